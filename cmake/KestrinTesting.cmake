@@ -1,0 +1,25 @@
+# One place that turns a test source list into a ctest entry with the environment every
+# test runs in: headless, fixed locale unless the caller asks otherwise, fixtures located.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+set(KESTRIN_FIXTURES_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/fixtures")
+get_filename_component(KESTRIN_FIXTURES_DIR "${KESTRIN_FIXTURES_DIR}" ABSOLUTE)
+set(KESTRIN_CORPUS_DIR "${CMAKE_CURRENT_LIST_DIR}/../../shared/corpus")
+get_filename_component(KESTRIN_CORPUS_DIR "${KESTRIN_CORPUS_DIR}" ABSOLUTE)
+
+set(KESTRIN_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen"
+    "KESTRIN_FIXTURES_DIR=${KESTRIN_FIXTURES_DIR}"
+    "KESTRIN_CORPUS_DIR=${KESTRIN_CORPUS_DIR}")
+
+# kestrin_add_gtest(NAME SOURCES file... LIBS target...)
+function(kestrin_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  kestrin_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+                       PROPERTIES ENVIRONMENT "${KESTRIN_TEST_ENVIRONMENT}"
+                       DISCOVERY_TIMEOUT 60)
+endfunction()

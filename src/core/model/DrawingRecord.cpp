@@ -1,0 +1,84 @@
+#include "model/DrawingRecord.h"
+
+#include <cmath>
+
+#include "model/UnicodeText.h"
+#include "model/User.h"
+
+namespace kestrin {
+namespace {
+
+bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || unicode::canonicallyEqual(*a, *b);
+}
+
+void putIfPresent(Json& out, const char* key, const std::optional<std::string>& text) {
+    if (text) out[key] = *text;
+}
+
+}  // namespace
+
+std::optional<DrawingRecord> DrawingRecord::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    DrawingRecord record;
+    record.id = User::decodeInt(value, "id").value_or(record.id);
+    record.localId =
+        readString(member(value, "local_id")).value_or("srv_" + std::to_string(record.id));
+    record.projectId = User::decodeInt(value, "project_id").value_or(record.projectId);
+    // Unusable reads as the default "General", not as absent.
+    record.projectName = readString(member(value, "project_name")).value_or("General");
+    record.name = readString(member(value, "name")).value_or(record.name);
+    record.originalPath = readString(member(value, "original_path")).value_or(record.originalPath);
+    record.annotatedPath = readString(member(value, "annotated_path"));
+    // A number beyond the double range reads as null or fails the real rule: absent either way.
+    record.scaleRatio = decodeRealValue(member(value, "scale_ratio"));
+    record.annotationsData = readString(member(value, "annotations_data"));
+    record.updatedBy = User::decodeInt(value, "updated_by");
+    record.updatedByName = readString(member(value, "updated_by_name"));
+    record.updatedAt = readString(member(value, "updated_at"));
+    record.localFilePath = readString(member(value, "localFilePath"));
+    if (const auto text = readString(member(value, "syncState"))) {
+        record.syncState = storageSyncStateFromText(*text).value_or(record.syncState);
+    }
+    record.baseServerAnnotationsData = readString(member(value, "baseServerAnnotationsData"));
+    return record;
+}
+
+Json DrawingRecord::toJson() const {
+    Json out = Json::object();
+    out["id"] = id;
+    out["local_id"] = localId;
+    out["project_id"] = projectId;
+    putIfPresent(out, "project_name", projectName);
+    out["name"] = name;
+    out["original_path"] = originalPath;
+    putIfPresent(out, "annotated_path", annotatedPath);
+    if (scaleRatio && std::isfinite(*scaleRatio)) out["scale_ratio"] = *scaleRatio;
+    putIfPresent(out, "annotations_data", annotationsData);
+    if (updatedBy) out["updated_by"] = *updatedBy;
+    putIfPresent(out, "updated_by_name", updatedByName);
+    putIfPresent(out, "updated_at", updatedAt);
+    putIfPresent(out, "localFilePath", localFilePath);
+    out["syncState"] = textValue(syncState);
+    putIfPresent(out, "baseServerAnnotationsData", baseServerAnnotationsData);
+    return out;
+}
+
+bool DrawingRecord::isSavedOnPhone() const {
+    return localFilePath && !localFilePath->empty() && syncState != StorageSyncState::cloudOnly;
+}
+
+bool operator==(const DrawingRecord& a, const DrawingRecord& b) {
+    using unicode::canonicallyEqual;
+    return a.id == b.id && canonicallyEqual(a.localId, b.localId) && a.projectId == b.projectId &&
+           sameText(a.projectName, b.projectName) && canonicallyEqual(a.name, b.name) &&
+           canonicallyEqual(a.originalPath, b.originalPath) &&
+           sameText(a.annotatedPath, b.annotatedPath) && a.scaleRatio == b.scaleRatio &&
+           sameText(a.annotationsData, b.annotationsData) && a.updatedBy == b.updatedBy &&
+           sameText(a.updatedByName, b.updatedByName) && sameText(a.updatedAt, b.updatedAt) &&
+           sameText(a.localFilePath, b.localFilePath) && a.syncState == b.syncState &&
+           sameText(a.baseServerAnnotationsData, b.baseServerAnnotationsData);
+}
+
+}  // namespace kestrin

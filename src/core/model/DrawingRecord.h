@@ -1,0 +1,44 @@
+// One blueprint as the server lists it and as the phone's drawings manifest keeps it. The
+// server's keys are snake_case; the three keys only the phone writes are camelCase.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/JsonFields.h"
+#include "model/StorageSyncState.h"
+
+namespace kestrin {
+
+struct DrawingRecord {
+    std::int64_t id = 0;  // the server's drawing id; 0 for a drawing imported on the phone
+    // The phone's key: "srv_" + id for server drawings, "local_" + a number for imports.
+    // fromJson derives "srv_" + id when the key is unusable, so it has no fixed default.
+    std::string localId;
+    std::int64_t projectId = 0;
+    std::optional<std::string> projectName = "General";
+    std::string name;
+    std::string originalPath;  // server-relative path, http(s) URL, "data:" URL or phone path
+    std::optional<std::string> annotatedPath;    // carried through, never interpreted
+    std::optional<double> scaleRatio;            // page pixels per metre
+    std::optional<std::string> annotationsData;  // annotation document as JSON text
+    std::optional<std::int64_t> updatedBy;
+    std::optional<std::string> updatedByName;
+    std::optional<std::string> updatedAt;  // as the server sends it
+    std::optional<std::string> localFilePath;
+    StorageSyncState syncState = StorageSyncState::cloudOnly;
+    std::optional<std::string> baseServerAnnotationsData;  // base of the three-way merge
+
+    // Tolerant: fails only when `value` is not an object.
+    static std::optional<DrawingRecord> fromJson(const Json& value);
+    // Optional fields only when present; a non-finite scaleRatio is left out (never null).
+    Json toJson() const;
+
+    bool isSavedOnPhone() const;
+
+    // Strings by canonical equivalence, scaleRatio by value.
+    friend bool operator==(const DrawingRecord& a, const DrawingRecord& b);
+};
+
+}  // namespace kestrin

@@ -1,0 +1,50 @@
+#include "model/PhotoAnnotation.h"
+
+#include <cmath>
+
+#include "model/JsonWriter.h"
+#include "model/UnicodeText.h"
+
+namespace kestrin {
+
+std::optional<PhotoAnnotation> PhotoAnnotation::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    PhotoAnnotation p;
+    p.x = readDouble(member(value, "x")).value_or(p.x);
+    p.y = readDouble(member(value, "y")).value_or(p.y);
+    p.url = readString(member(value, "url")).value_or(p.url);
+    p.localPath = readString(member(value, "localPath"));
+    p.caption = readString(member(value, "caption")).value_or(p.caption);
+    p.scale = readDouble(member(value, "scale")).value_or(p.scale);
+    p.rotation = readDouble(member(value, "rotation")).value_or(p.rotation);
+    p.userId = decodeIntValue(member(value, "user_id"));
+    return p;
+}
+
+void PhotoAnnotation::writeJson(JsonWriter& out) const {
+    out.beginObject();
+    out.field("x", x);
+    out.field("y", y);
+    out.field("url", url);
+    if (localPath) out.field("localPath", *localPath);
+    out.field("caption", caption);
+    out.field("scale", scale);
+    out.field("rotation", rotation);
+    if (userId) out.field("user_id", *userId);
+    out.endObject();
+}
+
+bool PhotoAnnotation::allFinite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(scale) && std::isfinite(rotation);
+}
+
+bool operator==(const PhotoAnnotation& a, const PhotoAnnotation& b) {
+    using unicode::canonicallyEqual;
+    const bool pathsEqual = a.localPath.has_value() == b.localPath.has_value() &&
+                            (!a.localPath || canonicallyEqual(*a.localPath, *b.localPath));
+    return a.x == b.x && a.y == b.y && canonicallyEqual(a.url, b.url) && pathsEqual &&
+           canonicallyEqual(a.caption, b.caption) && a.scale == b.scale &&
+           a.rotation == b.rotation && a.userId == b.userId;
+}
+
+}  // namespace kestrin

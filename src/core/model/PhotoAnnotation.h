@@ -1,0 +1,31 @@
+// A photo marker: read, kept, written and merged, never created or drawn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/JsonFields.h"
+
+namespace kestrin {
+
+class JsonWriter;
+
+struct PhotoAnnotation {
+    double x = 0;
+    double y = 0;
+    std::string url;
+    std::optional<std::string> localPath;
+    std::string caption;
+    double scale = 1.0;
+    double rotation = 0;
+    std::optional<std::int64_t> userId;
+
+    static std::optional<PhotoAnnotation> fromJson(const Json& value);
+    void writeJson(JsonWriter& out) const;
+    bool allFinite() const;
+
+    friend bool operator==(const PhotoAnnotation& a, const PhotoAnnotation& b);
+};
+
+}  // namespace kestrin

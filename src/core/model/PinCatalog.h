@@ -1,0 +1,34 @@
+// The fixed catalogue of device pins grouped by trade, and the rule that turns a pin's base
+// type into its symbol on the canvas and in the exported PDF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrin {
+
+struct PinItem {
+    std::string name;  // what a pin stores as its base type
+    std::string emoji;
+};
+
+struct PinCategory {
+    std::string categoryName;  // an emoji, one space and the trade's name
+    std::vector<PinItem> items;
+};
+
+class PinCatalog {
+public:
+    PinCatalog() = delete;
+
+    // The five trades in palette order, made once on first use.
+    static const std::vector<PinCategory>& categories();
+
+    // The emoji of the first item (in catalogue order) whose name, ignoring letter case, is
+    // a prefix of `name` ending on a character boundary; the standard pin symbol otherwise.
+    // So "Light Switch 2" takes the light switch, not the later "Switch" item.
+    static const std::string& resolveEmoji(std::string_view name);
+};
+
+}  // namespace kestrin

@@ -1,0 +1,26 @@
+// String comparison the way users see text: canonically equivalent strings are equal
+// (precomposed "é" equals "e" + combining acute), and colours compare without letter case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrin::unicode {
+
+// NFC form of UTF-8 text; text that is not valid UTF-8 is returned unchanged.
+std::string nfc(std::string_view text);
+
+// Equal under Unicode canonical equivalence.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// Equal under canonical equivalence and without regard to letter case.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The Unicode default (full) lower-case mapping, in NFC.
+std::string lowercased(std::string_view text);
+
+// True when `text` starts with `prefix` and the prefix ends on a character (grapheme
+// cluster) boundary of `text`, so "switch" is not a prefix of "switch" + a combining mark.
+bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
+
+}  // namespace kestrin::unicode

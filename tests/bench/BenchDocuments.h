@@ -1,0 +1,23 @@
+// Large, realistic inputs for the benchmarks, made the same way on every run.
+#pragma once
+
+#include <string>
+
+#include "model/PageAnnotations.h"
+
+namespace kestrin::bench {
+
+struct MergeInputs {
+    PageMap base;
+    PageMap server;
+    PageMap local;
+};
+
+// One page with `count` pins, texts and shapes in the base; the server moves 10 % of them
+// beyond the match distance and adds `added`; locally 10 % are deleted and `added` are new.
+MergeInputs largeMergeInputs(std::size_t count, std::size_t added);
+
+// A document of about `bytes` bytes spread over many pages.
+std::string largeDocument(std::size_t bytes);
+
+}  // namespace kestrin::bench

@@ -1,0 +1,72 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace kestrin::cli {
+
+ParsedArguments parseArguments(const std::vector<std::string>& args,
+                               const std::set<std::string>& valueOptions) {
+    ParsedArguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (optionsEnded || word == "-" || word.rfind("-", 0) != 0) {
+            parsed.positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == "--help" || word == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        std::string name = word;
+        std::optional<std::string> value;
+        if (const auto equals = word.find('='); equals != std::string::npos) {
+            name = word.substr(0, equals);
+            value = word.substr(equals + 1);
+        }
+        if (!valueOptions.count(name)) {
+            throw CommandError("unknown option " + name);
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) throw CommandError(name + " needs a value");
+            value = args[++i];
+        }
+        if (parsed.options.count(name)) {
+            throw CommandError(name + " given more than once");
+        }
+        parsed.options[name] = *value;
+    }
+    return parsed;
+}
+
+std::string readInput(const std::string& path) {
+    if (path == "-") {
+        std::ostringstream bytes;
+        bytes << std::cin.rdbuf();
+        if (std::cin.bad()) throw CommandError("cannot read standard input");
+        return bytes.str();
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw CommandError("cannot read " + path + ": it is a directory");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw CommandError("cannot read " + path + ": " + std::strerror(errno));
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw CommandError("cannot read " + path + ": " + std::strerror(errno));
+    return bytes;
+}
+
+}  // namespace kestrin::cli

@@ -1,0 +1,14 @@
+// The subcommands of the kestrin tool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace kestrin::cli {
+
+extern const Subcommand kInspectCommand;
+extern const Subcommand kMergeCommand;
+
+}  // namespace kestrin::cli

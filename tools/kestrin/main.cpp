@@ -1,0 +1,54 @@
+// kestrin: the core of KestrinDrawings on the command line, for scripting, support and checks.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Subcommands.h"
+
+namespace {
+
+using kestrin::cli::Subcommand;
+
+const std::vector<const Subcommand*>& subcommands() {
+    static const std::vector<const Subcommand*> all{&kestrin::cli::kInspectCommand,
+                                                    &kestrin::cli::kMergeCommand};
+    return all;
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: kestrin COMMAND [OPTIONS]\n\ncommands:\n";
+    for (const Subcommand* command : subcommands()) {
+        out << "  " << command->name << std::string(10 - command->name.size(), ' ')
+            << command->summary << '\n';
+    }
+    out << "\n'kestrin COMMAND --help' describes the options of a command.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << "kestrin: missing command; try 'kestrin --help'\n";
+        return kestrin::cli::kExitUsage;
+    }
+    if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+        printUsage(std::cout);
+        return 0;
+    }
+    for (const Subcommand* command : subcommands()) {
+        if (command->name != args.front()) continue;
+        try {
+            return command->run({args.begin() + 1, args.end()});
+        } catch (const kestrin::cli::CommandError& error) {
+            std::cerr << "kestrin " << command->name << ": " << error.what() << '\n';
+            return kestrin::cli::kExitUsage;
+        } catch (const std::exception& error) {
+            std::cerr << "kestrin " << command->name << ": " << error.what() << '\n';
+            return 1;
+        }
+    }
+    std::cerr << "kestrin: unknown command '" << args.front() << "'; try 'kestrin --help'\n";
+    return kestrin::cli::kExitUsage;
+}
