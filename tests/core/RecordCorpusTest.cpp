@@ -14,9 +14,9 @@
 #include "TestFiles.h"
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
+#include "model/JsonList.h"
 #include "model/PinCatalog.h"
 #include "model/Project.h"
-#include "model/RecordList.h"
 #include "model/SavedAccount.h"
 #include "model/User.h"
 
@@ -53,10 +53,10 @@ void decodeAll(const Json& document) {
     if (document.is_array() || document.is_object()) {
         for (const Json& element : document) decodeWithEveryDecoder(element);
     }
-    (void)decodeRecordList<User>(document);
-    (void)decodeRecordList<Project>(document);
-    (void)decodeRecordList<DrawingRecord>(document);
-    (void)decodeRecordList<SavedAccount>(document);
+    (void)decodeJsonList<User>(document);
+    (void)decodeJsonList<Project>(document);
+    (void)decodeJsonList<DrawingRecord>(document);
+    (void)decodeJsonList<SavedAccount>(document);
 }
 
 TEST(RecordCorpus, EveryCorpusDocumentDecodesWithoutFault) {
@@ -168,9 +168,9 @@ TEST(RecordCorpus, HostileValuesBuiltInMemoryDecodeWithoutFault) {
     EXPECT_NO_THROW((void)PinCatalog::resolveEmoji(std::string("Switch\0", 7)));
 
     Json list = Json::array({object, object});
-    EXPECT_NO_THROW((void)decodeRecordList<DrawingRecord>(list));
-    EXPECT_NO_THROW((void)decodeRecordList<SavedAccount>(list));
-    EXPECT_NO_THROW((void)decodeRecordList<User>(list));
+    EXPECT_NO_THROW((void)decodeJsonList<DrawingRecord>(list));
+    EXPECT_NO_THROW((void)decodeJsonList<SavedAccount>(list));
+    EXPECT_NO_THROW((void)decodeJsonList<User>(list));
 }
 
 }  // namespace

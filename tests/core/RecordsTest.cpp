@@ -15,8 +15,8 @@
 
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
+#include "model/JsonList.h"
 #include "model/Project.h"
-#include "model/RecordList.h"
 #include "model/SavedAccount.h"
 #include "model/StorageSyncState.h"
 #include "model/User.h"
@@ -615,25 +615,25 @@ TEST(SavedAccountIdentity, LowerCasesTheEmailOnly) {
 // ---- Lists ---------------------------------------------------------------------------
 
 TEST(RecordLists, EveryElementMustDecode) {
-    const auto drawings = decodeRecordList<DrawingRecord>(parsed(R"([{"id":1},{"id":"2"},{}])"));
+    const auto drawings = decodeJsonList<DrawingRecord>(parsed(R"([{"id":1},{"id":"2"},{}])"));
     ASSERT_TRUE(drawings);
     ASSERT_EQ(drawings->size(), 3u);
     EXPECT_EQ((*drawings)[1].localId, "srv_2");
     EXPECT_EQ((*drawings)[2].localId, "srv_0");
 
-    EXPECT_EQ(decodeRecordList<User>(parsed("[]")), std::vector<User>{});
-    EXPECT_FALSE(decodeRecordList<DrawingRecord>(parsed(R"([{"id":1},null])")));
-    EXPECT_FALSE(decodeRecordList<Project>(parsed(R"([{"id":1},[]])")));
-    EXPECT_FALSE(decodeRecordList<User>(parsed(R"({"id":1})")));
-    EXPECT_FALSE(decodeRecordList<User>(parsed("null")));
+    EXPECT_EQ(decodeJsonList<User>(parsed("[]")), std::vector<User>{});
+    EXPECT_FALSE(decodeJsonList<DrawingRecord>(parsed(R"([{"id":1},null])")));
+    EXPECT_FALSE(decodeJsonList<Project>(parsed(R"([{"id":1},[]])")));
+    EXPECT_FALSE(decodeJsonList<User>(parsed(R"({"id":1})")));
+    EXPECT_FALSE(decodeJsonList<User>(parsed("null")));
 
     const auto goodAccount = R"({"serverUrl":"s","email":"a@b.c","password":"","userName":"A"})";
     const auto accounts =
-        decodeRecordList<SavedAccount>(parsed(std::string("[") + goodAccount + "]"));
+        decodeJsonList<SavedAccount>(parsed(std::string("[") + goodAccount + "]"));
     ASSERT_TRUE(accounts);
     EXPECT_EQ(accounts->size(), 1u);
     // One account without its user name fails the whole list.
-    EXPECT_FALSE(decodeRecordList<SavedAccount>(parsed(
+    EXPECT_FALSE(decodeJsonList<SavedAccount>(parsed(
         std::string("[") + goodAccount + R"(,{"serverUrl":"s","email":"x","password":""}])")));
 }
 

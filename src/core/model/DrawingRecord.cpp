@@ -8,11 +8,6 @@
 namespace kestrin {
 namespace {
 
-bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || unicode::canonicallyEqual(*a, *b);
-}
-
 void putIfPresent(Json& out, const char* key, const std::optional<std::string>& text) {
     if (text) out[key] = *text;
 }
@@ -72,13 +67,18 @@ bool DrawingRecord::isSavedOnPhone() const {
 bool operator==(const DrawingRecord& a, const DrawingRecord& b) {
     using unicode::canonicallyEqual;
     return a.id == b.id && canonicallyEqual(a.localId, b.localId) && a.projectId == b.projectId &&
-           sameText(a.projectName, b.projectName) && canonicallyEqual(a.name, b.name) &&
-           canonicallyEqual(a.originalPath, b.originalPath) &&
-           sameText(a.annotatedPath, b.annotatedPath) && a.scaleRatio == b.scaleRatio &&
-           sameText(a.annotationsData, b.annotationsData) && a.updatedBy == b.updatedBy &&
-           sameText(a.updatedByName, b.updatedByName) && sameText(a.updatedAt, b.updatedAt) &&
-           sameText(a.localFilePath, b.localFilePath) && a.syncState == b.syncState &&
-           sameText(a.baseServerAnnotationsData, b.baseServerAnnotationsData);
+           unicode::canonicallyEqualOptionals(a.projectName, b.projectName) &&
+           canonicallyEqual(a.name, b.name) && canonicallyEqual(a.originalPath, b.originalPath) &&
+           unicode::canonicallyEqualOptionals(a.annotatedPath, b.annotatedPath) &&
+           a.scaleRatio == b.scaleRatio &&
+           unicode::canonicallyEqualOptionals(a.annotationsData, b.annotationsData) &&
+           a.updatedBy == b.updatedBy &&
+           unicode::canonicallyEqualOptionals(a.updatedByName, b.updatedByName) &&
+           unicode::canonicallyEqualOptionals(a.updatedAt, b.updatedAt) &&
+           unicode::canonicallyEqualOptionals(a.localFilePath, b.localFilePath) &&
+           a.syncState == b.syncState &&
+           unicode::canonicallyEqualOptionals(a.baseServerAnnotationsData,
+                                              b.baseServerAnnotationsData);
 }
 
 }  // namespace kestrin

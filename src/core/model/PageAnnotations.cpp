@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/JsonList.h"
 #include "model/JsonWriter.h"
 
 namespace kestrin {
@@ -24,7 +25,7 @@ template <typename Element>
 std::vector<Element> readListOrEmpty(const Json& page, std::string_view key) {
     const Json* value = member(page, key);
     if (value == nullptr) return {};
-    return readElementList<Element>(*value).value_or(std::vector<Element>{});
+    return decodeJsonList<Element>(*value).value_or(std::vector<Element>{});
 }
 
 template <typename Element>

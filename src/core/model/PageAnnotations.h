@@ -37,21 +37,6 @@ struct PageAnnotations {
 
 using PageMap = std::map<std::int64_t, PageAnnotations>;
 
-// Reads a JSON array of elements strictly: nullopt when `value` is not an array or any
-// element fails to read.
-template <typename Element>
-std::optional<std::vector<Element>> readElementList(const Json& value) {
-    if (!value.is_array()) return std::nullopt;
-    std::vector<Element> list;
-    list.reserve(value.size());
-    for (const auto& item : value) {
-        auto element = Element::fromJson(item);
-        if (!element) return std::nullopt;
-        list.push_back(std::move(*element));
-    }
-    return list;
-}
-
 template <typename Element>
 void writeElementList(JsonWriter& out, const std::vector<Element>& list);
 

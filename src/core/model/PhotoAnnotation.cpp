@@ -40,9 +40,8 @@ bool PhotoAnnotation::allFinite() const {
 
 bool operator==(const PhotoAnnotation& a, const PhotoAnnotation& b) {
     using unicode::canonicallyEqual;
-    const bool pathsEqual = a.localPath.has_value() == b.localPath.has_value() &&
-                            (!a.localPath || canonicallyEqual(*a.localPath, *b.localPath));
-    return a.x == b.x && a.y == b.y && canonicallyEqual(a.url, b.url) && pathsEqual &&
+    return a.x == b.x && a.y == b.y && canonicallyEqual(a.url, b.url) &&
+           unicode::canonicallyEqualOptionals(a.localPath, b.localPath) &&
            canonicallyEqual(a.caption, b.caption) && a.scale == b.scale &&
            a.rotation == b.rotation && a.userId == b.userId;
 }

@@ -2,26 +2,11 @@
 
 #include <cmath>
 
+#include "model/JsonList.h"
 #include "model/JsonWriter.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin {
-namespace {
-
-std::optional<std::vector<Point2D>> readPoints(const Json* value) {
-    if (value == nullptr || !value->is_array()) return std::nullopt;
-    std::vector<Point2D> points;
-    points.reserve(value->size());
-    for (const auto& element : *value) {
-        auto point = Point2D::fromJson(element);
-        if (!point) return std::nullopt;
-        points.push_back(*point);
-    }
-    return points;
-}
-
-}  // namespace
-
 std::optional<ShapeAnnotation> ShapeAnnotation::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     ShapeAnnotation s;
@@ -30,7 +15,7 @@ std::optional<ShapeAnnotation> ShapeAnnotation::fromJson(const Json& value) {
     s.y = readDouble(member(value, "y")).value_or(s.y);
     s.x2 = readDouble(member(value, "x2")).value_or(s.x2);
     s.y2 = readDouble(member(value, "y2")).value_or(s.y2);
-    s.points = readPoints(member(value, "points"));
+    if (const Json* points = member(value, "points")) s.points = decodeJsonList<Point2D>(*points);
     s.color = readString(member(value, "color")).value_or(s.color);
     s.fill = readBool(member(value, "fill")).value_or(s.fill);
     s.isClosed = readBool(member(value, "isClosed")).value_or(s.isClosed);

@@ -66,20 +66,12 @@ bool TextAnnotation::allFinite() const {
            std::isfinite(boxTop) && std::isfinite(boxBottom);
 }
 
-namespace {
-
-bool optionalTextEqual(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || unicode::canonicallyEqual(*a, *b);
-}
-
-}  // namespace
-
 bool operator==(const TextAnnotation& a, const TextAnnotation& b) {
     using unicode::canonicallyEqual;
     return a.x == b.x && a.y == b.y && canonicallyEqual(a.text, b.text) &&
-           canonicallyEqual(a.color, b.color) && optionalTextEqual(a.bgColor, b.bgColor) &&
-           a.hasBorder == b.hasBorder && optionalTextEqual(a.borderColor, b.borderColor) &&
+           canonicallyEqual(a.color, b.color) &&
+           unicode::canonicallyEqualOptionals(a.bgColor, b.bgColor) && a.hasBorder == b.hasBorder &&
+           unicode::canonicallyEqualOptionals(a.borderColor, b.borderColor) &&
            a.borderWidth == b.borderWidth && a.fontSize == b.fontSize &&
            canonicallyEqual(a.fontWeight, b.fontWeight) &&
            canonicallyEqual(a.fontFamily, b.fontFamily) && a.rotation == b.rotation &&

@@ -43,6 +43,12 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     return nfc(a) == nfc(b);
 }
 
+bool canonicallyEqualOptionals(const std::optional<std::string>& a,
+                               const std::optional<std::string>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || canonicallyEqual(std::string_view(*a), std::string_view(*b));
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b)) {
         if (a.size() != b.size()) return false;

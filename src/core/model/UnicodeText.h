@@ -2,6 +2,7 @@
 // (precomposed "é" equals "e" + combining acute), and colours compare without letter case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ std::string nfc(std::string_view text);
 
 // Equal under Unicode canonical equivalence.
 bool canonicallyEqual(std::string_view a, std::string_view b);
+// Both absent, or both present and canonically equal.
+bool canonicallyEqualOptionals(const std::optional<std::string>& a,
+                               const std::optional<std::string>& b);
 
 // Equal under canonical equivalence and without regard to letter case.
 bool equalIgnoringCase(std::string_view a, std::string_view b);

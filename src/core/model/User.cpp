@@ -33,11 +33,9 @@ Json User::toJson() const {
 
 bool operator==(const User& a, const User& b) {
     using unicode::canonicallyEqual;
-    const bool sameToken =
-        a.rememberToken.has_value() == b.rememberToken.has_value() &&
-        (!a.rememberToken || canonicallyEqual(*a.rememberToken, *b.rememberToken));
     return a.id == b.id && canonicallyEqual(a.name, b.name) && canonicallyEqual(a.email, b.email) &&
-           canonicallyEqual(a.role, b.role) && a.companyId == b.companyId && sameToken;
+           canonicallyEqual(a.role, b.role) && a.companyId == b.companyId &&
+           unicode::canonicallyEqualOptionals(a.rememberToken, b.rememberToken);
 }
 
 }  // namespace kestrin

@@ -1,6 +1,6 @@
-// Decoding a JSON array of records, as the manifest, the saved accounts and the server's
-// lists hold them. One element that does not decode fails the whole list; what to do then
-// is the caller's choice.
+// Decoding a JSON array of records or markup elements, as documents, the manifest, the saved
+// accounts and the server's lists hold them. One element that does not decode fails the whole
+// list; what to do then is the caller's choice.
 #pragma once
 
 #include <optional>
@@ -10,10 +10,10 @@
 
 namespace kestrin {
 
-// T is a record with `static std::optional<T> fromJson(const Json&)`. Absent when `value`
-// is not an array or any element fails to decode.
+// T is a record or element with `static std::optional<T> fromJson(const Json&)`. Absent when
+// `value` is not an array or any element fails to decode.
 template <class T>
-std::optional<std::vector<T>> decodeRecordList(const Json& value) {
+std::optional<std::vector<T>> decodeJsonList(const Json& value) {
     if (!value.is_array()) return std::nullopt;
     std::vector<T> records;
     records.reserve(value.size());
