@@ -23,6 +23,7 @@ run: build
 	@scripts/demo.sh $(BUILD_DIR)
 
 bench: configure
+	@scripts/install-deps.sh --bench
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks
 	@$(BUILD_DIR)/tests/bench/kestrin_benchmarks $(BENCH_ARGS)
 

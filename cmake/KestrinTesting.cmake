@@ -13,12 +13,16 @@ set(KESTRIN_TEST_ENVIRONMENT
     "KESTRIN_FIXTURES_DIR=${KESTRIN_FIXTURES_DIR}"
     "KESTRIN_CORPUS_DIR=${KESTRIN_CORPUS_DIR}")
 
-# kestrin_add_gtest(NAME SOURCES file... LIBS target...)
+# kestrin_add_gtest(NAME SOURCES file... LIBS target... [NO_GTEST_MAIN])
+# NO_GTEST_MAIN: the sources bring their own main (Qt tests create their application first).
 function(kestrin_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   kestrin_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  if(NOT ARG_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   gtest_discover_tests(${name}
                        PROPERTIES ENVIRONMENT "${KESTRIN_TEST_ENVIRONMENT}"
                        DISCOVERY_TIMEOUT 60)

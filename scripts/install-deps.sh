@@ -5,8 +5,14 @@ set -euo pipefail
 PACKAGES=(
   g++ make cmake ninja-build pkgconf ccache clang-format
   nlohmann-json3-dev libutf8proc-dev
+  qt6-base-dev qt6-pdf-dev libgl-dev
+  fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# Only the benchmarks compare against other renderers.
+if [[ "${1:-}" == "--bench" ]]; then
+  PACKAGES+=(poppler-utils mupdf-tools)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -10,5 +10,7 @@ namespace kestrin::cli {
 
 extern const Subcommand kInspectCommand;
 extern const Subcommand kMergeCommand;
+extern const Subcommand kRenderCommand;
+extern const Subcommand kExportCommand;
 
 }  // namespace kestrin::cli

@@ -10,8 +10,9 @@ namespace {
 using kestrin::cli::Subcommand;
 
 const std::vector<const Subcommand*>& subcommands() {
-    static const std::vector<const Subcommand*> all{&kestrin::cli::kInspectCommand,
-                                                    &kestrin::cli::kMergeCommand};
+    static const std::vector<const Subcommand*> all{
+        &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand, &kestrin::cli::kRenderCommand,
+        &kestrin::cli::kExportCommand};
     return all;
 }
 

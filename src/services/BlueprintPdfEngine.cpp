@@ -1,0 +1,118 @@
+#include "services/BlueprintPdfEngine.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "render/AnnotationPainter.h"
+#include "render/HexColor.h"
+#include "services/PageSource.h"
+#include "services/QtGraphicsContext.h"
+
+namespace kestrin::services {
+namespace {
+
+// Large scans (an A0 sheet at 600 dpi) exceed Qt's default image allocation limit; the page
+// pixel budget keeps what is kept in memory bounded after decoding.
+void allowLargeImages() {
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(2048);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+std::optional<PageImage> BlueprintPdfEngine::renderPageImage(const QString& filePath,
+                                                             std::int64_t pageNumber1Based,
+                                                             double density) {
+    allowLargeImages();
+    return PageSource(filePath).render(pageNumber1Based, density);
+}
+
+int BlueprintPdfEngine::pageCount(const QString& filePath) {
+    return PageSource(filePath).pageCount();
+}
+
+render::Color BlueprintPdfEngine::parseHexUIColor(std::string_view text) {
+    return render::parseHexColor(text);
+}
+
+void BlueprintPdfEngine::drawAnnotationsInCGContext(render::GraphicsContext& cg,
+                                                    const PageAnnotations& annotations,
+                                                    std::optional<double> scaleRatio) {
+    render::drawAnnotations(cg, annotations, scaleRatio);
+}
+
+QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
+    QString name = drawingName;
+    name.replace(QChar('/'), QChar('_'));
+    name.replace(QChar(':'), QChar('_'));
+    return name + QStringLiteral("_Annotated.pdf");
+}
+
+ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePath,
+                                                    const QString& drawingName,
+                                                    const PageMap& allPagesAnnotations,
+                                                    std::optional<double> scaleRatio,
+                                                    const QString& outputDirectory,
+                                                    double density) {
+    allowLargeImages();
+    const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+    }
+
+    const PageSource source(sourceFilePath);
+    const int pages = source.isPdf() ? std::max(source.pageCount(), 1) : 1;
+    QPdfWriter writer(&file);
+    writer.setResolution(72);
+    writer.setCreator(QStringLiteral("KestrinDrawings"));
+    writer.setTitle(drawingName);
+    QPainter painter;
+    int written = 0;
+    static const PageAnnotations emptyPage;
+    for (int number = 1; number <= pages; ++number) {
+        const std::optional<PageImage> image = source.render(number, density);
+        if (!image) continue;  // a page that gives no image is left out
+        const QSizeF size = image->pointSize();
+        writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (written == 0) {
+            if (!painter.begin(&writer)) {
+                file.cancelWriting();
+                return {std::nullopt, QStringLiteral("cannot write %1").arg(target)};
+            }
+        } else if (!writer.newPage()) {
+            painter.end();
+            file.cancelWriting();
+            return {std::nullopt, QStringLiteral("cannot add a page to %1").arg(target)};
+        }
+        // Blueprints keep every line crisp: no lossy compression of the page image.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        painter.drawImage(QRectF(QPointF(0, 0), size), image->image());
+        const auto annotations = allPagesAnnotations.find(number);
+        QtGraphicsContext context(painter);
+        drawAnnotationsInCGContext(
+            context, annotations == allPagesAnnotations.end() ? emptyPage : annotations->second,
+            scaleRatio);
+        ++written;
+    }
+    if (written == 0) {
+        file.cancelWriting();
+        return {std::nullopt,
+                QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath)};
+    }
+    painter.end();
+    if (!file.commit()) {
+        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+    }
+    return {target, {}};
+}
+
+}  // namespace kestrin::services

@@ -1,0 +1,50 @@
+// Page images of blueprint files, the drawing of a page's markups, and the annotated PDF.
+// Stateless; every operation may run on any thread (Qt PDF serialises its own rendering).
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "model/PageAnnotations.h"
+#include "render/GraphicsContext.h"
+#include "services/PageImage.h"
+
+namespace kestrin::services {
+
+struct ExportResult {
+    std::optional<QString> filePath;  // the written PDF
+    QString error;                    // why nothing was written, when filePath is empty
+};
+
+class BlueprintPdfEngine {
+public:
+    // Page `pageNumber1Based` (clamped) of a PDF at twice its size in points, or the image of
+    // an image file at its pixel size, on white, with `density` pixels per point (lowered for
+    // pages that would exceed the pixel budget). Nothing when the file gives no image.
+    static std::optional<PageImage> renderPageImage(const QString& filePath,
+                                                    std::int64_t pageNumber1Based,
+                                                    double density = 1.0);
+    // The number of pages of a blueprint file: a PDF's page count (0 when it cannot be
+    // opened), 1 for any other file.
+    static int pageCount(const QString& filePath);
+
+    static render::Color parseHexUIColor(std::string_view text);
+    static void drawAnnotationsInCGContext(render::GraphicsContext& cg,
+                                           const PageAnnotations& annotations,
+                                           std::optional<double> scaleRatio);
+
+    // "<drawingName with / and : replaced by _>_Annotated.pdf"
+    static QString exportFileName(const QString& drawingName);
+
+    // Writes one PDF page per page of the source, each the size of its page image in points,
+    // with the page's markups drawn over it, to `outputDirectory`/exportFileName(name),
+    // replacing an older file of that name only once the new one is complete.
+    static ExportResult exportAnnotatedPdf(const QString& sourceFilePath,
+                                           const QString& drawingName,
+                                           const PageMap& allPagesAnnotations,
+                                           std::optional<double> scaleRatio,
+                                           const QString& outputDirectory, double density = 2.0);
+};
+
+}  // namespace kestrin::services

@@ -1,0 +1,128 @@
+#include "services/PageSource.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <algorithm>
+#include <cmath>
+
+namespace kestrin::services {
+namespace {
+
+// Lowers `density` so that `points` at that density stays within the pixel budget.
+double boundedDensity(QSizeF points, double density) {
+    if (!(density > 0) || !std::isfinite(density)) density = 1;
+    const double pixels = points.width() * points.height() * density * density;
+    if (pixels <= kMaxPagePixels) return density;
+    return std::sqrt(kMaxPagePixels / (points.width() * points.height()));
+}
+
+QSize pixelSize(QSizeF points, double density) {
+    return {std::max(1, static_cast<int>(std::lround(points.width() * density))),
+            std::max(1, static_cast<int>(std::lround(points.height() * density)))};
+}
+
+}  // namespace
+
+bool PageSource::isPdfPath(const QString& filePath) {
+    return QFileInfo(filePath).suffix().toLower() == QStringLiteral("pdf");
+}
+
+PageSource::PageSource(const QString& filePath) : path_(filePath), isPdf_(isPdfPath(filePath)) {
+    if (!isPdf_) return;
+    auto document = std::make_unique<QPdfDocument>();
+    if (document->load(path_) == QPdfDocument::Error::None) document_ = std::move(document);
+}
+
+PageSource::~PageSource() = default;
+
+int PageSource::pageCount() const {
+    if (!isPdf_) return 1;
+    return document_ ? document_->pageCount() : 0;
+}
+
+std::optional<int> PageSource::pageIndex(std::int64_t pageNumber1Based) const {
+    const int count = pageCount();
+    if (count <= 0) return std::nullopt;
+    const std::int64_t index = std::clamp<std::int64_t>(pageNumber1Based - 1, 0, count - 1);
+    return static_cast<int>(index);
+}
+
+std::optional<QSizeF> PageSource::pointSize(std::int64_t pageNumber1Based) const {
+    if (!isPdf_) {
+        QImageReader reader(path_);
+        const QSize size = reader.size();
+        if (!size.isValid()) return std::nullopt;
+        return QSizeF(size);
+    }
+    const auto index = pageIndex(pageNumber1Based);
+    if (!index) return std::nullopt;
+    const QSizeF page = document_->pagePointSize(*index);
+    return QSizeF(std::max(2 * page.width(), 1.0), std::max(2 * page.height(), 1.0));
+}
+
+std::optional<PageImage> PageSource::render(std::int64_t pageNumber1Based, double density) const {
+    if (!isPdf_) return renderImage(density);
+    const auto index = pageIndex(pageNumber1Based);
+    if (!index) return std::nullopt;
+    return renderPdfPage(*index, density);
+}
+
+std::optional<PageImage> PageSource::renderPdfPage(int index, double density) const {
+    // The page as every viewer shows it: its visible box, with its rotation applied, at twice
+    // its size in PDF points.
+    const QSizeF page = document_->pagePointSize(index);
+    if (!std::isfinite(page.width()) || !std::isfinite(page.height())) return std::nullopt;
+    const QSizeF points(std::max(2 * page.width(), 1.0), std::max(2 * page.height(), 1.0));
+    const QSize pixels = pixelSize(points, boundedDensity(points, density));
+    QImage rendered = document_->render(index, pixels);
+    if (rendered.isNull()) {
+        // Pages Qt PDF cannot draw (a zero-size box, a damaged stream) still have their size.
+        if (page.width() > 0 && page.height() > 0) return std::nullopt;
+        rendered = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+    }
+    {
+        QPainter painter(&rendered);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(rendered.rect(), Qt::white);
+    }
+    rendered.convertTo(QImage::Format_RGB32);
+    return PageImage(std::move(rendered), points);
+}
+
+std::optional<PageImage> PageSource::renderImage(double density) const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Photos of drawings are shown upright, as their orientation tag says.
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
+    QSizeF points(stored);
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
+    // An image is shown at its own pixels; only an image too large for the budget is reduced.
+    const double scale = std::min(1.0, boundedDensity(points, std::max(density, 1.0)));
+    if (scale < 1.0) reader.setScaledSize(pixelSize(QSizeF(stored), scale));
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    if (image.hasAlphaChannel()) {
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(opaque);
+    }
+    return PageImage(std::move(image), points);
+}
+
+}  // namespace kestrin::services

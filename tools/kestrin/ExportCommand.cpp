@@ -1,0 +1,80 @@
+// kestrin export: the annotated PDF of a blueprint file and an annotation document.
+#include <QDir>
+#include <QFileInfo>
+#include <iostream>
+
+#include "GuiRuntime.h"
+#include "NumberOptions.h"
+#include "Subcommands.h"
+#include "model/AnnotationsEnvelope.h"
+#include "services/BlueprintPdfEngine.h"
+
+namespace kestrin::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kestrin export FILE --annotations DOC [--name NAME] [--scale-ratio R]\n"
+    "                      [--output-dir DIR] [--density D]\n"
+    "\n"
+    "Writes the annotated PDF of the blueprint FILE: every page with the markups of the\n"
+    "annotation document DOC drawn over it. Prints the path of the written PDF, which is\n"
+    "named NAME_Annotated.pdf (with / and : in NAME replaced by _).\n"
+    "\n"
+    "options:\n"
+    "  --annotations DOC  the annotation document (required; - for standard input)\n"
+    "  --name NAME        the drawing's name (default: FILE's name without its extension)\n"
+    "  --scale-ratio R    the drawing's scale in page pixels per metre (rulers read in metres)\n"
+    "  --output-dir DIR   where the PDF goes (default: the temporary directory)\n"
+    "  --density D        pixels per point of the page images (default 2)\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0 written, 1 the PDF could not be written, 2 a wrong command line or a file\n"
+    "that cannot be read.\n";
+
+int runExport(const std::vector<std::string>& args) {
+    const ParsedArguments parsed = parseArguments(
+        args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"});
+    if (parsed.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (parsed.positional.size() != 1) throw CommandError("takes exactly one FILE");
+    const auto doc = parsed.options.find("--annotations");
+    if (doc == parsed.options.end()) throw CommandError("--annotations DOC is required");
+    std::optional<double> scaleRatio;
+    if (parsed.options.count("--scale-ratio")) {
+        scaleRatio = numberOption(parsed, "--scale-ratio", 0.0);
+    }
+    const double density = positiveNumberOption(parsed, "--density", 2.0);
+    const std::string& source = parsed.positional.front();
+    requireReadableFile(source);
+    const std::string document = readInput(doc->second);
+    const QString file = QString::fromStdString(source);
+    const QString name = parsed.options.count("--name")
+                             ? QString::fromStdString(parsed.options.at("--name"))
+                             : QFileInfo(file).completeBaseName();
+    QString outputDir = QDir::tempPath();
+    if (const auto dir = parsed.options.find("--output-dir"); dir != parsed.options.end()) {
+        outputDir = QString::fromStdString(dir->second);
+        if (!QFileInfo(outputDir).isDir()) {
+            throw CommandError("--output-dir " + dir->second + " is not a directory");
+        }
+    }
+
+    ensureGuiRuntime();
+    const services::ExportResult result = services::BlueprintPdfEngine::exportAnnotatedPdf(
+        file, name, AnnotationsEnvelope::parse(document), scaleRatio, outputDir, density);
+    if (!result.filePath) {
+        std::cerr << "kestrin export: " << result.error.toStdString() << '\n';
+        return 1;
+    }
+    std::cout << result.filePath->toStdString() << '\n';
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand kExportCommand{"export", "write the annotated PDF of a blueprint", kHelp,
+                                runExport};
+
+}  // namespace kestrin::cli

@@ -1,0 +1,18 @@
+#include "GuiRuntime.h"
+
+#include <QGuiApplication>
+#include <memory>
+
+namespace kestrin::cli {
+
+void ensureGuiRuntime() {
+    if (QGuiApplication::instance() != nullptr) return;
+    // The tool never opens a window; it must run where there is no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kestrin";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace kestrin::cli
