@@ -34,6 +34,15 @@ std::optional<PageImage> BlueprintPdfEngine::renderPageImage(const QString& file
     return PageSource(filePath).render(pageNumber1Based, density);
 }
 
+TimedPageImage BlueprintPdfEngine::renderPageImageWithin(const QString& filePath,
+                                                         std::int64_t pageNumber1Based,
+                                                         double density,
+                                                         std::chrono::milliseconds timeout) {
+    allowLargeImages();
+    return BackgroundPageRender(filePath, pageNumber1Based, density)
+        .waitUntil(std::chrono::steady_clock::now() + timeout);
+}
+
 int BlueprintPdfEngine::pageCount(const QString& filePath) {
     return PageSource(filePath).pageCount();
 }
@@ -59,17 +68,18 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
                                                     const QString& drawingName,
                                                     const PageMap& allPagesAnnotations,
                                                     std::optional<double> scaleRatio,
-                                                    const QString& outputDirectory,
-                                                    double density) {
+                                                    const QString& outputDirectory, double density,
+                                                    std::chrono::milliseconds pageTimeout) {
     allowLargeImages();
     const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
     }
 
-    const PageSource source(sourceFilePath);
-    const int pages = source.isPdf() ? std::max(source.pageCount(), 1) : 1;
+    const int pages =
+        PageSource::isPdfPath(sourceFilePath) ? std::max(pageCount(sourceFilePath), 1) : 1;
     QPdfWriter writer(&file);
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("KestrinDrawings"));
@@ -77,8 +87,24 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
     QPainter painter;
     int written = 0;
     static const PageAnnotations emptyPage;
+    // One page renders ahead while the current one is compressed into the file.
+    std::optional<BackgroundPageRender> next;
+    next.emplace(sourceFilePath, 1, density);
     for (int number = 1; number <= pages; ++number) {
-        const std::optional<PageImage> image = source.render(number, density);
+        TimedPageImage rendered = next->waitUntil(std::chrono::steady_clock::now() + pageTimeout);
+        next.reset();
+        if (rendered.timedOut) {
+            if (written > 0) painter.end();
+            file.cancelWriting();
+            return {
+                std::nullopt,
+                QStringLiteral("page %1 of %2 did not render within %3 s")
+                    .arg(number)
+                    .arg(sourceFilePath)
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(pageTimeout).count())};
+        }
+        if (number < pages) next.emplace(sourceFilePath, number + 1, density);
+        const std::optional<PageImage>& image = rendered.image;
         if (!image) continue;  // a page that gives no image is left out
         const QSizeF size = image->pointSize();
         writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch));
@@ -110,7 +136,8 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
     }
     painter.end();
     if (!file.commit()) {
-        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
     }
     return {target, {}};
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
 #include "model/PageAnnotations.h"
 #include "render/GraphicsContext.h"
+#include "services/BackgroundPageRender.h"
 #include "services/PageImage.h"
 
 namespace kestrin::services {
@@ -17,6 +19,9 @@ struct ExportResult {
     QString error;                    // why nothing was written, when filePath is empty
 };
 
+// How long one page may take to render before a caller that cannot wait gives up on it.
+inline constexpr std::chrono::seconds kPageRenderTimeout{60};
+
 class BlueprintPdfEngine {
 public:
     // Page `pageNumber1Based` (clamped) of a PDF at twice its size in points, or the image of
@@ -25,6 +30,10 @@ public:
     static std::optional<PageImage> renderPageImage(const QString& filePath,
                                                     std::int64_t pageNumber1Based,
                                                     double density = 1.0);
+    // The same on a thread of its own, given up after `timeout`.
+    static TimedPageImage renderPageImageWithin(const QString& filePath,
+                                                std::int64_t pageNumber1Based, double density,
+                                                std::chrono::milliseconds timeout);
     // The number of pages of a blueprint file: a PDF's page count (0 when it cannot be
     // opened), 1 for any other file.
     static int pageCount(const QString& filePath);
@@ -39,12 +48,14 @@ public:
 
     // Writes one PDF page per page of the source, each the size of its page image in points,
     // with the page's markups drawn over it, to `outputDirectory`/exportFileName(name),
-    // replacing an older file of that name only once the new one is complete.
-    static ExportResult exportAnnotatedPdf(const QString& sourceFilePath,
-                                           const QString& drawingName,
-                                           const PageMap& allPagesAnnotations,
-                                           std::optional<double> scaleRatio,
-                                           const QString& outputDirectory, double density = 2.0);
+    // replacing an older file of that name only once the new one is complete. The next page
+    // renders while one is written; a page that takes longer than `pageTimeout` to render
+    // fails the export.
+    static ExportResult exportAnnotatedPdf(
+        const QString& sourceFilePath, const QString& drawingName,
+        const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
+        const QString& outputDirectory, double density = 2.0,
+        std::chrono::milliseconds pageTimeout = kPageRenderTimeout);
 };
 
 }  // namespace kestrin::services

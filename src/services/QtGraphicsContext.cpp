@@ -11,16 +11,17 @@
 namespace kestrin::services {
 namespace {
 
-QRectF toQRect(const render::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+QRectF toQRect(const render::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 }  // namespace
 
 QColor toQColor(const render::Color& color) {
     auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
-    return QColor::fromRgbF(static_cast<float>(clamp(color.red)),
-                            static_cast<float>(clamp(color.green)),
-                            static_cast<float>(clamp(color.blue)),
-                            static_cast<float>(clamp(color.alpha)));
+    return QColor::fromRgbF(
+        static_cast<float>(clamp(color.red)), static_cast<float>(clamp(color.green)),
+        static_cast<float>(clamp(color.blue)), static_cast<float>(clamp(color.alpha)));
 }
 
 QtGraphicsContext::QtGraphicsContext(QPainter& painter) : painter_(painter) {
@@ -29,8 +30,7 @@ QtGraphicsContext::QtGraphicsContext(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-render::Size QtGraphicsContext::measureText(std::string_view text,
-                                            const render::Font& font) const {
+render::Size QtGraphicsContext::measureText(std::string_view text, const render::Font& font) const {
     return metrics_.measureText(text, font);
 }
 
@@ -46,33 +46,57 @@ void QtGraphicsContext::restore() {
     saved_.pop_back();
 }
 
-void QtGraphicsContext::translate(double dx, double dy) { painter_.translate(dx, dy); }
-void QtGraphicsContext::rotate(double radians) { painter_.rotate(radians * 180.0 / M_PI); }
-void QtGraphicsContext::scale(double sx, double sy) { painter_.scale(sx, sy); }
+void QtGraphicsContext::translate(double dx, double dy) {
+    painter_.translate(dx, dy);
+}
+void QtGraphicsContext::rotate(double radians) {
+    painter_.rotate(radians * 180.0 / M_PI);
+}
+void QtGraphicsContext::scale(double sx, double sy) {
+    painter_.scale(sx, sy);
+}
 
 void QtGraphicsContext::setStrokeColor(const render::Color& color) {
     state_.stroke = toQColor(color);
 }
-void QtGraphicsContext::setFillColor(const render::Color& color) { state_.fill = toQColor(color); }
-void QtGraphicsContext::setLineWidth(double width) { state_.lineWidth = width; }
+void QtGraphicsContext::setFillColor(const render::Color& color) {
+    state_.fill = toQColor(color);
+}
+void QtGraphicsContext::setLineWidth(double width) {
+    state_.lineWidth = width;
+}
 
 void QtGraphicsContext::setLineCap(render::LineCap cap) {
     switch (cap) {
-        case render::LineCap::butt: state_.cap = Qt::FlatCap; break;
-        case render::LineCap::round: state_.cap = Qt::RoundCap; break;
-        case render::LineCap::square: state_.cap = Qt::SquareCap; break;
+        case render::LineCap::butt:
+            state_.cap = Qt::FlatCap;
+            break;
+        case render::LineCap::round:
+            state_.cap = Qt::RoundCap;
+            break;
+        case render::LineCap::square:
+            state_.cap = Qt::SquareCap;
+            break;
     }
 }
 
 void QtGraphicsContext::setLineJoin(render::LineJoin join) {
     switch (join) {
-        case render::LineJoin::miter: state_.join = Qt::MiterJoin; break;
-        case render::LineJoin::round: state_.join = Qt::RoundJoin; break;
-        case render::LineJoin::bevel: state_.join = Qt::BevelJoin; break;
+        case render::LineJoin::miter:
+            state_.join = Qt::MiterJoin;
+            break;
+        case render::LineJoin::round:
+            state_.join = Qt::RoundJoin;
+            break;
+        case render::LineJoin::bevel:
+            state_.join = Qt::BevelJoin;
+            break;
     }
 }
 
-void QtGraphicsContext::setMiterLimit(double limit) { state_.miterLimit = limit; }
+void QtGraphicsContext::setMiterLimit(double limit) {
+    state_.miterLimit = limit;
+}
 
 void QtGraphicsContext::setLineDash(const std::vector<double>& lengths, double phase) {
     state_.dashes = lengths;
@@ -96,15 +120,25 @@ QPen QtGraphicsContext::pen() const {
     return pen;
 }
 
-void QtGraphicsContext::beginPath() { path_ = QPainterPath(); }
-void QtGraphicsContext::moveTo(double x, double y) { path_.moveTo(x, y); }
-void QtGraphicsContext::lineTo(double x, double y) {
-    if (path_.elementCount() == 0) path_.moveTo(x, y);
-    else path_.lineTo(x, y);
+void QtGraphicsContext::beginPath() {
+    path_ = QPainterPath();
 }
-void QtGraphicsContext::closePath() { path_.closeSubpath(); }
+void QtGraphicsContext::moveTo(double x, double y) {
+    path_.moveTo(x, y);
+}
+void QtGraphicsContext::lineTo(double x, double y) {
+    if (path_.elementCount() == 0)
+        path_.moveTo(x, y);
+    else
+        path_.lineTo(x, y);
+}
+void QtGraphicsContext::closePath() {
+    path_.closeSubpath();
+}
 
-void QtGraphicsContext::strokeShape(const QPainterPath& path) { painter_.strokePath(path, pen()); }
+void QtGraphicsContext::strokeShape(const QPainterPath& path) {
+    painter_.strokePath(path, pen());
+}
 
 void QtGraphicsContext::fillShape(const QPainterPath& path) {
     QPainterPath filled = path;

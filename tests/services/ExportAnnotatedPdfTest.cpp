@@ -137,18 +137,20 @@ TEST_F(ExportAnnotatedPdf, DrawingNamesNeverLeaveTheTargetFolder) {
         QString fileName;
     };
     const Case cases[] = {
-        {QStringLiteral("Block A/Level 2: East"), QStringLiteral("Block A_Level 2_ East_Annotated.pdf")},
+        {QStringLiteral("Block A/Level 2: East"),
+         QStringLiteral("Block A_Level 2_ East_Annotated.pdf")},
         {QStringLiteral("../../etc/passwd"), QStringLiteral(".._.._etc_passwd_Annotated.pdf")},
         {QStringLiteral(".."), QStringLiteral(".._Annotated.pdf")},
         {QStringLiteral("\"Riser\" 'B'"), QStringLiteral("\"Riser\" 'B'_Annotated.pdf")},
         {QString::fromUtf8("B\xc3\xbcro \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x94\xa5"),
-         QString::fromUtf8("B\xc3\xbcro \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x94\xa5_Annotated.pdf")},
+         QString::fromUtf8(
+             "B\xc3\xbcro \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x94\xa5_Annotated.pdf")},
         {QString(), QStringLiteral("_Annotated.pdf")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-            pdf, c.name, {}, std::nullopt, target, 1.0);
+        const ExportResult result =
+            BlueprintPdfEngine::exportAnnotatedPdf(pdf, c.name, {}, std::nullopt, target, 1.0);
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         EXPECT_EQ(QFileInfo(*result.filePath).fileName(), c.fileName);
         EXPECT_EQ(QFileInfo(*result.filePath).absolutePath(), QFileInfo(target).absoluteFilePath());
@@ -181,8 +183,8 @@ TEST_F(ExportAnnotatedPdf, FailuresAreReportedAndLeaveNoFile) {
     EXPECT_FALSE(missingDir.error.isEmpty());
 
     writeBytes(dir.filePath("broken.pdf"), "%PDF-1.4\n%%EOF\n");
-    const auto broken = BlueprintPdfEngine::exportAnnotatedPdf(
-        dir.filePath("broken.pdf"), "broken", {}, std::nullopt, dir.path(), 1.0);
+    const auto broken = BlueprintPdfEngine::exportAnnotatedPdf(dir.filePath("broken.pdf"), "broken",
+                                                               {}, std::nullopt, dir.path(), 1.0);
     EXPECT_FALSE(broken.filePath);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("broken_Annotated.pdf")));
 }

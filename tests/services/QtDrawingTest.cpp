@@ -51,8 +51,9 @@ TEST(QtDrawing, EveryCatalogueSymbolDrawsAndMostInColour) {
 }
 
 TEST(QtDrawing, EmojiClustersAreSplitFromText) {
-    const auto runs = splitTextRuns(QString::fromUtf8("Riser \xf0\x9f\x94\xa5\xf0\x9f\x94\xa5 A"
-                                                      "\xe2\x9c\x8f\xef\xb8\x8f"));
+    const auto runs =
+        splitTextRuns(QString::fromUtf8("Riser \xf0\x9f\x94\xa5\xf0\x9f\x94\xa5 A"
+                                        "\xe2\x9c\x8f\xef\xb8\x8f"));
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].text, QStringLiteral("Riser "));
     EXPECT_TRUE(runs[1].isEmoji);
@@ -90,8 +91,7 @@ TEST(QtDrawing, TextIsDrawnWhereItIsMeasured) {
         context.drawText("HHHH", {20, 20}, font, render::Color::black(), std::nullopt);
     }
     // Ink inside the measured box, none to its right or below.
-    EXPECT_GT(testing::inkedFraction(image, QRect(20, 20, int(size.width), int(size.height))),
-              0.1);
+    EXPECT_GT(testing::inkedFraction(image, QRect(20, 20, int(size.width), int(size.height))), 0.1);
     EXPECT_EQ(testing::inkedFraction(image, QRect(int(20 + size.width + 2), 0, 60, 100)), 0);
     EXPECT_EQ(testing::inkedFraction(image, QRect(0, int(20 + size.height + 2), 300, 20)), 0);
 }

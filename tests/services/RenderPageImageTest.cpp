@@ -117,8 +117,8 @@ TEST_F(RenderPageImage, HugePagesAndImagesStayWithinThePixelBudget) {
     EXPECT_LE(static_cast<double>(page->image().width()) * page->image().height(), kMaxPagePixels);
     EXPECT_GT(page->image().width(), 7000);
 
-    const auto big = BlueprintPdfEngine::renderPageImage(
-        png("big.png", {20000, 20000}, QImage::Format_Mono), 1);
+    const auto big =
+        BlueprintPdfEngine::renderPageImage(png("big.png", {20000, 20000}, QImage::Format_Mono), 1);
     ASSERT_TRUE(big);
     EXPECT_EQ(big->pointSize(), QSizeF(20000, 20000));
     EXPECT_LE(static_cast<double>(big->image().width()) * big->image().height(), kMaxPagePixels);

@@ -110,5 +110,105 @@ TEST(KestrinTool, TheBundledExampleMerges) {
     EXPECT_EQ(merged.size(), 2u);
 }
 
+// A tiny valid PDF with one page of the given size in points.
+std::string onePagePdf(int width, int height) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    auto object = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+           std::to_string(height) + "] >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(KestrinTool, RenderWritesThePageImageAndPrintsItsSizeInPoints) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("sheet.pdf", onePagePdf(595, 842));
+    const auto png = dir.path() / "page.png";
+    const ToolRun run = runTool({"render", pdf.string(), "--output", png.string(), "--page", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1190x1684\n");
+    const std::string bytes = readFileBytes(png);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+
+    const ToolRun dense =
+        runTool({"render", pdf.string(), "--output=" + png.string(), "--density", "0.5"});
+    EXPECT_EQ(dense.exitCode, 0) << dense.err;
+    EXPECT_EQ(dense.out, "1190x1684\n") << "density changes pixels, not points";
+
+    const auto text = dir.write("notes.png", "not an image");
+    const ToolRun none = runTool({"render", text.string(), "--output", png.string()});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.find('\n'), none.err.size() - 1);
+}
+
+TEST(KestrinTool, ExportWritesTheAnnotatedPdfAndPrintsItsPath) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("Level 2.pdf", onePagePdf(300, 200));
+    const auto doc = dir.write("doc.json", kTwoPages);
+    const ToolRun run = runTool({"export", pdf.string(), "--annotations", doc.string(),
+                                 "--output-dir", dir.path().string(), "--scale-ratio", "50"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::filesystem::path written = (dir.path() / "Level 2_Annotated.pdf").string();
+    EXPECT_EQ(run.out, written.string() + "\n");
+    EXPECT_EQ(readFileBytes(written).substr(0, 5), "%PDF-");
+
+    const ToolRun named = runTool({"export", pdf.string(), "--annotations", "-", "--name",
+                                   "Block A/Roof: East", "--output-dir", dir.path().string()},
+                                  kTwoPages);
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(named.out, (dir.path() / "Block A_Roof_ East_Annotated.pdf").string() + "\n");
+
+    const auto broken = dir.write("broken.pdf", "%PDF-1.4\n%%EOF\n");
+    const ToolRun failed = runTool({"export", broken.string(), "--annotations", doc.string(),
+                                    "--output-dir", dir.path().string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+}
+
+TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("a.pdf", onePagePdf(100, 100));
+    const auto doc = dir.write("doc.json", "{}");
+    const std::string missing = (dir.path() / "missing.pdf").string();
+    const std::string out = (dir.path() / "o.png").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"render"},
+        {"render", pdf.string()},
+        {"render", missing, "--output", out},
+        {"render", pdf.string(), "--output", out, "--page", "two"},
+        {"render", pdf.string(), "--output", out, "--density", "0"},
+        {"render", pdf.string(), "--output", out, "--density", "-1"},
+        {"render", dir.path().string(), "--output", out},
+        {"export", pdf.string()},
+        {"export", missing, "--annotations", doc.string()},
+        {"export", pdf.string(), "--annotations", (dir.path() / "nodoc.json").string()},
+        {"export", pdf.string(), "--annotations", doc.string(), "--scale-ratio", "abc"},
+        {"export", pdf.string(), "--annotations", doc.string(), "--output-dir", missing},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace kestrin::testing

@@ -7,6 +7,8 @@ namespace kestrin::cli {
 
 void ensureGuiRuntime() {
     if (QGuiApplication::instance() != nullptr) return;
+    // The tool's standard error carries its own one-line messages only, not Qt's notices.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // The tool never opens a window; it must run where there is no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

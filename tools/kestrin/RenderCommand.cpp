@@ -42,7 +42,14 @@ int runRender(const std::vector<std::string>& args) {
     requireReadableFile(parsed.positional.front());
 
     ensureGuiRuntime();
-    const auto image = services::BlueprintPdfEngine::renderPageImage(file, page, density);
+    const services::TimedPageImage rendered = services::BlueprintPdfEngine::renderPageImageWithin(
+        file, page, density, services::kPageRenderTimeout);
+    if (rendered.timedOut) {
+        std::cerr << "kestrin render: " << parsed.positional.front() << " page " << page
+                  << " did not render within " << services::kPageRenderTimeout.count() << " s\n";
+        return 1;
+    }
+    const auto& image = rendered.image;
     if (!image) {
         std::cerr << "kestrin render: " << parsed.positional.front() << " gives no page image\n";
         return 1;

@@ -1,9 +1,13 @@
 // kestrin: the core of KestrinDrawings on the command line, for scripting, support and checks.
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Subcommands.h"
+#include "services/BackgroundPageRender.h"
 
 namespace {
 
@@ -41,7 +45,15 @@ int main(int argc, char** argv) {
     for (const Subcommand* command : subcommands()) {
         if (command->name != args.front()) continue;
         try {
-            return command->run({args.begin() + 1, args.end()});
+            const int status = command->run({args.begin() + 1, args.end()});
+            if (kestrin::services::anyPageRenderAbandoned()) {
+                // A page render still runs inside the PDF engine; leave without waiting for it.
+                std::cout.flush();
+                std::cerr.flush();
+                std::fflush(nullptr);
+                _exit(status);
+            }
+            return status;
         } catch (const kestrin::cli::CommandError& error) {
             std::cerr << "kestrin " << command->name << ": " << error.what() << '\n';
             return kestrin::cli::kExitUsage;

@@ -7,8 +7,20 @@ namespace {
 
 bool isUnicodeSpaceOrNewline(char32_t c) {
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return c >= 0x2000 && c <= 0x200A;
@@ -23,7 +35,10 @@ std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& out) {
         const auto b = static_cast<unsigned char>(text[i + k]);
         return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
     };
-    if (b0 < 0x80) { out = b0; return 1; }
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
     if (b0 >= 0xC2 && b0 <= 0xDF && cont(1) >= 0) {
         out = static_cast<char32_t>(((b0 & 0x1F) << 6) | cont(1));
         return 2;
