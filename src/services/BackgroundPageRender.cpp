@@ -12,8 +12,8 @@ std::atomic<bool> abandoned{false};
 
 }  // namespace
 
-BackgroundPageRender::BackgroundPageRender(const QString& filePath,
-                                           std::int64_t pageNumber1Based, double density) {
+BackgroundPageRender::BackgroundPageRender(const QString& filePath, std::int64_t pageNumber1Based,
+                                           double density) {
     std::packaged_task<std::optional<PageImage>()> task([filePath, pageNumber1Based, density] {
         return PageSource(filePath).render(pageNumber1Based, density);
     });
@@ -29,6 +29,8 @@ TimedPageImage BackgroundPageRender::waitUntil(std::chrono::steady_clock::time_p
     return {result_.get(), false};
 }
 
-bool anyPageRenderAbandoned() { return abandoned; }
+bool anyPageRenderAbandoned() {
+    return abandoned;
+}
 
 }  // namespace kestrin::services

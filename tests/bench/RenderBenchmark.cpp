@@ -96,9 +96,11 @@ const QString& a1DrawingSet() {
         for (int page = 0; page < 10; ++page) {
             if (page > 0) writer.newPage();
             painter.setPen(QPen(Qt::black, 0.5));
-            for (int i = 0; i < 4000; ++i) painter.drawLine(QPointF(x(rng), y(rng)), QPointF(x(rng), y(rng)));
+            for (int i = 0; i < 4000; ++i)
+                painter.drawLine(QPointF(x(rng), y(rng)), QPointF(x(rng), y(rng)));
             painter.setFont(QFont("DejaVu Sans", 8));
-            for (int i = 0; i < 300; ++i) painter.drawText(QPointF(x(rng), y(rng)), "Room " + QString::number(i));
+            for (int i = 0; i < 300; ++i)
+                painter.drawText(QPointF(x(rng), y(rng)), "Room " + QString::number(i));
         }
         return file;
     }();
@@ -149,7 +151,8 @@ void BM_RenderA1SetPages(benchmark::State& state) {
     const QString file = a1DrawingSet();
     for (auto _ : state) {
         for (int page = 1; page <= 10; ++page) {
-            benchmark::DoNotOptimize(services::BlueprintPdfEngine::renderPageImage(file, page, 2.0));
+            benchmark::DoNotOptimize(
+                services::BlueprintPdfEngine::renderPageImage(file, page, 2.0));
         }
     }
     reportPeakMemory(state);

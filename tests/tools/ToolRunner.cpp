@@ -46,9 +46,14 @@ std::filesystem::path ScratchDir::write(const std::string& name, const std::stri
 }
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input) {
+    return runToolWithin(0, args, input);
+}
+
+ToolRun runToolWithin(int seconds, const std::vector<std::string>& args, const std::string& input) {
     const ScratchDir io;
     const auto in = io.write("stdin", input);
-    std::string command = quoted(KESTRIN_TOOL_PATH);
+    std::string command = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+    command += quoted(KESTRIN_TOOL_PATH);
     for (const auto& arg : args) command += " " + quoted(arg);
     command += " <" + quoted(in.string()) + " >" + quoted((io.path() / "stdout").string()) + " 2>" +
                quoted((io.path() / "stderr").string());

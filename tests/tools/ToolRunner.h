@@ -15,6 +15,9 @@ struct ToolRun {
 
 // Runs the tool with `args`, feeding `input` on standard input.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& input = {});
+// The same, killed after `seconds` (exit code 124 then).
+ToolRun runToolWithin(int seconds, const std::vector<std::string>& args,
+                      const std::string& input = {});
 
 // A fresh folder for one test's files, removed with the object.
 class ScratchDir {
