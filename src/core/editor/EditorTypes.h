@@ -1,0 +1,61 @@
+// The small value types the editor's parts share: which element is selected, an element's
+// centre and half extents, the alignment guide, and page-coordinate points and sizes.
+// Everything is in page coordinates (page image points, origin top-left, y down) unless a name
+// says canvas.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrin::editor {
+
+struct PagePoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const PagePoint&, const PagePoint&) = default;
+};
+
+// A width and height, in canvas points unless said otherwise.
+struct SizeValue {
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const SizeValue&, const SizeValue&) = default;
+};
+
+// One element of the current page: type "shape", "pin" or "text" and its list index. Only an
+// index: every reader checks it against the list again.
+struct SelectedElementRef {
+    std::string type;
+    std::int64_t index = 0;
+    friend bool operator==(const SelectedElementRef&, const SelectedElementRef&) = default;
+};
+
+struct ElementGeometry {
+    double cx = 0;
+    double cy = 0;
+    double halfW = 0;
+    double halfH = 0;
+    friend bool operator==(const ElementGeometry&, const ElementGeometry&) = default;
+};
+
+struct SmartAlignmentGuide {
+    bool isHorizontalLevel = false;
+    bool isSnapped = false;
+    double refCx = 0;
+    double refCy = 0;
+    double refBottomY = 0;
+    double refRightX = 0;
+    double targetCx = 0;
+    double targetCy = 0;
+    double targetLeftX = 0;
+    double targetTopY = 0;
+    double targetBottomY = 0;
+    double targetRightX = 0;
+    double distancePx = 0;
+    std::vector<ElementGeometry> alignedPeers;
+    friend bool operator==(const SmartAlignmentGuide&, const SmartAlignmentGuide&) = default;
+};
+
+}  // namespace kestrin::editor
