@@ -44,8 +44,8 @@ TEST_P(CorpusFile, RendersAndExportsWithoutCrashingOrHanging) {
 
     const auto doc = fixturesDir() / "documents/two-pages.json";
     const ToolRun exported =
-        runToolWithin(150, {"export", file.string(), "--annotations", doc.string(),
-                            "--output-dir", dir.path().string(), "--density", "1"});
+        runToolWithin(150, {"export", file.string(), "--annotations", doc.string(), "--output-dir",
+                            dir.path().string(), "--density", "1"});
     const int expectedExport = kNoImage.count(name) || kPageNeverRenders.count(name) ? 1 : 0;
     EXPECT_EQ(exported.exitCode, expectedExport) << exported.err;
     if (expectedExport == 0) {

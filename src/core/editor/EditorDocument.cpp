@@ -1,0 +1,118 @@
+#include "editor/EditorDocument.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::editor {
+namespace {
+
+bool hasPdfExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "pdf";
+}
+
+template <typename Element>
+std::optional<Element> elementAt(const std::vector<Element>& list, std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return std::nullopt;
+    return list[static_cast<std::size_t>(index)];
+}
+
+// Moves the newest snapshot of `from` into its page and the page as it was onto `to`.
+void restoreSnapshot(EditorState& state, EditorHost& host, std::vector<PageSnapshot>& from,
+                     std::vector<PageSnapshot>& to) {
+    if (from.empty()) return;
+    PageSnapshot snapshot = std::move(from.back());
+    from.pop_back();
+    if (snapshot.page != state.currentPage) {
+        state.currentPage = snapshot.page;
+        state.selectedElement.reset();
+        renderCurrentPage(state, host);
+    }
+    to.push_back({state.currentPage, activePageAnnotations(state)});
+    storePage(state, std::move(snapshot.annotations));
+    state.selectedElement.reset();
+}
+
+}  // namespace
+
+EditorState makeEditorState(const DrawingRecord& drawing) {
+    EditorState state;
+    state.drawing = drawing;
+    return state;
+}
+
+void loadDrawingData(EditorState& state, EditorHost& host) {
+    const auto& data = state.drawing.annotationsData;
+    state.allPagesAnnotations =
+        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    state.scaleRatio = state.drawing.scaleRatio;
+    if (!state.drawing.localFilePath) return;
+    const std::string& path = *state.drawing.localFilePath;
+    state.totalPages = hasPdfExtension(path) ? std::max(host.pdfPageCount(path), 1) : 1;
+    renderCurrentPage(state, host);
+}
+
+void renderCurrentPage(EditorState& state, EditorHost& host) {
+    if (!state.drawing.localFilePath) return;
+    state.pageImage = host.renderPage(*state.drawing.localFilePath, state.currentPage);
+}
+
+bool changePage(EditorState& state, EditorHost& host, std::int64_t page) {
+    if (page < 1 || page > state.totalPages) return false;
+    state.currentPage = page;
+    state.selectedElement.reset();
+    renderCurrentPage(state, host);
+    return true;
+}
+
+PageAnnotations activePageAnnotations(const EditorState& state) {
+    const auto it = state.allPagesAnnotations.find(state.currentPage);
+    return it == state.allPagesAnnotations.end() ? PageAnnotations{} : it->second;
+}
+
+void storePage(EditorState& state, PageAnnotations page) {
+    state.allPagesAnnotations[state.currentPage] = std::move(page);
+}
+
+std::optional<ShapeAnnotation> selectedShapeObj(const EditorState& state) {
+    if (!state.selectedElement || state.selectedElement->type != "shape") return std::nullopt;
+    const auto it = state.allPagesAnnotations.find(state.currentPage);
+    if (it == state.allPagesAnnotations.end()) return std::nullopt;
+    return elementAt(it->second.shapes, state.selectedElement->index);
+}
+
+std::optional<TextAnnotation> selectedTextObj(const EditorState& state) {
+    if (!state.selectedElement || state.selectedElement->type != "text") return std::nullopt;
+    const auto it = state.allPagesAnnotations.find(state.currentPage);
+    if (it == state.allPagesAnnotations.end()) return std::nullopt;
+    return elementAt(it->second.texts, state.selectedElement->index);
+}
+
+std::optional<PinAnnotation> selectedPinObj(const EditorState& state) {
+    if (!state.selectedElement || state.selectedElement->type != "pin") return std::nullopt;
+    const auto it = state.allPagesAnnotations.find(state.currentPage);
+    if (it == state.allPagesAnnotations.end()) return std::nullopt;
+    return elementAt(it->second.pins, state.selectedElement->index);
+}
+
+void pushUndoSnapshot(EditorState& state) {
+    state.undoStack.push_back({state.currentPage, activePageAnnotations(state)});
+    if (state.undoStack.size() > kUndoLimit) state.undoStack.erase(state.undoStack.begin());
+    state.redoStack.clear();
+}
+
+void performUndo(EditorState& state, EditorHost& host) {
+    restoreSnapshot(state, host, state.undoStack, state.redoStack);
+}
+
+void performRedo(EditorState& state, EditorHost& host) {
+    restoreSnapshot(state, host, state.redoStack, state.undoStack);
+}
+
+}  // namespace kestrin::editor

@@ -1,0 +1,60 @@
+#include "FakeEditorHost.h"
+
+#include <algorithm>
+
+namespace kestrin::testing {
+
+render::Size FixedTextMeasurer::measureText(std::string_view text, const render::Font& font) const {
+    std::size_t longest = 0;
+    std::size_t current = 0;
+    std::size_t lines = 1;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++current;
+        longest = std::max(longest, current);
+    }
+    return {0.6 * font.size * static_cast<double>(longest),
+            1.2 * font.size * static_cast<double>(lines)};
+}
+
+int FakeEditorHost::pdfPageCount(const std::string& filePath) {
+    const auto it = pdfPages.find(filePath);
+    return it == pdfPages.end() ? 0 : it->second;
+}
+
+std::shared_ptr<const render::DrawableImage> FakeEditorHost::renderPage(const std::string&,
+                                                                        std::int64_t pageNumber) {
+    renderedPages.push_back(pageNumber);
+    const auto it = pageSizes.find(pageNumber);
+    if (it == pageSizes.end()) return nullptr;
+    return std::make_shared<FakePageImage>(it->second);
+}
+
+std::uint64_t FakeEditorHost::scheduleDelayed(double delaySeconds, std::function<void()> action) {
+    const std::uint64_t token = nextToken_++;
+    scheduled_[token] = {now_ + delaySeconds, std::move(action)};
+    return token;
+}
+
+void FakeEditorHost::cancelDelayed(std::uint64_t token) { scheduled_.erase(token); }
+
+void FakeEditorHost::advanceClock(double seconds) {
+    const double until = now_ + seconds;
+    for (;;) {
+        auto next = std::min_element(scheduled_.begin(), scheduled_.end(), [](const auto& a, const auto& b) {
+            return a.second.due < b.second.due;
+        });
+        if (next == scheduled_.end() || next->second.due > until) break;
+        now_ = next->second.due;
+        auto action = std::move(next->second.action);
+        scheduled_.erase(next);
+        action();
+    }
+    now_ = until;
+}
+
+}  // namespace kestrin::testing

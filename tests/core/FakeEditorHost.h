@@ -1,0 +1,58 @@
+// An editor host for tests: fixed text metrics, pages of chosen sizes, a manual clock for the
+// long press, and a record of status messages.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "editor/EditorHost.h"
+
+namespace kestrin::testing {
+
+// Width 0.6 x size per code point of the longest line, 1.2 x size per line.
+class FixedTextMeasurer : public render::TextMeasurer {
+public:
+    render::Size measureText(std::string_view text, const render::Font& font) const override;
+};
+
+class FakePageImage : public render::DrawableImage {
+public:
+    explicit FakePageImage(render::Size size) : size_(size) {}
+    render::Size sizeInPoints() const override { return size_; }
+
+private:
+    render::Size size_;
+};
+
+class FakeEditorHost : public editor::EditorHost {
+public:
+    const render::TextMeasurer& textMeasurer() const override { return measurer; }
+    int pdfPageCount(const std::string& filePath) override;
+    std::shared_ptr<const render::DrawableImage> renderPage(const std::string& filePath,
+                                                            std::int64_t pageNumber) override;
+    std::optional<std::int64_t> currentUserId() const override { return userId; }
+    void setStatusMessage(const std::string& message) override { statusMessages.push_back(message); }
+    std::uint64_t scheduleDelayed(double delaySeconds, std::function<void()> action) override;
+    void cancelDelayed(std::uint64_t token) override;
+
+    // Runs every scheduled action that is due within `seconds` from now.
+    void advanceClock(double seconds);
+
+    FixedTextMeasurer measurer;
+    std::map<std::string, int> pdfPages;           // page count per file; others unreadable
+    std::map<std::int64_t, render::Size> pageSizes;  // per page; others get no image
+    std::optional<std::int64_t> userId;
+    std::vector<std::string> statusMessages;
+    std::vector<std::int64_t> renderedPages;
+
+private:
+    struct Scheduled {
+        double due;
+        std::function<void()> action;
+    };
+    double now_ = 0;
+    std::uint64_t nextToken_ = 1;
+    std::map<std::uint64_t, Scheduled> scheduled_;
+};
+
+}  // namespace kestrin::testing
