@@ -60,9 +60,9 @@ TEST(EditorDocument, LoadingReadsMarkupsScaleAndPages) {
         std::optional<std::string> file;
         std::int64_t totalPages;
     };
-    for (const Case& c : {Case{"/plans/a.PDF", 3}, Case{"/plans/empty.pdf", 1},
-                          Case{"/plans/broken.pdf", 1}, Case{"/plans/scan.png", 1},
-                          Case{"/plans/pdf.d/scan", 1}, Case{std::nullopt, 1}}) {
+    for (const Case& c :
+         {Case{"/plans/a.PDF", 3}, Case{"/plans/empty.pdf", 1}, Case{"/plans/broken.pdf", 1},
+          Case{"/plans/scan.png", 1}, Case{"/plans/pdf.d/scan", 1}, Case{std::nullopt, 1}}) {
         SCOPED_TRACE(c.file.value_or("(none)"));
         EditorState state = makeEditorState(drawingWith(c.file, pages));
         host.renderedPages.clear();
@@ -142,9 +142,9 @@ TEST(EditorDocument, UndoAcrossPagesRestoresEachSnapshotOnItsOwnPage) {
     host.pdfPages = {{"/a.pdf", 3}};
     EditorState state = makeEditorState(drawingWith("/a.pdf"));
     loadDrawingData(state, host);
-    addPin(state, 1);                 // page 1
+    addPin(state, 1);  // page 1
     ASSERT_TRUE(changePage(state, host, 2));
-    addPin(state, 2);                 // page 2
+    addPin(state, 2);  // page 2
     ASSERT_TRUE(changePage(state, host, 3));
     state.selectedElement = SelectedElementRef{"pin", 0};
 
@@ -205,7 +205,8 @@ TEST(EditorDocument, ViewTransformFitsZoomsAndPans) {
     EXPECT_DOUBLE_EQ(back.y, 400);
 
     state.pageImage = std::make_shared<testing::FakePageImage>(render::Size{100000, 1});
-    EXPECT_DOUBLE_EQ(computeViewTransform(state, {1200, 900}).scale, 0.1 * 2) << "fit never below 0.1";
+    EXPECT_DOUBLE_EQ(computeViewTransform(state, {1200, 900}).scale, 0.1 * 2)
+        << "fit never below 0.1";
 }
 
 }  // namespace

@@ -40,14 +40,16 @@ std::uint64_t FakeEditorHost::scheduleDelayed(double delaySeconds, std::function
     return token;
 }
 
-void FakeEditorHost::cancelDelayed(std::uint64_t token) { scheduled_.erase(token); }
+void FakeEditorHost::cancelDelayed(std::uint64_t token) {
+    scheduled_.erase(token);
+}
 
 void FakeEditorHost::advanceClock(double seconds) {
     const double until = now_ + seconds;
     for (;;) {
-        auto next = std::min_element(scheduled_.begin(), scheduled_.end(), [](const auto& a, const auto& b) {
-            return a.second.due < b.second.due;
-        });
+        auto next = std::min_element(
+            scheduled_.begin(), scheduled_.end(),
+            [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
         if (next == scheduled_.end() || next->second.due > until) break;
         now_ = next->second.due;
         auto action = std::move(next->second.action);

@@ -31,7 +31,9 @@ public:
     std::shared_ptr<const render::DrawableImage> renderPage(const std::string& filePath,
                                                             std::int64_t pageNumber) override;
     std::optional<std::int64_t> currentUserId() const override { return userId; }
-    void setStatusMessage(const std::string& message) override { statusMessages.push_back(message); }
+    void setStatusMessage(const std::string& message) override {
+        statusMessages.push_back(message);
+    }
     std::uint64_t scheduleDelayed(double delaySeconds, std::function<void()> action) override;
     void cancelDelayed(std::uint64_t token) override;
 
@@ -39,7 +41,7 @@ public:
     void advanceClock(double seconds);
 
     FixedTextMeasurer measurer;
-    std::map<std::string, int> pdfPages;           // page count per file; others unreadable
+    std::map<std::string, int> pdfPages;             // page count per file; others unreadable
     std::map<std::int64_t, render::Size> pageSizes;  // per page; others get no image
     std::optional<std::int64_t> userId;
     std::vector<std::string> statusMessages;

@@ -33,7 +33,7 @@ struct EditorState {
     std::int64_t totalPages = 1;
     std::shared_ptr<const render::DrawableImage> pageImage;  // raster of the current page
     PageMap allPagesAnnotations;
-    std::optional<double> scaleRatio;  // page pixels per metre
+    std::optional<double> scaleRatio;     // page pixels per metre
     std::vector<PageSnapshot> undoStack;  // oldest first, at most kUndoLimit
     std::vector<PageSnapshot> redoStack;  // newest last
 
@@ -53,8 +53,8 @@ struct EditorState {
 
     double zoomScale = 1.0;
     double lastZoomScale = 1.0;
-    SizeValue panOffset;      // canvas points
-    SizeValue lastPanOffset;  // canvas points
+    SizeValue panOffset;       // canvas points
+    SizeValue lastPanOffset;   // canvas points
     double rotationAngle = 0;  // degrees, quarter turns
     bool isFocusMode = false;
     bool showBottomToolsMenu = false;

@@ -12,9 +12,9 @@ SizeValue pageSize(const EditorState& state) {
 
 ViewTransform computeViewTransform(const EditorState& state, SizeValue canvas) {
     const SizeValue page = pageSize(state);
-    const double fit = std::max(
-        std::min(canvas.width / std::max(page.width, 1.0), canvas.height / std::max(page.height, 1.0)),
-        0.1);
+    const double fit = std::max(std::min(canvas.width / std::max(page.width, 1.0),
+                                         canvas.height / std::max(page.height, 1.0)),
+                                0.1);
     ViewTransform view;
     view.scale = fit * state.zoomScale;
     view.originX = (canvas.width - page.width * view.scale) / 2 + state.panOffset.width;

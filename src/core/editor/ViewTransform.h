@@ -15,7 +15,9 @@ struct ViewTransform {
     double originY = 0;
 
     PagePoint toCanvas(PagePoint p) const { return {originX + scale * p.x, originY + scale * p.y}; }
-    PagePoint toPage(PagePoint c) const { return {(c.x - originX) / scale, (c.y - originY) / scale}; }
+    PagePoint toPage(PagePoint c) const {
+        return {(c.x - originX) / scale, (c.y - originY) / scale};
+    }
 };
 
 // The page size in page units: the page image's size in points, or 1200 x 900 without one.

@@ -210,7 +210,10 @@ std::optional<double> decodeRealValue(const Json* value) {
     if (value == nullptr) return std::nullopt;
     if (value->is_number()) return readDouble(value);
     if (!value->is_string()) return std::nullopt;
-    std::string_view text = value->get_ref<const std::string&>();
+    return parseDecimalNumber(value->get_ref<const std::string&>());
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text) {
     if (!isDecimalFloatText(text)) return std::nullopt;
     if (text.front() == '+') text.remove_prefix(1);
     double d = 0;

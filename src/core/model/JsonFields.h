@@ -35,6 +35,10 @@ std::optional<std::string> readString(const Json* value);
 std::optional<std::int64_t> decodeIntValue(const Json* value);
 std::optional<std::int64_t> parseDecimalInt(std::string_view text);
 
+// Text that as a whole is a decimal floating-point number ("2.5", "-1e3", "+4", ".5"), read
+// the same in every locale; absent for anything else or a value beyond the double range.
+std::optional<double> parseDecimalNumber(std::string_view text);
+
 // The real rule: a finite JSON number, or a string that as a whole is a decimal
 // floating-point number ("2.5", "-1e3").
 std::optional<double> decodeRealValue(const Json* value);

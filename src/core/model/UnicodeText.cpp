@@ -64,6 +64,41 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return *fa == *fb;
 }
 
+namespace {
+
+bool isSpaceOrNewline(utf8proc_int32_t cp) {
+    if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85) return true;
+    const auto category = utf8proc_category(cp);
+    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+           category == UTF8PROC_CATEGORY_ZP;
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    utf8proc_ssize_t pos = 0;
+    utf8proc_ssize_t firstKept = -1;
+    utf8proc_ssize_t endKept = 0;
+    while (pos < size) {
+        utf8proc_int32_t cp = 0;
+        auto step = utf8proc_iterate(bytes + pos, size - pos, &cp);
+        if (step <= 0) {
+            step = 1;  // a byte that is not UTF-8 is content
+            cp = -1;
+        }
+        if (cp < 0 || !isSpaceOrNewline(cp)) {
+            if (firstKept < 0) firstKept = pos;
+            endKept = pos + step;
+        }
+        pos += step;
+    }
+    if (firstKept < 0) return text.substr(0, 0);
+    return text.substr(static_cast<std::size_t>(firstKept),
+                       static_cast<std::size_t>(endKept - firstKept));
+}
+
 std::string lowercased(std::string_view text) {
     std::string lower;
     lower.reserve(text.size());

@@ -20,6 +20,10 @@ bool canonicallyEqualOptionals(const std::optional<std::string>& a,
 // Equal under canonical equivalence and without regard to letter case.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
+// `text` without white space and line breaks (Unicode separators and the ASCII controls
+// tab, line feed, vertical tab, form feed, carriage return, and next line) at either end.
+std::string_view trimmed(std::string_view text);
+
 // The Unicode default (full) lower-case mapping, in NFC.
 std::string lowercased(std::string_view text);
 

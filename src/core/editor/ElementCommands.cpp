@@ -1,0 +1,224 @@
+#include "editor/ElementCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "editor/EditorDocument.h"
+#include "editor/LineLoops.h"
+#include "model/UnicodeText.h"
+
+namespace kestrin::editor {
+namespace {
+
+// The element of `list` at `index`, or nullptr when the index names none.
+template <typename Element>
+Element* at(std::vector<Element>& list, std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return &list[static_cast<std::size_t>(index)];
+}
+
+// A polygon through `vertices`, its corners their bounding box.
+ShapeAnnotation polygonThrough(const std::vector<PagePoint>& vertices) {
+    ShapeAnnotation polygon;
+    polygon.type = "polygon";
+    std::vector<Point2D> points;
+    points.reserve(vertices.size());
+    for (const PagePoint& v : vertices) points.push_back({v.x, v.y});
+    polygon.points = points;
+    if (!vertices.empty()) {
+        const auto [minX, maxX] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                      [](auto& a, auto& b) { return a.x < b.x; });
+        const auto [minY, maxY] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                      [](auto& a, auto& b) { return a.y < b.y; });
+        polygon.x = minX->x;
+        polygon.y = minY->y;
+        polygon.x2 = maxX->x;
+        polygon.y2 = maxY->y;
+    }
+    return polygon;
+}
+
+// Replaces the selected line and the ring it closes by one polygon; false when it closes none.
+bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& page,
+                        std::int64_t index, bool fill) {
+    const ShapeAnnotation line = page.shapes[static_cast<std::size_t>(index)];
+    const auto ring =
+        findClosableLineLoop(page.shapes, {line.x, line.y}, {line.x2, line.y2},
+                             kFillLoopCornerTolerance, kFillLoopCloseTolerance, index);
+    if (!ring) return false;
+    std::set<std::int64_t> removed(ring->shapeIndices.begin(), ring->shapeIndices.end());
+    removed.insert(index);
+    std::vector<ShapeAnnotation> kept;
+    for (std::size_t i = 0; i < page.shapes.size(); ++i) {
+        if (!removed.count(static_cast<std::int64_t>(i))) kept.push_back(page.shapes[i]);
+    }
+    ShapeAnnotation polygon = polygonThrough(ring->vertices);
+    polygon.color = line.color;
+    polygon.lineWidth = line.lineWidth;
+    polygon.fill = fill;
+    polygon.userId = line.userId ? line.userId : host.currentUserId();
+    kept.push_back(std::move(polygon));
+    page.shapes = std::move(kept);
+    state.selectedElement =
+        SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};
+    return true;
+}
+
+// The step from a shape to its copy: its width plus a gap, or the step from its previous copy.
+std::pair<double, double> cloneStep(const std::vector<ShapeAnnotation>& shapes, std::size_t i) {
+    const ShapeAnnotation& s = shapes[i];
+    double dx = std::max(std::fabs(s.x2 - s.x) + kCloneShapeGap, kCloneMinimumShapeStep);
+    double dy = 0;
+    for (std::size_t k = i; k-- > 0;) {
+        if (!unicode::canonicallyEqual(shapes[k].type, s.type)) continue;
+        const double deltaX = (s.x + s.x2) / 2 - (shapes[k].x + shapes[k].x2) / 2;
+        const double deltaY = (s.y + s.y2) / 2 - (shapes[k].y + shapes[k].y2) / 2;
+        if (std::hypot(deltaX, deltaY) > kClonePreviousCopyReach) {
+            dx = std::fabs(deltaX) <= kCloneStepSnap ? 0 : deltaX;
+            dy = std::fabs(deltaY) <= kCloneStepSnap ? 0 : deltaY;
+        }
+        break;
+    }
+    return {dx, dy};
+}
+
+}  // namespace
+
+void applyColorSelection(EditorState& state, const std::string& color) {
+    state.drawColorHex = color;
+    if (!state.selectedElement) return;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    const auto& [type, index] = *state.selectedElement;
+    if (type == "shape") {
+        if (auto* shape = at(page.shapes, index)) shape->color = color;
+    } else if (type == "pin") {
+        if (auto* pin = at(page.pins, index)) pin->color = color;
+    } else if (type == "text") {
+        if (auto* text = at(page.texts, index)) {
+            text->color = color;
+            text->borderColor = color;
+        }
+    }
+    storePage(state, std::move(page));
+}
+
+void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
+    state.fillShape = on;
+    if (!state.selectedElement) return;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    const SelectedElementRef selected = *state.selectedElement;
+    if (selected.type == "shape") {
+        if (auto* shape = at(page.shapes, selected.index)) {
+            if (!(isPlainLine(*shape) &&
+                  closeRingAsPolygon(state, host, page, selected.index, on))) {
+                shape->fill = on;
+            }
+        }
+    } else if (selected.type == "text") {
+        if (auto* text = at(page.texts, selected.index)) {
+            text->bgColor = on ? kFilledTextBackground : kClearTextBackground;
+        }
+    }
+    storePage(state, std::move(page));
+}
+
+void applyTextBorderToggle(EditorState& state, bool on) {
+    state.textHasBorder = on;
+    if (!state.selectedElement || state.selectedElement->type != "text") return;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    if (auto* text = at(page.texts, state.selectedElement->index)) text->hasBorder = on;
+    storePage(state, std::move(page));
+}
+
+void applyLineWidth(EditorState& state, double width) {
+    if (width > 0) state.lineWidthPx = width;
+    if (!state.selectedElement) {
+        state.textHasBorder = width > 0;
+        return;
+    }
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    const auto& [type, index] = *state.selectedElement;
+    if (type == "shape") {
+        if (auto* shape = at(page.shapes, index); shape != nullptr && width > 0) {
+            shape->lineWidth = width;
+        }
+    } else if (type == "text") {
+        if (auto* text = at(page.texts, index)) {
+            text->hasBorder = width > 0;
+            if (width > 0) text->borderWidth = width;
+            state.textHasBorder = width > 0;
+        }
+    }
+    storePage(state, std::move(page));
+}
+
+void cloneSelectedElement(EditorState& state) {
+    if (!state.selectedElement) return;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    const SelectedElementRef selected = *state.selectedElement;
+    if (selected.type == "shape") {
+        if (at(page.shapes, selected.index) == nullptr) return;
+        const auto i = static_cast<std::size_t>(selected.index);
+        const auto [dx, dy] = cloneStep(page.shapes, i);
+        ShapeAnnotation copy = page.shapes[i];
+        copy.x += dx;
+        copy.x2 += dx;
+        copy.y += dy;
+        copy.y2 += dy;
+        if (copy.points) {
+            for (auto& p : *copy.points) {
+                p.x += dx;
+                p.y += dy;
+            }
+        }
+        page.shapes.push_back(std::move(copy));
+        state.selectedElement =
+            SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};
+        state.selectionManipMode = SelectionManipMode::move;
+    } else if (selected.type == "pin") {
+        const auto* pin = at(page.pins, selected.index);
+        if (pin == nullptr) return;
+        PinAnnotation copy = *pin;
+        copy.x += kClonePinStep;
+        page.pins.push_back(std::move(copy));
+        state.selectedElement =
+            SelectedElementRef{"pin", static_cast<std::int64_t>(page.pins.size()) - 1};
+    } else if (selected.type == "text") {
+        const auto* text = at(page.texts, selected.index);
+        if (text == nullptr) return;
+        TextAnnotation copy = *text;
+        copy.x += kCloneTextStep;
+        page.texts.push_back(std::move(copy));
+        state.selectedElement =
+            SelectedElementRef{"text", static_cast<std::int64_t>(page.texts.size()) - 1};
+    } else {
+        return;
+    }
+    storePage(state, std::move(page));
+}
+
+void deleteSelectedElement(EditorState& state) {
+    if (!state.selectedElement) return;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    const auto& [type, index] = *state.selectedElement;
+    auto erase = [index = index](auto& list) {
+        if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
+            list.erase(list.begin() + index);
+        }
+    };
+    if (type == "shape") erase(page.shapes);
+    if (type == "pin") erase(page.pins);
+    if (type == "text") erase(page.texts);
+    storePage(state, std::move(page));
+    state.selectedElement.reset();
+    state.smartAlignmentGuide.reset();
+}
+
+}  // namespace kestrin::editor

@@ -1,0 +1,325 @@
+#include "editor/Gestures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/EditorDocument.h"
+#include "editor/ElementCommands.h"
+#include "editor/ElementGeometry.h"
+#include "editor/LineLoops.h"
+#include "editor/Manipulation.h"
+
+namespace kestrin::editor {
+namespace {
+
+double distance(PagePoint a, PagePoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+void cancelLongPress(EditorState& state, EditorHost& host) {
+    if (state.longPressTask) host.cancelDelayed(*state.longPressTask);
+    state.longPressTask.reset();
+}
+
+PagePoint snappedStart(const EditorState& state, PagePoint start) {
+    if (state.continuousLineMode && isChainingTool(state.activeTool) && state.lastLineEnd) {
+        return *state.lastLineEnd;
+    }
+    if (state.activeTool == DrawingTool::line && !state.isCalibratingScale) {
+        const auto shapes = activePageAnnotations(state).shapes;
+        return findNearestLineEndpoint(shapes, start, kLineSnapDistance, std::nullopt)
+            .value_or(start);
+    }
+    return start;
+}
+
+void resetDrag(EditorState& state) {
+    state.dragStartCanvasPt.reset();
+    state.dragCurrentCanvasPt.reset();
+    state.activePenPoints.clear();
+    state.hasPassedSlop = false;
+    state.tappedAlreadySelected = false;
+}
+
+void select(EditorState& state, const char* type, std::size_t index) {
+    state.selectedElement = SelectedElementRef{type, static_cast<std::int64_t>(index)};
+    state.selectionManipMode = SelectionManipMode::move;
+}
+
+void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
+    if (const auto hit = findElementAt(activePageAnnotations(state), p, host.textMeasurer())) {
+        state.selectedElement = hit;
+        state.selectionManipMode = SelectionManipMode::move;
+    }
+}
+
+ShapeAnnotation newShape(const EditorState& state, const EditorHost& host, std::string type) {
+    ShapeAnnotation shape;
+    shape.type = std::move(type);
+    shape.color = state.drawColorHex;
+    shape.fill = state.fillShape;
+    shape.lineWidth = state.lineWidthPx;
+    shape.userId = host.currentUserId();
+    return shape;
+}
+
+void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    PinAnnotation pin;
+    pin.x = at.x;
+    pin.y = at.y;
+    pin.type = state.selectedPinBaseType + " " + std::to_string(page.pins.size() + 1);
+    pin.baseType = state.selectedPinBaseType;
+    pin.color = state.drawColorHex;
+    pin.userId = host.currentUserId();
+    page.pins.push_back(std::move(pin));
+    const std::size_t index = page.pins.size() - 1;
+    storePage(state, std::move(page));
+    select(state, "pin", index);
+}
+
+void addPenStroke(EditorState& state, const EditorHost& host) {
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    ShapeAnnotation pen = newShape(state, host, "pen");
+    pen.fill = false;
+    pen.points = state.activePenPoints;
+    page.shapes.push_back(std::move(pen));
+    storePage(state, std::move(page));
+}
+
+// Replaces the chain of lines the new line closes by a polygon; false when it closes none.
+bool closeLoop(EditorState& state, const EditorHost& host, PagePoint s, PagePoint e) {
+    PageAnnotations page = activePageAnnotations(state);
+    const auto loop = findClosableLineLoop(page.shapes, s, e, kLineLoopCornerTolerance,
+                                           kLineLoopCloseTolerance, kNoExcludedShape);
+    if (!loop) return false;
+    pushUndoSnapshot(state);
+    std::vector<ShapeAnnotation> kept;
+    for (std::size_t i = 0; i < page.shapes.size(); ++i) {
+        const auto index = static_cast<std::int64_t>(i);
+        if (std::find(loop->shapeIndices.begin(), loop->shapeIndices.end(), index) ==
+            loop->shapeIndices.end()) {
+            kept.push_back(page.shapes[i]);
+        }
+    }
+    ShapeAnnotation polygon = newShape(state, host, "polygon");
+    std::vector<Point2D> points;
+    for (const PagePoint& v : loop->vertices) points.push_back({v.x, v.y});
+    polygon.points = points;
+    if (!points.empty()) {
+        auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
+                                                [](auto& a, auto& b) { return a.x < b.x; });
+        auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                                [](auto& a, auto& b) { return a.y < b.y; });
+        polygon.x = minX->x;
+        polygon.y = minY->y;
+        polygon.x2 = maxX->x;
+        polygon.y2 = maxY->y;
+    }
+    kept.push_back(std::move(polygon));
+    page.shapes = std::move(kept);
+    const std::size_t index = page.shapes.size() - 1;
+    storePage(state, std::move(page));
+    state.lastLineEnd.reset();
+    select(state, "shape", index);
+    return true;
+}
+
+void finishShape(EditorState& state, const EditorHost& host, PagePoint s, PagePoint e) {
+    const DrawingTool tool = state.activeTool;
+    if (state.isCalibratingScale && tool == DrawingTool::ruler) {
+        state.pendingScalePxDist = distance(s, e);
+        state.showScalePrompt = true;
+        return;
+    }
+    if (tool == DrawingTool::line) {
+        if (closeLoop(state, host, s, e)) return;
+        const auto shapes = activePageAnnotations(state).shapes;
+        e = findNearestLineEndpoint(shapes, e, kLineSnapDistance, s).value_or(e);
+    }
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    ShapeAnnotation shape = newShape(state, host, std::string(rawValue(tool)));
+    shape.x = s.x;
+    shape.y = s.y;
+    shape.x2 = e.x;
+    shape.y2 = e.y;
+    page.shapes.push_back(std::move(shape));
+    const std::size_t index = page.shapes.size() - 1;
+    storePage(state, std::move(page));
+    if (state.continuousLineMode && isChainingTool(tool)) {
+        state.lastLineEnd = e;
+        state.selectedElement.reset();
+    } else {
+        select(state, "shape", index);
+    }
+}
+
+}  // namespace
+
+bool isDrawingTool(DrawingTool tool) {
+    return isShapeTool(tool) || tool == DrawingTool::pen;
+}
+
+bool isShapeTool(DrawingTool tool) {
+    switch (tool) {
+        case DrawingTool::line:
+        case DrawingTool::arrow:
+        case DrawingTool::ruler:
+        case DrawingTool::rect:
+        case DrawingTool::circle:
+        case DrawingTool::triangle:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isChainingTool(DrawingTool tool) {
+    return tool == DrawingTool::line || tool == DrawingTool::arrow || tool == DrawingTool::ruler;
+}
+
+void runLongPress(EditorState& state, std::int64_t index) {
+    state.longPressTask.reset();
+    if (state.hasPassedSlop) return;
+    const auto texts = activePageAnnotations(state).texts;
+    if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
+    const TextAnnotation& text = texts[static_cast<std::size_t>(index)];
+    state.longPressTriggered = true;
+    state.editingTextIndex = index;
+    state.textPromptInput = text.text;
+    state.pendingTextPt = {text.x, text.y};
+    state.showTextPrompt = true;
+}
+
+void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
+                 const ViewTransform& view) {
+    const PagePoint start = view.toPage(event.startLocation);
+    const PagePoint current = view.toPage(event.location);
+    const double moved = distance(event.startLocation, event.location);
+
+    if (!state.dragStartCanvasPt) {
+        state.dragStartCanvasPt = snappedStart(state, start);
+        state.hasPassedSlop = false;
+        state.longPressTriggered = false;
+        cancelLongPress(state, host);
+        const auto hit =
+            isDrawingTool(state.activeTool)
+                ? std::nullopt
+                : findElementAt(activePageAnnotations(state), start, host.textMeasurer());
+        if (hit) {
+            if (state.selectedElement == hit) {
+                state.tappedAlreadySelected = true;
+            } else {
+                state.tappedAlreadySelected = false;
+                state.selectedElement = hit;
+                state.selectionManipMode = SelectionManipMode::move;
+            }
+            captureInitialSelectedSnapshot(state);
+            if (hit->type == "text" && hit->index >= 0 &&
+                static_cast<std::size_t>(hit->index) < activePageAnnotations(state).texts.size()) {
+                const std::int64_t index = hit->index;
+                state.longPressTask = host.scheduleDelayed(
+                    kLongPressDelay, [&state, index] { runLongPress(state, index); });
+            }
+        } else {
+            state.tappedAlreadySelected = false;
+            state.selectedElement.reset();
+            if (state.activeTool == DrawingTool::pen) state.activePenPoints = {{start.x, start.y}};
+        }
+    }
+
+    state.dragCurrentCanvasPt = current;
+    if (moved > kDragSlop) {
+        cancelLongPress(state, host);
+        if (!state.hasPassedSlop && state.selectedElement) pushUndoSnapshot(state);
+        state.hasPassedSlop = true;
+    }
+    if (state.longPressTriggered) return;
+    if (state.selectedElement) {
+        if (state.hasPassedSlop) {
+            applyManipulationDrag(state, host, *state.selectedElement, start, current);
+        }
+        return;
+    }
+    switch (state.activeTool) {
+        case DrawingTool::pan:
+        case DrawingTool::select:
+            state.panOffset = {state.lastPanOffset.width + event.translation.width,
+                               state.lastPanOffset.height + event.translation.height};
+            break;
+        case DrawingTool::pen:
+            state.activePenPoints.push_back({current.x, current.y});
+            break;
+        case DrawingTool::eraser:
+            if (const auto hit =
+                    findElementAt(activePageAnnotations(state), current, host.textMeasurer())) {
+                state.selectedElement = hit;
+                deleteSelectedElement(state);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
+               const ViewTransform& view) {
+    cancelLongPress(state, host);
+    if (state.longPressTriggered) {
+        resetDrag(state);
+        state.longPressTriggered = false;
+        return;
+    }
+    const PagePoint s = state.dragStartCanvasPt.value_or(view.toPage(event.startLocation));
+    const PagePoint e = view.toPage(event.location);
+
+    if (state.selectedElement) {
+        if (!state.hasPassedSlop && state.tappedAlreadySelected) {
+            switch (state.selectionManipMode) {
+                case SelectionManipMode::move:
+                    state.selectionManipMode = SelectionManipMode::resize;
+                    break;
+                case SelectionManipMode::resize:
+                    state.selectionManipMode = SelectionManipMode::rotate;
+                    break;
+                case SelectionManipMode::rotate:
+                    state.selectionManipMode = SelectionManipMode::move;
+                    break;
+            }
+        }
+        state.smartAlignmentGuide.reset();
+    } else {
+        const DrawingTool tool = state.activeTool;
+        if (tool == DrawingTool::pan || tool == DrawingTool::select) {
+            state.lastPanOffset = state.panOffset;
+        } else if (tool == DrawingTool::pin) {
+            placePin(state, host, e);
+        } else if (tool == DrawingTool::text) {
+            state.pendingTextPt = e;
+            state.textPromptInput.clear();
+            state.showTextPrompt = true;
+        } else if (tool == DrawingTool::pen && state.activePenPoints.size() > 1) {
+            addPenStroke(state, host);
+        } else if (isShapeTool(tool) && state.hasPassedSlop) {
+            finishShape(state, host, s, e);
+        } else if (!state.hasPassedSlop) {
+            selectAt(state, host, s);
+        }
+    }
+    resetDrag(state);
+}
+
+void pinchChanged(EditorState& state, double scale) {
+    const double zoom = state.lastZoomScale * scale;
+    if (!std::isfinite(zoom)) return;
+    state.zoomScale = std::max(std::min(zoom, kZoomMax), kZoomMin);
+}
+
+void pinchEnded(EditorState& state) {
+    state.lastZoomScale = state.zoomScale;
+}
+
+}  // namespace kestrin::editor

@@ -1,0 +1,165 @@
+// The canvas: what it draws for each markup, the preview of the shape being drawn, and the
+// selection outline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RecordingContext.h"
+#include "editor/EditorDocument.h"
+#include "render/CanvasRenderer.h"
+
+namespace kestrin::render {
+namespace {
+
+using editor::EditorState;
+
+ShapeAnnotation shapeOf(std::string type, double x, double y, double x2, double y2) {
+    ShapeAnnotation s;
+    s.type = std::move(type);
+    s.x = x;
+    s.y = y;
+    s.x2 = x2;
+    s.y2 = y2;
+    return s;
+}
+
+std::size_t count(const RecordingContext& cg, std::string_view name) {
+    return cg.callsNamed(name).size();
+}
+
+class CanvasRendererTest : public ::testing::Test {
+protected:
+    CanvasRendererTest() : state(editor::makeEditorState(DrawingRecord{})) {}
+
+    RecordingContext draw() {
+        RecordingContext cg;
+        drawCanvas(cg, state, {600, 450});
+        EXPECT_EQ(cg.depth(), 0);
+        EXPECT_FALSE(cg.everUnbalanced());
+        return cg;
+    }
+
+    EditorState state;
+};
+
+TEST_F(CanvasRendererTest, WithoutAPageImageMarkupsSitOnA1200By900Page) {
+    PageAnnotations page;
+    page.shapes = {shapeOf("rect", 10, 10, 110, 60)};
+    editor::storePage(state, page);
+    const RecordingContext cg = draw();
+    const auto scales = cg.callsNamed("scale");
+    ASSERT_FALSE(scales.empty());
+    EXPECT_DOUBLE_EQ(scales.front().numbers[0], 0.5);  // 600 x 450 canvas
+    EXPECT_EQ(count(cg, "drawImage"), 0u);
+    EXPECT_EQ(count(cg, "strokeRect"), 1u);
+}
+
+TEST_F(CanvasRendererTest, ShapesWithoutEnoughPointsOrOfUnknownTypeDrawNothing) {
+    ShapeAnnotation pen = shapeOf("pen", 0, 0, 0, 0);
+    pen.points = std::vector<Point2D>{{1, 1}};
+    ShapeAnnotation polygon = shapeOf("polygon", 0, 0, 0, 0);
+    polygon.points = std::vector<Point2D>{{1, 1}, {5, 5}};
+    PageAnnotations page;
+    page.shapes = {pen, polygon, shapeOf("hexagon", 0, 0, 50, 50)};
+    editor::storePage(state, page);
+    const RecordingContext cg = draw();
+    EXPECT_EQ(count(cg, "strokePath") + count(cg, "fillPath") + count(cg, "strokeRect"), 0u);
+}
+
+TEST_F(CanvasRendererTest, ASelectedTextLosesItsBorderAndIsOutlinedByMode) {
+    TextAnnotation text;
+    text.x = 100;
+    text.y = 100;
+    text.text = "Riser";
+    PageAnnotations page;
+    page.texts = {text};
+    editor::storePage(state, page);
+
+    RecordingContext plain = draw();
+    EXPECT_EQ(count(plain, "strokeRoundedRect"), 1u) << "the border";
+
+    state.selectedElement = editor::SelectedElementRef{"text", 0};
+    RecordingContext moving = draw();
+    // Only the selection outline remains, solid in move mode.
+    EXPECT_EQ(count(moving, "strokeRoundedRect"), 1u);
+    const auto dashes = moving.callsNamed("setLineDash");
+    EXPECT_TRUE(std::all_of(dashes.begin(), dashes.end(), [](const RecordedCall& c) {
+        return c.numbers.size() <= 1;
+    })) << moving.transcript();
+
+    state.selectionManipMode = SelectionManipMode::resize;
+    const RecordingContext resizing = draw();
+    const auto dashed = resizing.callsNamed("setLineDash");
+    EXPECT_TRUE(std::any_of(dashed.begin(), dashed.end(),
+                            [](const RecordedCall& c) { return c.numbers.size() >= 2; }));
+}
+
+TEST_F(CanvasRendererTest, PinsWithoutACaptionShowOnlyTheirSymbol) {
+    PinAnnotation pin;
+    pin.x = 300;
+    pin.y = 300;
+    pin.type = "";
+    PageAnnotations page;
+    page.pins = {pin};
+    editor::storePage(state, page);
+    EXPECT_EQ(count(draw(), "drawText"), 1u);
+    pin.type = "SD-1";
+    page.pins = {pin};
+    editor::storePage(state, page);
+    EXPECT_EQ(count(draw(), "drawText"), 2u);
+}
+
+TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
+    TextAnnotation text;
+    text.text = "T";
+    PinAnnotation pin;
+    PageAnnotations page;
+    page.texts = {text};
+    page.pins = {pin};
+    page.shapes = {shapeOf("rect", 0, 0, 10, 10)};
+    editor::storePage(state, page);
+    state.rotationAngle = 90;
+    state.selectedElement = editor::SelectedElementRef{"pin", 0};
+    const RecordingContext cg = draw();
+    const auto rotations = cg.callsNamed("rotate");
+    ASSERT_EQ(rotations.size(), 2u) << cg.transcript();  // the text and the pin's outline
+    for (const auto& r : rotations) EXPECT_NEAR(r.numbers[0], -M_PI / 2, 1e-12);
+}
+
+TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {
+    PageAnnotations page;
+    page.shapes = {shapeOf("line", 0, 0, 200, 0), shapeOf("line", 200, 0, 200, 200)};
+    editor::storePage(state, page);
+    state.activeTool = DrawingTool::line;
+    state.fillShape = true;
+    state.dragStartCanvasPt = editor::PagePoint{200, 200};
+    state.dragCurrentCanvasPt = editor::PagePoint{5, 5};
+    const RecordingContext cg = draw();
+    EXPECT_EQ(count(cg, "closePath"), 2u) << "the filled and the stroked polygon";
+    EXPECT_EQ(count(cg, "fillPath"), 1u);
+
+    state.dragCurrentCanvasPt = editor::PagePoint{400, 300};
+    const RecordingContext line = draw();
+    EXPECT_EQ(count(line, "closePath"), 0u);
+    EXPECT_EQ(count(line, "strokePath"), 3u) << "two lines and the preview";
+}
+
+TEST_F(CanvasRendererTest, NonFiniteCoordinatesDrawWithoutCrashing) {
+    ShapeAnnotation bad = shapeOf("rect", std::nan(""), 1e308, -1e308, INFINITY);
+    PinAnnotation pin;
+    pin.x = std::nan("");
+    TextAnnotation text;
+    text.y = INFINITY;
+    PageAnnotations page;
+    page.shapes = {bad};
+    page.pins = {pin};
+    page.texts = {text};
+    editor::storePage(state, page);
+    for (const char* type : {"shape", "pin", "text"}) {
+        state.selectedElement = editor::SelectedElementRef{type, 0};
+        draw();
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::render

@@ -1,0 +1,142 @@
+// What the editor's bars show and what their controls do to the editor state.
+#include <gtest/gtest.h>
+
+#include "FakeEditorHost.h"
+#include "editor/ChromeControls.h"
+#include "editor/EditorDocument.h"
+
+namespace kestrin::editor {
+namespace {
+
+ShapeAnnotation shapeOf(std::string type, double width = 3) {
+    ShapeAnnotation s;
+    s.type = std::move(type);
+    s.x2 = 300;
+    s.y2 = 400;
+    s.lineWidth = width;
+    return s;
+}
+
+class ChromeTest : public ::testing::Test {
+protected:
+    ChromeTest() : state(makeEditorState(DrawingRecord{})) {}
+    testing::FakeEditorHost host;
+    EditorState state;
+};
+
+TEST_F(ChromeTest, DerivedValuesFollowTheSelectionOrTheDefaults) {
+    ChromeValues v = chromeValues(state);
+    EXPECT_EQ(v.currentColor, "#ff3b30");
+    EXPECT_EQ(v.colorName, "Red");
+    EXPECT_FALSE(v.moveActive) << "pan tool, nothing selected";
+    EXPECT_EQ(v.currentWidth, 3);
+    EXPECT_FALSE(v.cloneEnabled);
+    EXPECT_FALSE(v.deleteEnabled);
+    EXPECT_FALSE(v.lineLike);
+
+    PageAnnotations page;
+    page.shapes = {shapeOf("line", 2.5)};
+    TextAnnotation text;
+    text.color = "#FF3B30";
+    text.hasBorder = false;
+    text.bgColor = "#ffffff";
+    page.texts = {text};
+    storePage(state, page);
+    v = chromeValues(state);
+    EXPECT_TRUE(v.cloneEnabled) << "shapes on the page";
+
+    state.selectedElement = SelectedElementRef{"shape", 0};
+    v = chromeValues(state);
+    EXPECT_EQ(v.currentWidth, 2);
+    EXPECT_TRUE(v.lineLike);
+    EXPECT_TRUE(v.moveActive);
+    EXPECT_TRUE(v.deleteEnabled);
+
+    state.selectedElement = SelectedElementRef{"text", 0};
+    v = chromeValues(state);
+    EXPECT_EQ(v.colorName, "Red") << "colours compare without case";
+    EXPECT_EQ(v.currentWidth, 0) << "a text without a border";
+    EXPECT_TRUE(v.fillOn);
+    EXPECT_FALSE(v.borderOn);
+
+    state.drawColorHex = "#123456";
+    state.selectedElement.reset();
+    EXPECT_EQ(chromeValues(state).colorName, "Colour");
+}
+
+TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
+    EXPECT_FALSE(pageNavigationShown(state));
+    state.totalPages = 3;
+    EXPECT_TRUE(pageNavigationShown(state));
+    EXPECT_FALSE(previousPageEnabled(state));
+    goToPreviousPage(state, host);
+    EXPECT_EQ(state.currentPage, 1);
+    goToNextPage(state, host);
+    goToNextPage(state, host);
+    EXPECT_EQ(pageIndicator(state), "3/3");
+    EXPECT_FALSE(nextPageEnabled(state));
+
+    EXPECT_FALSE(floatingToolbarShown(state));
+    chooseTool(state, DrawingTool::rect);
+    EXPECT_TRUE(floatingToolbarShown(state));
+    toggleToolsMenu(state);
+    EXPECT_FALSE(floatingToolbarShown(state));
+    chooseTool(state, DrawingTool::pan);
+    EXPECT_FALSE(state.showBottomToolsMenu) << "choosing a tool closes the palette";
+}
+
+TEST_F(ChromeTest, ContinuousModeFromASelectedRulerCountsMetres) {
+    PageAnnotations page;
+    page.shapes = {shapeOf("ruler")};
+    storePage(state, page);
+    state.scaleRatio = 50;
+    state.selectedElement = SelectedElementRef{"shape", 0};
+    toggleContinuousLine(state);
+    EXPECT_TRUE(state.continuousLineMode);
+    EXPECT_EQ(state.lastLineEnd, (PagePoint{300, 400}));
+    EXPECT_DOUBLE_EQ(state.rulerTotalMeters, 10);  // 500 px at 50 px/m
+    EXPECT_FALSE(state.selectedElement);
+    toggleContinuousLine(state);
+    EXPECT_FALSE(state.lastLineEnd);
+    EXPECT_EQ(state.rulerTotalMeters, 0);
+}
+
+TEST_F(ChromeTest, CloneWithNothingSelectedClonesTheLastShape) {
+    cloneControl(state);
+    EXPECT_TRUE(state.undoStack.empty());
+    PageAnnotations page;
+    page.shapes = {shapeOf("rect"), shapeOf("circle")};
+    storePage(state, page);
+    cloneControl(state);
+    EXPECT_EQ(activePageAnnotations(state).shapes.size(), 3u);
+    EXPECT_EQ(activePageAnnotations(state).shapes.back().type, "circle");
+}
+
+TEST_F(ChromeTest, ViewControlsAndPalette) {
+    state.zoomScale = state.lastZoomScale = 3;
+    state.panOffset = state.lastPanOffset = {40, 50};
+    state.showBottomToolsMenu = true;
+    fitPage(state);
+    EXPECT_EQ(state.zoomScale, 1);
+    EXPECT_EQ(state.lastZoomScale, 1);
+    EXPECT_EQ(state.lastPanOffset, (SizeValue{0, 0}));
+    EXPECT_FALSE(state.showBottomToolsMenu);
+    for (int i = 0; i < 5; ++i) rotateView(state);
+    EXPECT_EQ(state.rotationAngle, 90);
+    chooseMoveControl(state);
+    EXPECT_EQ(state.activeTool, DrawingTool::select);
+    EXPECT_TRUE(chromeValues(state).moveActive);
+
+    EXPECT_EQ(pinMenuLabel(state), "\xf0\x9f\x93\x8d Pin \xe2\x96\xbc");
+    choosePinBaseType(state, "Smoke Detector");
+    EXPECT_EQ(state.activeTool, DrawingTool::pin);
+    EXPECT_EQ(pinMenuLabel(state), "\xf0\x9f\x94\xa5 Smoke Detector \xe2\x96\xbc");
+    EXPECT_EQ(widthLabel(0), "0px (No Border)");
+    EXPECT_EQ(widthLabel(6), "6px");
+    std::size_t tools = 0;
+    for (const auto& section : toolPaletteSections()) tools += section.tools.size();
+    EXPECT_EQ(tools, 12u) << "photo and edit-text are not offered";
+}
+
+}  // namespace
+}  // namespace kestrin::editor

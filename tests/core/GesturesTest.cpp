@@ -1,0 +1,216 @@
+// The drag and pinch gestures for each tool, driven event by event with a manual clock.
+#include <gtest/gtest.h>
+
+#include "FakeEditorHost.h"
+#include "editor/EditorDocument.h"
+#include "editor/Gestures.h"
+
+namespace kestrin::editor {
+namespace {
+
+ShapeAnnotation lineShape(double x, double y, double x2, double y2) {
+    ShapeAnnotation s;
+    s.type = "line";
+    s.x = x;
+    s.y = y;
+    s.x2 = x2;
+    s.y2 = y2;
+    return s;
+}
+
+class GesturesTest : public ::testing::Test {
+protected:
+    GesturesTest() : state(makeEditorState(DrawingRecord{})) { host.userId = 3; }
+
+    // One drag through `points` (canvas points), with `wait` seconds after the first.
+    void drag(std::vector<PagePoint> points, double wait = 0) {
+        const PagePoint start = points.front();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PagePoint p = points[i];
+            dragChanged(state, host, {start, p, {p.x - start.x, p.y - start.y}}, view);
+            if (i == 0 && wait > 0) host.advanceClock(wait);
+        }
+        const PagePoint end = points.back();
+        dragEnded(state, host, {start, end, {end.x - start.x, end.y - start.y}}, view);
+    }
+    void tap(PagePoint p) { drag({p}); }
+    PageAnnotations page() const { return activePageAnnotations(state); }
+
+    testing::FakeEditorHost host;
+    EditorState state;
+    ViewTransform view;  // canvas points are page points
+};
+
+TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
+    PageAnnotations p;
+    p.shapes = {lineShape(100, 100, 200, 100)};
+    storePage(state, p);
+    state.activeTool = DrawingTool::select;
+
+    drag({{500, 500}, {530, 540}});
+    EXPECT_EQ(state.panOffset, (SizeValue{30, 40}));
+    EXPECT_EQ(state.lastPanOffset, (SizeValue{30, 40}));
+
+    tap({150, 100});
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 0}));
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
+    tap({150, 100});
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::resize);
+    tap({150, 100});
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::rotate);
+    tap({150, 100});
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
+    EXPECT_TRUE(state.undoStack.empty()) << "taps change nothing on the page";
+
+    drag({{150, 100}, {162, 100}});  // exactly 12: still a tap
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::resize);
+    state.selectionManipMode = SelectionManipMode::move;
+    drag({{150, 100}, {150, 112.1}});  // a move by 12.1
+    EXPECT_NEAR(page().shapes[0].y, 112.1, 1e-9);
+    EXPECT_EQ(state.undoStack.size(), 1u) << "one snapshot for the whole manipulation";
+    EXPECT_FALSE(state.dragStartCanvasPt);
+}
+
+TEST_F(GesturesTest, LongPressOnATextOpensItForEditing) {
+    PageAnnotations p;
+    TextAnnotation text;
+    text.x = 100;
+    text.y = 100;
+    text.text = "Riser";
+    p.texts = {text};
+    storePage(state, p);
+    drag({{110, 95}}, 0.9);
+    EXPECT_TRUE(state.showTextPrompt);
+    EXPECT_EQ(state.editingTextIndex, 0);
+    EXPECT_EQ(state.textPromptInput, "Riser");
+    EXPECT_EQ(state.pendingTextPt, (PagePoint{100, 100}));
+    EXPECT_FALSE(state.longPressTriggered) << "reset when the finger lifts";
+
+    state.showTextPrompt = false;
+    state.editingTextIndex.reset();
+    state.selectedElement.reset();
+    // Moving past the slop before the delay cancels it.
+    const PagePoint start{110, 95};
+    dragChanged(state, host, {start, start, {0, 0}}, view);
+    dragChanged(state, host, {start, {140, 95}, {30, 0}}, view);
+    host.advanceClock(2);
+    EXPECT_FALSE(state.showTextPrompt);
+    dragEnded(state, host, {start, {140, 95}, {30, 0}}, view);
+}
+
+TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
+    PageAnnotations p;
+    PinAnnotation a;
+    a.x = 10;
+    a.y = 10;
+    p.pins = {a, a};
+    storePage(state, p);
+    state.activeTool = DrawingTool::pin;
+    tap({500, 500});
+    ASSERT_EQ(page().pins.size(), 3u);
+    EXPECT_EQ(page().pins[2].type, "Standard Pin 3");
+    EXPECT_EQ(page().pins[2].baseType, "Standard Pin");
+    EXPECT_EQ(page().pins[2].userId, 3);
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 2}));
+
+    state.selectedElement.reset();
+    tap({10, 10});
+    EXPECT_EQ(page().pins.size(), 3u);
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 1}));
+
+    state.selectedElement.reset();
+    drag({{700, 700}, {800, 820}});
+    EXPECT_EQ(page().pins.back().x, 800) << "placed where the finger lifts";
+}
+
+TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
+    PageAnnotations p;
+    p.shapes = {lineShape(0, 0, 200, 0), lineShape(200, 0, 200, 200)};
+    storePage(state, p);
+    state.activeTool = DrawingTool::line;
+    state.drawColorHex = "#007aff";
+
+    drag({{230, 30}, {400, 400}});  // starts 42 away at most from (200, 0)? 42.4: no snap
+    EXPECT_EQ(page().shapes.back().x, 230);
+    performUndo(state, host);
+
+    drag({{220, 20}, {400, 400}});  // 28 from (200, 0): starts there
+    EXPECT_EQ(page().shapes.back().x, 200);
+    EXPECT_EQ(page().shapes.back().y, 0);
+    EXPECT_EQ(page().shapes.back().color, "#007aff");
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 2}));
+    performUndo(state, host);
+
+    // From the far end of the second line back to the start of the first closes a triangle.
+    drag({{205, 195}, {5, 5}});
+    const auto shapes = page().shapes;
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].type, "polygon");
+    EXPECT_EQ(shapes[0].points->size(), 3u);
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 0}));
+}
+
+TEST_F(GesturesTest, ContinuousRulersChainAndCalibrationMeasuresInstead) {
+    state.activeTool = DrawingTool::ruler;
+    state.continuousLineMode = true;
+    drag({{0, 0}, {100, 0}});
+    drag({{500, 500}, {100, 100}});
+    ASSERT_EQ(page().shapes.size(), 2u);
+    EXPECT_EQ(page().shapes[1].x, 100) << "starts where the last ruler ended";
+    EXPECT_EQ(page().shapes[1].y, 0);
+    EXPECT_FALSE(state.selectedElement);
+    EXPECT_EQ(state.lastLineEnd, (PagePoint{100, 100}));
+
+    state.continuousLineMode = false;
+    state.isCalibratingScale = true;
+    drag({{0, 300}, {300, 700}});
+    EXPECT_EQ(page().shapes.size(), 2u) << "the calibration ruler is not added";
+    EXPECT_TRUE(state.showScalePrompt);
+    EXPECT_DOUBLE_EQ(state.pendingScalePxDist, 500);
+}
+
+TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
+    state.activeTool = DrawingTool::pen;
+    tap({40, 50});
+    ASSERT_EQ(page().shapes.size(), 1u);
+    EXPECT_EQ(*page().shapes[0].points, (std::vector<Point2D>{{40, 50}, {40, 50}}));
+    EXPECT_EQ(page().shapes[0].x, 0);
+    EXPECT_FALSE(state.selectedElement);
+
+    PageAnnotations p;
+    p.shapes = {lineShape(100, 100, 120, 100), lineShape(300, 100, 320, 100)};
+    p.pins.resize(1);
+    p.pins[0].x = 900;
+    p.pins[0].y = 900;
+    storePage(state, p);
+    state.activeTool = DrawingTool::eraser;
+    drag({{0, 100}, {110, 100}, {200, 100}, {310, 100}, {400, 100}});
+    EXPECT_TRUE(page().shapes.empty());
+    EXPECT_EQ(page().pins.size(), 1u);
+    tap({900, 900});
+    EXPECT_EQ(page().pins.size(), 1u) << "a tap with the eraser only selects";
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 0}));
+}
+
+TEST_F(GesturesTest, TextToolOpensThePromptWhereTheFingerLifts) {
+    state.activeTool = DrawingTool::text;
+    state.textPromptInput = "left over";
+    tap({321, 123});
+    EXPECT_TRUE(state.showTextPrompt);
+    EXPECT_EQ(state.pendingTextPt, (PagePoint{321, 123}));
+    EXPECT_EQ(state.textPromptInput, "");
+}
+
+TEST_F(GesturesTest, PinchZoomIsKeptWithinItsRange) {
+    pinchChanged(state, 10);
+    pinchEnded(state);
+    EXPECT_EQ(state.zoomScale, 6);
+    pinchChanged(state, 0.05);
+    pinchEnded(state);
+    EXPECT_EQ(state.zoomScale, 0.5);
+    pinchChanged(state, std::nan(""));
+    EXPECT_EQ(state.zoomScale, 0.5);
+}
+
+}  // namespace
+}  // namespace kestrin::editor

@@ -1,0 +1,128 @@
+// The text and scale prompts: what their buttons add, edit and calibrate.
+#include <gtest/gtest.h>
+
+#include "FakeEditorHost.h"
+#include "editor/EditorDocument.h"
+#include "editor/Prompts.h"
+
+namespace kestrin::editor {
+namespace {
+
+class PromptsTest : public ::testing::Test {
+protected:
+    PromptsTest() : state(makeEditorState(DrawingRecord{})) { host.userId = 7; }
+
+    void openTextPromptAt(double x, double y, std::string input) {
+        state.pendingTextPt = {x, y};
+        state.textPromptInput = std::move(input);
+        state.showTextPrompt = true;
+    }
+
+    testing::FakeEditorHost host;
+    EditorState state;
+};
+
+TEST_F(PromptsTest, AddingATextUsesTheTrimmedInputAndTheCurrentStyle) {
+    state.drawColorHex = "#34c759";
+    state.fillShape = true;
+    state.lineWidthPx = 6;
+    openTextPromptAt(120, 80, " \n Riser A \t");
+    commitTextPrompt(state, host, false);
+
+    ASSERT_EQ(activePageAnnotations(state).texts.size(), 1u);
+    const TextAnnotation text = activePageAnnotations(state).texts[0];
+    EXPECT_EQ(text.text, "Riser A");
+    EXPECT_EQ(text.x, 120);
+    EXPECT_EQ(text.y, 80);
+    EXPECT_EQ(text.color, "#34c759");
+    EXPECT_EQ(text.borderColor, "#34c759");
+    EXPECT_EQ(text.bgColor, "#ffffff");
+    EXPECT_FALSE(text.hasBorder);
+    EXPECT_EQ(text.borderWidth, 6);
+    EXPECT_EQ(text.fontSize, 16);
+    EXPECT_EQ(text.userId, 7);
+    EXPECT_FALSE(state.textHasBorder);
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"text", 0}));
+    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
+    EXPECT_FALSE(state.showTextPrompt);
+    EXPECT_EQ(state.undoStack.size(), 1u);
+}
+
+TEST_F(PromptsTest, EditingChangesTextAndColoursOnly) {
+    openTextPromptAt(10, 10, "Old");
+    commitTextPrompt(state, host, true);
+    state.drawColorHex = "#007aff";
+    state.editingTextIndex = 0;
+    state.textPromptInput = "New";
+    commitTextPrompt(state, host, true);
+    const auto texts = activePageAnnotations(state).texts;
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "New");
+    EXPECT_EQ(texts[0].color, "#007aff");
+    EXPECT_EQ(texts[0].borderColor, "#007aff");
+    EXPECT_EQ(texts[0].x, 10);
+    EXPECT_FALSE(state.editingTextIndex);
+
+    // An index that no longer names a text adds a new one at the pending point.
+    state.editingTextIndex = 5;
+    openTextPromptAt(50, 60, "Another");
+    commitTextPrompt(state, host, true);
+    EXPECT_EQ(activePageAnnotations(state).texts.size(), 2u);
+    EXPECT_EQ(activePageAnnotations(state).texts[1].x, 50);
+}
+
+TEST_F(PromptsTest, BlankInputAndCancelChangeNothing) {
+    for (const char* input : {"", "   ", "\n\t", "\xe2\x80\x83"}) {  // em space
+        state.editingTextIndex = 0;
+        openTextPromptAt(1, 1, input);
+        commitTextPrompt(state, host, true);
+        EXPECT_TRUE(activePageAnnotations(state).texts.empty());
+        EXPECT_TRUE(state.undoStack.empty());
+        EXPECT_FALSE(state.editingTextIndex);
+        EXPECT_FALSE(state.showTextPrompt);
+    }
+    state.editingTextIndex = 0;
+    openTextPromptAt(1, 1, "Text");
+    cancelTextPrompt(state);
+    EXPECT_TRUE(activePageAnnotations(state).texts.empty());
+    EXPECT_TRUE(state.undoStack.empty());
+    EXPECT_FALSE(state.editingTextIndex);
+    EXPECT_FALSE(state.showTextPrompt);
+}
+
+TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
+    beginScaleCalibration(state);
+    EXPECT_EQ(state.activeTool, DrawingTool::ruler);
+    EXPECT_TRUE(state.isCalibratingScale);
+    state.pendingScalePxDist = 500;
+    state.scaleMetersInput = "2,5";
+    state.showScalePrompt = true;
+    setScaleFromPrompt(state, host);
+    EXPECT_EQ(state.scaleRatio, 200.0);
+    ASSERT_EQ(host.statusMessages.size(), 1u);
+    EXPECT_EQ(host.statusMessages[0], "Scale calibrated: 200.0 px/m");
+    EXPECT_FALSE(state.isCalibratingScale);
+    EXPECT_FALSE(state.showScalePrompt);
+    EXPECT_EQ(state.scaleMetersInput, "2,5") << "the field keeps its text";
+    EXPECT_EQ(scaleCalibratedMessage(1234.56), "Scale calibrated: 1234.6 px/m");
+}
+
+TEST_F(PromptsTest, UnreadableOrNonPositiveScalesOnlyLeaveCalibration) {
+    for (const char* input : {"2.5 m", "", "abc", "0", "-3", "1e-320", "1,5,0"}) {
+        SCOPED_TRACE(input);
+        state.scaleRatio = 40.0;
+        beginScaleCalibration(state);
+        state.pendingScalePxDist = 500;
+        state.scaleMetersInput = input;
+        setScaleFromPrompt(state, host);
+        EXPECT_EQ(state.scaleRatio, 40.0);
+        EXPECT_FALSE(state.isCalibratingScale);
+    }
+    EXPECT_TRUE(host.statusMessages.empty());
+    beginScaleCalibration(state);
+    cancelScalePrompt(state);
+    EXPECT_FALSE(state.isCalibratingScale);
+}
+
+}  // namespace
+}  // namespace kestrin::editor
