@@ -224,7 +224,7 @@ private:
     static constexpr std::size_t kLongestChain = kLoopMaxExtendedChainLength + 1;
     static constexpr std::uint8_t kOutOfReach = std::numeric_limits<std::uint8_t>::max();
     // Small searches end before the reach of the goals would pay for itself.
-    static constexpr std::size_t kChainsBeforeReach = 256;
+    static constexpr std::size_t kChainsBeforeReach = 1024;
 
     PagePoint startOf(std::uint32_t node) const { return nodeStart(segs_, node); }
 
