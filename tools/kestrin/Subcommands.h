@@ -12,5 +12,6 @@ extern const Subcommand kInspectCommand;
 extern const Subcommand kMergeCommand;
 extern const Subcommand kRenderCommand;
 extern const Subcommand kExportCommand;
+extern const Subcommand kReplayCommand;
 
 }  // namespace kestrin::cli

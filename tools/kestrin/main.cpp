@@ -16,7 +16,7 @@ using kestrin::cli::Subcommand;
 const std::vector<const Subcommand*>& subcommands() {
     static const std::vector<const Subcommand*> all{
         &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand, &kestrin::cli::kRenderCommand,
-        &kestrin::cli::kExportCommand};
+        &kestrin::cli::kExportCommand, &kestrin::cli::kReplayCommand};
     return all;
 }
 

@@ -1,0 +1,40 @@
+// The editor's host for `kestrin replay`: real text metrics and page rendering through Qt,
+// the signed-in user of the session, and a virtual clock for the long press.
+#pragma once
+
+#include <map>
+
+#include "editor/EditorHost.h"
+#include "services/QtTextMetrics.h"
+
+namespace kestrin::cli {
+
+class ReplayHost : public editor::EditorHost {
+public:
+    const render::TextMeasurer& textMeasurer() const override { return metrics_; }
+    int pdfPageCount(const std::string& filePath) override;
+    std::shared_ptr<const render::DrawableImage> renderPage(const std::string& filePath,
+                                                            std::int64_t pageNumber) override;
+    std::optional<std::int64_t> currentUserId() const override { return userId; }
+    void setStatusMessage(const std::string& message) override { statusMessage = message; }
+    std::uint64_t scheduleDelayed(double delaySeconds, std::function<void()> action) override;
+    void cancelDelayed(std::uint64_t token) override;
+
+    // Moves the virtual clock on, running every action that falls due, in order.
+    void advanceClock(double seconds);
+
+    std::optional<std::int64_t> userId;
+    std::optional<std::string> statusMessage;
+
+private:
+    struct Scheduled {
+        double due;
+        std::function<void()> action;
+    };
+    services::QtTextMetrics metrics_;
+    double now_ = 0;
+    std::uint64_t nextToken_ = 1;
+    std::map<std::uint64_t, Scheduled> scheduled_;
+};
+
+}  // namespace kestrin::cli
