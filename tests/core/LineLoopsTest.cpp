@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrin::editor {
@@ -165,7 +167,7 @@ std::optional<ClosableLineLoop> referenceLoop(const std::vector<ShapeAnnotation>
     return loop;
 }
 
-// NaN vertices compare unequal; loops are the same when their indices and vertex bits agree.
+// Like ==, except that NaN coordinates in the same place count as equal.
 bool sameLoop(const std::optional<ClosableLineLoop>& a, const std::optional<ClosableLineLoop>& b) {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;

@@ -1,17 +1,18 @@
 // Endpoint snapping and the closable-loop search over a page's plain lines.
 //
-// The loop search is an exhaustive depth-first search over chains of up to 16 lines. It keeps
-// the plain search's result exactly and only skips work that cannot change it: lines that can
-// never touch a chain (no finite length), the whole search when nothing lies near the new
-// line's ends, and the successor scan of a chain end, which depends on that end alone and is
-// therefore worked out once per directed line. A work budget bounds the rest.
+// The loop search is an exhaustive depth-first search over chains of up to 16 lines that
+// returns exactly what the plain search returns, skipping only work that cannot change that:
+// lines without a finite length, chains that could no longer reach a line starting near E, and
+// everything once no chain could score below the best one found. Which lines extend a chain
+// depends only on its free end, so that list is made once per directed line, from a grid of
+// line ends. A work budget bounds whatever is left.
 #include "editor/LineLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
+#include <optional>
 
 namespace kestrin::editor {
 namespace {
@@ -224,7 +225,7 @@ private:
     static constexpr std::size_t kLongestChain = kLoopMaxExtendedChainLength + 1;
     static constexpr std::uint8_t kOutOfReach = std::numeric_limits<std::uint8_t>::max();
     // Small searches end before the reach of the goals would pay for itself.
-    static constexpr std::size_t kChainsBeforeReach = 1024;
+    static constexpr std::size_t kChainsBeforeReach = 64;
 
     PagePoint startOf(std::uint32_t node) const { return nodeStart(segs_, node); }
 

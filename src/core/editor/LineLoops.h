@@ -90,7 +90,9 @@ PagePoint computeCornerVertex(PagePoint p1, PagePoint p2, PagePoint p3, PagePoin
 
 // The best chain of existing plain lines that the new line S→E closes into a ring: chains grow
 // backwards from S, each line's end within `cornerTol` of the previous line's start, and close
-// when the last line's start is within `closeTol` of E and the ring encloses enough area. The
+// when the last line's start is within `closeTol` of E and the ring encloses enough area. Of
+// the closing chains the one whose last start lies nearest E wins, each of its lines up to
+// kLoopBonusSegmentCap counting kLoopSegmentBonus nearer; of equal ones the first found. The
 // shape at `excludeShapeIndex` (kNoExcludedShape for none) is left out. Deterministic. After
 // `maxExtendedChains` chains the search stops and returns the best loop found so far; when the
 // whole search needs no more chains than that, the result is that of the unlimited search.
