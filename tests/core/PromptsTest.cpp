@@ -105,6 +105,10 @@ TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
     EXPECT_FALSE(state.showScalePrompt);
     EXPECT_EQ(state.scaleMetersInput, "2,5") << "the field keeps its text";
     EXPECT_EQ(scaleCalibratedMessage(1234.56), "Scale calibrated: 1234.6 px/m");
+    const std::string huge = scaleCalibratedMessage(1e300);
+    EXPECT_EQ(huge.rfind(" px/m"), huge.size() - 5);
+    EXPECT_EQ(huge.find("Scale calibrated: 1000000"), 0u);
+    EXPECT_GT(huge.size(), 300u);
 }
 
 TEST_F(PromptsTest, UnreadableOrNonPositiveScalesOnlyLeaveCalibration) {

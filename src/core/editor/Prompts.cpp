@@ -56,7 +56,8 @@ void cancelTextPrompt(EditorState& state) {
 }
 
 std::string scaleCalibratedMessage(double ratio) {
-    char buffer[64];
+    // Room for the largest double written out in full, with its sign and one decimal.
+    char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, ratio, std::chars_format::fixed, 1);
     return "Scale calibrated: " + std::string(buffer, result.ptr) + " px/m";
