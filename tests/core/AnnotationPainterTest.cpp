@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "render/AnnotationPainter.h"
 #include "render/RulerLabel.h"
@@ -28,15 +29,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-ShapeAnnotation shape(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 std::vector<Point2D> points(std::initializer_list<Point2D> list) {
     return list;
@@ -272,8 +265,8 @@ TEST(AnnotationPainter, ArrowHeadIsTwoBarbsFromTheTipAtThirtyDegrees) {
         {10, 10, 10.5, 10, 0, 12},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "arrow " << c.x << "," << c.y << " -> " << c.x2 << ","
-                                        << c.y2 << " width " << c.lineWidth);
+        SCOPED_TRACE(::testing::Message() << "arrow " << c.x << "," << c.y << " -> " << c.x2 << ","
+                                          << c.y2 << " width " << c.lineWidth);
         auto a = shape("arrow", c.x, c.y, c.x2, c.y2);
         a.lineWidth = c.lineWidth;
         const auto cg = draw(a);
@@ -441,7 +434,7 @@ TEST(AnnotationPainter, RulerLabelReadsMetresOnlyWithAPositiveScale) {
 }
 
 // Runs its test under a German locale (decimal comma) and puts the classic one back.
-class DecimalCommaLocale : public testing::Test {
+class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
@@ -668,7 +661,7 @@ TEST(AnnotationPainter, PinSymbolAndCaptionScaleWithTheirOwnFloors) {
         {1, 22, 10, -28},    {2, 44, 20, -54},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale);
         const auto texts = draw(pin("P", c.scale)).callsNamed("drawText");
         ASSERT_EQ(texts.size(), 2u);
         const auto& symbol = texts[0].numbers;  // x, y, size, colour

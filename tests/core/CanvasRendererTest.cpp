@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "editor/EditorDocument.h"
 #include "render/CanvasRenderer.h"
@@ -13,15 +14,7 @@ namespace {
 
 using editor::EditorState;
 
-ShapeAnnotation shapeOf(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 std::size_t count(const RecordingContext& cg, std::string_view name) {
     return cg.callsNamed(name).size();
@@ -44,7 +37,7 @@ protected:
 
 TEST_F(CanvasRendererTest, WithoutAPageImageMarkupsSitOnA1200By900Page) {
     PageAnnotations page;
-    page.shapes = {shapeOf("rect", 10, 10, 110, 60)};
+    page.shapes = {shape("rect", 10, 10, 110, 60)};
     editor::storePage(state, page);
     const RecordingContext cg = draw();
     const auto scales = cg.callsNamed("scale");
@@ -55,12 +48,12 @@ TEST_F(CanvasRendererTest, WithoutAPageImageMarkupsSitOnA1200By900Page) {
 }
 
 TEST_F(CanvasRendererTest, ShapesWithoutEnoughPointsOrOfUnknownTypeDrawNothing) {
-    ShapeAnnotation pen = shapeOf("pen", 0, 0, 0, 0);
+    ShapeAnnotation pen = shape("pen", 0, 0, 0, 0);
     pen.points = std::vector<Point2D>{{1, 1}};
-    ShapeAnnotation polygon = shapeOf("polygon", 0, 0, 0, 0);
+    ShapeAnnotation polygon = shape("polygon", 0, 0, 0, 0);
     polygon.points = std::vector<Point2D>{{1, 1}, {5, 5}};
     PageAnnotations page;
-    page.shapes = {pen, polygon, shapeOf("hexagon", 0, 0, 50, 50)};
+    page.shapes = {pen, polygon, shape("hexagon", 0, 0, 50, 50)};
     editor::storePage(state, page);
     const RecordingContext cg = draw();
     EXPECT_EQ(count(cg, "strokePath") + count(cg, "fillPath") + count(cg, "strokeRect"), 0u);
@@ -116,7 +109,7 @@ TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
     PageAnnotations page;
     page.texts = {text};
     page.pins = {pin};
-    page.shapes = {shapeOf("rect", 0, 0, 10, 10)};
+    page.shapes = {shape("rect", 0, 0, 10, 10)};
     editor::storePage(state, page);
     state.rotationAngle = 90;
     state.selectedElement = editor::SelectedElementRef{"pin", 0};
@@ -128,7 +121,7 @@ TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
 
 TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {
     PageAnnotations page;
-    page.shapes = {shapeOf("line", 0, 0, 200, 0), shapeOf("line", 200, 0, 200, 200)};
+    page.shapes = {shape("line", 0, 0, 200, 0), shape("line", 200, 0, 200, 200)};
     editor::storePage(state, page);
     state.activeTool = DrawingTool::line;
     state.fillShape = true;
@@ -145,7 +138,7 @@ TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {
 }
 
 TEST_F(CanvasRendererTest, NonFiniteCoordinatesDrawWithoutCrashing) {
-    ShapeAnnotation bad = shapeOf("rect", std::nan(""), 1e308, -1e308, INFINITY);
+    ShapeAnnotation bad = shape("rect", std::nan(""), 1e308, -1e308, INFINITY);
     PinAnnotation pin;
     pin.x = std::nan("");
     TextAnnotation text;

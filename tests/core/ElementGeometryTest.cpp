@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "editor/ElementGeometry.h"
 
@@ -35,15 +36,7 @@ public:
     mutable std::vector<std::pair<std::string, Font>> asked;
 };
 
-ShapeAnnotation shape(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 // A stroke or polygon as the pen tool stores it: its corners left at 0.
 ShapeAnnotation pointShape(std::string type, std::vector<Point2D> points) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "editor/SmartSnap.h"
 
@@ -51,15 +52,7 @@ ShapeAnnotation rectAt(double cx, double cy) {
     return s;
 }
 
-ShapeAnnotation shape(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 PinAnnotation pin(std::string baseType, double x, double y, double scale = 1.0) {
     PinAnnotation p;

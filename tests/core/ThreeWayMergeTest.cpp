@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
 
 namespace kestrin {
@@ -25,15 +26,7 @@ TextAnnotation text(double x, double y, std::string content) {
     return t;
 }
 
-ShapeAnnotation shape(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 ShapeAnnotation pen(std::vector<Point2D> points, bool fill = false) {
     ShapeAnnotation s;
