@@ -22,8 +22,8 @@ Json runSession(const std::filesystem::path& session, std::vector<std::string> e
 TEST(KestrinReplay, DrawsPlacesWritesAndUndoesOnARealDrawing) {
     const ScratchDir dir;
     const auto frame = dir.path() / "frame.png";
-    const Json out = runSession(fixturesDir() / "replay/draw-and-edit.json",
-                                {"--frame", frame.string()});
+    const Json out =
+        runSession(fixturesDir() / "replay/draw-and-edit.json", {"--frame", frame.string()});
     const Json& page1 = out["document"]["pages"]["1"];
     ASSERT_EQ(page1["shapes"].size(), 1u);
     EXPECT_EQ(page1["shapes"][0]["type"], "rect");
@@ -53,7 +53,8 @@ TEST(KestrinReplay, DrawsPlacesWritesAndUndoesOnARealDrawing) {
     const auto be32 = [&](std::size_t at) {
         return (static_cast<unsigned char>(png[at]) << 24) |
                (static_cast<unsigned char>(png[at + 1]) << 16) |
-               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
     };
     EXPECT_EQ(be32(16), 1200u);
     EXPECT_EQ(be32(20), 900u);
@@ -114,7 +115,8 @@ TEST(KestrinReplay, BadEventsNameTheirIndex) {
         EXPECT_NE(run.err.find(c.index), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
     }
-    for (const char* session : {"not json", "[]", R"({"drawing": 5})", R"({"drawing": {}, "canvas": [0, 5]})"}) {
+    for (const char* session :
+         {"not json", "[]", R"({"drawing": 5})", R"({"drawing": {}, "canvas": [0, 5]})"}) {
         SCOPED_TRACE(session);
         const ToolRun run = runTool({"replay", dir.write("s.json", session).string()});
         EXPECT_EQ(run.exitCode, 2);

@@ -79,7 +79,8 @@ void runDrag(Replay& r, const Json& steps, std::size_t index) {
         last = pointOf(step, index);
         if (!start) start = last;
         const editor::DragEvent event{*start, last, {last.x - start->x, last.y - start->y}};
-        editor::dragChanged(r.state, r.host, event, editor::computeViewTransform(r.state, r.canvas));
+        editor::dragChanged(r.state, r.host, event,
+                            editor::computeViewTransform(r.state, r.canvas));
     }
     if (!start) throw EventError(index, "drag needs at least one point");
     const editor::DragEvent end{*start, last, {last.x - start->x, last.y - start->y}};
@@ -121,8 +122,8 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
     }
     auto& state = r.state;
     const auto& [kind, value] = *event.items().begin();
-    const std::string name = isPrompt ? (event.contains("textPrompt") ? "textPrompt" : "scalePrompt")
-                                      : kind;
+    const std::string name =
+        isPrompt ? (event.contains("textPrompt") ? "textPrompt" : "scalePrompt") : kind;
     const Json& arg = event.at(name);
     if (name == "drag") {
         runDrag(r, arg, index);
@@ -173,37 +174,52 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
         editor::beginScaleCalibration(state);
     } else if (name == "control") {
         const std::string control = stringValue(arg, index, "control");
-        if (control == "move") editor::chooseMoveControl(state);
-        else if (control == "continuous") editor::toggleContinuousLine(state);
-        else if (control == "rotateView") editor::rotateView(state);
-        else if (control == "focus") editor::toggleFocusMode(state);
-        else if (control == "tools") editor::toggleToolsMenu(state);
-        else if (control == "fitPage") editor::fitPage(state);
-        else throw EventError(index, "unknown control " + arg.dump());
+        if (control == "move")
+            editor::chooseMoveControl(state);
+        else if (control == "continuous")
+            editor::toggleContinuousLine(state);
+        else if (control == "rotateView")
+            editor::rotateView(state);
+        else if (control == "focus")
+            editor::toggleFocusMode(state);
+        else if (control == "tools")
+            editor::toggleToolsMenu(state);
+        else if (control == "fitPage")
+            editor::fitPage(state);
+        else
+            throw EventError(index, "unknown control " + arg.dump());
     } else if (name == "textPrompt") {
         const std::string button = stringValue(arg, index, "textPrompt");
         if (button != "withBorder" && button != "noBorder" && button != "cancel") {
             throw EventError(index, "textPrompt is withBorder, noBorder or cancel");
         }
         typeInput(event, index, state.textPromptInput);
-        if (button == "cancel") editor::cancelTextPrompt(state);
-        else editor::commitTextPrompt(state, r.host, button == "withBorder");
+        if (button == "cancel")
+            editor::cancelTextPrompt(state);
+        else
+            editor::commitTextPrompt(state, r.host, button == "withBorder");
     } else if (name == "scalePrompt") {
         const std::string button = stringValue(arg, index, "scalePrompt");
         if (button != "set" && button != "cancel") {
             throw EventError(index, "scalePrompt is set or cancel");
         }
         typeInput(event, index, state.scaleMetersInput);
-        if (button == "cancel") editor::cancelScalePrompt(state);
-        else editor::setScaleFromPrompt(state, r.host);
+        if (button == "cancel")
+            editor::cancelScalePrompt(state);
+        else
+            editor::setScaleFromPrompt(state, r.host);
     } else {
         throw EventError(index, "unknown event " + Json(name).dump());
     }
     (void)value;
 }
 
-Json pointJson(const editor::PagePoint& p) { return Json::array({p.x, p.y}); }
-Json sizeJson(const editor::SizeValue& s) { return Json::array({s.width, s.height}); }
+Json pointJson(const editor::PagePoint& p) {
+    return Json::array({p.x, p.y});
+}
+Json sizeJson(const editor::SizeValue& s) {
+    return Json::array({s.width, s.height});
+}
 
 template <typename T>
 Json optionalJson(const std::optional<T>& value) {
@@ -309,8 +325,9 @@ void loadSession(Replay& r, const std::string& sessionPath, const Json& session)
     if (record.localFilePath && !record.localFilePath->empty()) {
         const std::filesystem::path file(*record.localFilePath);
         if (file.is_relative()) {
-            record.localFilePath =
-                (std::filesystem::path(sessionPath).parent_path() / file).lexically_normal().string();
+            record.localFilePath = (std::filesystem::path(sessionPath).parent_path() / file)
+                                       .lexically_normal()
+                                       .string();
         }
     }
     if (const Json* user = member(session, "user"); user && !user->is_null()) {
@@ -323,7 +340,8 @@ void loadSession(Replay& r, const std::string& sessionPath, const Json& session)
         const double w = pair ? readDouble(&(*canvas)[0]).value_or(0) : 0;
         const double h = pair ? readDouble(&(*canvas)[1]).value_or(0) : 0;
         if (w < 1 || h < 1 || w > 16384 || h > 16384) {
-            throw CommandError(sessionPath + ": \"canvas\" must be [width, height] from 1 to 16384");
+            throw CommandError(sessionPath +
+                               ": \"canvas\" must be [width, height] from 1 to 16384");
         }
         r.canvas = {w, h};
     }
@@ -368,7 +386,6 @@ int runReplay(const std::vector<std::string>& args) {
 
 }  // namespace
 
-const Subcommand kReplayCommand{"replay", "run editor events against a drawing", kHelp,
-                                runReplay};
+const Subcommand kReplayCommand{"replay", "run editor events against a drawing", kHelp, runReplay};
 
 }  // namespace kestrin::cli

@@ -25,15 +25,16 @@ std::uint64_t ReplayHost::scheduleDelayed(double delaySeconds, std::function<voi
     return token;
 }
 
-void ReplayHost::cancelDelayed(std::uint64_t token) { scheduled_.erase(token); }
+void ReplayHost::cancelDelayed(std::uint64_t token) {
+    scheduled_.erase(token);
+}
 
 void ReplayHost::advanceClock(double seconds) {
     const double until = now_ + seconds;
     for (;;) {
-        const auto next =
-            std::min_element(scheduled_.begin(), scheduled_.end(), [](const auto& a, const auto& b) {
-                return a.second.due < b.second.due;
-            });
+        const auto next = std::min_element(
+            scheduled_.begin(), scheduled_.end(),
+            [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
         if (next == scheduled_.end() || next->second.due > until) break;
         now_ = next->second.due;
         auto action = std::move(next->second.action);
