@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "render/GraphicsContext.h"
+
 namespace kestrin::editor {
 
-struct PagePoint {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const PagePoint&, const PagePoint&) = default;
-};
-
+// A point in page coordinates (or canvas points where a name says so).
+using PagePoint = render::Point;
 // A width and height, in canvas points unless said otherwise.
-struct SizeValue {
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const SizeValue&, const SizeValue&) = default;
-};
+using SizeValue = render::Size;
 
 // One element of the current page: type "shape", "pin" or "text" and its list index. Only an
 // index: every reader checks it against the list again.
