@@ -1,0 +1,85 @@
+// Reading the server's answers. Only the body counts, never the HTTP status. A reader that can
+// fail returns ApiResult<T>: the value, or the ClientError the operation raises. Readers whose
+// operation never fails on a bad answer return their fallback value directly.
+//
+// "success" is true only as the JSON boolean true or a JSON number equal to 1 (1 or 1.0);
+// text such as "true" or "1", other numbers, null and a missing key all count as false.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "model/JsonFields.h"
+#include "model/User.h"
+#include "protocol/ClientError.h"
+#include "protocol/ServerSyncPayload.h"
+
+namespace kestrin::protocol {
+
+template <class T>
+using ApiResult = std::variant<T, ClientError>;
+
+// The answer's "success" member read as above; false when `answer` is no object.
+bool isSuccess(const Json& answer);
+
+struct LoginAnswer {
+    User user;  // as the server sent it, its rememberToken included
+    // The token to remember: "token" when it is text, else the user's rememberToken; absent
+    // when that is missing or empty, so an earlier remembered token stays in place.
+    std::optional<std::string> tokenToRemember;
+
+    // The user as the phone caches it: without its remember token.
+    User userToCache() const;
+
+    friend bool operator==(const LoginAnswer&, const LoginAnswer&) = default;
+};
+
+// Sign-in. Not a JSON object: -2 "Invalid server response". "success" true with a "user"
+// member: that user, or -2 "Invalid server response" when the member is no object. Anything
+// else is a refusal (401) with the server's "error" text, else its "message" text, else
+// "Invalid credentials".
+ApiResult<LoginAnswer> readLoginAnswer(std::string_view body);
+
+// Project data, with `cachedUser` standing in for a server user that is missing or no
+// object. -2 "Failed to load project data" unless the body is an object with "success" true
+// and a "data" object. A list that is missing, not an array or has an element that is no
+// object reads as empty. teamUsers is left empty: it comes from readTeamUsersAnswer.
+ApiResult<ServerSyncPayload> readProjectDataAnswer(std::string_view body,
+                                                   const std::optional<User>& cachedUser);
+
+// The team users: the "data" array of an object answer ("success" is not looked at); empty
+// when the body is anything else or one element is no object.
+std::vector<User> readTeamUsersAnswer(std::string_view body);
+
+struct DrawingAnnotationAnswer {
+    std::optional<std::string> annotationsData;  // the annotation document text
+    std::optional<double> scaleRatio;            // a number, or text that is one as a whole
+
+    friend bool operator==(const DrawingAnnotationAnswer&,
+                           const DrawingAnnotationAnswer&) = default;
+};
+
+// A drawing's annotation document. Both fields absent unless the body is an object with
+// "success" true and a "drawing" object; never an error.
+DrawingAnnotationAnswer readDrawingAnnotationAnswer(std::string_view body);
+
+// Saving annotations: accepted only when the body is an object with "success" true, else
+// -6 "Failed to save annotations to server".
+ApiResult<std::monostate> readSaveAnnotationAnswer(std::string_view body);
+
+struct AppVersionInfo {
+    std::string versionName;
+    std::string installUrl;
+
+    friend bool operator==(const AppVersionInfo&, const AppVersionInfo&) = default;
+};
+
+// The newest published version: present when the body is an object with "success" true and
+// "version_name" text. The install URL is "ipa_url" when it is text, else the package URL
+// under `baseUrl` (appPackageUrl). Never an error.
+std::optional<AppVersionInfo> readAppVersionAnswer(std::string_view body, std::string_view baseUrl);
+
+}  // namespace kestrin::protocol

@@ -1,0 +1,126 @@
+#include "protocol/ApiUrls.h"
+
+#include <cmath>
+
+namespace kestrin::protocol {
+namespace {
+
+constexpr std::string_view endpoint = "/api.php?action=";
+
+std::string actionUrl(std::string_view baseUrl, std::string_view action) {
+    std::string url;
+    url.reserve(baseUrl.size() + endpoint.size() + action.size() + 48);
+    url.append(baseUrl);
+    url.append(endpoint);
+    url.append(action);
+    return url;
+}
+
+void appendCacheBuster(std::string& url, std::int64_t cbMillis) {
+    url.append("&_cb=");
+    url.append(std::to_string(cbMillis));
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (asciiLower(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int64_t cacheBusterMillis(double secondsSince1970) {
+    const double millis = std::trunc(secondsSince1970 * 1000.0);
+    // 2^63 is exactly representable; the range is [-2^63, 2^63).
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(millis) || millis < -limit || millis >= limit) return 0;
+    return static_cast<std::int64_t>(millis);
+}
+
+std::string loginUrl(std::string_view baseUrl) {
+    return actionUrl(baseUrl, "login");
+}
+
+std::string tokenLoginUrl(std::string_view baseUrl) {
+    return actionUrl(baseUrl, "token_login");
+}
+
+std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis) {
+    std::string url = actionUrl(baseUrl, "get_project_data&user_id=");
+    url.append(std::to_string(userId));
+    appendCacheBuster(url, cbMillis);
+    return url;
+}
+
+std::string teamUsersUrl(std::string_view baseUrl) {
+    return actionUrl(baseUrl, "get_users");
+}
+
+std::string drawingAnnotationUrl(std::string_view baseUrl, std::int64_t drawingId,
+                                 std::int64_t cbMillis) {
+    std::string url = actionUrl(baseUrl, "get_drawing_annotation&drawing_id=");
+    url.append(std::to_string(drawingId));
+    appendCacheBuster(url, cbMillis);
+    return url;
+}
+
+std::string saveAnnotationUrl(std::string_view baseUrl) {
+    return actionUrl(baseUrl, "save_annotation");
+}
+
+std::string appVersionUrl(std::string_view baseUrl, std::int64_t cbMillis) {
+    std::string url = actionUrl(baseUrl, "check_app_version");
+    appendCacheBuster(url, cbMillis);
+    return url;
+}
+
+std::string appPackageUrl(std::string_view baseUrl, std::string_view versionName) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url(baseUrl);
+    url.append("/KestrinDrawings.ipa?v=");
+    for (const char ch : versionName) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            url.push_back(ch);
+        } else {
+            url.push_back('%');
+            url.push_back(hex[c >> 4]);
+            url.push_back(hex[c & 0x0F]);
+        }
+    }
+    return url;
+}
+
+bool hasHttpSchemeAndHost(std::string_view url) {
+    std::size_t authorityStart = 0;
+    if (startsWithIgnoringCase(url, "https://")) {
+        authorityStart = 8;
+    } else if (startsWithIgnoringCase(url, "http://")) {
+        authorityStart = 7;
+    } else {
+        return false;
+    }
+    std::string_view authority = url.substr(authorityStart);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    if (!authority.empty() && authority.front() == '[') {
+        const auto close = authority.find(']');
+        return close != std::string_view::npos && close > 1;
+    }
+    return !authority.empty() && authority.front() != ':';
+}
+
+}  // namespace kestrin::protocol

@@ -1,0 +1,45 @@
+#include "protocol/ClientError.h"
+
+#include <utility>
+
+namespace kestrin::protocol {
+namespace {
+
+ClientError make(std::int64_t code, std::string message) {
+    ClientError error;
+    error.code = code;
+    error.message = std::move(message);
+    return error;
+}
+
+}  // namespace
+
+ClientError ClientError::invalidServerUrl() {
+    return make(-1, "Invalid server URL");
+}
+ClientError ClientError::invalidUrl() {
+    return make(-1, "Invalid URL");
+}
+ClientError ClientError::invalidServerResponse() {
+    return make(-2, "Invalid server response");
+}
+ClientError ClientError::loginRefused(std::string message) {
+    return make(401, std::move(message));
+}
+ClientError ClientError::failedToLoadProjectData() {
+    return make(-2, "Failed to load project data");
+}
+ClientError ClientError::malformedDataUrl() {
+    return make(-3, "Malformed data URL");
+}
+ClientError ClientError::base64DecodeFailed() {
+    return make(-4, "Base64 decode failed");
+}
+ClientError ClientError::invalidFileUrl() {
+    return make(-5, "Invalid file URL");
+}
+ClientError ClientError::failedToSaveAnnotations() {
+    return make(-6, "Failed to save annotations to server");
+}
+
+}  // namespace kestrin::protocol

@@ -1,0 +1,37 @@
+// The errors the server client raises itself: the domain "Kestrin", an integer code and the
+// message the user sees in the status line. Errors of the HTTP layer never take this form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrin::protocol {
+
+struct ClientError {
+    std::string domain = "Kestrin";
+    std::int64_t code = 0;
+    std::string message;
+
+    // -1: the sign-in URL could not be built.
+    static ClientError invalidServerUrl();
+    // -1: the project-data or save URL could not be built.
+    static ClientError invalidUrl();
+    // -2: the sign-in answer is not a JSON object (an HTML error page, for instance), or its
+    // "user" is not a user object.
+    static ClientError invalidServerResponse();
+    // 401: the server refused the sign-in; `message` is the server's own text or
+    // "Invalid credentials".
+    static ClientError loginRefused(std::string message);
+    // -2: the project-data answer is unusable.
+    static ClientError failedToLoadProjectData();
+    // -3, -4, -5: a blueprint given as a "data:" URL or a file address that cannot be used.
+    static ClientError malformedDataUrl();
+    static ClientError base64DecodeFailed();
+    static ClientError invalidFileUrl();
+    // -6: the server did not accept saved annotations.
+    static ClientError failedToSaveAnnotations();
+
+    friend bool operator==(const ClientError&, const ClientError&) = default;
+};
+
+}  // namespace kestrin::protocol
