@@ -204,19 +204,20 @@ void QtGraphicsContext::drawImage(const render::DrawableImage& image, const rend
 
 void QtGraphicsContext::drawLine(const QString& line, double x, double top,
                                  const render::Font& font, const QColor& color) {
-    const LineLayout layout = QtTextMetrics::layoutLine(line, font);
     const double scale = font.size / kReferencePixelSize;
     if (!(scale > 0) || !std::isfinite(scale)) return;
-    for (const TextRun& run : splitTextRuns(line)) {
-        const double width = QtTextMetrics::runWidth(run.text, run.isEmoji, font);
+    const MeasuredLine measured = QtTextMetrics::measuredLine(line, font.weight);
+    const double height = measured.layout.height * scale;
+    for (const MeasuredRun& run : measured.runs) {
+        const double width = run.width * scale;
         if (run.isEmoji) {
-            const double height = QtTextMetrics::emojiHeight(font.size);
-            const double emojiTop = top + (layout.height - height) / 2;
-            painter_.drawImage(QRectF(x, emojiTop, width, height), emojiImage(run.text));
+            const double emojiHeight = QtTextMetrics::emojiHeight(font.size);
+            painter_.drawImage(QRectF(x, top + (height - emojiHeight) / 2, width, emojiHeight),
+                               emojiImage(run.text));
         } else {
             // Drawn at the reference size under a scale, so any size is exact on any device.
             painter_.save();
-            painter_.translate(x, top + layout.ascent);
+            painter_.translate(x, top + measured.layout.ascent * scale);
             painter_.scale(scale, scale);
             painter_.setFont(QtTextMetrics::systemFont(font.weight));
             painter_.setPen(color);

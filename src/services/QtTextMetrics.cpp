@@ -1,6 +1,9 @@
 #include "services/QtTextMetrics.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <algorithm>
 
@@ -54,26 +57,64 @@ double QtTextMetrics::lineHeight(const render::Font& font) {
     return metricsFor(font.weight).height() * font.size / kReferencePixelSize;
 }
 
-double QtTextMetrics::runWidth(const QString& run, bool isEmoji, const render::Font& font) {
-    const QFontMetricsF& metrics = isEmoji ? emojiMetrics() : metricsFor(font.weight);
-    return metrics.horizontalAdvance(run) * font.size / kReferencePixelSize;
+namespace {
+
+// Measuring a colour emoji makes the font engine decode its bitmap; the few clusters pins and
+// notes use are measured once.
+double emojiAdvance(const QString& cluster) {
+    static QMutex mutex;
+    static QHash<QString, double> advances;
+    QMutexLocker lock(&mutex);
+    if (const auto it = advances.constFind(cluster); it != advances.constEnd()) return *it;
+    const double advance = emojiMetrics().horizontalAdvance(cluster);
+    if (advances.size() >= 4096) advances.clear();
+    advances.insert(cluster, advance);
+    return advance;
 }
 
-LineLayout QtTextMetrics::layoutLine(const QString& line, const render::Font& font) {
-    LineLayout layout;
-    layout.height = lineHeight(font);
-    layout.ascent = metricsFor(font.weight).ascent() * font.size / kReferencePixelSize;
+}  // namespace
+
+double QtTextMetrics::runWidth(const QString& run, bool isEmoji, const render::Font& font) {
+    const double advance =
+        isEmoji ? emojiAdvance(run) : metricsFor(font.weight).horizontalAdvance(run);
+    return advance * font.size / kReferencePixelSize;
+}
+
+MeasuredLine QtTextMetrics::measuredLine(const QString& line, render::FontWeight weight) {
+    // Labels repeat from frame to frame; splitting and shaping them once keeps frames fast.
+    static QMutex mutex;
+    static QHash<QString, MeasuredLine> cache[2];
+    const int slot = weight == render::FontWeight::bold ? 1 : 0;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = cache[slot].constFind(line); it != cache[slot].constEnd()) return *it;
+    }
+    const render::Font reference{kReferencePixelSize, weight};
+    MeasuredLine measured;
+    measured.layout.height = lineHeight(reference);
+    measured.layout.ascent = metricsFor(weight).ascent();
     for (const TextRun& run : splitTextRuns(line)) {
-        layout.width += runWidth(run.text, run.isEmoji, font);
+        const double width = runWidth(run.text, run.isEmoji, reference);
+        measured.runs.push_back({run.text, run.isEmoji, width});
+        measured.layout.width += width;
         if (run.isEmoji) {
-            const double emoji = emojiHeight(font.size);
-            if (emoji > layout.height) {
-                layout.ascent += (emoji - layout.height) / 2;
-                layout.height = emoji;
+            const double emoji = emojiHeight(kReferencePixelSize);
+            if (emoji > measured.layout.height) {
+                measured.layout.ascent += (emoji - measured.layout.height) / 2;
+                measured.layout.height = emoji;
             }
         }
     }
-    return layout;
+    QMutexLocker lock(&mutex);
+    if (cache[slot].size() >= 20000) cache[slot].clear();
+    cache[slot].insert(line, measured);
+    return measured;
+}
+
+LineLayout QtTextMetrics::layoutLine(const QString& line, const render::Font& font) {
+    const LineLayout reference = measuredLine(line, font.weight).layout;
+    const double k = font.size / kReferencePixelSize;
+    return {reference.width * k, reference.height * k, reference.ascent * k};
 }
 
 render::Size QtTextMetrics::measureText(std::string_view text, const render::Font& font) const {

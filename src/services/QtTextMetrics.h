@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 #include "render/GraphicsContext.h"
 
@@ -20,6 +21,18 @@ struct LineLayout {
     double ascent = 0;  // of the letters, from the line's top
 };
 
+// One line split into letter runs and emoji clusters, measured at kReferencePixelSize; every
+// size scales it linearly.
+struct MeasuredRun {
+    QString text;
+    bool isEmoji = false;
+    double width = 0;  // at kReferencePixelSize
+};
+struct MeasuredLine {
+    std::vector<MeasuredRun> runs;
+    LineLayout layout;  // at kReferencePixelSize
+};
+
 class QtTextMetrics : public render::TextMeasurer {
 public:
     render::Size measureText(std::string_view text, const render::Font& font) const override;
@@ -30,6 +43,8 @@ public:
 
     // One line (no "\n") at `size` page units.
     static LineLayout layoutLine(const QString& line, const render::Font& font);
+    // The same at kReferencePixelSize with its runs; measured once per line and weight.
+    static MeasuredLine measuredLine(const QString& line, render::FontWeight weight);
     // Width of one run at `size`.
     static double runWidth(const QString& run, bool isEmoji, const render::Font& font);
     // Height of the emoji box at `size`.
