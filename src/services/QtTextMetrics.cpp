@@ -37,7 +37,10 @@ const QFontMetricsF& emojiMetrics() {
 }  // namespace
 
 QFont QtTextMetrics::systemFont(render::FontWeight weight) {
-    return makeFont(QStringLiteral("DejaVu Sans"), weight);
+    static const QFont regular =
+        makeFont(QStringLiteral("DejaVu Sans"), render::FontWeight::regular);
+    static const QFont bold = makeFont(QStringLiteral("DejaVu Sans"), render::FontWeight::bold);
+    return weight == render::FontWeight::bold ? bold : regular;
 }
 
 QFont QtTextMetrics::emojiFont() {

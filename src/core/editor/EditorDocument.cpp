@@ -72,8 +72,13 @@ bool changePage(EditorState& state, EditorHost& host, std::int64_t page) {
 }
 
 PageAnnotations activePageAnnotations(const EditorState& state) {
+    return activePageView(state);
+}
+
+const PageAnnotations& activePageView(const EditorState& state) {
+    static const PageAnnotations empty;
     const auto it = state.allPagesAnnotations.find(state.currentPage);
-    return it == state.allPagesAnnotations.end() ? PageAnnotations{} : it->second;
+    return it == state.allPagesAnnotations.end() ? empty : it->second;
 }
 
 void storePage(EditorState& state, PageAnnotations page) {

@@ -21,6 +21,8 @@ bool changePage(EditorState& state, EditorHost& host, std::int64_t page);
 
 // A copy of the current page's markups (four empty lists when the page has none).
 PageAnnotations activePageAnnotations(const EditorState& state);
+// The same without copying, for readers that finish before the state changes (drawing).
+const PageAnnotations& activePageView(const EditorState& state);
 // Writes `page` back as the current page's markups.
 void storePage(EditorState& state, PageAnnotations page);
 

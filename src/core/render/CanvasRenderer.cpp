@@ -366,7 +366,7 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& c
 void drawCanvas(GraphicsContext& cg, const EditorState& state, editor::SizeValue canvas) {
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const editor::SizeValue pageSize = editor::pageSize(state);
-    const PageAnnotations page = editor::activePageAnnotations(state);
+    const PageAnnotations& page = editor::activePageView(state);
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
