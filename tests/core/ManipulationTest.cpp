@@ -5,6 +5,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
 #include "editor/Manipulation.h"
+#include "model/AnnotationsEnvelope.h"
 
 namespace kestrin::editor {
 namespace {
@@ -136,6 +137,15 @@ TEST_F(ManipulationTest, RotationSnapsToFortyFiveDegrees) {
     const PageAnnotations before = page();
     drag({100, 0}, {0, 100});
     EXPECT_EQ(page(), before) << "pins do not rotate";
+}
+
+TEST_F(ManipulationTest, ResultsThatAreNotFiniteLeaveTheElementAsItWas) {
+    PageAnnotations p;
+    p.shapes = {rect(1e308, 0, 1.5e308, 10)};
+    select(p, "shape", 0, SelectionManipMode::move);
+    drag({0, 0}, {1.7e308, 0});  // would overflow to infinity
+    EXPECT_EQ(page().shapes[0], rect(1e308, 0, 1.5e308, 10));
+    EXPECT_NE(AnnotationsEnvelope::serialize(state.allPagesAnnotations), "{}");
 }
 
 TEST_F(ManipulationTest, StaleIndicesStoreThePageUnchanged) {

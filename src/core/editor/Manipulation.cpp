@@ -110,6 +110,7 @@ void resizeText(const EditorHost& host, const TextAnnotation& s, PagePoint start
     const double f = std::clamp(d1 / d0, kTextResizeMin, kTextResizeMax);
     const double size = std::clamp(std::round(static_cast<double>(s.fontSize) * f),
                                    kTextFontSizeMin, kTextFontSizeMax);
+    if (!std::isfinite(size)) return;  // no finite factor: the text keeps its size
     TextAnnotation resized = s;
     resized.fontSize = static_cast<std::int64_t>(size);
     const PagePoint centre = centreOf(computeTextWorldRect(resized, host.textMeasurer()));
@@ -160,7 +161,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
                 out.rotation =
                     rotatedBy(s.rotation, {(s.x + s.x2) / 2, (s.y + s.y2) / 2}, startPt, currPt);
             }
-            *shape = std::move(out);
+            if (out.allFinite()) *shape = std::move(out);
         }
     } else if (sel.type == "pin" && state.initialPinSnapshot) {
         if (PinAnnotation* pin = at(page.pins, sel.index)) {
@@ -168,7 +169,9 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             PinAnnotation out = s;
             if (mode == SelectionManipMode::move) movePin(state, host, page, sel, s, dx, dy, out);
             if (mode == SelectionManipMode::resize) resizePin(s, startPt, currPt, out);
-            *pin = std::move(out);  // a pin in rotate mode stays as it began
+            // A pin in rotate mode stays as it began. A result that is not finite (coordinates
+            // near the limits of a double) would make the document unwritable: keep the pin.
+            if (out.allFinite()) *pin = std::move(out);
         }
     } else if (sel.type == "text" && state.initialTextSnapshot) {
         if (TextAnnotation* text = at(page.texts, sel.index)) {
@@ -184,7 +187,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
                 const double whole = std::fmod(std::round(r), 360.0);
                 out.rotation = std::isfinite(whole) ? static_cast<std::int64_t>(whole) : s.rotation;
             }
-            *text = std::move(out);
+            if (out.allFinite()) *text = std::move(out);
         }
     }
     storePage(state, std::move(page));
