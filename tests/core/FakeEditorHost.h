@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/EditorHost.h"
+#include "editor/VirtualClock.h"
 
 namespace kestrin::testing {
 
@@ -48,13 +49,7 @@ public:
     std::vector<std::int64_t> renderedPages;
 
 private:
-    struct Scheduled {
-        double due;
-        std::function<void()> action;
-    };
-    double now_ = 0;
-    std::uint64_t nextToken_ = 1;
-    std::map<std::uint64_t, Scheduled> scheduled_;
+    editor::VirtualClock clock_;
 };
 
 }  // namespace kestrin::testing

@@ -49,6 +49,16 @@ ParsedArguments parseArguments(const std::vector<std::string>& args,
     return parsed;
 }
 
+void requireReadableFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw CommandError("no such file: " + path);
+    if (std::filesystem::is_directory(path, error)) {
+        throw CommandError("cannot read " + path + ": it is a directory");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CommandError("cannot read " + path + ": " + std::strerror(errno));
+}
+
 std::string readInput(const std::string& path) {
     if (path == "-") {
         std::ostringstream bytes;
@@ -56,14 +66,8 @@ std::string readInput(const std::string& path) {
         if (std::cin.bad()) throw CommandError("cannot read standard input");
         return bytes.str();
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw CommandError("cannot read " + path + ": it is a directory");
-    }
+    requireReadableFile(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw CommandError("cannot read " + path + ": " + std::strerror(errno));
-    }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw CommandError("cannot read " + path + ": " + std::strerror(errno));
     return bytes;

@@ -30,6 +30,9 @@ struct ParsedArguments {
 ParsedArguments parseArguments(const std::vector<std::string>& args,
                                const std::set<std::string>& valueOptions);
 
+// Throws a CommandError naming the problem when `path` is not a readable regular file.
+void requireReadableFile(const std::string& path);
+
 // Reads a whole file, or standard input for "-".
 std::string readInput(const std::string& path);
 

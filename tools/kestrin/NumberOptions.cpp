@@ -1,11 +1,7 @@
 #include "NumberOptions.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "model/JsonFields.h"
 
@@ -40,16 +36,6 @@ std::string formatNumber(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-void requireReadableFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) throw CommandError("no such file: " + path);
-    if (std::filesystem::is_directory(path, error)) {
-        throw CommandError("cannot read " + path + ": it is a directory");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CommandError("cannot read " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace kestrin::cli

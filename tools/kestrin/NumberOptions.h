@@ -16,7 +16,5 @@ double positiveNumberOption(const ParsedArguments& parsed, const std::string& na
                             double fallback);
 // The shortest text that reads back as `value` ("1190", "841.5").
 std::string formatNumber(double value);
-// Throws a CommandError naming the problem when `path` is not a readable regular file.
-void requireReadableFile(const std::string& path);
 
 }  // namespace kestrin::cli

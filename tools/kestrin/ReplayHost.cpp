@@ -1,7 +1,6 @@
 #include "ReplayHost.h"
 
 #include <QString>
-#include <algorithm>
 
 #include "services/BlueprintPdfEngine.h"
 
@@ -20,28 +19,15 @@ std::shared_ptr<const render::DrawableImage> ReplayHost::renderPage(const std::s
 }
 
 std::uint64_t ReplayHost::scheduleDelayed(double delaySeconds, std::function<void()> action) {
-    const std::uint64_t token = nextToken_++;
-    scheduled_[token] = {now_ + delaySeconds, std::move(action)};
-    return token;
+    return clock_.schedule(delaySeconds, std::move(action));
 }
 
 void ReplayHost::cancelDelayed(std::uint64_t token) {
-    scheduled_.erase(token);
+    clock_.cancel(token);
 }
 
 void ReplayHost::advanceClock(double seconds) {
-    const double until = now_ + seconds;
-    for (;;) {
-        const auto next = std::min_element(
-            scheduled_.begin(), scheduled_.end(),
-            [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
-        if (next == scheduled_.end() || next->second.due > until) break;
-        now_ = next->second.due;
-        auto action = std::move(next->second.action);
-        scheduled_.erase(next);
-        action();
-    }
-    now_ = until;
+    clock_.advance(seconds);
 }
 
 }  // namespace kestrin::cli

@@ -2,9 +2,8 @@
 // the signed-in user of the session, and a virtual clock for the long press.
 #pragma once
 
-#include <map>
-
 #include "editor/EditorHost.h"
+#include "editor/VirtualClock.h"
 #include "services/QtTextMetrics.h"
 
 namespace kestrin::cli {
@@ -27,14 +26,8 @@ public:
     std::optional<std::string> statusMessage;
 
 private:
-    struct Scheduled {
-        double due;
-        std::function<void()> action;
-    };
     services::QtTextMetrics metrics_;
-    double now_ = 0;
-    std::uint64_t nextToken_ = 1;
-    std::map<std::uint64_t, Scheduled> scheduled_;
+    editor::VirtualClock clock_;
 };
 
 }  // namespace kestrin::cli

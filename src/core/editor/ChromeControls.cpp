@@ -61,7 +61,7 @@ ChromeValues chromeValues(const EditorState& state) {
                           : text ? (text->hasBorder ? wholeWidth(text->borderWidth) : 0)
                                  : wholeWidth(state.lineWidthPx);
     values.cloneEnabled =
-        state.selectedElement.has_value() || !activePageAnnotations(state).shapes.empty();
+        state.selectedElement.has_value() || !activePageView(state).shapes.empty();
     values.deleteEnabled = state.selectedElement.has_value();
     values.lineLike =
         state.activeTool == DrawingTool::ruler || state.activeTool == DrawingTool::line ||
@@ -120,7 +120,7 @@ void toggleContinuousLine(EditorState& state) {
 
 void cloneControl(EditorState& state) {
     if (!state.selectedElement) {
-        const auto shapes = activePageAnnotations(state).shapes;
+        const auto& shapes = activePageView(state).shapes;
         if (shapes.empty()) return;
         state.selectedElement =
             SelectedElementRef{"shape", static_cast<std::int64_t>(shapes.size()) - 1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/ElementAt.h"
 #include "model/AnnotationsEnvelope.h"
 
 namespace kestrin::editor {
@@ -15,12 +16,6 @@ bool hasPdfExtension(const std::string& path) {
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == "pdf";
-}
-
-template <typename Element>
-std::optional<Element> elementAt(const std::vector<Element>& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return std::nullopt;
-    return list[static_cast<std::size_t>(index)];
 }
 
 // Moves the newest snapshot of `from` into its page and the page as it was onto `to`.
@@ -87,23 +82,23 @@ void storePage(EditorState& state, PageAnnotations page) {
 
 std::optional<ShapeAnnotation> selectedShapeObj(const EditorState& state) {
     if (!state.selectedElement || state.selectedElement->type != "shape") return std::nullopt;
-    const auto it = state.allPagesAnnotations.find(state.currentPage);
-    if (it == state.allPagesAnnotations.end()) return std::nullopt;
-    return elementAt(it->second.shapes, state.selectedElement->index);
+    const auto* element = elementAt(activePageView(state).shapes, state.selectedElement->index);
+    if (element == nullptr) return std::nullopt;
+    return *element;
 }
 
 std::optional<TextAnnotation> selectedTextObj(const EditorState& state) {
     if (!state.selectedElement || state.selectedElement->type != "text") return std::nullopt;
-    const auto it = state.allPagesAnnotations.find(state.currentPage);
-    if (it == state.allPagesAnnotations.end()) return std::nullopt;
-    return elementAt(it->second.texts, state.selectedElement->index);
+    const auto* element = elementAt(activePageView(state).texts, state.selectedElement->index);
+    if (element == nullptr) return std::nullopt;
+    return *element;
 }
 
 std::optional<PinAnnotation> selectedPinObj(const EditorState& state) {
     if (!state.selectedElement || state.selectedElement->type != "pin") return std::nullopt;
-    const auto it = state.allPagesAnnotations.find(state.currentPage);
-    if (it == state.allPagesAnnotations.end()) return std::nullopt;
-    return elementAt(it->second.pins, state.selectedElement->index);
+    const auto* element = elementAt(activePageView(state).pins, state.selectedElement->index);
+    if (element == nullptr) return std::nullopt;
+    return *element;
 }
 
 void pushUndoSnapshot(EditorState& state) {

@@ -2,42 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "editor/EditorDocument.h"
+#include "editor/ElementAt.h"
 #include "editor/LineLoops.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin::editor {
 namespace {
-
-// The element of `list` at `index`, or nullptr when the index names none.
-template <typename Element>
-Element* at(std::vector<Element>& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-    return &list[static_cast<std::size_t>(index)];
-}
-
-// A polygon through `vertices`, its corners their bounding box.
-ShapeAnnotation polygonThrough(const std::vector<PagePoint>& vertices) {
-    ShapeAnnotation polygon;
-    polygon.type = "polygon";
-    std::vector<Point2D> points;
-    points.reserve(vertices.size());
-    for (const PagePoint& v : vertices) points.push_back({v.x, v.y});
-    polygon.points = points;
-    if (!vertices.empty()) {
-        const auto [minX, maxX] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                      [](auto& a, auto& b) { return a.x < b.x; });
-        const auto [minY, maxY] = std::minmax_element(vertices.begin(), vertices.end(),
-                                                      [](auto& a, auto& b) { return a.y < b.y; });
-        polygon.x = minX->x;
-        polygon.y = minY->y;
-        polygon.x2 = maxX->x;
-        polygon.y2 = maxY->y;
-    }
-    return polygon;
-}
 
 // Replaces the selected line and the ring it closes by one polygon; false when it closes none.
 bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& page,
@@ -47,12 +19,9 @@ bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& p
         findClosableLineLoop(page.shapes, {line.x, line.y}, {line.x2, line.y2},
                              kFillLoopCornerTolerance, kFillLoopCloseTolerance, index);
     if (!ring) return false;
-    std::set<std::int64_t> removed(ring->shapeIndices.begin(), ring->shapeIndices.end());
-    removed.insert(index);
-    std::vector<ShapeAnnotation> kept;
-    for (std::size_t i = 0; i < page.shapes.size(); ++i) {
-        if (!removed.count(static_cast<std::int64_t>(i))) kept.push_back(page.shapes[i]);
-    }
+    std::vector<std::int64_t> removed = ring->shapeIndices;
+    removed.push_back(index);
+    std::vector<ShapeAnnotation> kept = shapesWithout(page.shapes, removed);
     ShapeAnnotation polygon = polygonThrough(ring->vertices);
     polygon.color = line.color;
     polygon.lineWidth = line.lineWidth;
@@ -92,11 +61,11 @@ void applyColorSelection(EditorState& state, const std::string& color) {
     PageAnnotations page = activePageAnnotations(state);
     const auto& [type, index] = *state.selectedElement;
     if (type == "shape") {
-        if (auto* shape = at(page.shapes, index)) shape->color = color;
+        if (auto* shape = elementAt(page.shapes, index)) shape->color = color;
     } else if (type == "pin") {
-        if (auto* pin = at(page.pins, index)) pin->color = color;
+        if (auto* pin = elementAt(page.pins, index)) pin->color = color;
     } else if (type == "text") {
-        if (auto* text = at(page.texts, index)) {
+        if (auto* text = elementAt(page.texts, index)) {
             text->color = color;
             text->borderColor = color;
         }
@@ -111,14 +80,14 @@ void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
     PageAnnotations page = activePageAnnotations(state);
     const SelectedElementRef selected = *state.selectedElement;
     if (selected.type == "shape") {
-        if (auto* shape = at(page.shapes, selected.index)) {
+        if (auto* shape = elementAt(page.shapes, selected.index)) {
             if (!(isPlainLine(*shape) &&
                   closeRingAsPolygon(state, host, page, selected.index, on))) {
                 shape->fill = on;
             }
         }
     } else if (selected.type == "text") {
-        if (auto* text = at(page.texts, selected.index)) {
+        if (auto* text = elementAt(page.texts, selected.index)) {
             text->bgColor = on ? kFilledTextBackground : kClearTextBackground;
         }
     }
@@ -130,7 +99,7 @@ void applyTextBorderToggle(EditorState& state, bool on) {
     if (!state.selectedElement || state.selectedElement->type != "text") return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    if (auto* text = at(page.texts, state.selectedElement->index)) text->hasBorder = on;
+    if (auto* text = elementAt(page.texts, state.selectedElement->index)) text->hasBorder = on;
     storePage(state, std::move(page));
 }
 
@@ -144,11 +113,11 @@ void applyLineWidth(EditorState& state, double width) {
     PageAnnotations page = activePageAnnotations(state);
     const auto& [type, index] = *state.selectedElement;
     if (type == "shape") {
-        if (auto* shape = at(page.shapes, index); shape != nullptr && width > 0) {
+        if (auto* shape = elementAt(page.shapes, index); shape != nullptr && width > 0) {
             shape->lineWidth = width;
         }
     } else if (type == "text") {
-        if (auto* text = at(page.texts, index)) {
+        if (auto* text = elementAt(page.texts, index)) {
             text->hasBorder = width > 0;
             if (width > 0) text->borderWidth = width;
             state.textHasBorder = width > 0;
@@ -163,7 +132,7 @@ void cloneSelectedElement(EditorState& state) {
     PageAnnotations page = activePageAnnotations(state);
     const SelectedElementRef selected = *state.selectedElement;
     if (selected.type == "shape") {
-        if (at(page.shapes, selected.index) == nullptr) return;
+        if (elementAt(page.shapes, selected.index) == nullptr) return;
         const auto i = static_cast<std::size_t>(selected.index);
         const auto [dx, dy] = cloneStep(page.shapes, i);
         ShapeAnnotation copy = page.shapes[i];
@@ -182,7 +151,7 @@ void cloneSelectedElement(EditorState& state) {
             SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};
         state.selectionManipMode = SelectionManipMode::move;
     } else if (selected.type == "pin") {
-        const auto* pin = at(page.pins, selected.index);
+        const auto* pin = elementAt(page.pins, selected.index);
         if (pin == nullptr) return;
         PinAnnotation copy = *pin;
         copy.x += kClonePinStep;
@@ -190,7 +159,7 @@ void cloneSelectedElement(EditorState& state) {
         state.selectedElement =
             SelectedElementRef{"pin", static_cast<std::int64_t>(page.pins.size()) - 1};
     } else if (selected.type == "text") {
-        const auto* text = at(page.texts, selected.index);
+        const auto* text = elementAt(page.texts, selected.index);
         if (text == nullptr) return;
         TextAnnotation copy = *text;
         copy.x += kCloneTextStep;

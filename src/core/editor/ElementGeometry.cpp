@@ -1,6 +1,8 @@
 // Element boxes and the hit test; see ElementGeometry.h for the rules they share.
 #include "editor/ElementGeometry.h"
 
+#include "editor/ElementAt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -85,12 +87,6 @@ ElementGeometry pinGeometry(const PinAnnotation& pin, const render::TextMeasurer
 
 ElementGeometry rectGeometry(const render::Rect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2, r.width / 2, r.height / 2};
-}
-
-template <typename Element>
-const Element* elementAt(const std::vector<Element>& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::uint64_t>(index) >= list.size()) return nullptr;
-    return &list[static_cast<std::size_t>(index)];
 }
 
 bool pinHit(const PinAnnotation& pin, PagePoint p) {

@@ -26,7 +26,7 @@ PagePoint snappedStart(const EditorState& state, PagePoint start) {
         return *state.lastLineEnd;
     }
     if (state.activeTool == DrawingTool::line && !state.isCalibratingScale) {
-        const auto shapes = activePageAnnotations(state).shapes;
+        const auto& shapes = activePageView(state).shapes;
         return findNearestLineEndpoint(shapes, start, kLineSnapDistance, std::nullopt)
             .value_or(start);
     }
@@ -47,15 +47,14 @@ void select(EditorState& state, const char* type, std::size_t index) {
 }
 
 void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
-    if (const auto hit = findElementAt(activePageAnnotations(state), p, host.textMeasurer())) {
+    if (const auto hit = findElementAt(activePageView(state), p, host.textMeasurer())) {
         state.selectedElement = hit;
         state.selectionManipMode = SelectionManipMode::move;
     }
 }
 
-ShapeAnnotation newShape(const EditorState& state, const EditorHost& host, std::string type) {
-    ShapeAnnotation shape;
-    shape.type = std::move(type);
+// `shape` in the style of new elements: the current colour, fill and width, the user's id.
+ShapeAnnotation styled(const EditorState& state, const EditorHost& host, ShapeAnnotation shape) {
     shape.color = state.drawColorHex;
     shape.fill = state.fillShape;
     shape.lineWidth = state.lineWidthPx;
@@ -82,7 +81,9 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
 void addPenStroke(EditorState& state, const EditorHost& host) {
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    ShapeAnnotation pen = newShape(state, host, "pen");
+    ShapeAnnotation pen;
+    pen.type = "pen";
+    pen = styled(state, host, std::move(pen));
     pen.fill = false;
     pen.points = state.activePenPoints;
     page.shapes.push_back(std::move(pen));
@@ -91,33 +92,14 @@ void addPenStroke(EditorState& state, const EditorHost& host) {
 
 // Replaces the chain of lines the new line closes by a polygon; false when it closes none.
 bool closeLoop(EditorState& state, const EditorHost& host, PagePoint s, PagePoint e) {
-    PageAnnotations page = activePageAnnotations(state);
-    const auto loop = findClosableLineLoop(page.shapes, s, e, kLineLoopCornerTolerance,
-                                           kLineLoopCloseTolerance, kNoExcludedShape);
+    const auto loop =
+        findClosableLineLoop(activePageView(state).shapes, s, e, kLineLoopCornerTolerance,
+                             kLineLoopCloseTolerance, kNoExcludedShape);
     if (!loop) return false;
     pushUndoSnapshot(state);
-    std::vector<ShapeAnnotation> kept;
-    for (std::size_t i = 0; i < page.shapes.size(); ++i) {
-        const auto index = static_cast<std::int64_t>(i);
-        if (std::find(loop->shapeIndices.begin(), loop->shapeIndices.end(), index) ==
-            loop->shapeIndices.end()) {
-            kept.push_back(page.shapes[i]);
-        }
-    }
-    ShapeAnnotation polygon = newShape(state, host, "polygon");
-    std::vector<Point2D> points;
-    for (const PagePoint& v : loop->vertices) points.push_back({v.x, v.y});
-    polygon.points = points;
-    if (!points.empty()) {
-        auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
-                                                [](auto& a, auto& b) { return a.x < b.x; });
-        auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
-                                                [](auto& a, auto& b) { return a.y < b.y; });
-        polygon.x = minX->x;
-        polygon.y = minY->y;
-        polygon.x2 = maxX->x;
-        polygon.y2 = maxY->y;
-    }
+    PageAnnotations page = activePageAnnotations(state);
+    std::vector<ShapeAnnotation> kept = shapesWithout(page.shapes, loop->shapeIndices);
+    ShapeAnnotation polygon = styled(state, host, polygonThrough(loop->vertices));
     kept.push_back(std::move(polygon));
     page.shapes = std::move(kept);
     const std::size_t index = page.shapes.size() - 1;
@@ -136,12 +118,14 @@ void finishShape(EditorState& state, const EditorHost& host, PagePoint s, PagePo
     }
     if (tool == DrawingTool::line) {
         if (closeLoop(state, host, s, e)) return;
-        const auto shapes = activePageAnnotations(state).shapes;
+        const auto& shapes = activePageView(state).shapes;
         e = findNearestLineEndpoint(shapes, e, kLineSnapDistance, s).value_or(e);
     }
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    ShapeAnnotation shape = newShape(state, host, std::string(rawValue(tool)));
+    ShapeAnnotation shape;
+    shape.type = std::string(rawValue(tool));
+    shape = styled(state, host, std::move(shape));
     shape.x = s.x;
     shape.y = s.y;
     shape.x2 = e.x;
@@ -184,7 +168,7 @@ bool isChainingTool(DrawingTool tool) {
 void runLongPress(EditorState& state, std::int64_t index) {
     state.longPressTask.reset();
     if (state.hasPassedSlop) return;
-    const auto texts = activePageAnnotations(state).texts;
+    const auto& texts = activePageView(state).texts;
     if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
     const TextAnnotation& text = texts[static_cast<std::size_t>(index)];
     state.longPressTriggered = true;
@@ -205,10 +189,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         state.hasPassedSlop = false;
         state.longPressTriggered = false;
         cancelLongPress(state, host);
-        const auto hit =
-            isDrawingTool(state.activeTool)
-                ? std::nullopt
-                : findElementAt(activePageAnnotations(state), start, host.textMeasurer());
+        const auto hit = isDrawingTool(state.activeTool)
+                             ? std::nullopt
+                             : findElementAt(activePageView(state), start, host.textMeasurer());
         if (hit) {
             if (state.selectedElement == hit) {
                 state.tappedAlreadySelected = true;
@@ -219,7 +202,7 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
             }
             captureInitialSelectedSnapshot(state);
             if (hit->type == "text" && hit->index >= 0 &&
-                static_cast<std::size_t>(hit->index) < activePageAnnotations(state).texts.size()) {
+                static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
                 const std::int64_t index = hit->index;
                 state.longPressTask = host.scheduleDelayed(
                     kLongPressDelay, [&state, index] { runLongPress(state, index); });
@@ -255,7 +238,7 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
             break;
         case DrawingTool::eraser:
             if (const auto hit =
-                    findElementAt(activePageAnnotations(state), current, host.textMeasurer())) {
+                    findElementAt(activePageView(state), current, host.textMeasurer())) {
                 state.selectedElement = hit;
                 deleteSelectedElement(state);
             }

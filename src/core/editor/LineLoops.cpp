@@ -489,4 +489,37 @@ std::optional<ClosableLineLoop> findClosableLineLoop(const std::vector<ShapeAnno
         .loop;
 }
 
+ShapeAnnotation polygonThrough(const std::vector<PagePoint>& vertices) {
+    ShapeAnnotation polygon;
+    polygon.type = "polygon";
+    std::vector<Point2D> points;
+    points.reserve(vertices.size());
+    for (const PagePoint& v : vertices) points.push_back({v.x, v.y});
+    if (!points.empty()) {
+        polygon.x = polygon.x2 = points.front().x;
+        polygon.y = polygon.y2 = points.front().y;
+        for (const Point2D& p : points) {
+            polygon.x = std::min(polygon.x, p.x);
+            polygon.y = std::min(polygon.y, p.y);
+            polygon.x2 = std::max(polygon.x2, p.x);
+            polygon.y2 = std::max(polygon.y2, p.y);
+        }
+    }
+    polygon.points = std::move(points);
+    return polygon;
+}
+
+std::vector<ShapeAnnotation> shapesWithout(const std::vector<ShapeAnnotation>& shapes,
+                                           const std::vector<std::int64_t>& indices) {
+    std::vector<ShapeAnnotation> kept;
+    kept.reserve(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (std::find(indices.begin(), indices.end(), static_cast<std::int64_t>(i)) ==
+            indices.end()) {
+            kept.push_back(shapes[i]);
+        }
+    }
+    return kept;
+}
+
 }  // namespace kestrin::editor

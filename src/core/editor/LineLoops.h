@@ -101,6 +101,14 @@ std::optional<ClosableLineLoop> findClosableLineLoop(
     double cornerTol, double closeTol, std::int64_t excludeShapeIndex,
     std::size_t maxExtendedChains = kLoopSearchBudget);
 
+// A "polygon" through `vertices`, its corners (x, y) and (x2, y2) their bounding box; every
+// other field at its default for the caller to style.
+ShapeAnnotation polygonThrough(const std::vector<PagePoint>& vertices);
+
+// `shapes` without those at `indices`, the others in their order.
+std::vector<ShapeAnnotation> shapesWithout(const std::vector<ShapeAnnotation>& shapes,
+                                           const std::vector<std::int64_t>& indices);
+
 // The same search, also telling how much work it did and whether the budget cut it short.
 LineLoopSearch searchClosableLineLoop(const std::vector<ShapeAnnotation>& shapes,
                                       PagePoint newStartPt, PagePoint newEndPt, double cornerTol,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/EditorDocument.h"
+#include "editor/ElementAt.h"
 #include "editor/ElementGeometry.h"
 #include "editor/SmartSnap.h"
 
@@ -20,12 +21,6 @@ double directionDegrees(PagePoint from, PagePoint to) {
 
 PagePoint centreOf(const render::Rect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-template <typename Element>
-Element* at(std::vector<Element>& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-    return &list[static_cast<std::size_t>(index)];
 }
 
 void moveShape(EditorState& state, const EditorHost& host, const PageAnnotations& page,
@@ -150,7 +145,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
     const double dy = currPt.y - startPt.y;
     const SelectionManipMode mode = state.selectionManipMode;
     if (sel.type == "shape" && state.initialShapeSnapshot) {
-        if (ShapeAnnotation* shape = at(page.shapes, sel.index)) {
+        if (ShapeAnnotation* shape = elementAt(page.shapes, sel.index)) {
             const ShapeAnnotation& s = *state.initialShapeSnapshot;
             ShapeAnnotation out = s;
             if (mode == SelectionManipMode::move) {
@@ -164,7 +159,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             if (out.allFinite()) *shape = std::move(out);
         }
     } else if (sel.type == "pin" && state.initialPinSnapshot) {
-        if (PinAnnotation* pin = at(page.pins, sel.index)) {
+        if (PinAnnotation* pin = elementAt(page.pins, sel.index)) {
             const PinAnnotation& s = *state.initialPinSnapshot;
             PinAnnotation out = s;
             if (mode == SelectionManipMode::move) movePin(state, host, page, sel, s, dx, dy, out);
@@ -174,7 +169,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             if (out.allFinite()) *pin = std::move(out);
         }
     } else if (sel.type == "text" && state.initialTextSnapshot) {
-        if (TextAnnotation* text = at(page.texts, sel.index)) {
+        if (TextAnnotation* text = elementAt(page.texts, sel.index)) {
             const TextAnnotation& s = *state.initialTextSnapshot;
             TextAnnotation out = s;
             if (mode == SelectionManipMode::move) {

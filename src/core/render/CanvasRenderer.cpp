@@ -46,25 +46,6 @@ void pathThrough(GraphicsContext& cg, const std::vector<Point2D>& points, bool c
     if (closed) cg.closePath();
 }
 
-ShapeAnnotation polygonPreview(const editor::ClosableLineLoop& loop) {
-    ShapeAnnotation polygon;
-    polygon.type = "polygon";
-    std::vector<Point2D> points;
-    for (const PagePoint& v : loop.vertices) points.push_back({v.x, v.y});
-    polygon.points = points;
-    if (!points.empty()) {
-        polygon.x = polygon.x2 = points.front().x;
-        polygon.y = polygon.y2 = points.front().y;
-        for (const Point2D& p : points) {
-            polygon.x = std::min(polygon.x, p.x);
-            polygon.y = std::min(polygon.y, p.y);
-            polygon.x2 = std::max(polygon.x2, p.x);
-            polygon.y2 = std::max(polygon.y2, p.y);
-        }
-    }
-    return polygon;
-}
-
 void drawPreview(GraphicsContext& cg, const EditorState& state,
                  const std::vector<ShapeAnnotation>& shapes) {
     if (!state.dragStartCanvasPt || !state.dragCurrentCanvasPt || state.selectedElement) return;
@@ -85,7 +66,7 @@ void drawPreview(GraphicsContext& cg, const EditorState& state,
                 editor::kLineLoopCloseTolerance, editor::kNoExcludedShape);
         }
         if (loop) {
-            preview = polygonPreview(*loop);
+            preview = editor::polygonThrough(loop->vertices);
         } else {
             if (snapsLines) {
                 current = editor::findNearestLineEndpoint(shapes, current,
