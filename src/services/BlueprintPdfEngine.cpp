@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "render/AnnotationPainter.h"
+#include "render/BlueprintFiles.h"
 #include "render/HexColor.h"
 #include "services/PageSource.h"
 #include "services/QtGraphicsContext.h"
@@ -58,10 +59,7 @@ void BlueprintPdfEngine::drawAnnotationsInCGContext(render::GraphicsContext& cg,
 }
 
 QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
-    QString name = drawingName;
-    name.replace(QChar('/'), QChar('_'));
-    name.replace(QChar(':'), QChar('_'));
-    return name + QStringLiteral("_Annotated.pdf");
+    return QString::fromStdString(render::annotatedPdfFileName(drawingName.toStdString()));
 }
 
 ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePath,

@@ -1,8 +1,9 @@
 #include "services/PageSource.h"
 
+#include "render/BlueprintFiles.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
@@ -28,7 +29,7 @@ QSize pixelSize(QSizeF points, double density) {
 }  // namespace
 
 bool PageSource::isPdfPath(const QString& filePath) {
-    return QFileInfo(filePath).suffix().toLower() == QStringLiteral("pdf");
+    return render::isPdfPath(filePath.toStdString());
 }
 
 PageSource::PageSource(const QString& filePath) : path_(filePath), isPdf_(isPdfPath(filePath)) {

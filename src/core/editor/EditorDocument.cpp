@@ -1,22 +1,13 @@
 #include "editor/EditorDocument.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "editor/ElementAt.h"
 #include "model/AnnotationsEnvelope.h"
+#include "render/BlueprintFiles.h"
 
 namespace kestrin::editor {
 namespace {
-
-bool hasPdfExtension(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == "pdf";
-}
 
 // Moves the newest snapshot of `from` into its page and the page as it was onto `to`.
 void restoreSnapshot(EditorState& state, EditorHost& host, std::vector<PageSnapshot>& from,
@@ -49,7 +40,7 @@ void loadDrawingData(EditorState& state, EditorHost& host) {
     state.scaleRatio = state.drawing.scaleRatio;
     if (!state.drawing.localFilePath) return;
     const std::string& path = *state.drawing.localFilePath;
-    state.totalPages = hasPdfExtension(path) ? std::max(host.pdfPageCount(path), 1) : 1;
+    state.totalPages = render::isPdfPath(path) ? std::max(host.pdfPageCount(path), 1) : 1;
     renderCurrentPage(state, host);
 }
 

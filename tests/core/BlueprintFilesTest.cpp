@@ -1,0 +1,25 @@
+// Which files are PDFs and what an export is called.
+#include <gtest/gtest.h>
+
+#include "render/BlueprintFiles.h"
+
+namespace kestrin::render {
+namespace {
+
+TEST(BlueprintFiles, OnlyThePdfExtensionInAnyCaseMakesAPdf) {
+    for (const char* path : {"a.pdf", "/plans/A.PDF", "x.Pdf", "/d.png/plan.pdf"}) {
+        EXPECT_TRUE(isPdfPath(path)) << path;
+    }
+    for (const char* path : {"plan.pdf.png", "plan", "/plans.pdf/scan", "plan.pdfx", "pdf", ""}) {
+        EXPECT_FALSE(isPdfPath(path)) << path;
+    }
+}
+
+TEST(BlueprintFiles, ExportNamesNeverHoldAPathSeparator) {
+    EXPECT_EQ(annotatedPdfFileName("Block A/Level 2: East"), "Block A_Level 2_ East_Annotated.pdf");
+    EXPECT_EQ(annotatedPdfFileName("../../etc"), ".._.._etc_Annotated.pdf");
+    EXPECT_EQ(annotatedPdfFileName(""), "_Annotated.pdf");
+}
+
+}  // namespace
+}  // namespace kestrin::render
