@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-pdf-dev libgl-dev
   fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-httpserver-dev libqt6sql6-sqlite qcoro-qt6-dev qtkeychain-qt6-dev
+  libsecret-1-0 gnome-keyring dbus-daemon
 )
 # Only the benchmarks compare against other renderers.
 if [[ "${1:-}" == "--bench" ]]; then

@@ -1,0 +1,30 @@
+// Where the app keeps its data: the settings file (INI), the private documents directory with
+// the blueprints folder, and the temporary directory for exports. Defaults come from
+// QStandardPaths; a data directory (KESTRIN_DATA_DIR, or a tool's --data-dir) puts all of them
+// under one folder, for tests, demos and portable use.
+#pragma once
+
+#include <QString>
+
+namespace kestrin::services {
+
+class AppPaths {
+public:
+    // All locations under `dataDirectory`: settings.ini, Documents/, tmp/.
+    static AppPaths under(const QString& dataDirectory);
+    // Under KESTRIN_DATA_DIR when it is set and not empty, else the platform's locations.
+    static AppPaths fromEnvironment();
+
+    QString settingsFile() const { return settingsFile_; }
+    QString documentsDirectory() const { return documentsDirectory_; }
+    // documentsDirectory() + "/KestrinBlueprints"; not created here.
+    QString blueprintsDirectory() const;
+    QString temporaryDirectory() const { return temporaryDirectory_; }
+
+private:
+    QString settingsFile_;
+    QString documentsDirectory_;
+    QString temporaryDirectory_;
+};
+
+}  // namespace kestrin::services

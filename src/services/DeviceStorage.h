@@ -1,0 +1,86 @@
+// Everything the app keeps on the device between launches: the settings store (server URL,
+// last e-mail, cached user, saved accounts, the local drawings manifest), the secure store for
+// the remember token and passwords, and the blueprints folder. KestrinApiClient holds one and
+// hands it out as its `defaults`.
+//
+// Settings keys: "kestrin_base_url", "kestrin_saved_email" (texts); "kestrin_cached_user",
+// "kestrin_saved_accounts", "kestrin_local_drawings_manifest" (UTF-8 JSON bytes); the legacy
+// texts "kestrin_saved_password" and "kestrin_remember_token" are only read by the migration.
+// No password or token is ever written to the settings store.
+#pragma once
+
+#include <QString>
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/DrawingRecord.h"
+#include "model/SavedAccount.h"
+#include "model/User.h"
+#include "services/AppDefaults.h"
+#include "services/AppPaths.h"
+#include "services/SecureStore.h"
+
+namespace kestrin::services {
+
+class SettingsStore;
+
+class DeviceStorage {
+public:
+    DeviceStorage(AppPaths paths, AppDefaults defaults, std::shared_ptr<SecureStore> secureStore);
+    ~DeviceStorage();
+    DeviceStorage(const DeviceStorage&) = delete;
+    DeviceStorage& operator=(const DeviceStorage&) = delete;
+
+    const AppPaths& paths() const;
+    const AppDefaults& appDefaults() const;
+    SettingsStore& settings();
+
+    // The stored server base URL, or the default server URL when none is stored.
+    QString baseUrl() const;
+    // Normalises (trim, drop trailing "/", "https://" in front unless it begins with "http")
+    // and stores.
+    void setBaseUrl(const QString& url);
+    // The last signed-in e-mail as stored (read directly by the sign-in screen).
+    std::optional<QString> savedEmail() const;
+    // Trims white space and line breaks at both ends and stores.
+    void setSavedEmail(const QString& email);
+
+    // The saved sign-ins, newest first, each with its password from the secure store; empty
+    // when the list is absent or does not decode.
+    QCoro::Task<std::vector<SavedAccount>> getSavedAccounts();
+    // Records a successful sign-in: base URL, e-mail, saved password, the account list (at most
+    // five, newest first, one per server and e-mail ignoring case) and each kept account's
+    // password under its identity; dropped accounts' passwords are removed.
+    QCoro::Task<> saveAccountCredentials(QString serverUrl, QString email, QString password,
+                                         QString userName);
+
+    std::optional<User> getCachedUser() const;
+    // Stores the user without its remember token; none (or an encoding failure) removes the key.
+    void saveCachedUser(const std::optional<User>& user);
+
+    std::vector<DrawingRecord> loadLocalDrawingsManifest() const;
+    // Replaces the manifest; false (and nothing written) when it cannot be encoded or written.
+    bool saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings);
+
+    // The blueprints folder, created (with its parents) on every call; a failure to create it
+    // is ignored.
+    QString blueprintsDirectory() const;
+
+    QCoro::Task<std::optional<QString>> rememberToken();
+    QCoro::Task<> setRememberToken(QString token);
+    QCoro::Task<> removeRememberToken();
+    // The password typed at the last successful sign-in, for the sign-in screen.
+    QCoro::Task<std::optional<QString>> savedPassword();
+
+    // Moves secrets that older versions left in the settings store into the secure store.
+    // Runs once when the client is created; harmless when repeated.
+    QCoro::Task<> migrateSecrets();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kestrin::services

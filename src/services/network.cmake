@@ -1,0 +1,2 @@
+# Sources of the network side: session, exchanges, blueprint download, KestrinApiClient.
+target_sources(kestrin_services PRIVATE)
