@@ -23,6 +23,7 @@
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
 #include "render/CanvasRenderer.h"
+#include "services/LayeredCanvasPainter.h"
 #include "services/QtGraphicsContext.h"
 #include "services/QtTextMetrics.h"
 
@@ -297,6 +298,73 @@ void BM_CanvasFrame5000(benchmark::State& bench) {
 }
 BENCHMARK(BM_CanvasFrame5000)
     ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The frame the canvas item paints while the engineer drags the selected element across a page
+// of 5,000 markups: the runs around the element come from the layer cache, the element and the
+// overlay are drawn fresh. Every iteration moves the element, as a drag event does.
+void BM_CanvasFrameWhileDragging5000(benchmark::State& bench) {
+    editorBenchApp();
+    static const PageAnnotations sheet = sheetOf5000();
+    EditorState state = editorOnPage({3000, 2000}, sheet);
+    state.activeTool = DrawingTool::select;
+    const char* const kinds[] = {"shape", "pin", "text"};
+    state.selectedElement = editor::SelectedElementRef{kinds[bench.range(0)], 120};
+    bench.SetLabel(std::string(kinds[bench.range(0)]) + " dragged");
+
+    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
+                 QImage::Format_ARGB32_Premultiplied);
+    services::LayeredCanvasPainter layers;
+    const auto frame = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        layers.paint(painter, state, kCanvas, 1.0, false);
+    };
+    frame();
+    double step = 1;
+    for (auto _ : bench) {
+        PageAnnotations page = editor::activePageView(state);
+        if (bench.range(0) == 0) page.shapes[120].x += step;
+        if (bench.range(0) == 1) page.pins[120].x += step;
+        if (bench.range(0) == 2) page.texts[120].x += step;
+        step = -step;
+        editor::storePage(state, std::move(page));
+        frame();
+        if (layers.runsDrawnLastFrame() != 0) bench.SkipWithError("a cached run was redrawn");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_CanvasFrameWhileDragging5000)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A pan across the same page: the cached runs follow the view as pictures.
+void BM_CanvasFrameWhilePanning5000(benchmark::State& bench) {
+    editorBenchApp();
+    static const PageAnnotations sheet = sheetOf5000();
+    EditorState state = editorOnPage({3000, 2000}, sheet);
+    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
+                 QImage::Format_ARGB32_Premultiplied);
+    services::LayeredCanvasPainter layers;
+    const auto frame = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        layers.paint(painter, state, kCanvas, 1.0, true);
+    };
+    frame();
+    double step = 3;
+    for (auto _ : bench) {
+        state.panOffset.width += step;
+        step = -step;
+        frame();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_CanvasFrameWhilePanning5000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -48,7 +48,7 @@ void pathThrough(GraphicsContext& cg, const std::vector<Point2D>& points, bool c
 
 void drawPreview(GraphicsContext& cg, const EditorState& state,
                  const std::vector<ShapeAnnotation>& shapes) {
-    if (!state.dragStartCanvasPt || !state.dragCurrentCanvasPt || state.selectedElement) return;
+    if (!isPreviewDrawn(state)) return;
     const PagePoint start = *state.dragStartCanvasPt;
     PagePoint current = *state.dragCurrentCanvasPt;
     const DrawingTool tool = state.activeTool;
@@ -344,29 +344,106 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& c
     cg.restore();
 }
 
-void drawCanvas(GraphicsContext& cg, const EditorState& state, editor::SizeValue canvas) {
+CanvasSequence canvasSequence(const PageAnnotations& page) {
+    return {page.shapes.size(), page.texts.size(), page.pins.size()};
+}
+
+bool isPreviewDrawn(const EditorState& state) {
+    if (!state.dragStartCanvasPt || !state.dragCurrentCanvasPt || state.selectedElement) {
+        return false;
+    }
+    if (state.activeTool == DrawingTool::pen) return state.activePenPoints.size() >= 2;
+    return editor::isShapeTool(state.activeTool);
+}
+
+std::vector<std::size_t> liveCanvasPositions(const EditorState& state) {
+    const CanvasSequence sequence = canvasSequence(editor::activePageView(state));
+    std::vector<std::size_t> positions;
+    if (state.selectedElement && state.selectedElement->index >= 0) {
+        const auto index = static_cast<std::size_t>(state.selectedElement->index);
+        const std::string& type = state.selectedElement->type;
+        if (type == "shape" && index < sequence.shapes) {
+            positions.push_back(sequence.shapePosition(index));
+        } else if (type == "text" && index < sequence.texts) {
+            positions.push_back(sequence.textPosition(index));
+        } else if (type == "pin" && index < sequence.pins) {
+            positions.push_back(sequence.pinPosition(index));
+        }
+    }
+    if (isPreviewDrawn(state)) positions.push_back(sequence.previewPosition());
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::SizeValue canvas,
+                     std::size_t begin, std::size_t end) {
+    const PageAnnotations& page = editor::activePageView(state);
+    const CanvasSequence sequence = canvasSequence(page);
+    end = std::min(end, sequence.size());
+    if (begin >= end) return;
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
-    const editor::SizeValue pageSize = editor::pageSize(state);
+    cg.save();
+    cg.translate(view.originX, view.originY);
+    cg.scale(view.scale, view.scale);
+    for (std::size_t position = begin; position < end; ++position) {
+        if (position == 0) {
+            const editor::SizeValue size = editor::pageSize(state);
+            if (state.pageImage) cg.drawImage(*state.pageImage, {0, 0, size.width, size.height});
+        } else if (position < sequence.previewPosition()) {
+            const ShapeAnnotation& shape = page.shapes[position - 1];
+            drawShape(cg, shape, parseHexColor(shape.color), std::max(shape.lineWidth, 1.5),
+                      {(shape.x + shape.x2) / 2, (shape.y + shape.y2) / 2});
+        } else if (position == sequence.previewPosition()) {
+            drawPreview(cg, state, page.shapes);
+        } else if (position < sequence.pinPosition(0)) {
+            const std::size_t i = position - sequence.textPosition(0);
+            const bool selected =
+                state.selectedElement &&
+                *state.selectedElement ==
+                    editor::SelectedElementRef{"text", static_cast<std::int64_t>(i)};
+            drawText(cg, state, page.texts[i], selected);
+        } else {
+            drawPin(cg, page.pins[position - sequence.pinPosition(0)]);
+        }
+    }
+    cg.restore();
+}
+
+void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::SizeValue canvas) {
+    const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const PageAnnotations& page = editor::activePageView(state);
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
-    if (state.pageImage) cg.drawImage(*state.pageImage, {0, 0, pageSize.width, pageSize.height});
-    for (const ShapeAnnotation& shape : page.shapes) {
-        drawShape(cg, shape, parseHexColor(shape.color), std::max(shape.lineWidth, 1.5),
-                  {(shape.x + shape.x2) / 2, (shape.y + shape.y2) / 2});
-    }
-    drawPreview(cg, state, page.shapes);
-    for (std::size_t i = 0; i < page.texts.size(); ++i) {
-        const bool selected = state.selectedElement &&
-                              *state.selectedElement ==
-                                  editor::SelectedElementRef{"text", static_cast<std::int64_t>(i)};
-        drawText(cg, state, page.texts[i], selected);
-    }
-    for (const PinAnnotation& pin : page.pins) drawPin(cg, pin);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);
     cg.restore();
+}
+
+void drawCanvas(GraphicsContext& cg, const EditorState& state, editor::SizeValue canvas) {
+    drawCanvasRange(cg, state, canvas, 0, canvasSequence(editor::activePageView(state)).size());
+    drawCanvasOverlay(cg, state, canvas);
+}
+
+bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
+                     std::size_t end) {
+    const CanvasSequence sequence = canvasSequence(a);
+    if (!(sequence == canvasSequence(b))) return false;
+    end = std::min(end, sequence.size());
+    for (std::size_t position = std::max<std::size_t>(begin, 1); position < end; ++position) {
+        if (position < sequence.previewPosition()) {
+            if (!(a.shapes[position - 1] == b.shapes[position - 1])) return false;
+        } else if (position == sequence.previewPosition()) {
+            continue;
+        } else if (position < sequence.pinPosition(0)) {
+            const std::size_t i = position - sequence.textPosition(0);
+            if (!(a.texts[i] == b.texts[i])) return false;
+        } else {
+            const std::size_t i = position - sequence.pinPosition(0);
+            if (!(a.pins[i] == b.pins[i])) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace kestrin::render

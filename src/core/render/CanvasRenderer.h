@@ -3,6 +3,9 @@
 // Drawing only reads the editor state.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "editor/EditorState.h"
 #include "editor/ViewTransform.h"
 #include "render/GraphicsContext.h"
@@ -21,7 +24,48 @@ inline constexpr Color kGuideLooseColor{0.96, 0.62, 0.04, 1};
 void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& color, double width,
                editor::PagePoint centre);
 
-// The whole canvas for a canvas of `canvas` points.
+// The whole canvas for a canvas of `canvas` points: every position of the sequence below, then
+// the overlay.
 void drawCanvas(GraphicsContext& cg, const editor::EditorState& state, editor::SizeValue canvas);
+
+// The canvas content of a page in drawing order, as positions: 0 is the page image, then each
+// shape, the preview of the shape being drawn, each text and each pin. The alignment guide and
+// the selection outline (the overlay) are drawn after all of them. A screen can keep runs of
+// positions that do not change as cached pictures and redraw only the live ones.
+struct CanvasSequence {
+    std::size_t shapes = 0;
+    std::size_t texts = 0;
+    std::size_t pins = 0;
+
+    std::size_t shapePosition(std::size_t i) const { return 1 + i; }
+    std::size_t previewPosition() const { return 1 + shapes; }
+    std::size_t textPosition(std::size_t i) const { return 2 + shapes + i; }
+    std::size_t pinPosition(std::size_t i) const { return 2 + shapes + texts + i; }
+    std::size_t size() const { return 2 + shapes + texts + pins; }
+
+    friend bool operator==(const CanvasSequence&, const CanvasSequence&) = default;
+};
+
+CanvasSequence canvasSequence(const PageAnnotations& page);
+
+// Whether a shape being drawn is previewed now.
+bool isPreviewDrawn(const editor::EditorState& state);
+
+// The positions whose look changes from frame to frame while the engineer works: the selected
+// element, and the preview while a shape is being drawn. Ascending.
+std::vector<std::size_t> liveCanvasPositions(const editor::EditorState& state);
+
+// Positions [begin, end) of the current page's sequence, in order, under the view transform.
+void drawCanvasRange(GraphicsContext& cg, const editor::EditorState& state,
+                     editor::SizeValue canvas, std::size_t begin, std::size_t end);
+
+// The alignment guide and the selection outline with its handles.
+void drawCanvasOverlay(GraphicsContext& cg, const editor::EditorState& state,
+                       editor::SizeValue canvas);
+
+// True when the two pages have the same sequence and every element at positions [begin, end)
+// is equal in both (the page image and the preview are not elements and are not compared).
+bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
+                     std::size_t end);
 
 }  // namespace kestrin::render

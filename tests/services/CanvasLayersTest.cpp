@@ -1,0 +1,201 @@
+// The layered canvas shows what a full frame shows, and draws again only what changed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MarkupBuilders.h"
+#include "editor/EditorDocument.h"
+#include "render/CanvasRenderer.h"
+#include "services/LayeredCanvasPainter.h"
+#include "services/PageImage.h"
+#include "services/QtGraphicsContext.h"
+
+namespace kestrin::services {
+namespace {
+
+constexpr editor::SizeValue kCanvas{400, 300};
+
+editor::EditorState overlappingMarkups() {
+    editor::EditorState state = editor::makeEditorState(DrawingRecord{});
+    QImage plan(800, 600, QImage::Format_RGB32);
+    plan.fill(QColor("#f4f1e8"));
+    {
+        QPainter painter(&plan);
+        painter.setPen(QPen(Qt::darkGray, 6));
+        painter.drawRect(40, 40, 720, 520);
+        painter.drawLine(400, 40, 400, 560);
+    }
+    state.pageImage = std::make_shared<PageImage>(plan, QSizeF(800, 600));
+    PageAnnotations page;
+    for (int i = 0; i < 6; ++i) {
+        ShapeAnnotation s =
+            testing::shape(i % 2 ? "rect" : "circle", 100 + 60 * i, 120, 260 + 60 * i, 330);
+        s.color = i % 3 ? "#ff3b30" : "#007aff";
+        s.fill = true;
+        s.lineWidth = 5;
+        page.shapes.push_back(s);
+    }
+    for (int i = 0; i < 3; ++i) {
+        TextAnnotation text;
+        text.x = 180 + 140 * i;
+        text.y = 220;
+        text.text = "Riser " + std::to_string(i + 1);
+        text.bgColor = "#ffffff";
+        text.hasBorder = true;
+        text.fontSize = 24;
+        page.texts.push_back(text);
+    }
+    for (int i = 0; i < 3; ++i) {
+        PinAnnotation pin;
+        pin.x = 200 + 150 * i;
+        pin.y = 260;
+        pin.baseType = "Smoke Detector";
+        pin.type = "SD " + std::to_string(i + 1);
+        pin.scale = 2;
+        page.pins.push_back(pin);
+    }
+    editor::storePage(state, std::move(page));
+    return state;
+}
+
+QImage blankCanvas() {
+    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage fullFrame(const editor::EditorState& state) {
+    QImage image = blankCanvas();
+    QPainter painter(&image);
+    QtGraphicsContext cg(painter);
+    render::drawCanvas(cg, state, kCanvas);
+    return image;
+}
+
+QImage layeredFrame(LayeredCanvasPainter& layers, const editor::EditorState& state,
+                    bool viewInMotion = false) {
+    QImage image = blankCanvas();
+    QPainter painter(&image);
+    layers.paint(painter, state, kCanvas, 1.0, viewInMotion);
+    return image;
+}
+
+// Largest difference of one colour channel; composing cached pictures rounds antialiased
+// edges a little differently from drawing straight onto the canvas.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
+    editor::EditorState state = overlappingMarkups();
+    LayeredCanvasPainter layers;
+    struct Step {
+        const char* what;
+        std::function<void(editor::EditorState&)> change;
+    };
+    const auto moveShape = [](editor::EditorState& s, double dx) {
+        PageAnnotations page = editor::activePageView(s);
+        page.shapes[2].x += dx;
+        page.shapes[2].x2 += dx;
+        editor::storePage(s, std::move(page));
+    };
+    const Step steps[] = {
+        {"nothing selected", [](editor::EditorState&) {}},
+        {"a shape under others selected",
+         [](editor::EditorState& s) {
+             s.selectedElement = editor::SelectedElementRef{"shape", 2};
+         }},
+        {"the selected shape moved", [&](editor::EditorState& s) { moveShape(s, 35); }},
+        {"moved again", [&](editor::EditorState& s) { moveShape(s, -70); }},
+        {"a text selected",
+         [](editor::EditorState& s) {
+             s.selectedElement = editor::SelectedElementRef{"text", 1};
+         }},
+        {"a pin selected",
+         [](editor::EditorState& s) {
+             s.selectedElement = editor::SelectedElementRef{"pin", 0};
+         }},
+        {"an unselected shape changed",
+         [](editor::EditorState& s) {
+             PageAnnotations page = editor::activePageView(s);
+             page.shapes[4].color = "#34c759";
+             editor::storePage(s, std::move(page));
+         }},
+        {"a line drawn with nothing selected",
+         [](editor::EditorState& s) {
+             s.selectedElement.reset();
+             s.activeTool = DrawingTool::line;
+             s.dragStartCanvasPt = editor::PagePoint{120, 420};
+             s.dragCurrentCanvasPt = editor::PagePoint{640, 180};
+         }},
+        {"the line committed",
+         [](editor::EditorState& s) {
+             s.dragStartCanvasPt.reset();
+             s.dragCurrentCanvasPt.reset();
+             PageAnnotations page = editor::activePageView(s);
+             page.shapes.push_back(testing::shape("line", 120, 420, 640, 180));
+             editor::storePage(s, std::move(page));
+         }},
+        {"zoomed in", [](editor::EditorState& s) { s.zoomScale = s.lastZoomScale = 1.7; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(state);
+        const QImage expected = fullFrame(state);
+        EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), expected), 3);
+    }
+}
+
+TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
+    editor::EditorState state = overlappingMarkups();
+    state.selectedElement = editor::SelectedElementRef{"text", 1};
+    LayeredCanvasPainter layers;
+    layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 2u) << "before and after the selected text";
+    for (int step = 0; step < 3; ++step) {
+        PageAnnotations page = editor::activePageView(state);
+        page.texts[1].x += 10;
+        editor::storePage(state, std::move(page));
+        layeredFrame(layers, state);
+        EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+    }
+    state.selectionManipMode = SelectionManipMode::rotate;
+    layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "the outline is drawn fresh every frame";
+}
+
+TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
+    editor::EditorState state = overlappingMarkups();
+    LayeredCanvasPainter layers;
+    layeredFrame(layers, state);
+    state.panOffset.width += 40;
+    state.panOffset.height -= 25;
+    const QImage moving = layeredFrame(layers, state, true);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+    // A whole-point shift moves the picture exactly; only the edge it uncovers differs.
+    const QImage expected = fullFrame(state);
+    const QRect inside(45, 5, 350, 260);
+    EXPECT_LE(largestChannelDifference(moving.copy(inside), expected.copy(inside)), 3);
+    const QImage settled = layeredFrame(layers, state, false);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
+    EXPECT_LE(largestChannelDifference(settled, expected), 3);
+}
+
+}  // namespace
+}  // namespace kestrin::services
