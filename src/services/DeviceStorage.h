@@ -6,11 +6,13 @@
 // Settings keys: "kestrin_base_url", "kestrin_saved_email" (texts); "kestrin_cached_user",
 // "kestrin_saved_accounts", "kestrin_local_drawings_manifest" (UTF-8 JSON bytes); the legacy
 // texts "kestrin_saved_password" and "kestrin_remember_token" are only read by the migration.
-// No password or token is ever written to the settings store.
+// No password or token is ever written to the settings store. Secrets that older versions
+// left there are removed only once the secure store holds them, so an unavailable secure
+// store never costs the only copy.
 #pragma once
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>

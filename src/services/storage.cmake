@@ -1,2 +1,7 @@
 # Sources of the device storage: app paths, settings store, secure store, DeviceStorage.
-target_sources(kestrin_services PRIVATE)
+target_sources(kestrin_services PRIVATE
+  AppDefaults.cpp
+  AppPaths.cpp
+  SettingsStore.cpp
+  KeychainSecureStore.cpp
+  DeviceStorage.cpp)

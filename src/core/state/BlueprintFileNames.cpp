@@ -1,0 +1,58 @@
+// Blueprint file names for downloads and imports.
+#include "state/BlueprintFileNames.h"
+
+#include <algorithm>
+
+namespace kestrin::state {
+namespace {
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerSuffix) {
+    if (text.size() < lowerSuffix.size()) return false;
+    const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
+    return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(),
+                      [](char a, char b) { return asciiLower(a) == b; });
+}
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+}  // namespace
+
+std::string downloadExtension(std::string_view originalPath) {
+    return endsWithIgnoringAsciiCase(originalPath, ".pdf") ? "pdf" : "png";
+}
+
+std::string downloadFileName(std::int64_t drawingId, std::string_view originalPath,
+                             std::int64_t secondsSince1970) {
+    return "drawing_" + std::to_string(drawingId) + "_" + std::to_string(secondsSince1970) + "." +
+           downloadExtension(originalPath);
+}
+
+std::string pickedFileOwnName(std::string_view pickedName) {
+    while (!pickedName.empty() && isSeparator(pickedName.back())) pickedName.remove_suffix(1);
+    if (const auto cut = pickedName.find_last_of("/\\"); cut != std::string_view::npos) {
+        pickedName.remove_prefix(cut + 1);
+    }
+    std::string name(pickedName);
+    std::replace(name.begin(), name.end(), '\0', '_');
+    return name;
+}
+
+std::string importFileName(std::string_view pickedName, std::int64_t secondsSince1970) {
+    return "local_" + std::to_string(secondsSince1970) + "_" + pickedFileOwnName(pickedName);
+}
+
+std::string importedDrawingName(std::string_view pickedName) {
+    std::string name = pickedFileOwnName(pickedName);
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+}  // namespace kestrin::state

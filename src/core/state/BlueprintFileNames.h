@@ -1,0 +1,34 @@
+// Names of the blueprint files the phone keeps in its blueprints folder: downloads are named
+// after the drawing id and the time, imports after the time and the picked file's own name.
+// Every name here is a bare file name that stays inside the folder it is joined to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrin::state {
+
+// "pdf" when `originalPath` ends in ".pdf" in any letter case, "png" otherwise, so a "data:"
+// URL is stored as "png" even when it carries a PDF.
+std::string downloadExtension(std::string_view originalPath);
+
+// "drawing_" + id + "_" + seconds since 1970 + "." + extension, for example
+// "drawing_42_1718000000.pdf".
+std::string downloadFileName(std::int64_t drawingId, std::string_view originalPath,
+                             std::int64_t secondsSince1970);
+
+// The picked file's own name: whatever follows the last "/" or "\" (trailing ones ignored),
+// with NUL bytes turned into "_". A name that arrives with folders ("../../x.pdf") thus keeps
+// only "x.pdf" and can never point outside the blueprints folder.
+std::string pickedFileOwnName(std::string_view pickedName);
+
+// "local_" + seconds since 1970 + "_" + the picked file's own name, for example
+// "local_1718000000_Level 2.pdf". The prefix also keeps "." and ".." from being whole names.
+std::string importFileName(std::string_view pickedName, std::int64_t secondsSince1970);
+
+// The picked file's own name without its extension (the part from the last "." on, unless
+// that "." begins the name): the title an import shows in the list.
+std::string importedDrawingName(std::string_view pickedName);
+
+}  // namespace kestrin::state

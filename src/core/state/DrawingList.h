@@ -1,0 +1,22 @@
+// The drawing list's one update rule: every changed drawing (download, phone save, cloud save)
+// reaches the list through it, and the caller then writes the whole list to the manifest.
+#pragma once
+
+#include <vector>
+
+#include "model/DrawingRecord.h"
+
+namespace kestrin::state {
+
+// Replaces the first record that has the changed record's server id (only ids above 0 count,
+// since every phone import has id 0) or its `localId`; inserts the changed record at the
+// front when there is none.
+std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawings,
+                                               const DrawingRecord& changed);
+
+// An import goes in front without looking for an existing entry, so importing the same file
+// twice in one second gives two entries with the same `localId`.
+std::vector<DrawingRecord> withImportedDrawing(std::vector<DrawingRecord> drawings,
+                                               DrawingRecord imported);
+
+}  // namespace kestrin::state

@@ -1,0 +1,75 @@
+// The sync's merge of the server's and the phone's drawing lists.
+#include "state/SyncMerge.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::state {
+namespace {
+
+std::optional<std::string_view> view(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return std::string_view(*text);
+}
+
+const DrawingRecord* manifestRecordFor(const DrawingRecord& server,
+                                       const std::vector<DrawingRecord>& manifest) {
+    if (server.id <= 0) return nullptr;
+    const auto found = std::find_if(manifest.begin(), manifest.end(),
+                                    [&](const DrawingRecord& l) { return l.id == server.id; });
+    return found == manifest.end() ? nullptr : &*found;
+}
+
+DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone) {
+    server.localFilePath = phone.localFilePath;
+    if (phone.syncState == StorageSyncState::modifiedOffline) {
+        const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
+            view(phone.baseServerAnnotationsData), view(server.annotationsData),
+            AnnotationsEnvelope::parse(view(phone.annotationsData)));
+        server.baseServerAnnotationsData = server.annotationsData;
+        server.annotationsData = AnnotationsEnvelope::serialize(merge.merged);
+        server.syncState = StorageSyncState::modifiedOffline;
+    } else {
+        server.baseServerAnnotationsData = server.annotationsData;
+        server.syncState =
+            phone.localFilePath ? StorageSyncState::downloaded : StorageSyncState::cloudOnly;
+    }
+    return server;
+}
+
+bool serverLists(const std::vector<DrawingRecord>& serverDrawings, std::int64_t id) {
+    return id > 0 && std::any_of(serverDrawings.begin(), serverDrawings.end(),
+                                 [id](const DrawingRecord& s) { return s.id == id; });
+}
+
+}  // namespace
+
+std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>& serverDrawings,
+                                               const std::vector<DrawingRecord>& manifest) {
+    std::vector<DrawingRecord> merged;
+    merged.reserve(serverDrawings.size() + manifest.size());
+    for (const DrawingRecord& server : serverDrawings) {
+        if (const DrawingRecord* phone = manifestRecordFor(server, manifest)) {
+            merged.push_back(mergedWithPhoneRecord(server, *phone));
+        } else {
+            DrawingRecord fresh = server;
+            fresh.baseServerAnnotationsData = fresh.annotationsData;
+            merged.push_back(std::move(fresh));
+        }
+    }
+    for (const DrawingRecord& phone : manifest) {
+        if (phone.syncState == StorageSyncState::modifiedOffline &&
+            !serverLists(serverDrawings, phone.id)) {
+            merged.push_back(phone);
+        }
+    }
+    for (const DrawingRecord& phone : manifest) {
+        if (phone.syncState == StorageSyncState::localOnly) merged.push_back(phone);
+    }
+    return merged;
+}
+
+}  // namespace kestrin::state

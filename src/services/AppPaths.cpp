@@ -1,0 +1,44 @@
+#include "services/AppPaths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace kestrin::services {
+namespace {
+
+// Locations named after the app itself rather than after QCoreApplication's names, which a
+// library must not set and a tool may have left empty.
+constexpr auto appFolder = "KestrinDrawings";
+
+QString platformLocation(QStandardPaths::StandardLocation location) {
+    QString base = QStandardPaths::writableLocation(location);
+    if (base.isEmpty()) base = QDir::homePath();
+    return QDir::cleanPath(base + "/" + appFolder);
+}
+
+}  // namespace
+
+AppPaths AppPaths::under(const QString& dataDirectory) {
+    const QString root = QDir::cleanPath(QDir(dataDirectory).absolutePath());
+    AppPaths paths;
+    paths.settingsFile_ = root + "/settings.ini";
+    paths.documentsDirectory_ = root + "/Documents";
+    paths.temporaryDirectory_ = root + "/tmp";
+    return paths;
+}
+
+AppPaths AppPaths::fromEnvironment() {
+    const QString dataDirectory = qEnvironmentVariable("KESTRIN_DATA_DIR");
+    if (!dataDirectory.isEmpty()) return under(dataDirectory);
+    AppPaths paths;
+    paths.settingsFile_ = platformLocation(QStandardPaths::GenericConfigLocation) + "/settings.ini";
+    paths.documentsDirectory_ = platformLocation(QStandardPaths::GenericDataLocation);
+    paths.temporaryDirectory_ = platformLocation(QStandardPaths::TempLocation);
+    return paths;
+}
+
+QString AppPaths::blueprintsDirectory() const {
+    return documentsDirectory_ + "/KestrinBlueprints";
+}
+
+}  // namespace kestrin::services

@@ -1,0 +1,242 @@
+#include "services/DeviceStorage.h"
+
+#include <QDir>
+#include <string>
+#include <utility>
+
+#include "model/UnicodeText.h"
+#include "protocol/BaseUrl.h"
+#include "protocol/SavedAccountList.h"
+#include "protocol/StorageBlobs.h"
+#include "services/SettingsStore.h"
+
+namespace kestrin::services {
+namespace {
+
+namespace keys {
+const QString baseUrl = QStringLiteral("kestrin_base_url");
+const QString savedEmail = QStringLiteral("kestrin_saved_email");
+const QString cachedUser = QStringLiteral("kestrin_cached_user");
+const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
+const QString manifest = QStringLiteral("kestrin_local_drawings_manifest");
+const QString legacySavedPassword = QStringLiteral("kestrin_saved_password");
+const QString legacyRememberToken = QStringLiteral("kestrin_remember_token");
+}  // namespace keys
+
+namespace items {
+const QString rememberToken = QStringLiteral("remember_token");
+const QString savedPassword = QStringLiteral("saved_password");
+QString accountPassword(const SavedAccount& account) {
+    return QStringLiteral("account_password:") + QString::fromStdString(account.identity());
+}
+}  // namespace items
+
+std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+
+std::string_view view(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QByteArray toBytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+struct DeviceStorage::Impl {
+    Impl(AppPaths p, AppDefaults d, std::shared_ptr<SecureStore> s)
+        : paths(std::move(p)),
+          defaults(std::move(d)),
+          secureStore(std::move(s)),
+          settings(paths.settingsFile()) {}
+
+    std::vector<SavedAccount> storedAccounts() const {
+        const auto blob = settings.bytes(keys::savedAccounts);
+        return blob ? protocol::decodeSavedAccounts(view(*blob)) : std::vector<SavedAccount>{};
+    }
+
+    // Stores the list as given. Callers empty every password the secure store holds; one is
+    // only left where an older version stored it in the list and the secure store could not
+    // take it, since the list then holds its only copy until a later migration moves it.
+    bool storeAccounts(const std::vector<SavedAccount>& accounts) {
+        return settings.setBytes(keys::savedAccounts,
+                                 toBytes(protocol::encodeSavedAccounts(accounts)));
+    }
+
+    // Moves a legacy secret to the secure store unless the store already holds one. True when
+    // the secret is safe there (or was empty and so not worth keeping), so the legacy copy can
+    // go.
+    QCoro::Task<bool> moveLegacySecret(QString item, QString secret) {
+        if (secret.isEmpty()) co_return true;
+        const auto existing = co_await secureStore->read(item);
+        if (existing) co_return true;
+        co_return co_await secureStore->write(item, secret);
+    }
+
+    AppPaths paths;
+    AppDefaults defaults;
+    std::shared_ptr<SecureStore> secureStore;
+    SettingsStore settings;
+};
+
+DeviceStorage::DeviceStorage(AppPaths paths, AppDefaults defaults,
+                             std::shared_ptr<SecureStore> secureStore)
+    : impl_(std::make_unique<Impl>(std::move(paths), std::move(defaults), std::move(secureStore))) {
+}
+
+DeviceStorage::~DeviceStorage() = default;
+
+const AppPaths& DeviceStorage::paths() const {
+    return impl_->paths;
+}
+
+const AppDefaults& DeviceStorage::appDefaults() const {
+    return impl_->defaults;
+}
+
+SettingsStore& DeviceStorage::settings() {
+    return impl_->settings;
+}
+
+QString DeviceStorage::baseUrl() const {
+    return impl_->settings.text(keys::baseUrl).value_or(impl_->defaults.defaultServerUrl);
+}
+
+void DeviceStorage::setBaseUrl(const QString& url) {
+    impl_->settings.setText(keys::baseUrl,
+                            QString::fromStdString(protocol::normalizeBaseUrl(toStd(url))));
+}
+
+std::optional<QString> DeviceStorage::savedEmail() const {
+    return impl_->settings.text(keys::savedEmail);
+}
+
+void DeviceStorage::setSavedEmail(const QString& email) {
+    const std::string address = toStd(email);
+    impl_->settings.setText(keys::savedEmail,
+                            QString::fromStdString(std::string(unicode::trimmed(address))));
+}
+
+QCoro::Task<std::vector<SavedAccount>> DeviceStorage::getSavedAccounts() {
+    std::vector<SavedAccount> accounts = impl_->storedAccounts();
+    for (SavedAccount& account : accounts) {
+        const auto secret = co_await impl_->secureStore->read(items::accountPassword(account));
+        if (secret) account.password = toStd(*secret);
+    }
+    co_return accounts;
+}
+
+QCoro::Task<> DeviceStorage::saveAccountCredentials(QString serverUrl, QString email,
+                                                    QString password, QString userName) {
+    setBaseUrl(serverUrl);
+    const std::string typedEmail = toStd(email);
+    const std::string address(unicode::trimmed(typedEmail));
+    setSavedEmail(QString::fromStdString(address));
+    co_await impl_->secureStore->write(items::savedPassword, password);
+
+    const SavedAccount signedIn{toStd(baseUrl()), address, toStd(password), toStd(userName)};
+    auto [kept, dropped] =
+        protocol::SavedAccountList::withSignIn(impl_->storedAccounts(), signedIn);
+
+    // Secrets first, then the list that refers to them, then the secrets nothing refers to:
+    // a crash in between leaves at worst an unused item, never an account without its
+    // password. `dropped` shares no identity with a kept account, so removing its items can
+    // never take the password just written.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SavedAccount& account = kept[i];
+        const bool isNew = i == 0;
+        if (!isNew && account.password.empty()) continue;  // its secret is already stored
+        const bool stored = co_await impl_->secureStore->write(
+            items::accountPassword(account), QString::fromStdString(account.password));
+        if (stored || isNew) account.password.clear();
+    }
+    impl_->storeAccounts(kept);
+    for (const SavedAccount& account : dropped) {
+        co_await impl_->secureStore->remove(items::accountPassword(account));
+    }
+}
+
+std::optional<User> DeviceStorage::getCachedUser() const {
+    const auto blob = impl_->settings.bytes(keys::cachedUser);
+    if (!blob) return std::nullopt;
+    return protocol::decodeCachedUser(view(*blob));
+}
+
+void DeviceStorage::saveCachedUser(const std::optional<User>& user) {
+    if (!user) {
+        impl_->settings.remove(keys::cachedUser);
+        return;
+    }
+    impl_->settings.setBytes(keys::cachedUser, toBytes(protocol::encodeCachedUser(*user)));
+}
+
+std::vector<DrawingRecord> DeviceStorage::loadLocalDrawingsManifest() const {
+    const auto blob = impl_->settings.bytes(keys::manifest);
+    if (!blob) return {};
+    return protocol::decodeManifest(view(*blob));
+}
+
+bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings) {
+    return impl_->settings.setBytes(keys::manifest, toBytes(protocol::encodeManifest(drawings)));
+}
+
+QString DeviceStorage::blueprintsDirectory() const {
+    const QString folder = impl_->paths.blueprintsDirectory();
+    QDir().mkpath(folder);  // a failure shows in the file write that follows
+    return folder;
+}
+
+QCoro::Task<std::optional<QString>> DeviceStorage::rememberToken() {
+    co_return co_await impl_->secureStore->read(items::rememberToken);
+}
+
+QCoro::Task<> DeviceStorage::setRememberToken(QString token) {
+    co_await impl_->secureStore->write(items::rememberToken, token);
+}
+
+QCoro::Task<> DeviceStorage::removeRememberToken() {
+    impl_->settings.remove(keys::legacyRememberToken);
+    co_await impl_->secureStore->remove(items::rememberToken);
+}
+
+QCoro::Task<std::optional<QString>> DeviceStorage::savedPassword() {
+    co_return co_await impl_->secureStore->read(items::savedPassword);
+}
+
+QCoro::Task<> DeviceStorage::migrateSecrets() {
+    SettingsStore& settings = impl_->settings;
+
+    // A legacy copy is removed only once the secure store holds the secret; while it is
+    // unavailable the copy stays, so that a later start can still move it.
+    const std::pair<QString, QString> legacyTexts[] = {
+        {keys::legacyRememberToken, items::rememberToken},
+        {keys::legacySavedPassword, items::savedPassword},
+    };
+    for (const auto& [key, item] : legacyTexts) {
+        const auto legacy = settings.bytes(key);
+        if (!legacy) continue;
+        const QString secret = QString::fromUtf8(*legacy);
+        if (co_await impl_->moveLegacySecret(item, secret)) settings.remove(key);
+    }
+
+    std::vector<SavedAccount> accounts = impl_->storedAccounts();
+    bool accountsChanged = false;
+    for (SavedAccount& account : accounts) {
+        if (account.password.empty()) continue;
+        const bool stored = co_await impl_->secureStore->write(
+            items::accountPassword(account), QString::fromStdString(account.password));
+        if (!stored) continue;
+        account.password.clear();
+        accountsChanged = true;
+    }
+    if (accountsChanged) impl_->storeAccounts(accounts);
+
+    if (auto user = getCachedUser(); user && user->rememberToken) {
+        const QString token = QString::fromStdString(*user->rememberToken);
+        if (co_await impl_->moveLegacySecret(items::rememberToken, token)) saveCachedUser(user);
+    }
+}
+
+}  // namespace kestrin::services

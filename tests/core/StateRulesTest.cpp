@@ -1,0 +1,225 @@
+// The small decisions of the application state: status-line texts, version comparison and the
+// update fields, the root screen, the offline user, blueprint file names and when opening a
+// drawing downloads it.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "StateTestRecords.h"
+#include "state/BlueprintFileNames.h"
+#include "state/OpeningRules.h"
+#include "state/SessionRules.h"
+#include "state/StatusTexts.h"
+#include "state/UpdateCheck.h"
+
+namespace kestrin::state {
+namespace {
+
+using namespace sample;
+using State = StorageSyncState;
+
+TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
+    const std::string host = "drawings.example.com";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {std::string(status::offlineModeEntered), "Working in Offline Mode (Phone Storage)."},
+        {status::syncSucceeded(0, host), "Synced 0 blueprints with drawings.example.com"},
+        {status::syncSucceeded(1234567, host),
+         "Synced 1234567 blueprints with drawings.example.com"},
+        {status::syncFailed("The request timed out."),
+         "Offline / Sync note: The request timed out."},
+        {status::downloadStarted("Level 2 – Fire alarm"), "Downloading Level 2 – Fire alarm..."},
+        {status::downloadFailed("Malformed data URL"), "Download failed: Malformed data URL"},
+        {status::importSucceeded("Level 2"), "Imported \"Level 2\" onto iPhone."},
+        {status::importFailed("No space left"), "Import error: No space left"},
+        {std::string(status::savedOnPhone), "Saved on iPhone (Offline-ready)."},
+        {std::string(status::savedOnPhoneOnly), "Saved on iPhone (Offline / Local blueprint)."},
+        {status::cloudSaveSucceeded(0, host), "Saved & Synced to drawings.example.com Cloud!"},
+        {status::cloudSaveSucceeded(-2, host), "Saved & Synced to drawings.example.com Cloud!"},
+        {status::cloudSaveSucceeded(1, host), "Synced to Cloud (+preserved 1 team markup items)."},
+        {status::cloudSaveSucceeded(12000, host),
+         "Synced to Cloud (+preserved 12000 team markup items)."},
+        {status::cloudSaveDeferred("Failed to save annotations to server"),
+         "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server"},
+    };
+    for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+TEST(IsSemanticVersionNewer, FollowsTheVersionTable) {
+    struct Case {
+        const char* remote;
+        const char* local;
+        bool newer;
+    };
+    const std::vector<Case> cases = {
+        {"1.2.10", "1.2.9", true},
+        {"v1.3", "1.2.9", true},
+        {"1.2", "1.2.0", false},
+        {"1.2.0.1", "1.2", true},
+        {"2.0-beta", "1.9", true},
+        {"1.2.0-beta", "1.2.1", false},
+        {"V2.0", "1.0", false},
+        {"1.0.0", "1.0.0", false},
+        {"", "1.0.0", false},
+        // The other direction and the reading rules around the table.
+        {"1.2.9", "1.2.10", false},
+        {"1.0.0", "", true},
+        {" \t1.3\n", "1.2", true},
+        {"1..3.", "1.2.9", true},
+        {"vv1.v4", "1.3", true},
+        {"+2", "1", true},
+        {"-1", "0", false},
+        {"0", "-1", true},
+        {"1.x", "1.0", false},
+        {"1.2 .3", "1.2.3", false},            // "2 " is no number
+        {"99999999999999999999", "1", false},  // beyond 64 bits counts as 0
+        {"9223372036854775807", "9223372036854775806", true},
+        {"1,5", "1.4", false},  // a comma is no separator: "1,5" counts as 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSemanticVersionNewer(c.remote, c.local), c.newer)
+            << "remote [" << c.remote << "] local [" << c.local << "]";
+    }
+}
+
+TEST(UpdateCheck, NoAnswerKeepsTheFieldsNewerSetsThemOtherwiseBothClear) {
+    const UpdateFields shown{"1.4.0", "https://s.example/KestrinDrawings.ipa?v=1.4.0"};
+    const PublishedVersion newer{"1.5.0", "https://s.example/app.ipa"};
+    const PublishedVersion same{"1.2.0", "https://s.example/app.ipa"};
+    EXPECT_EQ(updateFieldsAfterCheck(shown, std::nullopt, "1.2.0"), shown);
+    EXPECT_EQ(updateFieldsAfterCheck({}, newer, "1.2.0"),
+              (UpdateFields{"1.5.0", "https://s.example/app.ipa"}));
+    EXPECT_EQ(updateFieldsAfterCheck(shown, same, "1.2.0"), UpdateFields{});
+    EXPECT_EQ(installedVersionName(std::nullopt), "1.0.0");
+    EXPECT_EQ(installedVersionName("2.3.1"), "2.3.1");
+}
+
+TEST(RootScreen, FollowsUserAndActiveDrawing) {
+    const User user;
+    const DrawingRecord active = drawing(1, "srv_1", State::downloaded);
+    EXPECT_EQ(chooseRootScreen(std::nullopt, std::nullopt), RootScreen::login);
+    EXPECT_EQ(chooseRootScreen(std::nullopt, active), RootScreen::login);
+    EXPECT_EQ(chooseRootScreen(user, std::nullopt), RootScreen::dashboard);
+    EXPECT_EQ(chooseRootScreen(user, active), RootScreen::editor);
+}
+
+TEST(OfflineMode, UsesTheCachedUserElseAPlaceholderThatNeverReachesTheServer) {
+    User cached;
+    cached.id = 31;
+    cached.name = "Ana";
+    EXPECT_EQ(offlineModeUser(cached, "offline@kestrin.invalid"), cached);
+
+    const User placeholder = offlineModeUser(std::nullopt, "offline@kestrin.invalid");
+    User expected;
+    expected.id = 0;
+    expected.name = "Offline Engineer";
+    expected.email = "offline@kestrin.invalid";
+    expected.role = "engineer";
+    EXPECT_EQ(placeholder, expected);
+    EXPECT_FALSE(isServerUser(placeholder));
+    EXPECT_TRUE(isServerUser(cached));
+    EXPECT_FALSE(isServerUser(std::nullopt));
+}
+
+TEST(BlueprintFileNames, DownloadsAreNamedAfterIdTimeAndThePdfSuffix) {
+    struct Case {
+        std::int64_t id;
+        const char* originalPath;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {42, "uploads/plan.pdf", "drawing_42_1718000000.pdf"},
+        {42, "uploads/PLAN.PDF", "drawing_42_1718000000.pdf"},
+        {42, "https://cdn.example/plan.Pdf", "drawing_42_1718000000.pdf"},
+        {42, "uploads/plan.png", "drawing_42_1718000000.png"},
+        {42, "data:application/pdf;base64,JVBERi0x", "drawing_42_1718000000.png"},
+        {42, "uploads/plan.pdf?v=2", "drawing_42_1718000000.png"},
+        {42, "", "drawing_42_1718000000.png"},
+        {0, "pdf", "drawing_0_1718000000.png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(downloadFileName(c.id, c.originalPath, 1718000000), c.name) << c.originalPath;
+    }
+}
+
+TEST(BlueprintFileNames, ImportsKeepOnlyThePickedFilesOwnName) {
+    struct Case {
+        std::string picked;
+        std::string fileName;
+        std::string drawingName;
+    };
+    const std::vector<Case> cases = {
+        {"Level 2.pdf", "local_1718000000_Level 2.pdf", "Level 2"},
+        {"site.plan.v3.png", "local_1718000000_site.plan.v3.png", "site.plan.v3"},
+        {"README", "local_1718000000_README", "README"},
+        {".pdf", "local_1718000000_.pdf", ".pdf"},
+        {"../../etc/passwd", "local_1718000000_passwd", "passwd"},
+        {"/abs/dir/Plan.pdf", "local_1718000000_Plan.pdf", "Plan"},
+        {"..\\..\\Plan.pdf", "local_1718000000_Plan.pdf", "Plan"},
+        {"folder/Plan.pdf/", "local_1718000000_Plan.pdf", "Plan"},
+        {"..", "local_1718000000_..", "."},
+        {"a/..", "local_1718000000_..", "."},
+        {"", "local_1718000000_", ""},
+        {std::string("Plan\0x.pdf", 10), "local_1718000000_Plan_x.pdf", "Plan_x"},
+    };
+    for (const auto& c : cases) {
+        const std::string fileName = importFileName(c.picked, 1718000000);
+        EXPECT_EQ(fileName, c.fileName) << c.picked;
+        EXPECT_EQ(fileName.find_first_of(std::string("/\\\0", 3)), std::string::npos);
+        EXPECT_EQ(importedDrawingName(c.picked), c.drawingName) << c.picked;
+    }
+}
+
+TEST(Opening, DownloadsUnlessTheFileIsOnThePhone) {
+    const std::set<std::string> existing = {"/b/drawing_1_5.pdf"};
+    const auto exists = [&](const std::string& path) { return existing.count(path) > 0; };
+    struct Case {
+        std::optional<std::string> file;
+        State syncState;
+        bool download;
+    };
+    const std::vector<Case> cases = {
+        {"/b/drawing_1_5.pdf", State::downloaded, false},
+        {"/b/drawing_1_5.pdf", State::cloudOnly, false},
+        {"/b/drawing_1_5.pdf", State::modifiedOffline, false},
+        {"/b/deleted.pdf", State::downloaded, true},
+        {"/b/deleted.pdf", State::modifiedOffline, true},
+        {"", State::downloaded, true},
+        {std::nullopt, State::cloudOnly, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(openingNeedsDownload(drawing(1, "srv_1", c.syncState, c.file), exists),
+                  c.download)
+            << (c.file ? *c.file : "no path") << " " << textValue(c.syncState);
+    }
+}
+
+TEST(Opening, ADownloadMakesTheMarkupsThatCameWithItTheBase) {
+    DrawingRecord before = drawing(42, "srv_42", State::modifiedOffline, "/b/gone.pdf");
+    before.annotationsData = pageOneDocument(page({pin(3, 4)}));
+    before.baseServerAnnotationsData = "{}";
+    DrawingRecord expected = before;
+    expected.localFilePath = "/b/drawing_42_1718000000.pdf";
+    expected.syncState = State::downloaded;
+    expected.baseServerAnnotationsData = before.annotationsData;
+    EXPECT_EQ(downloadedRecord(before, "/b/drawing_42_1718000000.pdf"), expected);
+}
+
+TEST(Opening, AnImportIsAPhoneOnlyDrawingOfTheChosenProject) {
+    const std::string path = "/docs/KestrinBlueprints/local_1718000000_Level 2.pdf";
+    DrawingRecord expected;
+    expected.id = 0;
+    expected.localId = "local_1718000001";
+    expected.projectId = 9;
+    expected.projectName = "Depot";
+    expected.name = "Level 2";
+    expected.originalPath = path;
+    expected.localFilePath = path;
+    expected.syncState = State::localOnly;
+    EXPECT_EQ(importedRecord(path, "Level 2.pdf", 1718000001, 9, "Depot"), expected);
+}
+
+}  // namespace
+}  // namespace kestrin::state

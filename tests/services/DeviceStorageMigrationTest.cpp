@@ -1,0 +1,97 @@
+// Secrets that older versions kept in the settings file move to the keychain at start-up,
+// and the settings file keeps none of them afterwards.
+#include <gtest/gtest.h>
+
+#include "StorageTestSupport.h"
+#include "services/SettingsStore.h"
+
+namespace kestrin::services {
+namespace {
+
+using testing::await;
+using testing::StorageSandbox;
+
+// A settings file as an older version left it: secrets in the clear.
+void writeLegacySettings(const StorageSandbox& sandbox) {
+    SettingsStore old(sandbox.paths().settingsFile());
+    ASSERT_TRUE(old.setText("kestrin_base_url", "https://site.example"));
+    ASSERT_TRUE(old.setText("kestrin_saved_email", "ann@site.example"));
+    ASSERT_TRUE(old.setText("kestrin_remember_token", "legacy-token-111"));
+    ASSERT_TRUE(old.setText("kestrin_saved_password", "legacy-pass-222"));
+    ASSERT_TRUE(old.setBytes(
+        "kestrin_saved_accounts",
+        R"([{"serverUrl":"https://site.example","email":"Ann@Site.example",)"
+        R"("password":"legacy-ann-333","userName":"Ann"},)"
+        R"({"serverUrl":"https://other.example","email":"bob@x","password":"legacy-bob-444",)"
+        R"("userName":"Bob"},)"
+        R"({"serverUrl":"https://other.example","email":"cy@x","password":"","userName":"Cy"}])"));
+    ASSERT_TRUE(old.setBytes(
+        "kestrin_cached_user",
+        R"({"id":9,"name":"Ann","email":"ann@site.example","role":"admin","company_id":2,)"
+        R"("remember_token":"legacy-user-token-555"})"));
+}
+
+const char* const legacySecrets[] = {"legacy-token-111", "legacy-pass-222", "legacy-ann-333",
+                                     "legacy-bob-444", "legacy-user-token-555"};
+
+TEST(DeviceStorageMigration, AnOldSettingsFileIsReadOnceAndKeepsNoSecretAfterwards) {
+    StorageSandbox sandbox;
+    writeLegacySettings(sandbox);
+    for (const char* secret : legacySecrets) ASSERT_TRUE(sandbox.anyFileContains(secret));
+
+    auto storage = sandbox.open();
+    await(storage->migrateSecrets());
+
+    for (const char* secret : legacySecrets)
+        EXPECT_FALSE(sandbox.anyFileContains(secret)) << secret;
+    EXPECT_FALSE(storage->settings().contains("kestrin_remember_token"));
+    EXPECT_FALSE(storage->settings().contains("kestrin_saved_password"));
+
+    auto restarted = sandbox.open();
+    await(restarted->migrateSecrets());  // harmless when repeated
+    EXPECT_EQ(await(restarted->rememberToken()), std::optional<QString>("legacy-token-111"));
+    EXPECT_EQ(await(restarted->savedPassword()), std::optional<QString>("legacy-pass-222"));
+    const std::vector<SavedAccount> expected = {
+        {"https://site.example", "Ann@Site.example", "legacy-ann-333", "Ann"},
+        {"https://other.example", "bob@x", "legacy-bob-444", "Bob"},
+        {"https://other.example", "cy@x", "", "Cy"}};
+    EXPECT_TRUE(await(restarted->getSavedAccounts()) == expected);
+    const auto user = restarted->getCachedUser();
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->id, 9);
+    EXPECT_EQ(user->role, "admin");
+    EXPECT_EQ(user->rememberToken, std::nullopt);
+    EXPECT_EQ(restarted->baseUrl(), "https://site.example");
+    EXPECT_EQ(restarted->savedEmail(), std::optional<QString>("ann@site.example"));
+}
+
+TEST(DeviceStorageMigration, SecretsAlreadyInTheKeychainWinOverLegacyCopies) {
+    StorageSandbox sandbox;
+    writeLegacySettings(sandbox);
+    auto storage = sandbox.open();
+    await(storage->setRememberToken("current-token"));
+    ASSERT_TRUE(await(sandbox.secureStore()->write("saved_password", "current-pass")));
+
+    await(storage->migrateSecrets());
+    EXPECT_EQ(await(storage->rememberToken()), std::optional<QString>("current-token"));
+    EXPECT_EQ(await(storage->savedPassword()), std::optional<QString>("current-pass"));
+    for (const char* secret : legacySecrets)
+        EXPECT_FALSE(sandbox.anyFileContains(secret)) << secret;
+}
+
+TEST(DeviceStorageMigration, ATokenCachedWithTheUserMovesWhenNoneIsStored) {
+    StorageSandbox sandbox;
+    {
+        SettingsStore old(sandbox.paths().settingsFile());
+        ASSERT_TRUE(old.setBytes("kestrin_cached_user", R"({"id":4,"remember_token":"user-tok"})"));
+    }
+    auto storage = sandbox.open();
+    await(storage->migrateSecrets());
+    EXPECT_EQ(await(storage->rememberToken()), std::optional<QString>("user-tok"));
+    EXPECT_FALSE(sandbox.anyFileContains("user-tok"));
+    ASSERT_TRUE(storage->getCachedUser().has_value());
+    EXPECT_EQ(storage->getCachedUser()->id, 4);
+}
+
+}  // namespace
+}  // namespace kestrin::services

@@ -1,0 +1,26 @@
+#include "MemorySecureStore.h"
+
+#include <QMutexLocker>
+
+namespace kestrin::services {
+
+QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString name) {
+    QMutexLocker lock(&mutex_);
+    const auto found = items_.find(name);
+    if (found == items_.end()) co_return std::nullopt;
+    co_return found->second;
+}
+
+QCoro::Task<bool> MemorySecureStore::write(QString name, QString value) {
+    QMutexLocker lock(&mutex_);
+    items_[name] = value;
+    co_return true;
+}
+
+QCoro::Task<bool> MemorySecureStore::remove(QString name) {
+    QMutexLocker lock(&mutex_);
+    items_.erase(name);
+    co_return true;
+}
+
+}  // namespace kestrin::services
