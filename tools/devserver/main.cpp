@@ -1,1 +1,151 @@
-int main() { return 0; }
+// kestrin-devserver: a small, real server for the app's protocol, for development, demos and
+// integration tests. Prints "Listening on <base URL>" as its first line once it accepts
+// connections, and runs until SIGTERM or SIGINT.
+#include <QDir>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "DemoSeed.h"
+#include "DevDatabase.h"
+#include "DevHttpServer.h"
+#include "DevServerOptions.h"
+#include "QuitOnSignal.h"
+#include "Sessions.h"
+#include "SizeLimitedTcpServer.h"
+
+using namespace kestrin::devserver;
+
+namespace {
+
+// The address a client on this machine uses to reach a server bound to `address`.
+QString baseUrl(const QHostAddress& address, quint16 port) {
+    QString host;
+    if (address == QHostAddress::Any || address == QHostAddress::AnyIPv4) {
+        host = QStringLiteral("127.0.0.1");
+    } else if (address == QHostAddress::AnyIPv6) {
+        host = QStringLiteral("[::1]");
+    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        host = QLatin1Char('[') + address.toString() + QLatin1Char(']');
+    } else {
+        host = address.toString();
+    }
+    return QStringLiteral("http://%1:%2").arg(host).arg(port);
+}
+
+void printLine(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "kestrin-devserver: %s\n", text.toUtf8().constData());
+}
+
+bool writeText(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(text.toUtf8() + '\n');
+    return file.commit();
+}
+
+QString demoAccountLines(DevDatabase& database) {
+    QString out = QStringLiteral("Demo accounts (published passwords, for development only):\n");
+    for (const DemoAccount& account : demoAccounts()) {
+        if (!database.userByEmail(account.email)) continue;
+        out += QStringLiteral("  %1 / %2  (%3, %4)\n")
+                   .arg(account.email, account.password, account.name, account.company);
+    }
+    return out;
+}
+
+// Only the demo seed paints (PDFs and images, with fonts), which needs a GUI application; the
+// server itself runs without any platform plugin.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seed", 6) == 0 || std::strncmp(argv[i], "-seed", 5) == 0) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+
+    const OptionsOrError parsed = parseDevServerOptions(app->arguments());
+    if (parsed.help) {
+        std::fputs(parsed.error.toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!parsed.options) {
+        std::fprintf(stderr, "%s", parsed.error.toUtf8().constData());
+        return 2;
+    }
+    const DevServerOptions& options = *parsed.options;
+    if (!quitOnTerminationSignals(*app)) {
+        printError(QStringLiteral("cannot watch for termination signals"));
+        return 1;
+    }
+
+    const QDir dataDir(options.dataDir);
+    const QString filesDir = dataDir.filePath(QStringLiteral("files"));
+    if (!QDir().mkpath(filesDir)) {
+        printError(QStringLiteral("cannot create %1").arg(filesDir));
+        return 1;
+    }
+
+    DevDatabase database;
+    try {
+        database.open(dataDir.filePath(QStringLiteral("kestrin.sqlite")));
+        if (options.seedDemo && !database.hasUsers()) seedDemo(database, filesDir);
+    } catch (const std::exception& error) {
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+
+    Sessions sessions;
+    DevHttpServer server(ApiContext{database, sessions, options}, filesDir);
+    auto* listener = new SizeLimitedTcpServer(options.maxBodyBytes);
+    if (!listener->listen(options.listenAddress, options.port)) {
+        printError(QStringLiteral("cannot listen on %1 port %2: %3")
+                       .arg(options.listenAddress.toString())
+                       .arg(options.port)
+                       .arg(listener->errorString()));
+        delete listener;
+        return 1;
+    }
+    server.bind(listener);  // the server takes ownership
+
+    const QString url = baseUrl(options.listenAddress, listener->serverPort());
+    if (!writeText(dataDir.filePath(QStringLiteral("server-url.txt")), url)) {
+        printError(QStringLiteral("cannot write server-url.txt"));
+        return 1;
+    }
+    // One write, so a reader of the first line finds the accounts right behind it.
+    QString announcement = QStringLiteral("Listening on %1").arg(url);
+    if (options.seedDemo) {
+        try {
+            announcement += QLatin1Char('\n') + demoAccountLines(database);
+        } catch (const std::exception& error) {
+            printError(QString::fromUtf8(error.what()));
+        }
+    }
+    printLine(announcement.trimmed());
+    if (options.seedDemo && !options.listenAddress.isLoopback()) {
+        printError(
+            QStringLiteral("warning: the demo accounts' passwords are published; "
+                           "this server is reachable from other machines"));
+    }
+
+    return app->exec();
+}

@@ -1,0 +1,122 @@
+// The demo blueprints as the app downloads them, and file paths that try to leave the files
+// folder.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QUrl>
+
+#include "DemoServerTest.h"
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::testing {
+namespace {
+
+class BlueprintFilesTest : public DemoServerTest {};
+
+struct ExpectedBlueprint {
+    std::string name;
+    std::string originalPath;
+    QByteArray contentType;
+    int pages;  // 0 for an image
+};
+
+int pdfPageCount(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready) return -1;
+    return document.pageCount();
+}
+
+TEST_F(BlueprintFilesTest, SeededBlueprintsDownloadAndOpen) {
+    auto alex = signedIn(kAlexEmail, kAlexPassword);
+    const ExpectedBlueprint expected[] = {
+        {"Level 1 plan", "files/plan-level1.pdf", "application/pdf", 3},
+        {"Level 2 plan", "files/Level 2 plan.pdf", "application/pdf", 2},
+        {"Ground floor plan", "files/school-ground-floor.pdf", "application/pdf", 1},
+        {"Plant room services", "files/plant-room.png", "image/png", 0},
+    };
+    for (const ExpectedBlueprint& blueprint : expected) {
+        SCOPED_TRACE(blueprint.name);
+        const Json drawing = drawingNamed(*alex, blueprint.name);
+        ASSERT_EQ(drawing.value("original_path", ""), blueprint.originalPath);
+        // As the app fetches it: base URL, "/", the path percent-encoded ("Level%202%20plan.pdf").
+        const QString path = QString::fromStdString(blueprint.originalPath);
+        const HttpResult file =
+            alex->get(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+        ASSERT_EQ(file.status, 200);
+        EXPECT_EQ(file.contentType, blueprint.contentType);
+        if (blueprint.pages > 0) {
+            EXPECT_EQ(pdfPageCount(file.body), blueprint.pages);
+        } else {
+            const QImage image = QImage::fromData(file.body, "PNG");
+            EXPECT_FALSE(image.isNull());
+            EXPECT_GT(image.width(), image.height());
+        }
+    }
+}
+
+TEST_F(BlueprintFilesTest, DrawingsCarryMarkupsAScaleAndADataUrl) {
+    auto sam = signedIn(kSamEmail, kSamPassword);
+    const Json level1 = drawingNamed(*sam, "Level 1 plan");
+    const PageMap pages =
+        AnnotationsEnvelope::parse(level1.value("annotations_data", std::string()));
+    ASSERT_EQ(pages.size(), 3u);
+    for (const auto& [number, page] : pages) EXPECT_FALSE(page.isEmpty()) << number;
+    EXPECT_GT(level1.value("scale_ratio", 0.0), 0.0);
+    const auto ruler = std::find_if(pages.at(1).shapes.begin(), pages.at(1).shapes.end(),
+                                    [](const ShapeAnnotation& s) { return s.type == "ruler"; });
+    ASSERT_NE(ruler, pages.at(1).shapes.end());
+    EXPECT_NEAR(
+        std::hypot(ruler->x2 - ruler->x, ruler->y2 - ruler->y) / level1.value("scale_ratio", 1.0),
+        10.0, 0.01);
+
+    const Json sketch = drawingNamed(*sam, "Store room site sketch");
+    const std::string url = sketch.value("original_path", "");
+    const std::string prefix = "data:image/png;base64,";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url.substr(0, 40);
+    const QImage image = QImage::fromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(url.substr(prefix.size()))), "PNG");
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
+    // A link inside the folder that points out of it.
+    const QString filesDir = QDir(server().dataDir()).filePath(QStringLiteral("files"));
+    ASSERT_TRUE(QFile::link(server().databasePath(), QDir(filesDir).filePath("escape.pdf")));
+
+    const QByteArray attempts[] = {
+        "/files/../kestrin.sqlite",
+        "/files/%2e%2e/kestrin.sqlite",
+        "/files/%2E%2E%2Fkestrin.sqlite",
+        "/files/..%2fkestrin.sqlite",
+        "/files/..%5ckestrin.sqlite",
+        "/files/.%2e/.%2e/kestrin.sqlite",
+        "/files/%252e%252e/kestrin.sqlite",
+        "/files//etc/passwd",
+        "/files/%2fetc%2fpasswd",
+        "/files/plan-level1.pdf%00.png",
+        "/files/escape.pdf",
+        "/files/./plan-level1.pdf",
+        "/files/",
+    };
+    for (const QByteArray& path : attempts) {
+        SCOPED_TRACE(path.toStdString());
+        const HttpResult answer =
+            rawHttp(server().port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_EQ(answer.error(), "File not found");
+        EXPECT_FALSE(answer.body.contains("SQLite format"));
+    }
+    // The same request without the tricks is served.
+    EXPECT_EQ(
+        rawHttp(server().port(), "GET /files/plan-level1.pdf HTTP/1.1\r\nHost: x\r\n\r\n").status,
+        200);
+}
+
+}  // namespace
+}  // namespace kestrin::testing

@@ -1,0 +1,46 @@
+// One seeded server per suite keeps the suites quick; tests that change data use their own
+// drawing or their own server.
+#include "DemoServerTest.h"
+
+namespace kestrin::testing {
+
+DevServerProcess* DemoServerTest::server_ = nullptr;
+
+void DemoServerTest::SetUpTestSuite() {
+    if (server_ == nullptr) server_ = new DevServerProcess({"--seed", "demo"});
+}
+
+void DemoServerTest::TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void DemoServerTest::SetUp() {
+    ASSERT_TRUE(server_->started()) << server_->startError().toStdString();
+}
+
+std::unique_ptr<HttpClient> DemoServerTest::signedIn(const QString& email,
+                                                     const QString& password) {
+    auto out = std::make_unique<HttpClient>(server_->baseUrl());
+    const HttpResult answer = out->login(email, password);
+    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    return out;
+}
+
+Json DemoServerTest::projectData(HttpClient& client) {
+    const HttpResult users = client.get(QStringLiteral("/api.php?action=get_project_data&_cb=1"));
+    EXPECT_EQ(users.status, 200) << users.body.toStdString();
+    const std::optional<Json> answer = users.json();
+    if (!answer || !answer->contains("data")) return Json::object();
+    return (*answer)["data"];
+}
+
+Json DemoServerTest::drawingNamed(HttpClient& client, const std::string& name) {
+    for (const Json& drawing : projectData(client).value("drawings", Json::array())) {
+        if (drawing.value("name", "") == name) return drawing;
+    }
+    ADD_FAILURE() << "no drawing named " << name;
+    return Json::object();
+}
+
+}  // namespace kestrin::testing

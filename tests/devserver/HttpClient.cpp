@@ -1,0 +1,110 @@
+// Replies are awaited in a local event loop; the HTTP status is kept because the server sets
+// it even though the app itself reads only the body.
+#include "HttpClient.h"
+
+#include <QEventLoop>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace kestrin::testing {
+
+namespace {
+
+constexpr int kTimeoutMs = 30'000;
+
+}  // namespace
+
+std::optional<Json> HttpResult::json() const {
+    return parseJsonText(std::string_view(body.constData(), body.size()));
+}
+
+std::string HttpResult::error() const {
+    const std::optional<Json> value = json();
+    if (!value) return {};
+    return readString(member(*value, "error")).value_or("");
+}
+
+HttpClient::HttpClient(QString baseUrl) : baseUrl_(std::move(baseUrl)) {
+    manager_.setProxy(QNetworkProxy::NoProxy);
+    manager_.setCookieJar(new QNetworkCookieJar(&manager_));
+}
+
+HttpResult HttpClient::get(const QString& path) {
+    QNetworkRequest request(QUrl(baseUrl_ + path));
+    request.setTransferTimeout(kTimeoutMs);
+    return wait(manager_.get(request));
+}
+
+HttpResult HttpClient::post(const QString& path, const QByteArray& body,
+                            const QByteArray& contentType) {
+    QNetworkRequest request(QUrl(baseUrl_ + path));
+    request.setTransferTimeout(kTimeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return wait(manager_.post(request, body));
+}
+
+HttpResult HttpClient::postJson(const QString& path, const Json& body) {
+    return post(path, QByteArray::fromStdString(dumpCompact(body)));
+}
+
+HttpResult HttpClient::login(const QString& email, const QString& password) {
+    return postJson(QStringLiteral("/api.php?action=login"),
+                    Json{{"email", email.toStdString()}, {"password", password.toStdString()}});
+}
+
+HttpResult HttpClient::wait(QNetworkReply* reply) {
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    HttpResult result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.contentType = reply->rawHeader("Content-Type");
+    result.setCookie = reply->rawHeader("Set-Cookie");
+    reply->deleteLater();
+    return result;
+}
+
+HttpResult rawHttp(quint16 port, const QByteArray& request) {
+    HttpResult result;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(kTimeoutMs)) return result;
+    socket.write(request);
+    socket.waitForBytesWritten(kTimeoutMs);
+
+    QByteArray received;
+    qsizetype headerEnd = -1;
+    qint64 length = -1;
+    while (true) {
+        received += socket.readAll();
+        if (headerEnd < 0) {
+            headerEnd = received.indexOf("\r\n\r\n");
+            if (headerEnd >= 0) {
+                for (const QByteArray& line : received.left(headerEnd).split('\n')) {
+                    const QByteArray lower = line.trimmed().toLower();
+                    if (lower.startsWith("content-length:"))
+                        length = lower.mid(15).trimmed().toLongLong();
+                    if (lower.startsWith("content-type:"))
+                        result.contentType = line.mid(13).trimmed();
+                }
+            }
+        }
+        if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) break;
+        if (!socket.waitForReadyRead(kTimeoutMs)) {
+            received += socket.readAll();
+            break;
+        }
+    }
+    if (headerEnd < 0) return result;
+    const QList<QByteArray> statusLine = received.left(received.indexOf("\r\n")).split(' ');
+    if (statusLine.size() >= 2) result.status = statusLine[1].toInt();
+    result.body = received.mid(headerEnd + 4, length >= 0 ? length : -1);
+    return result;
+}
+
+}  // namespace kestrin::testing

@@ -1,0 +1,49 @@
+// Talking HTTP to the server from a test: a synchronous wrapper over one
+// QNetworkAccessManager (with its own cookie jar, like one phone), and a raw exchange over a
+// TCP socket for requests no well-behaved client would send.
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <optional>
+
+#include "model/JsonFields.h"
+
+namespace kestrin::testing {
+
+struct HttpResult {
+    int status = 0;  // 0: no HTTP answer at all
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray setCookie;
+
+    std::optional<Json> json() const;
+    // The "error" text of a JSON answer, or "" when there is none.
+    std::string error() const;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(QString baseUrl);
+
+    // `path` is appended to the base URL as given ("/api.php?action=...").
+    HttpResult get(const QString& path);
+    HttpResult post(const QString& path, const QByteArray& body,
+                    const QByteArray& contentType = "application/json; charset=utf-8");
+    HttpResult postJson(const QString& path, const Json& body);
+
+    // Signs in with the password and keeps the session cookie; returns the answer.
+    HttpResult login(const QString& email, const QString& password);
+
+private:
+    HttpResult wait(class QNetworkReply* reply);
+
+    QString baseUrl_;
+    QNetworkAccessManager manager_;
+};
+
+// Sends `request` bytes as they are to 127.0.0.1:`port` and reads one answer.
+HttpResult rawHttp(quint16 port, const QByteArray& request);
+
+}  // namespace kestrin::testing

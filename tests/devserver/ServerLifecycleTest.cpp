@@ -1,0 +1,72 @@
+// Starting, seeding, announcing the address and stopping the server.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DemoServerTest.h"
+
+namespace kestrin::testing {
+namespace {
+
+TEST(ServerLifecycleTest, DemoSeedRunsOnceAndTheServerStopsCleanlyOnSigterm) {
+    QTemporaryDir dataDir;
+    Json firstDrawings;
+    {
+        DevServerProcess server(dataDir.path(), {"--seed", "demo"});
+        ASSERT_TRUE(server.started()) << server.startError().toStdString();
+        EXPECT_TRUE(server.baseUrl().startsWith(QStringLiteral("http://127.0.0.1:")));
+        QFile urlFile(dataDir.filePath(QStringLiteral("server-url.txt")));
+        ASSERT_TRUE(urlFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(urlFile.readAll()).trimmed(), server.baseUrl());
+        EXPECT_TRUE(server.waitForOutput(kAlexEmail + QStringLiteral(" / ") + kAlexPassword))
+            << server.output().toStdString();
+        EXPECT_TRUE(server.waitForOutput(kSamEmail + QStringLiteral(" / ") + kSamPassword));
+
+        HttpClient alex(server.baseUrl());
+        ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
+        firstDrawings = alex.get(QStringLiteral("/api.php?action=get_project_data"))
+                            .json()
+                            .value_or(Json::object())["data"]["drawings"];
+        ASSERT_EQ(firstDrawings.size(), 5u);
+        EXPECT_TRUE(server.stop());
+    }
+    {
+        // Seeding again on the same data changes nothing.
+        DevServerProcess server(dataDir.path(), {"--seed", "demo"});
+        ASSERT_TRUE(server.started()) << server.startError().toStdString();
+        HttpClient alex(server.baseUrl());
+        ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
+        const Json data = alex.get(QStringLiteral("/api.php?action=get_project_data"))
+                              .json()
+                              .value_or(Json::object())["data"];
+        EXPECT_EQ(data["drawings"], firstDrawings);
+        EXPECT_EQ(data["projects"].size(), 2u);
+        EXPECT_EQ(alex.get(QStringLiteral("/api.php?action=get_users"))
+                      .json()
+                      .value_or(Json::object())["data"]
+                      .size(),
+                  2u);
+        EXPECT_TRUE(server.stop());
+    }
+}
+
+TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {
+    const QStringList cases[] = {
+        {"--port", "0"},                                            // no --data
+        {"--data", "x", "--seed", "everything"},                    // unknown seed
+        {"--data", "x", "--ipa-url", "https://a.example/app.ipa"},  // URL without version
+        {"--data", "x", "--port", "70000"},
+        {"--data", "x", "--listen", "not-an-address"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.start(QStringLiteral(KESTRIN_DEVSERVER_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(process.readAllStandardError().contains("Usage: kestrin-devserver"));
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::testing

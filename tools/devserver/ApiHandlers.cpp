@@ -1,0 +1,232 @@
+// The actions answer in the shapes the app's answer readers expect (the core's records and
+// their snake_case keys). Identity always comes from the session cookie: ids that a request
+// names for its user are checked or ignored, never trusted.
+#include "ApiHandlers.h"
+
+#include <QDateTime>
+#include <array>
+#include <cmath>
+
+#include "DevDatabase.h"
+#include "DevServerOptions.h"
+#include "RequestJson.h"
+#include "SecretTokens.h"
+#include "Sessions.h"
+
+namespace kestrin::devserver {
+
+namespace {
+
+constexpr int kRememberTokenBytes = 32;
+
+struct Action {
+    const char* name;
+    bool post;
+    HttpAnswer (*handler)(ApiContext&, const ApiRequest&);
+};
+
+const std::array<Action, 7> kActions{{
+    {"login", true, login},
+    {"token_login", true, tokenLogin},
+    {"get_project_data", false, getProjectData},
+    {"get_users", false, getUsers},
+    {"get_drawing_annotation", false, getDrawingAnnotation},
+    {"save_annotation", true, saveAnnotation},
+    {"check_app_version", false, checkAppVersion},
+}};
+
+HttpAnswer notSignedIn() {
+    return HttpAnswer::failure(401, "Not signed in");
+}
+HttpAnswer drawingNotFound() {
+    return HttpAnswer::failure(404, "Drawing not found");
+}
+
+std::optional<User> sessionUser(ApiContext& context, const ApiRequest& request) {
+    const std::optional<std::int64_t> userId = context.sessions.userFor(request.cookieHeader);
+    if (!userId) return std::nullopt;
+    return context.database.userById(*userId);
+}
+
+// The drawing as the server lists it: without the keys that only the phone writes.
+Json serverDrawingJson(const DrawingRecord& drawing) {
+    Json out = drawing.toJson();
+    out.erase("local_id");
+    out.erase("syncState");
+    return out;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
+    const QByteArray sessionId = context.sessions.start(user.id);
+    HttpAnswer out = HttpAnswer::json(answer);
+    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
+    return out;
+}
+
+// A query parameter read with the integer rule; `error` says what went wrong.
+std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QString& key,
+                                             HttpAnswer& error) {
+    if (!request.query.hasQueryItem(key)) {
+        error = HttpAnswer::failure(400, "Missing parameter: " + utf8(key));
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> value =
+        parseDecimalInt(utf8(request.query.queryItemValue(key, QUrl::FullyDecoded)));
+    if (!value) error = HttpAnswer::failure(400, "Parameter " + utf8(key) + " must be an integer");
+    return value;
+}
+
+}  // namespace
+
+HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
+    if (!request.query.hasQueryItem(QStringLiteral("action"))) {
+        return HttpAnswer::failure(400, "Missing action parameter");
+    }
+    const QString action = request.query.queryItemValue(QStringLiteral("action"));
+    for (const Action& candidate : kActions) {
+        if (action != QLatin1String(candidate.name)) continue;
+        if (candidate.post != request.isPost) {
+            return HttpAnswer::failure(405, candidate.post ? "This action needs a POST request"
+                                                           : "This action needs a GET request");
+        }
+        return candidate.handler(context, request);
+    }
+    return HttpAnswer::failure(400, "Unknown action");
+}
+
+HttpAnswer login(ApiContext& context, const ApiRequest& request) {
+    RequestJson body(request.body);
+    const std::optional<std::string> email = body.text("email");
+    const std::optional<std::string> password = body.text("password");
+    if (body.error()) return HttpAnswer::failure(400, *body.error());
+
+    const QString typedPassword = QString::fromStdString(*password);
+    const std::optional<UserWithPassword> found =
+        context.database.userByEmail(QString::fromStdString(*email).trimmed());
+    if (!found) {
+        spendPasswordCheckTime(typedPassword);
+        return HttpAnswer::failure(401, "Invalid email or password");
+    }
+    if (!verifyPassword(typedPassword, found->password)) {
+        return HttpAnswer::failure(401, "Invalid email or password");
+    }
+
+    // Each sign-in gets its own token, so one device's token does not replace another's.
+    const QByteArray token = randomHex(kRememberTokenBytes);
+    context.database.addRememberToken(found->user.id, sha256Hex(token));
+    User answered = found->user;
+    answered.rememberToken = token.toStdString();
+    return signedIn(
+        context, found->user,
+        Json{{"success", true}, {"user", answered.toJson()}, {"token", *answered.rememberToken}});
+}
+
+HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
+    RequestJson body(request.body);
+    const std::optional<std::string> token = body.text("token");
+    if (body.error()) return HttpAnswer::failure(400, *body.error());
+
+    const std::optional<std::int64_t> userId =
+        context.database.userIdForRememberToken(sha256Hex(QByteArray::fromStdString(*token)));
+    const std::optional<User> user =
+        userId ? context.database.userById(*userId) : std::optional<User>();
+    if (!user) return HttpAnswer::failure(401, "Invalid remember token");
+    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
+}
+
+HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
+    const std::optional<User> user = sessionUser(context, request);
+    if (!user) return notSignedIn();
+    // The app names its cached user; a different user is another account's data.
+    if (request.query.hasQueryItem(QStringLiteral("user_id"))) {
+        HttpAnswer error;
+        const std::optional<std::int64_t> named =
+            integerParameter(request, QStringLiteral("user_id"), error);
+        if (!named) return error;
+        if (*named != user->id) return HttpAnswer::failure(403, "Access denied");
+    }
+
+    Json projects = Json::array();
+    for (const Project& project : context.database.projectsOfCompany(user->companyId)) {
+        projects.push_back(project.toJson());
+    }
+    Json drawings = Json::array();
+    for (const DrawingRecord& drawing : context.database.drawingsOfCompany(user->companyId)) {
+        drawings.push_back(serverDrawingJson(drawing));
+    }
+    return HttpAnswer::json(Json{
+        {"success", true},
+        {"data", Json{{"user", user->toJson()}, {"projects", projects}, {"drawings", drawings}}}});
+}
+
+HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
+    const std::optional<User> user = sessionUser(context, request);
+    if (!user) return notSignedIn();
+    Json users = Json::array();
+    for (const User& colleague : context.database.usersOfCompany(user->companyId)) {
+        users.push_back(colleague.toJson());
+    }
+    return HttpAnswer::json(Json{{"success", true}, {"data", users}});
+}
+
+HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) {
+    const std::optional<User> user = sessionUser(context, request);
+    if (!user) return notSignedIn();
+    HttpAnswer error;
+    const std::optional<std::int64_t> drawingId =
+        integerParameter(request, QStringLiteral("drawing_id"), error);
+    if (!drawingId) return error;
+
+    const std::optional<DrawingRecord> drawing =
+        context.database.drawingOfCompany(*drawingId, user->companyId);
+    if (!drawing) return drawingNotFound();
+    return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
+}
+
+HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
+    const std::optional<User> user = sessionUser(context, request);
+    if (!user) return notSignedIn();
+
+    RequestJson body(request.body);
+    const std::optional<std::int64_t> drawingId = body.integer("drawing_id");
+    const std::optional<std::string> annotations = body.text("annotations_data");
+    const std::optional<std::string> annotatedPath = body.text("annotated_path", false);
+    const std::optional<double> scaleRatio = body.number("scale_ratio", false);
+    if (body.error()) return HttpAnswer::failure(400, *body.error());
+    // Stored documents are handed to every phone of the company: keep out text that no
+    // reader can take as an annotation document.
+    const std::optional<Json> document = parseJsonText(*annotations);
+    if (!document || !document->is_object()) {
+        return HttpAnswer::failure(400, "Field annotations_data must hold a JSON object");
+    }
+
+    AnnotationSave save;
+    save.drawingId = *drawingId;
+    save.companyId = user->companyId;
+    save.annotationsData = QString::fromStdString(*annotations);
+    if (annotatedPath) save.annotatedPath = QString::fromStdString(*annotatedPath);
+    if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
+    save.updatedBy = user->id;
+    save.updatedByName = QString::fromStdString(user->name);
+    save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    if (!context.database.saveAnnotations(save)) return drawingNotFound();
+
+    const std::optional<DrawingRecord> saved =
+        context.database.drawingOfCompany(*drawingId, user->companyId);
+    Json answer{{"success", true}};
+    if (saved) answer["drawing"] = serverDrawingJson(*saved);
+    return HttpAnswer::json(answer);
+}
+
+HttpAnswer checkAppVersion(ApiContext& context, const ApiRequest&) {
+    if (!context.options.versionName) return HttpAnswer::json(Json{{"success", false}});
+    Json answer{{"success", true}, {"version_name", utf8(*context.options.versionName)}};
+    if (context.options.installUrl) answer["ipa_url"] = utf8(*context.options.installUrl);
+    return HttpAnswer::json(answer);
+}
+
+}  // namespace kestrin::devserver

@@ -1,0 +1,29 @@
+// The demo data set: a company with two engineers, two projects and five drawings (PDF
+// plans of several pages, a PNG plan and one drawing carried in a "data:" URL), some markups
+// and a calibrated scale; and a second company with one user and one drawing, so access
+// between companies can be tried. The passwords are published here on purpose: the data set
+// exists for development and demos only.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace kestrin::devserver {
+
+class DevDatabase;
+
+struct DemoAccount {
+    QString email;
+    QString password;
+    QString name;
+    QString company;
+};
+
+const std::vector<DemoAccount>& demoAccounts();
+
+// Writes the blueprint files under `filesDir` and the records into `database`, in one
+// transaction. Call it only on a database without users. Throws DatabaseError or
+// std::runtime_error (a file that cannot be written).
+void seedDemo(DevDatabase& database, const QString& filesDir);
+
+}  // namespace kestrin::devserver

@@ -1,0 +1,316 @@
+// SQLite through Qt SQL. Drawings belong to projects and projects to companies; every read of
+// company data takes the company id, so one company's session cannot reach another's rows.
+#include "DevDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace kestrin::devserver {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+const char* const kSchema[] = {
+    "CREATE TABLE companies ("
+    " id INTEGER PRIMARY KEY,"
+    " name TEXT NOT NULL)",
+    "CREATE TABLE users ("
+    " id INTEGER PRIMARY KEY,"
+    " company_id INTEGER NOT NULL REFERENCES companies(id),"
+    " name TEXT NOT NULL,"
+    " email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    " role TEXT NOT NULL,"
+    " password_algorithm TEXT NOT NULL,"
+    " password_iterations INTEGER NOT NULL,"
+    " password_salt BLOB NOT NULL,"
+    " password_hash BLOB NOT NULL)",
+    "CREATE TABLE remember_tokens ("
+    " token_sha256 TEXT PRIMARY KEY,"
+    " user_id INTEGER NOT NULL REFERENCES users(id),"
+    " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')))",
+    "CREATE TABLE projects ("
+    " id INTEGER PRIMARY KEY,"
+    " company_id INTEGER NOT NULL REFERENCES companies(id),"
+    " name TEXT NOT NULL)",
+    "CREATE TABLE drawings ("
+    " id INTEGER PRIMARY KEY,"
+    " project_id INTEGER NOT NULL REFERENCES projects(id),"
+    " name TEXT NOT NULL,"
+    " original_path TEXT NOT NULL,"
+    " annotated_path TEXT,"
+    " scale_ratio REAL,"
+    " annotations_data TEXT,"
+    " updated_by INTEGER REFERENCES users(id),"
+    " updated_by_name TEXT,"
+    " updated_at TEXT)",
+    "CREATE INDEX drawings_by_project ON drawings(project_id)",
+    "CREATE INDEX projects_by_company ON projects(company_id)",
+};
+
+const QString kDrawingColumns = QStringLiteral(
+    "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
+    " d.scale_ratio, d.annotations_data, d.updated_by, d.updated_by_name, d.updated_at"
+    " FROM drawings d JOIN projects p ON p.id = d.project_id");
+
+std::string text(const QVariant& value) {
+    return value.toString().toStdString();
+}
+
+std::optional<std::string> optionalText(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    return text(value);
+}
+
+QVariant orNull(const std::optional<std::string>& value) {
+    return value ? QVariant(QString::fromStdString(*value)) : QVariant();
+}
+
+User userFromRow(const QSqlQuery& row) {
+    User user;
+    user.id = row.value(0).toLongLong();
+    user.companyId = row.value(1).toLongLong();
+    user.name = text(row.value(2));
+    user.email = text(row.value(3));
+    user.role = text(row.value(4));
+    return user;
+}
+
+DrawingRecord drawingFromRow(const QSqlQuery& row) {
+    DrawingRecord drawing;
+    drawing.id = row.value(0).toLongLong();
+    drawing.localId = "srv_" + std::to_string(drawing.id);
+    drawing.projectId = row.value(1).toLongLong();
+    drawing.projectName = text(row.value(2));
+    drawing.name = text(row.value(3));
+    drawing.originalPath = text(row.value(4));
+    drawing.annotatedPath = optionalText(row.value(5));
+    if (!row.value(6).isNull()) drawing.scaleRatio = row.value(6).toDouble();
+    drawing.annotationsData = optionalText(row.value(7));
+    if (!row.value(8).isNull()) drawing.updatedBy = row.value(8).toLongLong();
+    drawing.updatedByName = optionalText(row.value(9));
+    drawing.updatedAt = optionalText(row.value(10));
+    return drawing;
+}
+
+}  // namespace
+
+DevDatabase::DevDatabase() {
+    static std::atomic<int> counter{0};
+    connectionName_ = QStringLiteral("kestrin-devserver-%1").arg(counter++);
+}
+
+DevDatabase::~DevDatabase() {
+    if (!opened_) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void DevDatabase::open(const QString& filePath) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    opened_ = true;
+    db.setDatabaseName(filePath);
+    if (!db.open()) {
+        throw DatabaseError("cannot open " + filePath.toStdString() + ": " +
+                            db.lastError().text().toStdString());
+    }
+    run(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A second reader (a test, the sqlite3 shell) waits briefly instead of failing at once.
+    run(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    QSqlQuery version = run(QStringLiteral("PRAGMA user_version"));
+    const int current = version.next() ? version.value(0).toInt() : 0;
+    if (current == 0) {
+        createSchema();
+    } else if (current != kSchemaVersion) {
+        throw DatabaseError("database schema version " + std::to_string(current) +
+                            " is not supported");
+    }
+}
+
+void DevDatabase::createSchema() {
+    beginTransaction();
+    try {
+        for (const char* statement : kSchema) run(QString::fromLatin1(statement));
+        run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+QSqlQuery DevDatabase::run(const QString& sql, std::initializer_list<QVariant> values) {
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    if (!query.prepare(sql)) {
+        throw DatabaseError("prepare failed: " + query.lastError().text().toStdString());
+    }
+    for (const QVariant& value : values) query.addBindValue(value);
+    if (!query.exec()) {
+        throw DatabaseError("query failed: " + query.lastError().text().toStdString());
+    }
+    return query;
+}
+
+bool DevDatabase::hasUsers() {
+    QSqlQuery query = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM users)"));
+    return query.next() && query.value(0).toBool();
+}
+
+std::optional<UserWithPassword> DevDatabase::userByEmail(const QString& email) {
+    QSqlQuery query = run(QStringLiteral("SELECT id, company_id, name, email, role,"
+                                         " password_algorithm, password_iterations,"
+                                         " password_salt, password_hash"
+                                         " FROM users WHERE email = ?"),
+                          {email});
+    if (!query.next()) return std::nullopt;
+    UserWithPassword out;
+    out.user = userFromRow(query);
+    out.password.algorithm = query.value(5).toString();
+    out.password.iterations = query.value(6).toInt();
+    out.password.salt = query.value(7).toByteArray();
+    out.password.hash = query.value(8).toByteArray();
+    return out;
+}
+
+std::optional<User> DevDatabase::userById(std::int64_t id) {
+    QSqlQuery query =
+        run(QStringLiteral("SELECT id, company_id, name, email, role FROM users WHERE id = ?"),
+            {QVariant::fromValue(static_cast<qint64>(id))});
+    if (!query.next()) return std::nullopt;
+    return userFromRow(query);
+}
+
+std::vector<User> DevDatabase::usersOfCompany(std::int64_t companyId) {
+    QSqlQuery query = run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
+                                         " WHERE company_id = ? ORDER BY id"),
+                          {QVariant::fromValue(static_cast<qint64>(companyId))});
+    std::vector<User> out;
+    while (query.next()) out.push_back(userFromRow(query));
+    return out;
+}
+
+void DevDatabase::addRememberToken(std::int64_t userId, const QByteArray& tokenHash) {
+    run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id) VALUES (?, ?)"),
+        {QString::fromLatin1(tokenHash), QVariant::fromValue(static_cast<qint64>(userId))});
+}
+
+std::optional<std::int64_t> DevDatabase::userIdForRememberToken(const QByteArray& tokenHash) {
+    QSqlQuery query =
+        run(QStringLiteral("SELECT user_id FROM remember_tokens WHERE token_sha256 = ?"),
+            {QString::fromLatin1(tokenHash)});
+    if (!query.next()) return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+std::vector<Project> DevDatabase::projectsOfCompany(std::int64_t companyId) {
+    QSqlQuery query =
+        run(QStringLiteral(
+                "SELECT id, name, company_id FROM projects WHERE company_id = ? ORDER BY id"),
+            {QVariant::fromValue(static_cast<qint64>(companyId))});
+    std::vector<Project> out;
+    while (query.next()) {
+        Project project;
+        project.id = query.value(0).toLongLong();
+        project.name = text(query.value(1));
+        project.companyId = query.value(2).toLongLong();
+        out.push_back(project);
+    }
+    return out;
+}
+
+std::vector<DrawingRecord> DevDatabase::drawingsOfCompany(std::int64_t companyId) {
+    QSqlQuery query = run(kDrawingColumns + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
+                          {QVariant::fromValue(static_cast<qint64>(companyId))});
+    std::vector<DrawingRecord> out;
+    while (query.next()) out.push_back(drawingFromRow(query));
+    return out;
+}
+
+std::optional<DrawingRecord> DevDatabase::drawingOfCompany(std::int64_t drawingId,
+                                                           std::int64_t companyId) {
+    QSqlQuery query = run(kDrawingColumns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
+                          {QVariant::fromValue(static_cast<qint64>(drawingId)),
+                           QVariant::fromValue(static_cast<qint64>(companyId))});
+    if (!query.next()) return std::nullopt;
+    return drawingFromRow(query);
+}
+
+bool DevDatabase::saveAnnotations(const AnnotationSave& save) {
+    QSqlQuery query =
+        run(QStringLiteral("UPDATE drawings SET annotations_data = ?,"
+                           " annotated_path = COALESCE(?, annotated_path),"
+                           " scale_ratio = COALESCE(?, scale_ratio),"
+                           " updated_by = ?, updated_by_name = ?, updated_at = ?"
+                           " WHERE id = ? AND project_id IN"
+                           " (SELECT id FROM projects WHERE company_id = ?)"),
+            {save.annotationsData, save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(),
+             QVariant::fromValue(static_cast<qint64>(save.updatedBy)), save.updatedByName,
+             save.updatedAt, QVariant::fromValue(static_cast<qint64>(save.drawingId)),
+             QVariant::fromValue(static_cast<qint64>(save.companyId))});
+    return query.numRowsAffected() == 1;
+}
+
+std::int64_t DevDatabase::addCompany(const QString& name) {
+    return run(QStringLiteral("INSERT INTO companies (name) VALUES (?)"), {name})
+        .lastInsertId()
+        .toLongLong();
+}
+
+std::int64_t DevDatabase::addUser(std::int64_t companyId, const QString& name, const QString& email,
+                                  const QString& role, const PasswordHash& password) {
+    return run(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
+                              " password_algorithm, password_iterations, password_salt,"
+                              " password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QVariant::fromValue(static_cast<qint64>(companyId)), name, email, role,
+                password.algorithm, password.iterations, password.salt, password.hash})
+        .lastInsertId()
+        .toLongLong();
+}
+
+std::int64_t DevDatabase::addProject(std::int64_t companyId, const QString& name) {
+    return run(QStringLiteral("INSERT INTO projects (company_id, name) VALUES (?, ?)"),
+               {QVariant::fromValue(static_cast<qint64>(companyId)), name})
+        .lastInsertId()
+        .toLongLong();
+}
+
+std::int64_t DevDatabase::addDrawing(const DrawingRecord& drawing) {
+    return run(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
+                              " annotated_path, scale_ratio, annotations_data, updated_by,"
+                              " updated_by_name, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QVariant::fromValue(static_cast<qint64>(drawing.projectId)),
+                QString::fromStdString(drawing.name), QString::fromStdString(drawing.originalPath),
+                orNull(drawing.annotatedPath),
+                drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
+                orNull(drawing.annotationsData),
+                drawing.updatedBy ? QVariant::fromValue(static_cast<qint64>(*drawing.updatedBy))
+                                  : QVariant(),
+                orNull(drawing.updatedByName), orNull(drawing.updatedAt)})
+        .lastInsertId()
+        .toLongLong();
+}
+
+void DevDatabase::beginTransaction() {
+    if (!QSqlDatabase::database(connectionName_, false).transaction()) {
+        throw DatabaseError("cannot begin a transaction");
+    }
+}
+
+void DevDatabase::commit() {
+    if (!QSqlDatabase::database(connectionName_, false).commit()) {
+        throw DatabaseError("cannot commit");
+    }
+}
+
+void DevDatabase::rollback() {
+    QSqlDatabase::database(connectionName_, false).rollback();
+}
+
+}  // namespace kestrin::devserver

@@ -1,0 +1,110 @@
+// Reads the command line. Every value is checked here, so the rest of the server can trust it.
+#include "DevServerOptions.h"
+
+#include <QCommandLineParser>
+#include <QUrl>
+
+namespace kestrin::devserver {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "Usage: kestrin-devserver --data DIR [--port N] [--listen ADDRESS] [--seed demo]\n"
+    "                         [--check-version NAME [--ipa-url URL]] [--max-body-bytes N]\n"
+    "\n"
+    "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
+    "                        (DIR/files); created when missing\n"
+    "  --port N              TCP port; 0 or absent picks a free one\n"
+    "  --listen ADDRESS      address to listen on (default 127.0.0.1)\n"
+    "  --seed demo           fill a new, empty database with the demo companies, users,\n"
+    "                        projects and drawings\n"
+    "  --check-version NAME  the app version that check_app_version announces\n"
+    "  --ipa-url URL         the install URL announced with it\n"
+    "  --max-body-bytes N    largest accepted request body (default 64 MiB)\n");
+
+OptionsOrError failure(const QString& message) {
+    OptionsOrError out;
+    out.error = message + QStringLiteral("\n\n") + kUsage;
+    return out;
+}
+
+}  // namespace
+
+OptionsOrError parseDevServerOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("N"));
+    const QCommandLineOption listen(QStringLiteral("listen"), QString(), QStringLiteral("ADDRESS"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption checkVersion(QStringLiteral("check-version"), QString(),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption ipaUrl(QStringLiteral("ipa-url"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption maxBody(QStringLiteral("max-body-bytes"), QString(),
+                                     QStringLiteral("N"));
+    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody});
+
+    if (!parser.parse(arguments)) return failure(parser.errorText());
+    if (parser.isSet(help)) {
+        OptionsOrError out;
+        out.help = true;
+        out.error = kUsage;
+        return out;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return failure(
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+    }
+
+    DevServerOptions options;
+    options.dataDir = parser.value(data);
+    if (options.dataDir.isEmpty()) return failure(QStringLiteral("--data DIR is required"));
+
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const uint value = parser.value(port).toUInt(&ok);
+        if (!ok || value > 65535) return failure(QStringLiteral("--port needs 0 to 65535"));
+        options.port = static_cast<quint16>(value);
+    }
+    if (parser.isSet(listen)) {
+        if (!options.listenAddress.setAddress(parser.value(listen))) {
+            return failure(QStringLiteral("--listen needs an IP address"));
+        }
+    }
+    if (parser.isSet(seed)) {
+        if (parser.value(seed) != QLatin1String("demo")) {
+            return failure(QStringLiteral("--seed knows only \"demo\""));
+        }
+        options.seedDemo = true;
+    }
+    if (parser.isSet(checkVersion)) {
+        if (parser.value(checkVersion).isEmpty()) {
+            return failure(QStringLiteral("--check-version needs a version name"));
+        }
+        options.versionName = parser.value(checkVersion);
+    }
+    if (parser.isSet(ipaUrl)) {
+        if (!options.versionName) {
+            return failure(QStringLiteral("--ipa-url goes with --check-version"));
+        }
+        const QUrl url(parser.value(ipaUrl), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty()) {
+            return failure(QStringLiteral("--ipa-url needs an absolute URL"));
+        }
+        options.installUrl = parser.value(ipaUrl);
+    }
+    if (parser.isSet(maxBody)) {
+        bool ok = false;
+        const qint64 value = parser.value(maxBody).toLongLong(&ok);
+        if (!ok || value < 1)
+            return failure(QStringLiteral("--max-body-bytes needs a positive size"));
+        options.maxBodyBytes = value;
+    }
+
+    OptionsOrError out;
+    out.options = options;
+    return out;
+}
+
+}  // namespace kestrin::devserver

@@ -1,0 +1,29 @@
+// The command line of kestrin-devserver, read into one value.
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kestrin::devserver {
+
+struct DevServerOptions {
+    QString dataDir;
+    quint16 port = 0;  // 0: any free port
+    QHostAddress listenAddress = QHostAddress::LocalHost;
+    bool seedDemo = false;
+    std::optional<QString> versionName;  // what check_app_version announces, when given
+    std::optional<QString> installUrl;
+    qint64 maxBodyBytes = 64 * 1024 * 1024;
+};
+
+struct OptionsOrError {
+    std::optional<DevServerOptions> options;
+    QString error;      // set when the command line is unusable
+    bool help = false;  // --help was asked for; `error` then holds the usage text
+};
+
+OptionsOrError parseDevServerOptions(const QStringList& arguments);
+
+}  // namespace kestrin::devserver
