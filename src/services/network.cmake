@@ -1,2 +1,6 @@
 # Sources of the network side: session, exchanges, blueprint download, KestrinApiClient.
-target_sources(kestrin_services PRIVATE)
+target_sources(kestrin_services PRIVATE
+  NetworkSession.cpp
+  HttpExchange.cpp
+  BlueprintDownload.cpp
+  KestrinApiClient.cpp)

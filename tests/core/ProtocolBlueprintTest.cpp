@@ -29,17 +29,17 @@ TEST(DataUrl, DecodesWhatFollowsTheFirstCommaSkippingCharactersOutsideTheAlphabe
     const Case cases[] = {
         {"data:application/pdf;base64,JVBERi0xLjQ=", "%PDF-1.4"},
         {"data:application/pdf;base64,JVBE\r\nRi0x\nLjQ=\n", "%PDF-1.4"},
-        {"data:image/png;base64, SGVs bG8\t", "Hello"},        // unpadded last group
-        {"data:image/png;base64,SGk=", "Hi"},                   // one "=" after three
-        {"data:image/png;base64,SA==", "H"},                    // two "=" after two
-        {"data:image/png;base64,SA", "H"},                      // unpadded two
-        {"data:;base64,", ""},                                  // nothing to decode
-        {"data:text/plain,a,b", "i"},                           // the first comma counts
-        {"data:x,/-/_8=", "\xFF\xFF"},                         // "-" and "_" are skipped
-        {"data:x,S%G%V%s%b%G%8=", "Hello"},                     // so is "%"
-        {"data:x,SGVsbG8=\r\n \r\n", "Hello"},                  // line breaks after padding
-        {"data:x,SG=\n=", "H"},                                 // padding split by a break
-        {"data:x,SGVsbG9=", "Hello"},                           // stray low bits ignored
+        {"data:image/png;base64, SGVs bG8\t", "Hello"},  // unpadded last group
+        {"data:image/png;base64,SGk=", "Hi"},            // one "=" after three
+        {"data:image/png;base64,SA==", "H"},             // two "=" after two
+        {"data:image/png;base64,SA", "H"},               // unpadded two
+        {"data:;base64,", ""},                           // nothing to decode
+        {"data:text/plain,a,b", "i"},                    // the first comma counts
+        {"data:x,/-/_8=", "\xFF\xFF"},                   // "-" and "_" are skipped
+        {"data:x,S%G%V%s%b%G%8=", "Hello"},              // so is "%"
+        {"data:x,SGVsbG8=\r\n \r\n", "Hello"},           // line breaks after padding
+        {"data:x,SG=\n=", "H"},                          // padding split by a break
+        {"data:x,SGVsbG9=", "Hello"},                    // stray low bits ignored
     };
     for (const auto& c : cases) {
         const auto result = decodeDataUrl(c.url);
@@ -54,15 +54,15 @@ TEST(DataUrl, NoCommaIsMalformedAndBadBase64FailsToDecode) {
     EXPECT_EQ(std::get<ClientError>(decodeDataUrl("data:")), ClientError::malformedDataUrl());
 
     const std::string_view undecodable[] = {
-        "data:x,Q",          // one character left over
-        "data:x,QUJDR",      // one left over after a whole group
-        "data:x,=",          // padding with nothing before it
-        "data:x,Q===",       // padding after a single character
-        "data:x,QUJD=",      // padding after a whole group
-        "data:x,QQ=",        // too little padding
-        "data:x,QUI==",      // too much padding
-        "data:x,QQ==QQ==",   // data after the padding
-        "data:x,SGk=a",      // data after the padding
+        "data:x,Q",         // one character left over
+        "data:x,QUJDR",     // one left over after a whole group
+        "data:x,=",         // padding with nothing before it
+        "data:x,Q===",      // padding after a single character
+        "data:x,QUJD=",     // padding after a whole group
+        "data:x,QQ=",       // too little padding
+        "data:x,QUI==",     // too much padding
+        "data:x,QQ==QQ==",  // data after the padding
+        "data:x,SGk=a",     // data after the padding
     };
     for (const auto url : undecodable) {
         const auto result = decodeDataUrl(url);
@@ -125,7 +125,8 @@ TEST(DataUrl, EveryByteValueSurvivesTheRoundTrip) {
 
 TEST(BlueprintAddress, RelativePathsJoinTheBaseUrlWithOneSlash) {
     constexpr std::string_view base = "https://kestrin.example/site";
-    EXPECT_EQ(blueprintAddress(base, "uploads/a.pdf"), "https://kestrin.example/site/uploads/a.pdf");
+    EXPECT_EQ(blueprintAddress(base, "uploads/a.pdf"),
+              "https://kestrin.example/site/uploads/a.pdf");
     EXPECT_EQ(blueprintAddress(base, "/uploads/a.pdf"),
               "https://kestrin.example/site/uploads/a.pdf");
     EXPECT_EQ(blueprintAddress(base, "//cdn/a.pdf"), "https://kestrin.example/site//cdn/a.pdf");
@@ -148,9 +149,11 @@ TEST(BlueprintAddress, FallbackEncodesEverythingOutsideTheQuerySet) {
     };
     const Case cases[] = {
         {"https://h/uploads/Level 2.pdf", "https://h/uploads/Level%202.pdf"},
-        {"https://h/a.pdf?x=1&y=(2)*3,4;5:6@7!$'+~_-", "https://h/a.pdf?x=1&y=(2)*3,4;5:6@7!$'+~_-"},
+        {"https://h/a.pdf?x=1&y=(2)*3,4;5:6@7!$'+~_-",
+         "https://h/a.pdf?x=1&y=(2)*3,4;5:6@7!$'+~_-"},
         {"https://h/a%20b.pdf", "https://h/a%2520b.pdf"},
-        {"https://h/a#b[c]{d}|e\\f^g`h\"i<j>", "https://h/a%23b%5Bc%5D%7Bd%7D%7Ce%5Cf%5Eg%60h%22i%3Cj%3E"},
+        {"https://h/a#b[c]{d}|e\\f^g`h\"i<j>",
+         "https://h/a%23b%5Bc%5D%7Bd%7D%7Ce%5Cf%5Eg%60h%22i%3Cj%3E"},
         {"https://h/\xC3\xA9t\xC3\xA9.pdf", "https://h/%C3%A9t%C3%A9.pdf"},
         {"https://h/a\tb\r\n", "https://h/a%09b%0D%0A"},
         {std::string_view("https://h/\0x", 12), "https://h/%00x"},

@@ -1,0 +1,132 @@
+#include "services/BlueprintDownload.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QSaveFile>
+#include <QStringView>
+#include <QtConcurrent>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "protocol/BlueprintAddress.h"
+#include "protocol/DataUrl.h"
+#include "services/HttpExchange.h"
+
+namespace kestrin::services {
+namespace {
+
+// Characters of a data URL decoded per step, and bytes of a network body read per step: large
+// enough to keep the per-step cost small, small enough that neither buffer matters.
+constexpr qsizetype dataUrlPiece = qsizetype(1) << 20;
+constexpr qint64 bodyPiece = qint64(1) << 16;
+
+// After a failed write or commit. QSaveFile can report a failed commit without an error code
+// of its own (the write error is kept apart), so that case counts as a write error.
+protocol::ClientError fileErrorOf(const QFileDevice& file) {
+    const QFileDevice::FileError code =
+        file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError;
+    return fileError(code, file.errorString());
+}
+
+// A full disk can first show as a short write without an error; writing the rest then
+// reports the file system's error and message.
+bool writeAll(QSaveFile& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (written <= 0 || file.error() != QFileDevice::NoError) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Runs on a worker thread: the text is only read, and the file is this call's own.
+DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
+    QSaveFile file(destFile);
+    if (!file.open(QIODevice::WriteOnly)) return fileErrorOf(file);
+    protocol::DataUrlDecoder decoder;
+    std::string bytes;
+    for (qsizetype at = 0; at < dataUrl.size() && !decoder.failed(); at += dataUrlPiece) {
+        // Base64 and the separators are ASCII; any other character is skipped by the decoder,
+        // and Latin-1 conversion keeps it outside the alphabet ("?" or a byte above 0x7F).
+        const QByteArray piece = QStringView(dataUrl).mid(at, dataUrlPiece).toLatin1();
+        bytes.clear();
+        decoder.feed(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())),
+                     bytes);
+        if (!writeAll(file, bytes)) return fileErrorOf(file);
+    }
+    bytes.clear();
+    // Without commit() the save file leaves the destination untouched.
+    if (auto error = decoder.finish(bytes)) return std::move(*error);
+    if (!writeAll(file, bytes) || !file.commit()) return fileErrorOf(file);
+    return std::monostate{};
+}
+
+}  // namespace
+
+protocol::ClientError fileError(QFileDevice::FileError code, const QString& message) {
+    protocol::ClientError error;
+    error.domain = fileErrorDomain;
+    error.code = static_cast<std::int64_t>(code);
+    error.message = message.toStdString();
+    return error;
+}
+
+protocol::ApiResult<QUrl> blueprintUrl(const QString& baseUrl, const QString& remotePath) {
+    if (!baseUrl.isValidUtf16() || !remotePath.isValidUtf16()) {
+        return protocol::ClientError::invalidFileUrl();
+    }
+    const std::string address =
+        protocol::blueprintAddress(baseUrl.toStdString(), remotePath.toStdString());
+    const auto encoded = protocol::percentEncodedForQuery(address);
+    if (!encoded) return protocol::ClientError::invalidFileUrl();
+    if (auto url = parseHttpUrl(QString::fromStdString(address))) return std::move(*url);
+    if (auto url = parseHttpUrl(QString::fromStdString(*encoded))) return std::move(*url);
+    return protocol::ClientError::invalidFileUrl();
+}
+
+QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile) {
+    // A plain function and copies of the (shared) texts: GCC 12 destroys a lambda's
+    // init-captures twice when the lambda is made inside a coroutine.
+    QFuture<DownloadResult> written = QtConcurrent::run(decodeIntoFile, dataUrl, destFile);
+    co_return co_await written;
+}
+
+QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile) {
+    QSaveFile file(destFile);
+    if (!file.open(QIODevice::WriteOnly)) co_return fileErrorOf(file);
+
+    ReplyPtr reply(session.get(url));
+    qint64 received = 0;
+    bool writeFailed = false;
+    // Writes what has arrived. An error page is read but not kept; after a failed write the
+    // rest is read and dropped, and the transfer is stopped from the event loop (aborting
+    // inside readyRead would resume this coroutine from within this very function).
+    auto takeArrived = [&] {
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(bodyPiece);
+            received += piece.size();
+            if (writeFailed || httpStatus(*reply) >= 400) continue;
+            if (!writeAll(file, std::string_view(piece.constData(),
+                                                 static_cast<std::size_t>(piece.size())))) {
+                writeFailed = true;
+                QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+            }
+        }
+    };
+    const auto connection =
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), takeArrived);
+    co_await reply.get();
+    QObject::disconnect(connection);
+    takeArrived();
+
+    if (writeFailed) co_return fileErrorOf(file);
+    if (auto error = transferError(*reply, received)) co_return std::move(*error);
+    if (auto error = statusError(*reply)) co_return std::move(*error);
+    if (!file.commit()) co_return fileErrorOf(file);
+    // Spelled out: QCoro keeps a task's result in a variant whose empty state is std::monostate,
+    // so a bare std::monostate would leave the task without a result.
+    co_return DownloadResult(std::monostate{});
+}
+
+}  // namespace kestrin::services

@@ -1,0 +1,42 @@
+// Filling a blueprint file: from a "data:" URL or from the network. Both write through a
+// QSaveFile, so the destination gets the whole file at once or not at all, and an earlier
+// file there stays whenever anything fails.
+//
+// Neither path holds the whole file in memory: a data URL is decoded piece by piece on a
+// worker thread, and a network body is written as it arrives.
+//
+// Errors: the client's own (-3, -4, -5, domain "Kestrin"); the file system's, with the domain
+// "File", the QFileDevice::FileError code and Qt's message; and the network's (HttpExchange).
+// A network answer with an HTTP status of 400 or more is an error too (the reply's own code and
+// message): an error page must never replace a blueprint.
+#pragma once
+
+#include <QCoroTask>
+#include <QFileDevice>
+#include <QString>
+#include <QUrl>
+#include <variant>
+
+#include "protocol/ApiAnswers.h"
+#include "services/NetworkSession.h"
+
+namespace kestrin::services {
+
+inline constexpr char fileErrorDomain[] = "File";
+
+using DownloadResult = protocol::ApiResult<std::monostate>;
+
+// The URL a server-relative path or an absolute address is fetched from: the address as
+// given when it parses, else its percent-encoded form; -5 "Invalid file URL" when neither
+// parses or the text cannot be encoded.
+protocol::ApiResult<QUrl> blueprintUrl(const QString& baseUrl, const QString& remotePath);
+
+// Decodes the data URL (which must begin with "data:") into `destFile`.
+QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile);
+
+// GETs `url` on the session and streams the body into `destFile`.
+QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile);
+
+protocol::ClientError fileError(QFileDevice::FileError code, const QString& message);
+
+}  // namespace kestrin::services

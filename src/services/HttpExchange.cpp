@@ -1,0 +1,126 @@
+#include "services/HttpExchange.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkRequest>
+#include <utility>
+
+#include "protocol/ApiUrls.h"
+
+namespace kestrin::services {
+namespace {
+
+// Codes QNetworkReply gives when the server answered with an error status (the body is
+// still the server's answer), as opposed to failures of the transfer.
+bool reportsHttpStatus(QNetworkReply::NetworkError code) {
+    switch (code) {
+        case QNetworkReply::ContentAccessDenied:
+        case QNetworkReply::ContentOperationNotPermittedError:
+        case QNetworkReply::ContentNotFoundError:
+        case QNetworkReply::AuthenticationRequiredError:
+        case QNetworkReply::ContentConflictError:
+        case QNetworkReply::ContentGoneError:
+        case QNetworkReply::UnknownContentError:
+        case QNetworkReply::ProtocolInvalidOperationError:
+        case QNetworkReply::InternalServerError:
+        case QNetworkReply::OperationNotImplementedError:
+        case QNetworkReply::ServiceUnavailableError:
+        case QNetworkReply::UnknownServerError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int httpStatus(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+std::optional<QUrl> parseHttpUrl(const QString& text) {
+    if (!protocol::hasHttpSchemeAndHost(text.toStdString())) return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+    return url;
+}
+
+HttpRequest HttpRequest::get(QUrl url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+HttpRequest HttpRequest::post(QUrl url, QByteArray contentType, QByteArray body,
+                              std::optional<std::chrono::milliseconds> idleTimeout) {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.contentType = std::move(contentType);
+    request.postBody = std::move(body);
+    request.idleTimeout = idleTimeout;
+    return request;
+}
+
+protocol::ClientError networkError(QNetworkReply::NetworkError code, const QString& message) {
+    protocol::ClientError error;
+    error.domain = networkErrorDomain;
+    error.code = static_cast<std::int64_t>(code);
+    error.message = message.toStdString();
+    return error;
+}
+
+protocol::ClientError timeoutError() {
+    return networkError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+}
+
+QNetworkReply* send(NetworkSession& session, const HttpRequest& request) {
+    if (request.postBody) {
+        return session.post(request.url, request.contentType, *request.postBody,
+                            request.idleTimeout);
+    }
+    return session.get(request.url);
+}
+
+std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes) {
+    const QNetworkReply::NetworkError code = reply.error();
+    if (code == QNetworkReply::OperationCanceledError) return timeoutError();
+    const bool answeredWithStatus = httpStatus(reply) >= 400 && reportsHttpStatus(code);
+    if (code != QNetworkReply::NoError && !answeredWithStatus) {
+        return networkError(code, reply.errorString());
+    }
+    // Qt reports a connection closed before the announced length itself, except on an error
+    // status, whose own error can take its place. A compressed body is counted after
+    // decompression, so its length cannot be compared.
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply.hasRawHeader("Content-Encoding") &&
+        bodyBytes < announced.toLongLong()) {
+        return networkError(QNetworkReply::RemoteHostClosedError,
+                            QStringLiteral("Connection closed"));
+    }
+    return std::nullopt;
+}
+
+std::optional<protocol::ClientError> statusError(const QNetworkReply& reply) {
+    const int status = httpStatus(reply);
+    if (status < 400) return std::nullopt;
+    if (reply.error() != QNetworkReply::NoError) {
+        return networkError(reply.error(), reply.errorString());
+    }
+    const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    return networkError(QNetworkReply::UnknownContentError,
+                        QStringLiteral("The server replied: %1 %2").arg(status).arg(reason));
+}
+
+QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
+    ReplyPtr reply(send(session, request));
+    co_await reply.get();
+    if (reply->error() == QNetworkReply::OperationCanceledError) co_return timeoutError();
+    QByteArray body = reply->readAll();
+    if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
+    co_return body;
+}
+
+}  // namespace kestrin::services

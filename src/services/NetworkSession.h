@@ -1,0 +1,52 @@
+// The one HTTP session of the process: a QNetworkAccessManager with a cookie jar, an idle
+// timeout (no bytes for that long) and a total timeout (the whole exchange), shared by every
+// request the server client sends. It lives on the thread that creates it (the main thread in
+// the app) and is used only there.
+//
+// Cookies the server sets are kept for the life of the session and sent back with later
+// requests to the same host; nothing clears them. TLS certificates are verified as Qt does
+// by default.
+//
+// The session aborts a reply only when one of its timeouts expires, so a reply that ends with
+// OperationCanceledError has timed out.
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+class QNetworkCookieJar;
+class QNetworkReply;
+
+namespace kestrin::services {
+
+class NetworkSession {
+public:
+    explicit NetworkSession(std::chrono::milliseconds idleTimeout = std::chrono::seconds(30),
+                            std::chrono::milliseconds totalTimeout = std::chrono::seconds(60));
+    NetworkSession(const NetworkSession&) = delete;
+    NetworkSession& operator=(const NetworkSession&) = delete;
+
+    // Starts a GET. The caller owns the reply (deleteLater once finished).
+    QNetworkReply* get(const QUrl& url);
+    // Starts a POST of `body` with the given content type. `idleTimeout` replaces the
+    // session's own for this request when given.
+    QNetworkReply* post(const QUrl& url, const QByteArray& contentType, const QByteArray& body,
+                        std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
+
+    QNetworkCookieJar& cookieJar();
+    std::chrono::milliseconds idleTimeout() const { return idleTimeout_; }
+    std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
+
+private:
+    QNetworkRequest request(const QUrl& url, std::chrono::milliseconds idleTimeout) const;
+    QNetworkReply* watched(QNetworkReply* reply) const;
+
+    QNetworkAccessManager manager_;
+    std::chrono::milliseconds idleTimeout_;
+    std::chrono::milliseconds totalTimeout_;
+};
+
+}  // namespace kestrin::services

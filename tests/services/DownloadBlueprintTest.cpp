@@ -1,0 +1,213 @@
+// Filling a blueprint file from a data URL, a server-relative path or an absolute address:
+// the address asked for, the bytes written, and that any failure leaves an earlier file as
+// it was.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <QFile>
+#include <QFileDevice>
+#include <QNetworkReply>
+#include <csignal>
+
+#include "ClientFixture.h"
+#include "services/BlueprintDownload.h"
+
+namespace kestrin::services::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using protocol::ClientError;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Bytes of every value, long enough to span several reads and decoding steps.
+QByteArray sampleBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Lowers the largest file this process may write, so a write fails as it would on a full
+// disk; restored when the scope ends.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+class DownloadBlueprint : public ClientFixture {
+protected:
+    protocol::ApiResult<std::monostate> download(const QString& source) {
+        return await(client->downloadBlueprintFile(source, destination));
+    }
+
+    QString destination =
+        client->defaults().blueprintsDirectory() + QStringLiteral("/drawing_42_1718000000.pdf");
+};
+
+TEST_F(DownloadBlueprint, AddressesComeFromTheBaseUrlOrAreUsedAsGiven) {
+    server.on("/uploads/l2.pdf", ScriptedResponse::json("%PDF relative"));
+    server.on("/uploads/Level%202.pdf", ScriptedResponse::json("%PDF encoded"));
+    server.on("/uploads/a%2520b%20c.pdf", ScriptedResponse::json("%PDF percent kept"));
+    server.on("/files/B.PDF", ScriptedResponse::json("%PDF absolute"));
+    struct Case {
+        QString source;
+        QByteArray target;
+        QByteArray bytes;
+    };
+    const QString absolute = server.baseUrl().replace("http://", "HTTP://") + "/files/B.PDF";
+    const Case cases[] = {
+        {"uploads/l2.pdf", "/uploads/l2.pdf", "%PDF relative"},
+        {"/uploads/l2.pdf", "/uploads/l2.pdf", "%PDF relative"},
+        {"uploads/Level 2.pdf", "/uploads/Level%202.pdf", "%PDF encoded"},
+        {"uploads/a%20b c.pdf", "/uploads/a%2520b%20c.pdf", "%PDF percent kept"},
+        {absolute, "/files/B.PDF", "%PDF absolute"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(destination);
+        download(c.source);
+        ASSERT_FALSE(server.requests().isEmpty());
+        EXPECT_EQ(server.requests().last().target, c.target) << c.source.toStdString();
+        EXPECT_EQ(readFile(destination), c.bytes) << c.source.toStdString();
+    }
+}
+
+TEST_F(DownloadBlueprint, AddressesThatCannotBeUsedFailWithInvalidFileUrl) {
+    const QString unusable[] = {
+        QStringLiteral("http://bad host/a.pdf"),  // no form of it has a valid host
+        QStringLiteral("https://"),
+        QStringLiteral("httpx:relative.pdf"),                 // taken as absolute, but not http(s)
+        QStringLiteral("uploads/") + QChar(0xD800) + ".pdf",  // a lone surrogate
+    };
+    for (const auto& source : unusable) {
+        EXPECT_EQ(errorOf(download(source)), ClientError::invalidFileUrl()) << source.toStdString();
+    }
+    client->defaults().setBaseUrl(QString());  // "https://", no host
+    EXPECT_EQ(errorOf(download(QStringLiteral("uploads/l2.pdf"))), ClientError::invalidFileUrl());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+TEST_F(DownloadBlueprint, ALargeBodyIsWrittenWhole) {
+    const QByteArray body = sampleBytes(3 * 1024 * 1024 + 17);
+    server.on("/big.pdf", ScriptedResponse::json(body));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(download("big.pdf")));
+    EXPECT_EQ(readFile(destination), body);
+}
+
+TEST_F(DownloadBlueprint, DataUrlsAreDecodedIntoTheFile) {
+    struct Case {
+        QString url;
+        QByteArray bytes;
+    };
+    const QByteArray big = sampleBytes(2 * 1024 * 1024 + 2);  // spans several decoding steps
+    const Case cases[] = {
+        {"data:application/pdf;base64,JVBERi0xLjQK", "%PDF-1.4\n"},
+        {"data:application/pdf;base64,JVBE\r\nRi0x\nLjQK\r\n", "%PDF-1.4\n"},
+        {"data:image/png;base64,iVBORw0KGgo=", QByteArray::fromBase64("iVBORw0KGgo=")},
+        {QString::fromLatin1("data:application/pdf;base64," + big.toBase64()), big},
+        {QString::fromLatin1("data:application/pdf;base64," +
+                             big.toBase64().replace("A", "A\n").replace("Q", "Q\xE9")),
+         big},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(destination);
+        const auto result = download(c.url);
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(result)) << c.url.left(64).toStdString();
+        EXPECT_EQ(readFile(destination), c.bytes) << c.url.left(64).toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Every failure leaves the file that was there before, and no stray temporary file.
+TEST_F(DownloadBlueprint, AnyFailureLeavesTheEarlierFileAsItWas) {
+    useTimeouts({300ms, 30s, 30s});
+    ScriptedResponse cut = ScriptedResponse::json(sampleBytes(100000));
+    cut.cutAfter = 40000;
+    server.on("/cut.pdf", cut);
+    ScriptedResponse late = ScriptedResponse::json("%PDF late");
+    late.delayMs = 5000;
+    server.on("/late.pdf", late);
+    server.on("/gone.pdf", ScriptedResponse::htmlPage(404, "Not Found", "<h1>Not Found</h1>"));
+    server.on("/broken.pdf", ScriptedResponse::htmlPage(500, "Internal Server Error", "<p>x</p>"));
+
+    struct Case {
+        QString source;
+        QString domain;
+        std::int64_t code;
+    };
+    const Case cases[] = {
+        {"data:application/pdf;base64", "Kestrin", -3},
+        {"data:application/pdf;base64,JVBERi0xLjQKQ", "Kestrin", -4},
+        {"data:,QUJD=", "Kestrin", -4},
+        {"cut.pdf", "Network", QNetworkReply::RemoteHostClosedError},
+        {"late.pdf", "Network", QNetworkReply::TimeoutError},
+        {"gone.pdf", "Network", QNetworkReply::ContentNotFoundError},
+        {"broken.pdf", "Network", QNetworkReply::InternalServerError},
+    };
+    const QByteArray earlier = "%PDF earlier blueprint";
+    writeFile(destination, earlier);
+    for (const auto& c : cases) {
+        const ClientError error = errorOf(download(c.source));
+        EXPECT_EQ(QString::fromStdString(error.domain), c.domain) << c.source.toStdString();
+        EXPECT_EQ(error.code, c.code) << c.source.toStdString();
+        EXPECT_FALSE(error.message.empty()) << c.source.toStdString();
+        EXPECT_EQ(readFile(destination), earlier) << c.source.toStdString();
+    }
+    EXPECT_EQ(QDir(client->defaults().blueprintsDirectory()).entryList(QDir::Files),
+              QStringList{QFileInfo(destination).fileName()});
+}
+
+TEST_F(DownloadBlueprint, AFileThatCannotBeWrittenFailsWithTheFileSystemsError) {
+    const QByteArray body = sampleBytes(1024 * 1024);
+    server.on("/big.pdf", ScriptedResponse::json(body));
+    const QByteArray earlier = "%PDF earlier blueprint";
+    writeFile(destination, earlier);
+    const QString sources[] = {
+        "big.pdf", QString::fromLatin1("data:application/pdf;base64," + body.toBase64())};
+    for (const auto& source : sources) {
+        ClientError error;
+        {
+            FileSizeLimit tooSmall(64 * 1024);
+            error = errorOf(download(source));
+        }
+        EXPECT_EQ(error.domain, "File") << source.left(30).toStdString();
+        EXPECT_EQ(error.code, QFileDevice::WriteError) << source.left(30).toStdString();
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(readFile(destination), earlier);
+    }
+
+    const QString nowhere = filePath(QStringLiteral("no-such-folder/drawing_1.pdf"));
+    for (const QString& source : {QStringLiteral("big.pdf"), QStringLiteral("data:,QUJD")}) {
+        const ClientError error = errorOf(await(client->downloadBlueprintFile(source, nowhere)));
+        EXPECT_EQ(error.domain, "File");
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::services::testing
