@@ -18,3 +18,18 @@ target_include_directories(services_client_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 target_compile_definitions(services_client_tests PRIVATE
   KESTRIN_DEVSERVER_PATH="$<TARGET_FILE:kestrin-devserver>")
 add_dependencies(services_client_tests kestrin-devserver)
+
+# The client with the platform's credential store, inside a private keyring session.
+kestrin_add_gtest(services_client_keyring_tests
+  SOURCES
+    StorageTestMain.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/../devserver/DevServerProcess.cpp
+    SecretsStayInKeychainTest.cpp
+  LIBS kestrin_services
+  NO_GTEST_MAIN
+  KEYRING)
+target_include_directories(services_client_keyring_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/../devserver)
+target_compile_definitions(services_client_keyring_tests PRIVATE
+  KESTRIN_DEVSERVER_PATH="$<TARGET_FILE:kestrin-devserver>")
+add_dependencies(services_client_keyring_tests kestrin-devserver)
