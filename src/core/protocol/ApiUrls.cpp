@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "protocol/UrlText.h"
+
 namespace kestrin::protocol {
 namespace {
 
@@ -86,19 +88,9 @@ std::string appVersionUrl(std::string_view baseUrl, std::int64_t cbMillis) {
 }
 
 std::string appPackageUrl(std::string_view baseUrl, std::string_view versionName) {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string url(baseUrl);
     url.append("/KestrinDrawings.ipa?v=");
-    for (const char ch : versionName) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            url.push_back(ch);
-        } else {
-            url.push_back('%');
-            url.push_back(hex[c >> 4]);
-            url.push_back(hex[c & 0x0F]);
-        }
-    }
+    appendPercentEncoded(url, versionName, isUnreserved);
     return url;
 }
 

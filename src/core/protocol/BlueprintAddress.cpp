@@ -2,19 +2,10 @@
 
 #include <cstdint>
 
+#include "protocol/UrlText.h"
+
 namespace kestrin::protocol {
 namespace {
-
-bool beginsWithHttp(std::string_view text) {
-    constexpr std::string_view http = "http";
-    if (text.size() < http.size()) return false;
-    for (std::size_t i = 0; i < http.size(); ++i) {
-        const char c = text[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != http[i]) return false;
-    }
-    return true;
-}
 
 bool staysInQuery(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -62,7 +53,7 @@ bool isValidUtf8(std::string_view text) {
 }  // namespace
 
 std::string blueprintAddress(std::string_view baseUrl, std::string_view remotePath) {
-    if (beginsWithHttp(remotePath)) return std::string(remotePath);
+    if (beginsWithHttpInAnyCase(remotePath)) return std::string(remotePath);
     std::string address;
     address.reserve(baseUrl.size() + 1 + remotePath.size());
     address.append(baseUrl);
@@ -73,19 +64,9 @@ std::string blueprintAddress(std::string_view baseUrl, std::string_view remotePa
 
 std::optional<std::string> percentEncodedForQuery(std::string_view address) {
     if (!isValidUtf8(address)) return std::nullopt;
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(address.size());
-    for (const char ch : address) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (staysInQuery(c)) {
-            encoded.push_back(ch);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[c >> 4]);
-            encoded.push_back(hex[c & 0x0F]);
-        }
-    }
+    appendPercentEncoded(encoded, address, staysInQuery);
     return encoded;
 }
 
