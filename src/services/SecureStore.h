@@ -6,8 +6,8 @@
 // writes report false. A secret is never written anywhere else instead.
 #pragma once
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 #include <optional>
 
 namespace kestrin::services {
