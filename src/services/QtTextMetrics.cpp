@@ -23,23 +23,27 @@ QFont makeFont(const QString& family, render::FontWeight weight) {
     return font;
 }
 
+// Qt's font engines live in a per-thread cache, so each thread measures with its own metrics
+// objects (the canvas on the main thread and an export on a worker can measure at once).
 const QFontMetricsF& metricsFor(render::FontWeight weight) {
-    static const QFontMetricsF regular(QtTextMetrics::systemFont(render::FontWeight::regular));
-    static const QFontMetricsF bold(QtTextMetrics::systemFont(render::FontWeight::bold));
+    thread_local const QFontMetricsF regular(
+        QtTextMetrics::systemFont(render::FontWeight::regular));
+    thread_local const QFontMetricsF bold(QtTextMetrics::systemFont(render::FontWeight::bold));
     return weight == render::FontWeight::bold ? bold : regular;
 }
 
 const QFontMetricsF& emojiMetrics() {
-    static const QFontMetricsF metrics(QtTextMetrics::emojiFont());
+    thread_local const QFontMetricsF metrics(QtTextMetrics::emojiFont());
     return metrics;
 }
 
 }  // namespace
 
 QFont QtTextMetrics::systemFont(render::FontWeight weight) {
-    static const QFont regular =
+    thread_local const QFont regular =
         makeFont(QStringLiteral("DejaVu Sans"), render::FontWeight::regular);
-    static const QFont bold = makeFont(QStringLiteral("DejaVu Sans"), render::FontWeight::bold);
+    thread_local const QFont bold =
+        makeFont(QStringLiteral("DejaVu Sans"), render::FontWeight::bold);
     return weight == render::FontWeight::bold ? bold : regular;
 }
 

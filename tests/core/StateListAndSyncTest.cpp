@@ -77,6 +77,14 @@ TEST(UpdateDrawingInList, MatchesByServerIdOrLocalIdAndOtherwiseInsertsInFront) 
     for (const auto& c : cases) {
         const auto updated = updateDrawingInList(list, named(c.changed, "new"));
         EXPECT_EQ(namesOf(updated), c.names) << c.what;
+        // The position a caller updates in place must be the one the rule replaces.
+        const auto position = positionInList(list, c.changed);
+        if (position) {
+            EXPECT_EQ(updated.size(), list.size()) << c.what;
+            EXPECT_EQ(updated.at(*position).name, "new") << c.what;
+        } else {
+            EXPECT_EQ(updated.size(), list.size() + 1) << c.what;
+        }
     }
     EXPECT_EQ(namesOf(updateDrawingInList({}, named(drawing(1, "srv_1", State::cloudOnly), "new"))),
               std::vector<std::string>{"new"});

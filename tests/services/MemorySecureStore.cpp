@@ -8,7 +8,8 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString name) {
     QMutexLocker lock(&mutex_);
     const auto found = items_.find(name);
     if (found == items_.end()) co_return std::nullopt;
-    co_return found->second;
+    // A copy: QCoro moves from whatever co_return names, even a stored value.
+    co_return std::optional<QString>(found->second);
 }
 
 QCoro::Task<bool> MemorySecureStore::write(QString name, QString value) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionCommand.h"
 #include "Subcommands.h"
 #include "services/BackgroundPageRender.h"
 
@@ -15,8 +16,9 @@ using kestrin::cli::Subcommand;
 
 const std::vector<const Subcommand*>& subcommands() {
     static const std::vector<const Subcommand*> all{
-        &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand, &kestrin::cli::kRenderCommand,
-        &kestrin::cli::kExportCommand, &kestrin::cli::kReplayCommand};
+        &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand,
+        &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
+        &kestrin::cli::kReplayCommand,  &kestrin::cli::kSessionCommand};
     return all;
 }
 

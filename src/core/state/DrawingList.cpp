@@ -6,14 +6,20 @@
 
 namespace kestrin::state {
 
-std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawings,
-                                               const DrawingRecord& changed) {
+std::optional<std::size_t> positionInList(const std::vector<DrawingRecord>& drawings,
+                                          const DrawingRecord& changed) {
     const auto same = [&changed](const DrawingRecord& listed) {
         return (listed.id > 0 && listed.id == changed.id) || listed.localId == changed.localId;
     };
-    if (const auto found = std::find_if(drawings.begin(), drawings.end(), same);
-        found != drawings.end()) {
-        *found = changed;
+    const auto found = std::find_if(drawings.begin(), drawings.end(), same);
+    if (found == drawings.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - drawings.begin());
+}
+
+std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawings,
+                                               const DrawingRecord& changed) {
+    if (const auto position = positionInList(drawings, changed)) {
+        drawings[*position] = changed;
     } else {
         drawings.insert(drawings.begin(), changed);
     }

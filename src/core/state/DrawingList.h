@@ -2,11 +2,19 @@
 // reaches the list through it, and the caller then writes the whole list to the manifest.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model/DrawingRecord.h"
 
 namespace kestrin::state {
+
+// Where updateDrawingInList puts the changed record: the position of the record it replaces,
+// or none when it goes in front. Lets a caller that keeps the list in a view model update one
+// row instead of rebuilding the list.
+std::optional<std::size_t> positionInList(const std::vector<DrawingRecord>& drawings,
+                                          const DrawingRecord& changed);
 
 // Replaces the first record that has the changed record's server id (only ids above 0 count,
 // since every phone import has id 0) or its `localId`; inserts the changed record at the

@@ -1,0 +1,212 @@
+// The one shared state object of the app: who is signed in, the drawing list, the open
+// drawing, the status line and the update banner, and the operations the screens call on
+// them (sign-in, sync, opening, importing and saving drawings, the update check). It alone
+// calls the server client for storage and network work.
+//
+// It lives on the main thread and its fields are read and written only there. Operations
+// that wait (network, files, heavy merges) are coroutines started on the main thread; they
+// suspend while the client or a worker thread does the work and resume here to write their
+// results. They are not serialised against each other: the last to finish writes the loading
+// flag, the status line and the open drawing. No operation ever fails towards its caller:
+// every outcome ends as one status-line text.
+//
+// Destroy it only once idle() has finished: a suspended operation resumes on this object.
+#pragma once
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DrawingListModel.h"
+#include "app/StorageQueue.h"
+#include "model/DrawingRecord.h"
+#include "model/PageAnnotations.h"
+#include "model/Project.h"
+#include "model/User.h"
+#include "services/AppDefaults.h"
+
+namespace kestrin::services {
+class KestrinApiClient;
+}
+
+namespace kestrin::app {
+
+// Whole seconds since 1970: the time in blueprint file names and import ids.
+using SecondsClock = std::function<std::int64_t()>;
+SecondsClock systemSecondsClock();
+
+class DrawingsViewModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant currentUser READ currentUserForQml NOTIFY currentUserChanged)
+    Q_PROPERTY(QVariantList projects READ projectsForQml NOTIFY projectsChanged)
+    Q_PROPERTY(QVariantList drawings READ drawingsForQml NOTIFY drawingsChanged)
+    Q_PROPERTY(kestrin::app::DrawingListModel* drawingList READ drawingList CONSTANT)
+    Q_PROPERTY(QVariantList teamUsers READ teamUsersForQml NOTIFY teamUsersChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QVariant statusBannerMessage READ statusBannerMessageForQml WRITE
+                   setStatusBannerMessageFromQml NOTIFY statusBannerMessageChanged)
+    Q_PROPERTY(QVariant activeDrawing READ activeDrawingForQml NOTIFY activeDrawingChanged)
+    Q_PROPERTY(QVariant availableUpdateVersion READ availableUpdateVersionForQml NOTIFY
+                   availableUpdateVersionChanged)
+    Q_PROPERTY(
+        QVariant availableUpdateUrl READ availableUpdateUrlForQml NOTIFY availableUpdateUrlChanged)
+    Q_PROPERTY(QString installedVersionName READ installedVersionNameForQml CONSTANT)
+    Q_PROPERTY(Screen rootScreen READ rootScreen NOTIFY rootScreenChanged)
+    Q_PROPERTY(int runningTasks READ runningTasks NOTIFY runningTasksChanged)
+
+public:
+    // The screen the app root shows, chosen from the user and the open drawing.
+    enum class Screen { login, dashboard, editor };
+    Q_ENUM(Screen)
+
+    // Restores the drawing list from the manifest and the cached user, then starts the sync
+    // (when a user is cached) and the update check without waiting for them. `api` must
+    // outlive the view model.
+    DrawingsViewModel(services::KestrinApiClient& api, services::AppDefaults defaults,
+                      SecondsClock clock = systemSecondsClock(), QObject* parent = nullptr);
+    ~DrawingsViewModel() override;
+
+    services::KestrinApiClient& api() const { return api_; }
+    // The build's (or the environment's) default server URL, host name and offline e-mail.
+    const services::AppDefaults& appDefaults() const { return defaults_; }
+
+    const std::optional<User>& currentUser() const { return currentUser_; }
+    const std::vector<Project>& projects() const { return projects_; }
+    // Always the list last handed to the manifest.
+    const std::vector<DrawingRecord>& drawings() const { return list_->records(); }
+    DrawingListModel* drawingList() const { return list_; }
+    const std::vector<User>& teamUsers() const { return teamUsers_; }
+    bool isLoading() const { return isLoading_; }
+    const std::optional<std::string>& statusBannerMessage() const { return statusBannerMessage_; }
+    const std::optional<DrawingRecord>& activeDrawing() const { return activeDrawing_; }
+    const std::optional<std::string>& availableUpdateVersion() const {
+        return availableUpdateVersion_;
+    }
+    const std::optional<std::string>& availableUpdateUrl() const { return availableUpdateUrl_; }
+    const std::string& installedVersionName() const { return installedVersionName_; }
+    Screen rootScreen() const;
+
+    // The screens write the status line themselves: the list clears it, the editor puts the
+    // calibration message there.
+    void setStatusBannerMessage(std::optional<std::string> message);
+
+    // Signs in as the cached user, or as the offline placeholder when none is cached, and
+    // shows the manifest as it stands. Starts no network work.
+    Q_INVOKABLE void enterOfflineMode();
+    // Forgets the cached user and the remember token and closes the editor; the list, the
+    // files and the saved accounts stay.
+    Q_INVOKABLE void logout();
+    // "← Back" in the editor: nothing is saved.
+    Q_INVOKABLE void closeDrawing();
+
+    // The one path by which a changed drawing reaches the list and the manifest.
+    void updateDrawingInList(const DrawingRecord& changed);
+
+    QCoro::Task<> login(QString serverUrl, QString email, QString password);
+    QCoro::Task<> syncWithServer();
+    QCoro::Task<> downloadAndOpenDrawing(DrawingRecord drawing);
+    // Copies the picked file into the blueprints folder (on a worker thread) and lists it as
+    // a phone-only drawing; it is not opened.
+    QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);
+    void saveAnnotationsToPhone(const DrawingRecord& drawing, const PageMap& allPagesAnnotations,
+                                std::optional<double> scaleRatio);
+    QCoro::Task<> saveAnnotationsToCloud(DrawingRecord drawing, PageMap allPagesAnnotations,
+                                         std::optional<double> scaleRatio);
+    QCoro::Task<> checkForAppUpdate();
+
+    // Operations started and not yet finished, those started by construction included.
+    int runningTasks() const { return runningTasks_; }
+    // Done when no operation runs and every manifest write asked for has landed.
+    QCoro::Task<> idle();
+
+signals:
+    void currentUserChanged();
+    void projectsChanged();
+    void drawingsChanged();
+    void teamUsersChanged();
+    void isLoadingChanged();
+    void statusBannerMessageChanged();
+    void activeDrawingChanged();
+    void availableUpdateVersionChanged();
+    void availableUpdateUrlChanged();
+    void rootScreenChanged();
+    void runningTasksChanged();
+
+private:
+    // Counts an operation as running for as long as its coroutine lives.
+    class RunningTask {
+    public:
+        explicit RunningTask(DrawingsViewModel& owner);
+        ~RunningTask();
+        RunningTask(const RunningTask&) = delete;
+        RunningTask& operator=(const RunningTask&) = delete;
+
+    private:
+        DrawingsViewModel& owner_;
+    };
+
+    QVariant currentUserForQml() const;
+    QVariantList projectsForQml() const;
+    QVariantList drawingsForQml() const;
+    QVariantList teamUsersForQml() const;
+    QVariant statusBannerMessageForQml() const;
+    void setStatusBannerMessageFromQml(const QVariant& message);
+    QVariant activeDrawingForQml() const;
+    QVariant availableUpdateVersionForQml() const;
+    QVariant availableUpdateUrlForQml() const;
+    QString installedVersionNameForQml() const;
+
+    void setCurrentUser(std::optional<User> user);
+    void setProjects(std::vector<Project> projects);
+    void setTeamUsers(std::vector<User> users);
+    void setLoading(bool loading);
+    void setActiveDrawing(std::optional<DrawingRecord> drawing);
+    void setUpdateFields(std::optional<std::string> version, std::optional<std::string> url);
+    // Replaces the whole list; `persist` also hands it to the manifest.
+    void setDrawings(std::vector<DrawingRecord> drawings, bool persist);
+    void listChanged();
+
+    // The server list merged with the phone's, computed off the main thread; repeated when
+    // the list changed meanwhile, so the result never misses a save that landed during it.
+    QCoro::Task<std::vector<DrawingRecord>> mergedWithPhoneList(
+        std::vector<DrawingRecord> serverDrawings);
+    QCoro::Task<> removeRememberToken();
+    QCoro::Task<> tokenRemovalsDone();
+    // Ready when the next operation ends. Waiting goes through a future rather than a signal:
+    // a signal fired twice before the waiter resumes would wake it twice.
+    QFuture<void> nextTaskEnd() const { return taskEnded_->future(); }
+
+    services::KestrinApiClient& api_;
+    services::AppDefaults defaults_;
+    SecondsClock clock_;
+    std::string installedVersionName_;
+    DrawingListModel* list_;
+    StorageQueue stores_;
+    // Counts every change of the list, so a merge computed meanwhile can tell it is stale.
+    std::uint64_t listGeneration_ = 0;
+
+    std::optional<User> currentUser_;
+    std::vector<Project> projects_;
+    std::vector<User> teamUsers_;
+    bool isLoading_ = false;
+    std::optional<std::string> statusBannerMessage_;
+    std::optional<DrawingRecord> activeDrawing_;
+    std::optional<std::string> availableUpdateVersion_;
+    std::optional<std::string> availableUpdateUrl_;
+
+    int runningTasks_ = 0;
+    std::shared_ptr<QPromise<void>> taskEnded_;
+    int tokenRemovals_ = 0;
+};
+
+}  // namespace kestrin::app

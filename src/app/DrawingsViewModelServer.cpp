@@ -1,0 +1,122 @@
+// The operations that talk to the server about the session: sign-in, the sync of the
+// drawing list and the update check.
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+#include <variant>
+
+#include "app/DrawingsViewModel.h"
+#include "services/DeviceStorage.h"
+#include "services/KestrinApiClient.h"
+#include "state/SessionRules.h"
+#include "state/StatusTexts.h"
+#include "state/SyncMerge.h"
+#include "state/UpdateCheck.h"
+
+namespace kestrin::app {
+namespace {
+
+using protocol::ClientError;
+
+std::vector<DrawingRecord> mergeServerDrawingsInto(const std::vector<DrawingRecord>& serverDrawings,
+                                                   const std::vector<DrawingRecord>& phoneList) {
+    return state::mergeServerDrawings(serverDrawings, phoneList);
+}
+
+// How often a merge computed off the main thread is redone because the list changed while
+// it ran, before the last attempt runs on the main thread where nothing can interleave.
+constexpr int kBackgroundMergeAttempts = 3;
+
+}  // namespace
+
+QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString password) {
+    RunningTask running(*this);
+    setLoading(true);
+    setStatusBannerMessage(std::nullopt);
+    // A sign-out just before must have forgotten its user and token before the client
+    // stores the new ones.
+    co_await tokenRemovalsDone();
+    co_await stores_.flushed();
+    api_.defaults().setBaseUrl(serverUrl);
+
+    auto result = co_await api_.login(email, password);
+    if (const auto* error = std::get_if<ClientError>(&result)) {
+        setStatusBannerMessage(error->message);
+        setLoading(false);
+        co_return;
+    }
+    User user = std::move(std::get<User>(result));
+    const QString userName = QString::fromStdString(user.name);
+    co_await api_.defaults().saveAccountCredentials(serverUrl, email, password, userName);
+    setCurrentUser(std::move(user));
+    co_await syncWithServer();
+    setLoading(false);
+}
+
+QCoro::Task<> DrawingsViewModel::syncWithServer() {
+    RunningTask running(*this);
+    if (!state::isServerUser(currentUser_)) co_return;
+    setLoading(true);
+    const std::int64_t userId = currentUser_->id;
+
+    auto fetched = co_await api_.fetchServerData(userId);
+    if (const auto* error = std::get_if<ClientError>(&fetched)) {
+        setStatusBannerMessage(state::status::syncFailed(error->message));
+        setLoading(false);
+        co_return;
+    }
+    if (!currentUser_ || currentUser_->id != userId) {
+        // Signed out (or in as someone else) while the server answered: this answer belongs
+        // to a session that has ended, and must not sign its user back in.
+        setLoading(false);
+        co_return;
+    }
+    protocol::ServerSyncPayload payload = std::move(std::get<protocol::ServerSyncPayload>(fetched));
+    std::vector<DrawingRecord> merged = co_await mergedWithPhoneList(std::move(payload.drawings));
+    if (!currentUser_ || currentUser_->id != userId) {
+        setLoading(false);
+        co_return;
+    }
+
+    // From here to the end nothing suspends, so no other operation changes the list between
+    // the merge and its write.
+    if (payload.user) {
+        stores_.writeCachedUser(*payload.user);
+        setCurrentUser(std::move(payload.user));
+    }
+    setProjects(std::move(payload.projects));
+    setTeamUsers(std::move(payload.teamUsers));
+    setDrawings(std::move(merged), true);
+    setStatusBannerMessage(
+        state::status::syncSucceeded(drawings().size(), defaults_.serviceHostName.toStdString()));
+    setLoading(false);
+}
+
+QCoro::Task<std::vector<DrawingRecord>> DrawingsViewModel::mergedWithPhoneList(
+    std::vector<DrawingRecord> serverDrawings) {
+    // The phone's list is the manifest as last written (every change goes to both), taken
+    // once the server has answered: a save or download that finished during the wait is
+    // part of the merge. Reading it back from the settings file would cost a second per
+    // thousand large drawings and tell nothing new.
+    for (int attempt = 0; attempt < kBackgroundMergeAttempts; ++attempt) {
+        const std::uint64_t generation = listGeneration_;
+        QFuture<std::vector<DrawingRecord>> merging =
+            QtConcurrent::run(mergeServerDrawingsInto, serverDrawings, drawings());
+        std::vector<DrawingRecord> merged = co_await merging;
+        if (generation == listGeneration_) co_return merged;
+    }
+    co_return state::mergeServerDrawings(serverDrawings, drawings());
+}
+
+QCoro::Task<> DrawingsViewModel::checkForAppUpdate() {
+    RunningTask running(*this);
+    const std::optional<protocol::AppVersionInfo> answer = co_await api_.checkAppVersion();
+    std::optional<state::PublishedVersion> published;
+    if (answer) published = state::PublishedVersion{answer->versionName, answer->installUrl};
+    const state::UpdateFields current{availableUpdateVersion_, availableUpdateUrl_};
+    state::UpdateFields fields =
+        state::updateFieldsAfterCheck(current, published, installedVersionName_);
+    setUpdateFields(std::move(fields.availableUpdateVersion), std::move(fields.availableUpdateUrl));
+}
+
+}  // namespace kestrin::app

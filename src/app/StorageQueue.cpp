@@ -1,0 +1,63 @@
+#include "app/StorageQueue.h"
+
+#include <QCoroFuture>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+#include "services/DeviceStorage.h"
+
+namespace kestrin::app {
+namespace {
+
+void writeUser(services::DeviceStorage* storage, std::optional<User> user) {
+    storage->saveCachedUser(user);
+}
+
+void nothing() {}
+
+}  // namespace
+
+StorageQueue::StorageQueue(services::DeviceStorage& storage) : storage_(storage) {
+    // One thread: the pool runs its queue in order, so writes land in the order asked.
+    thread_.setMaxThreadCount(1);
+}
+
+StorageQueue::~StorageQueue() {
+    thread_.waitForDone();
+}
+
+void StorageQueue::writeManifest(std::vector<DrawingRecord> drawings) {
+    QMutexLocker lock(&pendingMutex_);
+    const bool alreadyQueued = pendingManifest_.has_value();
+    pendingManifest_ = std::move(drawings);
+    if (alreadyQueued) return;  // the queued write takes this newer list
+    lock.unlock();
+    // Landing is awaited through flushed(), not through this future.
+    [[maybe_unused]] const QFuture<void> queued =
+        QtConcurrent::run(&thread_, &StorageQueue::writePendingManifest, this);
+}
+
+void StorageQueue::writePendingManifest() {
+    QMutexLocker lock(&pendingMutex_);
+    std::vector<DrawingRecord> drawings = std::move(*pendingManifest_);
+    pendingManifest_.reset();
+    lock.unlock();
+    storage_.saveLocalDrawingsManifest(drawings);
+}
+
+void StorageQueue::writeCachedUser(std::optional<User> user) {
+    [[maybe_unused]] const QFuture<void> queued =
+        QtConcurrent::run(&thread_, writeUser, &storage_, std::move(user));
+}
+
+void StorageQueue::waitForWrites() {
+    thread_.waitForDone();
+}
+
+QCoro::Task<> StorageQueue::flushed() {
+    QFuture<void> done = QtConcurrent::run(&thread_, nothing);
+    co_await done;
+}
+
+}  // namespace kestrin::app

@@ -1,0 +1,433 @@
+#include "app/editor/DrawingEditorController.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+#include "editor/ChromeLabels.h"
+#include "editor/EditorDocument.h"
+#include "editor/ElementCommands.h"
+#include "editor/Gestures.h"
+#include "editor/Prompts.h"
+#include "editor/ViewTransform.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/PinCatalog.h"
+#include "services/AppPaths.h"
+#include "services/BlueprintPdfEngine.h"
+
+namespace kestrin::app {
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+editor::DragEvent dragEvent(QPointF start, QPointF location) {
+    return {{start.x(), start.y()},
+            {location.x(), location.y()},
+            {location.x() - start.x(), location.y() - start.y()}};
+}
+
+QVariant optionalScale(const std::optional<double>& scale) {
+    return scale ? QVariant(*scale) : QVariant();
+}
+
+}  // namespace
+
+DrawingEditorController::DrawingEditorController(QObject* parent)
+    : QObject(parent), state_(editor::makeEditorState(DrawingRecord{})) {
+    chrome_ = editor::chromeValues(state_);
+    connect(&host_, &QtEditorHost::statusMessagePosted, this, [this](const QString& message) {
+        statusMessage_ = message;
+        emit statusMessagePosted(message);
+    });
+    connect(&host_, &QtEditorHost::delayedActionRan, this, &DrawingEditorController::changed);
+}
+
+template <typename Operation>
+void DrawingEditorController::apply(Operation&& operation) {
+    std::forward<Operation>(operation)();
+    changed();
+}
+
+void DrawingEditorController::changed() {
+    chrome_ = editor::chromeValues(state_);
+    emit editorChanged();
+}
+
+void DrawingEditorController::load(const DrawingRecord& drawing,
+                                   std::optional<std::int64_t> userId) {
+    host_.cancelAllDelayed();
+    host_.setCurrentUserId(userId);
+    ++loadGeneration_;
+    state_ = editor::makeEditorState(drawing);
+    editor::loadDrawingData(state_, host_);
+    loaded_ = true;
+    changed();
+}
+
+void DrawingEditorController::setCurrentUserId(std::optional<std::int64_t> userId) {
+    host_.setCurrentUserId(userId);
+}
+
+void DrawingEditorController::updateDrawing(const DrawingRecord& drawing) {
+    apply([&] { state_.drawing = drawing; });
+}
+
+void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas) {
+    apply([&] {
+        editor::dragChanged(
+            state_, host_, dragEvent(startLocation, location),
+            editor::computeViewTransform(state_, {canvas.width(), canvas.height()}));
+    });
+}
+
+void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas) {
+    apply([&] {
+        editor::dragEnded(state_, host_, dragEvent(startLocation, location),
+                          editor::computeViewTransform(state_, {canvas.width(), canvas.height()}));
+    });
+}
+
+void DrawingEditorController::pinchChanged(double scale) {
+    apply([&] { editor::pinchChanged(state_, scale); });
+}
+
+void DrawingEditorController::pinchEnded() {
+    apply([&] { editor::pinchEnded(state_); });
+}
+
+// ---- Derived values ----------------------------------------------------------------------
+
+QString DrawingEditorController::drawingName() const {
+    return QString::fromStdString(state_.drawing.name);
+}
+int DrawingEditorController::currentPage() const {
+    return static_cast<int>(state_.currentPage);
+}
+int DrawingEditorController::totalPages() const {
+    return static_cast<int>(state_.totalPages);
+}
+QString DrawingEditorController::pageLabel() const {
+    return QString::fromStdString(editor::pageIndicator(state_));
+}
+bool DrawingEditorController::pageNavigationShown() const {
+    return editor::pageNavigationShown(state_);
+}
+bool DrawingEditorController::previousPageEnabled() const {
+    return editor::previousPageEnabled(state_);
+}
+bool DrawingEditorController::nextPageEnabled() const {
+    return editor::nextPageEnabled(state_);
+}
+
+bool DrawingEditorController::floatingToolbarShown() const {
+    return editor::floatingToolbarShown(state_);
+}
+QString DrawingEditorController::selectionManipMode() const {
+    return qs(rawValue(state_.selectionManipMode));
+}
+int DrawingEditorController::currentPaletteIndex() const {
+    for (std::size_t i = 0; i < editor::kColorPalette.size(); ++i) {
+        if (editor::kColorPalette[i].name == chrome_.colorName) return static_cast<int>(i);
+    }
+    return -1;
+}
+QString DrawingEditorController::fillLabel() const {
+    return QString::fromStdString(editor::fillMenuLabel(chrome_.fillOn));
+}
+QString DrawingEditorController::borderLabel() const {
+    return QString::fromStdString(editor::borderMenuLabel(chrome_.borderOn));
+}
+int DrawingEditorController::currentWidth() const {
+    return static_cast<int>(chrome_.currentWidth);
+}
+QString DrawingEditorController::widthButtonLabel() const {
+    return QString::fromStdString(editor::widthButtonLabel(chrome_.currentWidth));
+}
+QString DrawingEditorController::continuousLabel() const {
+    return QString::fromStdString(editor::continuousLineLabel(state_));
+}
+
+bool DrawingEditorController::canUndo() const {
+    return editor::undoEnabled(state_);
+}
+bool DrawingEditorController::canRedo() const {
+    return editor::redoEnabled(state_);
+}
+QString DrawingEditorController::toolsButtonLabel() const {
+    return QString::fromStdString(editor::toolsButtonLabel(state_));
+}
+QString DrawingEditorController::focusButtonLabel() const {
+    return QString::fromStdString(editor::focusButtonLabel(state_));
+}
+
+QString DrawingEditorController::activeTool() const {
+    return qs(rawValue(state_.activeTool));
+}
+QString DrawingEditorController::selectedPinBaseType() const {
+    return QString::fromStdString(state_.selectedPinBaseType);
+}
+QString DrawingEditorController::pinMenuLabel() const {
+    return QString::fromStdString(editor::pinMenuLabel(state_));
+}
+QVariant DrawingEditorController::scaleRatio() const {
+    return optionalScale(state_.scaleRatio);
+}
+
+QString DrawingEditorController::textPromptTitle() const {
+    return QString::fromStdString(editor::textPromptTitle(state_));
+}
+QString DrawingEditorController::textPromptWithBorderLabel() const {
+    return QString::fromStdString(editor::textPromptCommitLabel(state_, true));
+}
+QString DrawingEditorController::textPromptNoBorderLabel() const {
+    return QString::fromStdString(editor::textPromptCommitLabel(state_, false));
+}
+QString DrawingEditorController::textPromptInput() const {
+    return QString::fromStdString(state_.textPromptInput);
+}
+void DrawingEditorController::setTextPromptInput(const QString& text) {
+    std::string input = text.toStdString();
+    if (input == state_.textPromptInput) return;
+    apply([&] { state_.textPromptInput = std::move(input); });
+}
+QString DrawingEditorController::scaleMetersInput() const {
+    return QString::fromStdString(state_.scaleMetersInput);
+}
+void DrawingEditorController::setScaleMetersInput(const QString& text) {
+    std::string input = text.toStdString();
+    if (input == state_.scaleMetersInput) return;
+    apply([&] { state_.scaleMetersInput = std::move(input); });
+}
+
+QString DrawingEditorController::exportedFilePath() const {
+    return state_.exportedPdfPath ? QString::fromStdString(*state_.exportedPdfPath) : QString();
+}
+
+QVariantList DrawingEditorController::colorPalette() const {
+    static const QVariantList palette = [] {
+        QVariantList list;
+        for (const auto& entry : editor::kColorPalette) {
+            list.append(QVariantMap{{"hex", qs(entry.hex)}, {"name", qs(entry.name)}});
+        }
+        return list;
+    }();
+    return palette;
+}
+
+QVariantList DrawingEditorController::widthChoices() const {
+    static const QVariantList choices = [] {
+        QVariantList list;
+        for (const double width : editor::kLineWidthChoices) {
+            list.append(QVariantMap{{"value", width},
+                                    {"label", QString::fromStdString(editor::widthLabel(width))}});
+        }
+        return list;
+    }();
+    return choices;
+}
+
+QVariantList DrawingEditorController::toolSections() const {
+    static const QVariantList sections = [] {
+        QVariantList list;
+        for (const auto& section : editor::toolPaletteSections()) {
+            QVariantList entries;
+            bool hasRuler = false;
+            for (const DrawingTool tool : section.tools) {
+                const bool isPin = tool == DrawingTool::pin;
+                hasRuler = hasRuler || tool == DrawingTool::ruler;
+                entries.append(
+                    QVariantMap{{"kind", isPin ? "pinMenu" : "tool"},
+                                {"tool", qs(rawValue(tool))},
+                                {"label", QString::fromStdString(editor::toolButtonLabel(tool))}});
+            }
+            // Calibration measures with a ruler, so it sits beside the ruler tool.
+            if (hasRuler) {
+                entries.append(QVariantMap{{"kind", "calibrate"},
+                                           {"tool", qs(rawValue(DrawingTool::ruler))},
+                                           {"label", kCalibrateLabel}});
+            }
+            list.append(QVariantMap{{"title", qs(section.title)}, {"entries", entries}});
+        }
+        return list;
+    }();
+    return sections;
+}
+
+QVariantList DrawingEditorController::pinCatalog() const {
+    static const QVariantList catalog = [] {
+        QVariantList list;
+        for (const PinCategory& category : PinCatalog::categories()) {
+            QVariantList items;
+            for (const PinItem& item : category.items) {
+                items.append(
+                    QVariantMap{{"name", QString::fromStdString(item.name)},
+                                {"emoji", QString::fromStdString(item.emoji)},
+                                {"label", QString::fromStdString(item.emoji + " " + item.name)}});
+            }
+            list.append(QVariantMap{{"categoryName", QString::fromStdString(category.categoryName)},
+                                    {"items", items}});
+        }
+        return list;
+    }();
+    return catalog;
+}
+
+// ---- Controls ----------------------------------------------------------------------------
+
+void DrawingEditorController::back() {
+    emit backRequested();
+}
+
+void DrawingEditorController::previousPage() {
+    apply([&] { editor::goToPreviousPage(state_, host_); });
+}
+
+void DrawingEditorController::nextPage() {
+    apply([&] { editor::goToNextPage(state_, host_); });
+}
+
+void DrawingEditorController::saveToPhone() {
+    emit saveToPhoneRequested(
+        QString::fromStdString(AnnotationsEnvelope::serialize(state_.allPagesAnnotations)),
+        optionalScale(state_.scaleRatio));
+}
+
+void DrawingEditorController::saveToCloud() {
+    emit saveToCloudRequested(
+        QString::fromStdString(AnnotationsEnvelope::serialize(state_.allPagesAnnotations)),
+        optionalScale(state_.scaleRatio));
+}
+
+void DrawingEditorController::exportPdf() {
+    if (busy_ || !state_.drawing.localFilePath) return;
+    const QString source = QString::fromStdString(*state_.drawing.localFilePath);
+    const QString name = QString::fromStdString(state_.drawing.name);
+    const QString directory = services::AppPaths::fromEnvironment().temporaryDirectory();
+    const std::uint64_t generation = loadGeneration_;
+    auto* watcher = new QFutureWatcher<services::ExportResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        const services::ExportResult result = watcher->result();
+        busy_ = false;
+        // A failed export changes nothing else and says nothing.
+        if (result.filePath && generation == loadGeneration_) {
+            state_.exportedPdfPath = result.filePath->toStdString();
+            state_.showShareSheet = true;
+            changed();
+            emit exportFinished(*result.filePath);
+            return;
+        }
+        changed();
+    });
+    apply([&] { busy_ = true; });
+    watcher->setFuture(QtConcurrent::run(
+        [source, name, directory, pages = state_.allPagesAnnotations, scale = state_.scaleRatio] {
+            QDir().mkpath(directory);
+            return services::BlueprintPdfEngine::exportAnnotatedPdf(source, name, pages, scale,
+                                                                    directory);
+        }));
+}
+
+void DrawingEditorController::closeShareSheet() {
+    apply([&] { state_.showShareSheet = false; });
+}
+
+void DrawingEditorController::chooseMove() {
+    apply([&] { editor::chooseMoveControl(state_); });
+}
+
+void DrawingEditorController::chooseColor(const QString& hex) {
+    apply([&] { editor::applyColorSelection(state_, hex.toStdString()); });
+}
+
+void DrawingEditorController::toggleFill() {
+    apply([&] { editor::applyFillToggle(state_, host_, !chrome_.fillOn); });
+}
+
+void DrawingEditorController::toggleBorder() {
+    apply([&] { editor::applyTextBorderToggle(state_, !chrome_.borderOn); });
+}
+
+void DrawingEditorController::chooseWidth(double width) {
+    apply([&] { editor::applyLineWidth(state_, width); });
+}
+
+void DrawingEditorController::toggleContinuousLine() {
+    apply([&] { editor::toggleContinuousLine(state_); });
+}
+
+void DrawingEditorController::cloneSelection() {
+    if (!chrome_.cloneEnabled) return;
+    apply([&] { editor::cloneControl(state_); });
+}
+
+void DrawingEditorController::deleteSelection() {
+    if (!chrome_.deleteEnabled) return;
+    apply([&] { editor::deleteSelectedElement(state_); });
+}
+
+void DrawingEditorController::undo() {
+    apply([&] { editor::performUndo(state_, host_); });
+}
+
+void DrawingEditorController::redo() {
+    apply([&] { editor::performRedo(state_, host_); });
+}
+
+void DrawingEditorController::toggleToolsMenu() {
+    apply([&] { editor::toggleToolsMenu(state_); });
+}
+
+void DrawingEditorController::rotateView() {
+    apply([&] { editor::rotateView(state_); });
+}
+
+void DrawingEditorController::toggleFocusMode() {
+    apply([&] { editor::toggleFocusMode(state_); });
+}
+
+void DrawingEditorController::chooseTool(const QString& tool) {
+    const auto chosen = drawingToolFromRawValue(tool.toStdString());
+    if (!chosen) return;
+    apply([&] { editor::chooseTool(state_, *chosen); });
+}
+
+void DrawingEditorController::choosePin(const QString& baseType) {
+    apply([&] { editor::choosePinBaseType(state_, baseType.toStdString()); });
+}
+
+void DrawingEditorController::startCalibration() {
+    apply([&] {
+        editor::beginScaleCalibration(state_);
+        editor::closeToolsMenu(state_);
+    });
+}
+
+void DrawingEditorController::fitPage() {
+    apply([&] { editor::fitPage(state_); });
+}
+
+void DrawingEditorController::closeToolsMenu() {
+    apply([&] { editor::closeToolsMenu(state_); });
+}
+
+void DrawingEditorController::commitText(bool withBorder) {
+    apply([&] { editor::commitTextPrompt(state_, host_, withBorder); });
+}
+
+void DrawingEditorController::cancelText() {
+    apply([&] { editor::cancelTextPrompt(state_); });
+}
+
+void DrawingEditorController::setScale() {
+    apply([&] { editor::setScaleFromPrompt(state_, host_); });
+}
+
+void DrawingEditorController::cancelScale() {
+    apply([&] { editor::cancelScalePrompt(state_); });
+}
+
+}  // namespace kestrin::app

@@ -1,0 +1,257 @@
+// The editor screen's state object: owns the editor state of one drawing and exposes what the
+// chrome shows (every value derived from the editor state) and what its controls do, for QML.
+// Every rule lives in the editor core; this class only calls it and announces each change with
+// one signal, editorChanged, after every operation.
+//
+// Saving is not done here: the save buttons hand the serialised page map and the scale to
+// whoever listens (the application state). The export runs on a worker thread from a copy of
+// the page map, so the screen stays responsive while a large drawing is written.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+#include "app/editor/QtEditorHost.h"
+#include "editor/ChromeControls.h"
+#include "editor/EditorState.h"
+#include "model/DrawingRecord.h"
+
+namespace kestrin::app {
+
+class DrawingEditorController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // Header bar.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY editorChanged)
+    Q_PROPERTY(QString drawingName READ drawingName NOTIFY editorChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY editorChanged)
+    Q_PROPERTY(int totalPages READ totalPages NOTIFY editorChanged)
+    Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool pageNavigationShown READ pageNavigationShown NOTIFY editorChanged)
+    Q_PROPERTY(bool previousPageEnabled READ previousPageEnabled NOTIFY editorChanged)
+    Q_PROPERTY(bool nextPageEnabled READ nextPageEnabled NOTIFY editorChanged)
+
+    // Floating toolbar and its menus.
+    Q_PROPERTY(bool floatingToolbarShown READ floatingToolbarShown NOTIFY editorChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY editorChanged)
+    Q_PROPERTY(QString selectionManipMode READ selectionManipMode NOTIFY editorChanged)
+    Q_PROPERTY(bool moveActive READ moveActive NOTIFY editorChanged)
+    Q_PROPERTY(QString currentColor READ currentColor NOTIFY editorChanged)
+    Q_PROPERTY(QString colorName READ colorName NOTIFY editorChanged)
+    Q_PROPERTY(int currentPaletteIndex READ currentPaletteIndex NOTIFY editorChanged)
+    Q_PROPERTY(bool fillOn READ fillOn NOTIFY editorChanged)
+    Q_PROPERTY(QString fillLabel READ fillLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool borderOn READ borderOn NOTIFY editorChanged)
+    Q_PROPERTY(QString borderLabel READ borderLabel NOTIFY editorChanged)
+    Q_PROPERTY(int currentWidth READ currentWidth NOTIFY editorChanged)
+    Q_PROPERTY(QString widthButtonLabel READ widthButtonLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool cloneEnabled READ cloneEnabled NOTIFY editorChanged)
+    Q_PROPERTY(bool deleteEnabled READ deleteEnabled NOTIFY editorChanged)
+    Q_PROPERTY(bool lineLike READ lineLike NOTIFY editorChanged)
+    Q_PROPERTY(bool continuousLineMode READ continuousLineMode NOTIFY editorChanged)
+    Q_PROPERTY(QString continuousLabel READ continuousLabel NOTIFY editorChanged)
+
+    // Bottom dock.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY editorChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY editorChanged)
+    Q_PROPERTY(bool toolsMenuOpen READ toolsMenuOpen NOTIFY editorChanged)
+    Q_PROPERTY(QString toolsButtonLabel READ toolsButtonLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool focusMode READ focusMode NOTIFY editorChanged)
+    Q_PROPERTY(QString focusButtonLabel READ focusButtonLabel NOTIFY editorChanged)
+    Q_PROPERTY(double rotationAngle READ rotationAngle NOTIFY editorChanged)
+    Q_PROPERTY(double zoomScale READ zoomScale NOTIFY editorChanged)
+
+    // Tools palette.
+    Q_PROPERTY(QString activeTool READ activeTool NOTIFY editorChanged)
+    Q_PROPERTY(QString selectedPinBaseType READ selectedPinBaseType NOTIFY editorChanged)
+    Q_PROPERTY(QString pinMenuLabel READ pinMenuLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool isCalibratingScale READ isCalibratingScale NOTIFY editorChanged)
+    Q_PROPERTY(QVariant scaleRatio READ scaleRatio NOTIFY editorChanged)
+
+    // Prompts.
+    Q_PROPERTY(bool showTextPrompt READ showTextPrompt NOTIFY editorChanged)
+    Q_PROPERTY(QString textPromptTitle READ textPromptTitle NOTIFY editorChanged)
+    Q_PROPERTY(
+        QString textPromptWithBorderLabel READ textPromptWithBorderLabel NOTIFY editorChanged)
+    Q_PROPERTY(QString textPromptNoBorderLabel READ textPromptNoBorderLabel NOTIFY editorChanged)
+    Q_PROPERTY(
+        QString textPromptInput READ textPromptInput WRITE setTextPromptInput NOTIFY editorChanged)
+    Q_PROPERTY(bool showScalePrompt READ showScalePrompt NOTIFY editorChanged)
+    Q_PROPERTY(QString scaleMetersInput READ scaleMetersInput WRITE setScaleMetersInput NOTIFY
+                   editorChanged)
+
+    // Status, export and share sheet.
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY editorChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY editorChanged)
+    Q_PROPERTY(QString exportedFilePath READ exportedFilePath NOTIFY editorChanged)
+    Q_PROPERTY(bool showShareSheet READ showShareSheet NOTIFY editorChanged)
+
+    // Fixed menu contents: lists of maps, built once.
+    // [{hex, name}] in menu order.
+    Q_PROPERTY(QVariantList colorPalette READ colorPalette CONSTANT)
+    // [{value, label}]: "0px (No Border)", "1px", ...
+    Q_PROPERTY(QVariantList widthChoices READ widthChoices CONSTANT)
+    // [{title, entries: [{kind: "tool" | "pinMenu" | "calibrate", tool, label}]}]
+    Q_PROPERTY(QVariantList toolSections READ toolSections CONSTANT)
+    // [{categoryName, items: [{name, emoji, label}]}]
+    Q_PROPERTY(QVariantList pinCatalog READ pinCatalog CONSTANT)
+
+public:
+    // The palette entry that starts a scale calibration.
+    static inline const QString kCalibrateLabel = QStringLiteral("\U0001F4D0 Calibrate");
+
+    explicit DrawingEditorController(QObject* parent = nullptr);
+
+    // A fresh editor for `drawing`: every field at its initial value, then the markups, the
+    // scale, the page count and the first page loaded.
+    void load(const DrawingRecord& drawing, std::optional<std::int64_t> userId);
+    // The signed-in user whose id new elements carry.
+    void setCurrentUserId(std::optional<std::int64_t> userId);
+    // After a save the drawing is the saved record (the base of the next merge); the markups,
+    // the view and the undo history stay as they are.
+    void updateDrawing(const DrawingRecord& drawing);
+
+    const editor::EditorState& state() const { return state_; }
+
+    // Canvas gestures, in canvas points (the canvas item's coordinates).
+    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas);
+    void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas);
+    void pinchChanged(double scale);
+    void pinchEnded();
+
+    bool loaded() const { return loaded_; }
+    QString drawingName() const;
+    int currentPage() const;
+    int totalPages() const;
+    QString pageLabel() const;
+    bool pageNavigationShown() const;
+    bool previousPageEnabled() const;
+    bool nextPageEnabled() const;
+
+    bool floatingToolbarShown() const;
+    bool hasSelection() const { return state_.selectedElement.has_value(); }
+    QString selectionManipMode() const;
+    bool moveActive() const { return chrome_.moveActive; }
+    QString currentColor() const { return QString::fromStdString(chrome_.currentColor); }
+    QString colorName() const { return QString::fromStdString(chrome_.colorName); }
+    int currentPaletteIndex() const;
+    bool fillOn() const { return chrome_.fillOn; }
+    QString fillLabel() const;
+    bool borderOn() const { return chrome_.borderOn; }
+    QString borderLabel() const;
+    int currentWidth() const;
+    QString widthButtonLabel() const;
+    bool cloneEnabled() const { return chrome_.cloneEnabled; }
+    bool deleteEnabled() const { return chrome_.deleteEnabled; }
+    bool lineLike() const { return chrome_.lineLike; }
+    bool continuousLineMode() const { return state_.continuousLineMode; }
+    QString continuousLabel() const;
+
+    bool canUndo() const;
+    bool canRedo() const;
+    bool toolsMenuOpen() const { return state_.showBottomToolsMenu; }
+    QString toolsButtonLabel() const;
+    bool focusMode() const { return state_.isFocusMode; }
+    QString focusButtonLabel() const;
+    double rotationAngle() const { return state_.rotationAngle; }
+    double zoomScale() const { return state_.zoomScale; }
+
+    QString activeTool() const;
+    QString selectedPinBaseType() const;
+    QString pinMenuLabel() const;
+    bool isCalibratingScale() const { return state_.isCalibratingScale; }
+    QVariant scaleRatio() const;
+
+    bool showTextPrompt() const { return state_.showTextPrompt; }
+    QString textPromptTitle() const;
+    QString textPromptWithBorderLabel() const;
+    QString textPromptNoBorderLabel() const;
+    QString textPromptInput() const;
+    void setTextPromptInput(const QString& text);
+    bool showScalePrompt() const { return state_.showScalePrompt; }
+    QString scaleMetersInput() const;
+    void setScaleMetersInput(const QString& text);
+
+    QString statusMessage() const { return statusMessage_; }
+    bool busy() const { return busy_; }
+    QString exportedFilePath() const;
+    bool showShareSheet() const { return state_.showShareSheet; }
+
+    QVariantList colorPalette() const;
+    QVariantList widthChoices() const;
+    QVariantList toolSections() const;
+    QVariantList pinCatalog() const;
+
+    // Header bar.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void previousPage();
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void saveToPhone();
+    Q_INVOKABLE void saveToCloud();
+    Q_INVOKABLE void exportPdf();
+    Q_INVOKABLE void closeShareSheet();
+
+    // Floating toolbar, colour and width menus.
+    Q_INVOKABLE void chooseMove();
+    Q_INVOKABLE void chooseColor(const QString& hex);
+    Q_INVOKABLE void toggleFill();
+    Q_INVOKABLE void toggleBorder();
+    Q_INVOKABLE void chooseWidth(double width);
+    Q_INVOKABLE void toggleContinuousLine();
+    Q_INVOKABLE void cloneSelection();
+    Q_INVOKABLE void deleteSelection();
+
+    // Bottom dock.
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE void toggleToolsMenu();
+    Q_INVOKABLE void rotateView();
+    Q_INVOKABLE void toggleFocusMode();
+
+    // Tools palette.
+    Q_INVOKABLE void chooseTool(const QString& tool);
+    Q_INVOKABLE void choosePin(const QString& baseType);
+    Q_INVOKABLE void startCalibration();
+    Q_INVOKABLE void fitPage();
+    Q_INVOKABLE void closeToolsMenu();
+
+    // Prompts.
+    Q_INVOKABLE void commitText(bool withBorder);
+    Q_INVOKABLE void cancelText();
+    Q_INVOKABLE void setScale();
+    Q_INVOKABLE void cancelScale();
+
+signals:
+    void editorChanged();
+    // The document (the annotation JSON text) and the scale (a double, or null when the
+    // drawing is not calibrated) to save on the phone or in the cloud.
+    void saveToPhoneRequested(const QString& annotationsJson, const QVariant& scaleRatio);
+    void saveToCloudRequested(const QString& annotationsJson, const QVariant& scaleRatio);
+    void exportFinished(const QString& filePath);
+    void backRequested();
+    // A message for the status line.
+    void statusMessagePosted(const QString& message);
+
+private:
+    // Runs one operation on the state, then announces the change.
+    template <typename Operation>
+    void apply(Operation&& operation);
+    void changed();
+
+    QtEditorHost host_;
+    editor::EditorState state_;
+    editor::ChromeValues chrome_;
+    bool loaded_ = false;
+    bool busy_ = false;
+    QString statusMessage_;
+    std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
+};
+
+}  // namespace kestrin::app

@@ -1,0 +1,243 @@
+#include "app/editor/EditorCanvasItem.h"
+
+#include <QEventPoint>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace kestrin::app {
+namespace {
+
+// How long after a wheel step the view still counts as moving.
+constexpr int kWheelSettleMs = 200;
+
+double distance(QPointF a, QPointF b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+}  // namespace
+
+EditorCanvasItem::EditorCanvasItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptTouchEvents(true);
+    setOpaquePainting(false);
+    wheelSettle_.setSingleShot(true);
+    wheelSettle_.setInterval(kWheelSettleMs);
+    connect(&wheelSettle_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void EditorCanvasItem::setController(DrawingEditorController* controller) {
+    if (controller == controller_) return;
+    if (controller_) disconnect(controller_, nullptr, this, nullptr);
+    controller_ = controller;
+    dragging_ = false;
+    pinching_ = false;
+    nativePinching_ = false;
+    layers_.clear();
+    if (controller_) {
+        connect(controller_, &DrawingEditorController::editorChanged, this, [this] { update(); });
+    }
+    update();
+    emit controllerChanged();
+}
+
+void EditorCanvasItem::paint(QPainter* painter) {
+    if (!controller_) return;
+    const double ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    layers_.paint(*painter, controller_->state(), {width(), height()}, ratio, viewInMotion());
+}
+
+bool EditorCanvasItem::viewInMotion() const {
+    if (pinching_ || nativePinching_ || wheelSettle_.isActive()) return true;
+    if (!dragging_ || !controller_) return false;
+    const editor::EditorState& state = controller_->state();
+    const bool panTool =
+        state.activeTool == DrawingTool::pan || state.activeTool == DrawingTool::select;
+    return panTool && !state.selectedElement && !state.longPressTriggered;
+}
+
+void EditorCanvasItem::beginDrag(QPointF position) {
+    dragging_ = true;
+    dragStart_ = position;
+    dragLast_ = position;
+    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize());
+}
+
+void EditorCanvasItem::moveDrag(QPointF position) {
+    dragLast_ = position;
+    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize());
+}
+
+void EditorCanvasItem::endDrag(QPointF position) {
+    dragging_ = false;
+    dragTouchId_ = -1;
+    if (controller_) controller_->dragEnded(dragStart_, position, canvasSize());
+}
+
+void EditorCanvasItem::endPinch() {
+    pinching_ = false;
+    if (controller_) controller_->pinchEnded();
+}
+
+void EditorCanvasItem::abandonGestures() {
+    // The editor has no cancelled drag: ending it where the finger was leaves the editor ready
+    // for the next one (a drag left open would swallow the next drag's first movement).
+    if (dragging_) endDrag(dragLast_);
+    if (pinching_) endPinch();
+}
+
+void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {
+    if (!controller_ || event->button() != Qt::LeftButton || dragging_) {
+        event->ignore();
+        return;
+    }
+    setKeepMouseGrab(true);
+    dragTouchId_ = -1;
+    beginDrag(event->position());
+    event->accept();
+}
+
+void EditorCanvasItem::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && dragTouchId_ == -1) moveDrag(event->position());
+    event->accept();
+}
+
+void EditorCanvasItem::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && dragTouchId_ == -1 && event->button() == Qt::LeftButton) {
+        endDrag(event->position());
+        setKeepMouseGrab(false);
+    }
+    event->accept();
+}
+
+void EditorCanvasItem::mouseUngrabEvent() {
+    if (dragging_ && dragTouchId_ == -1) endDrag(dragLast_);
+    setKeepMouseGrab(false);
+}
+
+void EditorCanvasItem::touchEvent(QTouchEvent* event) {
+    if (!controller_) {
+        event->ignore();
+        return;
+    }
+    if (event->type() == QEvent::TouchCancel) {
+        fingers_.clear();
+        abandonGestures();
+        setKeepTouchGrab(false);
+        event->accept();
+        return;
+    }
+    const QList<QEventPoint>& points = event->points();
+
+    // Where each finger is: a finger that did not move may be reported without its position.
+    for (const QEventPoint& point : points) {
+        if (point.state() != QEventPoint::Stationary) fingers_[point.id()] = point.position();
+    }
+
+    // The drag follows one finger, the first that touched while no drag ran.
+    for (const QEventPoint& point : points) {
+        if (dragging_ && point.id() == dragTouchId_) {
+            if (point.state() == QEventPoint::Released) {
+                endDrag(point.position());
+            } else if (point.state() == QEventPoint::Updated) {
+                moveDrag(point.position());
+            }
+        } else if (!dragging_ && point.state() == QEventPoint::Pressed) {
+            dragTouchId_ = point.id();
+            beginDrag(point.position());
+        }
+    }
+
+    // The pinch: the scale is the distance of two fingers over their distance when it began.
+    QSet<int> lifted;
+    for (const QEventPoint& point : points) {
+        if (point.state() == QEventPoint::Released) lifted.insert(point.id());
+    }
+    const auto down = [&](int id) { return fingers_.contains(id) && !lifted.contains(id); };
+    if (pinching_) {
+        if (!down(pinchIds_[0]) || !down(pinchIds_[1])) {
+            endPinch();
+        } else {
+            const double spread = distance(fingers_[pinchIds_[0]], fingers_[pinchIds_[1]]);
+            if (spread > 0) controller_->pinchChanged(spread / pinchStartDistance_);
+        }
+    } else {
+        QList<int> ids;
+        for (auto it = fingers_.cbegin(); it != fingers_.cend(); ++it) {
+            if (down(it.key())) ids.append(it.key());
+        }
+        std::sort(ids.begin(), ids.end());
+        const double spread = ids.size() >= 2 ? distance(fingers_[ids[0]], fingers_[ids[1]]) : 0;
+        if (spread > 0) {
+            pinching_ = true;
+            pinchIds_[0] = ids[0];
+            pinchIds_[1] = ids[1];
+            pinchStartDistance_ = spread;
+        }
+    }
+    for (const int id : lifted) fingers_.remove(id);
+
+    setKeepTouchGrab(dragging_ || pinching_);
+    event->accept();
+}
+
+void EditorCanvasItem::touchUngrabEvent() {
+    fingers_.clear();
+    abandonGestures();
+    setKeepTouchGrab(false);
+}
+
+void EditorCanvasItem::wheelEvent(QWheelEvent* event) {
+    if (!controller_ || !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    const QPoint angle = event->angleDelta();
+    const int steps = angle.y() != 0 ? angle.y() : angle.x();
+    event->accept();
+    if (steps == 0) return;
+    wheelSettle_.start();
+    controller_->pinchChanged(std::pow(kWheelNotchZoom, steps / 120.0));
+    controller_->pinchEnded();
+}
+
+bool EditorCanvasItem::event(QEvent* event) {
+    if (event->type() != QEvent::NativeGesture || !controller_) {
+        return QQuickPaintedItem::event(event);
+    }
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            nativePinching_ = true;
+            nativeZoom_ = 1;
+            break;
+        case Qt::ZoomNativeGesture:
+            if (!nativePinching_) {
+                nativePinching_ = true;
+                nativeZoom_ = 1;
+            }
+            if (const double step = 1 + gesture->value(); std::isfinite(step) && step > 0) {
+                nativeZoom_ *= step;
+                controller_->pinchChanged(nativeZoom_);
+            }
+            break;
+        case Qt::EndNativeGesture:
+            if (nativePinching_) {
+                nativePinching_ = false;
+                controller_->pinchEnded();
+            }
+            break;
+        default:
+            return QQuickPaintedItem::event(event);
+    }
+    event->accept();
+    return true;
+}
+
+}  // namespace kestrin::app

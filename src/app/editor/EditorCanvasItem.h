@@ -1,0 +1,87 @@
+// The editor's canvas in Qt Quick: paints the controller's editor state through the layered
+// canvas painter and turns input into the editor's gestures. One finger (or the left mouse
+// button) is the drag gesture: the press is its first change, every move a change, the release
+// its end, all in the item's coordinates (canvas points). Two fingers are the pinch gesture,
+// running beside the drag of the first finger. On desktops, the mouse wheel with Ctrl and a
+// touchpad pinch zoom about the page centre, one pinch per wheel step.
+//
+// Smooth drawing needs every touch point: Qt Quick merges touch moves per frame unless
+// QML_NO_TOUCH_COMPRESSION is set in the environment before the application starts, which the
+// app's main does. While the view moves (a pan, a pinch, a run of wheel steps) the cached
+// layers follow it as pictures; the frame after the motion redraws them sharp.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QHash>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QTimer>
+
+#include "app/editor/DrawingEditorController.h"
+#include "services/LayeredCanvasPainter.h"
+
+namespace kestrin::app {
+
+class EditorCanvasItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kestrin::app::DrawingEditorController* controller READ controller WRITE setController
+                   NOTIFY controllerChanged)
+
+public:
+    // A Ctrl+wheel step of one notch (120 eighths of a degree) zooms by this factor.
+    static constexpr double kWheelNotchZoom = 1.189207115;  // 2^(1/4)
+
+    explicit EditorCanvasItem(QQuickItem* parent = nullptr);
+
+    DrawingEditorController* controller() const { return controller_; }
+    void setController(DrawingEditorController* controller);
+
+    void paint(QPainter* painter) override;
+
+    // How many cached layers the last frame drew again (benchmarks and tests).
+    std::size_t layersDrawnLastFrame() const { return layers_.runsDrawnLastFrame(); }
+
+signals:
+    void controllerChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void touchEvent(QTouchEvent* event) override;
+    void touchUngrabEvent() override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QSizeF canvasSize() const { return {width(), height()}; }
+    bool viewInMotion() const;
+
+    void beginDrag(QPointF position);
+    void moveDrag(QPointF position);
+    void endDrag(QPointF position);
+    // Ends whatever gesture runs when the input is taken away from the item.
+    void abandonGestures();
+    void endPinch();
+
+    QPointer<DrawingEditorController> controller_;
+    services::LayeredCanvasPainter layers_;
+
+    bool dragging_ = false;
+    QPointF dragStart_;
+    QPointF dragLast_;
+    int dragTouchId_ = -1;  // the touch point that drives the drag; -1 for the mouse
+
+    QHash<int, QPointF> fingers_;  // last known position of each touch point, by id
+    bool pinching_ = false;
+    int pinchIds_[2] = {-1, -1};
+    double pinchStartDistance_ = 0;
+    double nativeZoom_ = 1;  // a touchpad pinch's scale since it began
+    bool nativePinching_ = false;
+    QTimer wheelSettle_;  // runs while wheel steps follow one another
+};
+
+}  // namespace kestrin::app

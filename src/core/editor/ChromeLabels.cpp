@@ -1,0 +1,50 @@
+#include "editor/ChromeLabels.h"
+
+namespace kestrin::editor {
+
+std::string toolButtonLabel(DrawingTool tool) {
+    return std::string(iconEmoji(tool)) + " " + std::string(label(tool));
+}
+
+std::string continuousLineLabel(const EditorState& state) {
+    return state.continuousLineMode ? "\u2611 Cont." : "\u2610 Cont.";
+}
+
+std::string fillMenuLabel(bool fillOn) {
+    return fillOn ? "\u2611 Fill (On)" : "\u2610 Fill (Off)";
+}
+
+std::string borderMenuLabel(bool borderOn) {
+    return borderOn ? "\u2611 Border (On)" : "\u2610 Border (Off)";
+}
+
+std::string widthButtonLabel(std::int64_t currentWidth) {
+    return std::to_string(currentWidth) + "px \u25BC";
+}
+
+std::string toolsButtonLabel(const EditorState& state) {
+    return state.showBottomToolsMenu ? "Tools \u25BC" : "Tools \u25B2";
+}
+
+std::string focusButtonLabel(const EditorState& state) {
+    return state.isFocusMode ? "\u2715" : "\u26F6";
+}
+
+std::string textPromptTitle(const EditorState& state) {
+    return state.editingTextIndex ? "Edit Text Label" : "Add Text Label";
+}
+
+std::string textPromptCommitLabel(const EditorState& state, bool withBorder) {
+    const std::string verb = state.editingTextIndex ? "Save" : "Add";
+    return verb + (withBorder ? " (With Border)" : " (No Border)");
+}
+
+bool undoEnabled(const EditorState& state) {
+    return !state.undoStack.empty();
+}
+
+bool redoEnabled(const EditorState& state) {
+    return !state.redoStack.empty();
+}
+
+}  // namespace kestrin::editor

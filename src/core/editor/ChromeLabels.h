@@ -1,0 +1,37 @@
+// The texts of the editor's controls that change with the editor state: check boxes of the
+// floating toolbar and the colour menu, the width and tools buttons, the focus button and the
+// text prompt's title and buttons. The screen shows them as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/EditorState.h"
+#include "model/DrawingTool.h"
+
+namespace kestrin::editor {
+
+// A palette button: icon, one space, label ("🖱️ Select").
+std::string toolButtonLabel(DrawingTool tool);
+
+// "☑ Cont." while continuous-line mode is on, else "☐ Cont.".
+std::string continuousLineLabel(const EditorState& state);
+// "☑ Fill (On)" / "☐ Fill (Off)" and "☑ Border (On)" / "☐ Border (Off)".
+std::string fillMenuLabel(bool fillOn);
+std::string borderMenuLabel(bool borderOn);
+// The width menu's button: the whole width and "px ▼" ("3px ▼").
+std::string widthButtonLabel(std::int64_t currentWidth);
+// "Tools ▼" while the palette is open, "Tools ▲" while it is closed.
+std::string toolsButtonLabel(const EditorState& state);
+// "✕" in focus mode, "⛶" otherwise.
+std::string focusButtonLabel(const EditorState& state);
+
+// "Add Text Label" for a new text, "Edit Text Label" while a text is edited.
+std::string textPromptTitle(const EditorState& state);
+// "Add (With Border)" / "Save (With Border)" and "Add (No Border)" / "Save (No Border)".
+std::string textPromptCommitLabel(const EditorState& state, bool withBorder);
+
+bool undoEnabled(const EditorState& state);
+bool redoEnabled(const EditorState& state);
+
+}  // namespace kestrin::editor

@@ -1,0 +1,16 @@
+// Test entry for the application state: a Qt event loop (replies, timers, the scripted
+// server) without a display. Nothing reaches the user's own settings or credential service:
+// the data folder is temporary and the session bus points at a socket that does not exist.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv) {
+    QTemporaryDir data;
+    qputenv("KESTRIN_DATA_DIR", data.path().toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + data.filePath("no-bus").toUtf8());
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,282 @@
+// Opening, importing and saving drawings through the application state: what reaches the
+// list, the manifest, the blueprints folder, the server and the status line.
+#include <QDir>
+#include <QUrl>
+
+#include "ViewModelFixture.h"
+#include "state/StatusTexts.h"
+
+namespace kestrin::app::testing {
+namespace {
+
+const QByteArray planBytes = "%PDF-1.4 a plan that is only bytes here";
+
+bool startsWith(const std::optional<std::string>& text, std::string_view prefix) {
+    return text && text->rfind(prefix, 0) == 0;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Opening : public ViewModelFixture {
+protected:
+    void SetUp() override {
+        server.on("/files/plan.PDF", ScriptedResponse{200, "OK", {}, planBytes});
+        storage().setBaseUrl(server.baseUrl());
+        storage().saveLocalDrawingsManifest({drawing});
+        start();
+        settle();
+    }
+
+    ScriptedHttpServer server;
+    DrawingRecord drawing = serverDrawing(7, "files/plan.PDF", documentWithPins({pinAt(10, 10)}));
+};
+
+TEST_F(Opening, DownloadsTheBlueprintOnceAndThenOpensTheFileOnThePhone) {
+    std::vector<std::optional<std::string>> banners;
+    QObject::connect(vm.get(), &DrawingsViewModel::statusBannerMessageChanged,
+                     [&] { banners.push_back(vm->statusBannerMessage()); });
+    run(vm->downloadAndOpenDrawing(drawing));
+
+    ASSERT_TRUE(vm->activeDrawing());
+    const DrawingRecord opened = *vm->activeDrawing();
+    EXPECT_EQ(opened.localFilePath,
+              (blueprintsFolder() + "/drawing_7_1800000000.pdf").toStdString());
+    EXPECT_EQ(fileBytes(QString::fromStdString(*opened.localFilePath)), planBytes);
+    EXPECT_EQ(opened.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(opened.baseServerAnnotationsData, drawing.annotationsData);
+    EXPECT_EQ(vm->drawings(), std::vector<DrawingRecord>{opened});
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+    EXPECT_EQ(banners,
+              (std::vector<std::optional<std::string>>{"Downloading Plan 7...", std::nullopt}));
+    EXPECT_FALSE(vm->isLoading());
+
+    // On the phone now: no request, and the status line is left as it is.
+    vm->closeDrawing();
+    vm->setStatusBannerMessage("kept");
+    run(vm->downloadAndOpenDrawing(vm->drawings().front()));
+    EXPECT_EQ(vm->activeDrawing(), opened);
+    EXPECT_EQ(vm->statusBannerMessage(), "kept");
+    EXPECT_EQ(server.requestsTo("/files/plan.PDF").size(), 1);
+
+    // A file that has gone is fetched again, under a new name.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(*opened.localFilePath)));
+    now += 5;
+    run(vm->downloadAndOpenDrawing(vm->drawings().front()));
+    ASSERT_TRUE(vm->activeDrawing());
+    EXPECT_EQ(vm->activeDrawing()->localFilePath,
+              (blueprintsFolder() + "/drawing_7_1800000005.pdf").toStdString());
+    EXPECT_EQ(server.requestsTo("/files/plan.PDF").size(), 2);
+}
+
+TEST_F(Opening, AFailedDownloadLeavesTheListAndTheEditorAlone) {
+    drawing.originalPath = "files/gone.pdf";
+    const std::vector<DrawingRecord> before = vm->drawings();
+    run(vm->downloadAndOpenDrawing(drawing));
+
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Download failed: "))
+        << vm->statusBannerMessage().value_or("(none)");
+    EXPECT_EQ(vm->activeDrawing(), std::nullopt);
+    EXPECT_EQ(vm->drawings(), before);
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::cloudOnly);
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), before);
+    EXPECT_TRUE(QDir(blueprintsFolder()).isEmpty());
+    EXPECT_FALSE(vm->isLoading());
+}
+
+class Importing : public ViewModelFixture {
+protected:
+    void SetUp() override {
+        QFile file(picked.filePath("Level 2.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planBytes);
+        file.close();
+        start();
+        settle();
+    }
+
+    QUrl pickedFile() const { return QUrl::fromLocalFile(picked.filePath("Level 2.pdf")); }
+
+    QTemporaryDir picked;  // somewhere outside the app's own folders
+};
+
+TEST_F(Importing, CopiesThePickedFileIntoTheBlueprintsFolderAndListsItFirst) {
+    run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
+
+    ASSERT_EQ(vm->drawings().size(), 1u);
+    const DrawingRecord imported = vm->drawings().front();
+    const QString copy = blueprintsFolder() + "/local_1800000000_Level 2.pdf";
+    EXPECT_EQ(imported.id, 0);
+    EXPECT_EQ(imported.localId, "local_1800000000");
+    EXPECT_EQ(imported.name, "Level 2");
+    EXPECT_EQ(imported.projectId, 3);
+    EXPECT_EQ(imported.projectName, "Harbour School");
+    EXPECT_EQ(imported.originalPath, copy.toStdString());
+    EXPECT_EQ(imported.localFilePath, copy.toStdString());
+    EXPECT_EQ(imported.syncState, StorageSyncState::localOnly);
+    EXPECT_EQ(fileBytes(copy), planBytes);
+    EXPECT_EQ(vm->statusBannerMessage(), "Imported \"Level 2\" onto iPhone.");
+    EXPECT_EQ(vm->activeDrawing(), std::nullopt);  // listed, not opened
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+
+    // The same file again in the same second: one file on disk, two entries in the list.
+    run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
+    EXPECT_EQ(vm->drawings().size(), 2u);
+    EXPECT_EQ(vm->drawings()[0].localId, vm->drawings()[1].localId);
+    EXPECT_EQ(QDir(blueprintsFolder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Importing, AFileThatCannotBeCopiedIsReportedAndNotListed) {
+    run(vm->importLocalBlueprint(QUrl::fromLocalFile(picked.filePath("no such.pdf")), 3, "H"));
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import error: "))
+        << vm->statusBannerMessage().value_or("(none)");
+    EXPECT_TRUE(vm->drawings().empty());
+    EXPECT_TRUE(QDir(blueprintsFolder()).isEmpty());
+}
+
+// A signed-in engineer with drawing 7 downloaded; the server's copy of its markups has
+// meanwhile gained three pins from a colleague.
+class CloudSave : public ViewModelFixture {
+protected:
+    void SetUp() override {
+        server.on("/files/plan.pdf", ScriptedResponse{200, "OK", {}, planBytes});
+        server.onAction("get_project_data", [this](const RecordedRequest&) {
+            return projectDataAnswer(sampleUser(), {drawing});
+        });
+        server.onAction("get_drawing_annotation", [this](const RecordedRequest&) {
+            const Json answer = {{"success", true},
+                                 {"drawing", {{"annotations_data", serverDocument}}}};
+            return ScriptedResponse::json(jsonBytes(answer));
+        });
+        server.onAction("save_annotation", [this](const RecordedRequest& request) {
+            const std::optional<Json> body = parseJsonText(request.body.toStdString());
+            if (body && body->contains("annotations_data")) {
+                serverDocument = (*body)["annotations_data"].get<std::string>();
+            }
+            return ScriptedResponse::json(R"({"success":true})");
+        });
+        storage().setBaseUrl(server.baseUrl());
+        storage().saveCachedUser(sampleUser());
+        start();
+        settle();
+        run(vm->downloadAndOpenDrawing(vm->drawings().front()));
+        ASSERT_TRUE(vm->activeDrawing());
+        serverDocument =
+            documentWithPins({pinAt(100, 100), pinAt(300, 300), pinAt(600, 600), pinAt(900, 900)});
+    }
+
+    DrawingRecord open() const { return *vm->activeDrawing(); }
+
+    ScriptedHttpServer server;
+    DrawingRecord drawing = serverDrawing(7, "files/plan.pdf", documentWithPins({pinAt(100, 100)}));
+    std::string serverDocument;
+    // The engineer kept the base pin and added one.
+    PageMap edited = pagesWithPins({pinAt(100, 100), pinAt(1200, 100)});
+};
+
+TEST_F(CloudSave, KeepsColleaguesMarkupsAndMakesTheMergedDocumentTheNewBase) {
+    run(vm->saveAnnotationsToCloud(open(), edited, 25.0));
+
+    EXPECT_EQ(vm->statusBannerMessage(), "Synced to Cloud (+preserved 3 team markup items).");
+    const QList<RecordedRequest> saves = server.actions("save_annotation");
+    ASSERT_EQ(saves.size(), 1);
+    const Json sent = parseJsonText(saves.front().body.toStdString()).value_or(Json());
+    EXPECT_EQ(sent.value("drawing_id", 0), 7);
+    EXPECT_EQ(sent.value("user_id", 0), 5);
+    EXPECT_EQ(sent.value("scale_ratio", 0.0), 25.0);
+    const PageMap merged = AnnotationsEnvelope::parse(sent.value("annotations_data", ""));
+    ASSERT_EQ(merged.count(1), 1u);
+    EXPECT_EQ(merged.at(1).pins.size(), 5u);
+
+    ASSERT_TRUE(vm->activeDrawing());
+    const DrawingRecord synced = open();
+    EXPECT_EQ(synced.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(synced.annotationsData, sent.value("annotations_data", ""));
+    EXPECT_EQ(synced.baseServerAnnotationsData, synced.annotationsData);
+    EXPECT_EQ(synced.scaleRatio, 25.0);
+    EXPECT_EQ(vm->drawings(), std::vector<DrawingRecord>{synced});
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+    EXPECT_FALSE(vm->isLoading());
+
+    // Nothing changed since: the same document again, nothing kept from the team.
+    run(vm->saveAnnotationsToCloud(open(), merged, 25.0));
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved & Synced to drawings.kestrin.test Cloud!");
+    EXPECT_EQ(open().annotationsData, synced.annotationsData);
+}
+
+TEST_F(CloudSave, APhoneSaveMarksTheDrawingModifiedOfflineInPlace) {
+    int resets = 0;
+    int changedRows = 0;
+    QObject::connect(vm->drawingList(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(vm->drawingList(), &QAbstractItemModel::dataChanged, [&] { ++changedRows; });
+    vm->saveAnnotationsToPhone(open(), edited, std::nullopt);
+    EXPECT_EQ(resets, 0);  // the list screen keeps its place
+    EXPECT_EQ(changedRows, 1);
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+    EXPECT_TRUE(open().isSavedOnPhone());
+    EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
+    EXPECT_EQ(vm->drawings(), std::vector<DrawingRecord>{open()});
+    EXPECT_FALSE(vm->isLoading());
+    settle();
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+}
+
+TEST_F(CloudSave, DoesNotPushWhenTheServersMarkupsCannotBeRead) {
+    ScriptedResponse cut = ScriptedResponse::json(R"({"success":true,"drawing":{}})");
+    cut.cutAfter = 4;
+    server.onAction("get_drawing_annotation", cut);
+    run(vm->saveAnnotationsToCloud(open(), edited, 25.0));
+
+    EXPECT_TRUE(server.actions("save_annotation").isEmpty());
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Saved on iPhone. Cloud sync deferred: "))
+        << vm->statusBannerMessage().value_or("(none)");
+    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+    EXPECT_FALSE(vm->isLoading());
+}
+
+TEST_F(CloudSave, APushTheServerRefusesLeavesThePhoneCopyForLater) {
+    server.onAction("save_annotation", ScriptedResponse::json(R"({"success":false})"));
+    run(vm->saveAnnotationsToCloud(open(), edited, std::nullopt));
+    EXPECT_EQ(vm->statusBannerMessage(),
+              "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server");
+    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+    EXPECT_FALSE(vm->isLoading());
+}
+
+TEST_F(CloudSave, AnImportIsSavedOnThePhoneOnly) {
+    QTemporaryDir picked;
+    QFile file(picked.filePath("sketch.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png bytes");
+    file.close();
+    run(vm->importLocalBlueprint(QUrl::fromLocalFile(file.fileName()), 1, "Riverside"));
+    const DrawingRecord imported = vm->drawings().front();
+
+    run(vm->saveAnnotationsToCloud(imported, edited, std::nullopt));
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(open().syncState, StorageSyncState::localOnly);
+    EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
+    EXPECT_EQ(vm->drawings().front(), open());
+    EXPECT_TRUE(server.actions("get_drawing_annotation").isEmpty());
+    EXPECT_TRUE(server.actions("save_annotation").isEmpty());
+    EXPECT_FALSE(vm->isLoading());
+}
+
+TEST_F(CloudSave, TheOfflinePlaceholderNeverPushes) {
+    vm->logout();
+    storage().saveCachedUser(std::nullopt);
+    vm->enterOfflineMode();
+    ASSERT_EQ(vm->currentUser()->id, 0);
+    run(vm->saveAnnotationsToCloud(vm->drawings().front(), edited, std::nullopt));
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+    EXPECT_TRUE(server.actions("save_annotation").isEmpty());
+}
+
+}  // namespace
+}  // namespace kestrin::app::testing

@@ -1,0 +1,247 @@
+// The session side of the application state: launch with and without a cached user, sign-in
+// against the development server, offline mode, sign-out and the update banner.
+#include <QUrl>
+
+#include "DevServerProcess.h"
+#include "ViewModelFixture.h"
+#include "state/StatusTexts.h"
+
+namespace kestrin::app::testing {
+namespace {
+
+using kestrin::testing::DevServerProcess;
+using Screen = DrawingsViewModel::Screen;
+
+const QString alexEmail = QStringLiteral("alex@demo.kestrin.example");
+const QString alexPassword = QStringLiteral("demo-alex-2026");
+
+DrawingRecord phoneImport(std::string localId) {
+    DrawingRecord r;
+    r.localId = std::move(localId);
+    r.name = "Sketch " + r.localId;
+    r.originalPath = "/files/" + r.localId + ".png";
+    r.localFilePath = r.originalPath;
+    r.syncState = StorageSyncState::localOnly;
+    return r;
+}
+
+bool startsWith(const std::optional<std::string>& text, std::string_view prefix) {
+    return text && text->rfind(prefix, 0) == 0;
+}
+
+class ViewModelWithDevServer : public ViewModelFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(devServer.started()) << devServer.startError().toStdString();
+    }
+
+    void signIn() { run(vm->login(devServer.baseUrl(), alexEmail, alexPassword)); }
+
+    DevServerProcess devServer;
+};
+
+TEST_F(ViewModelWithDevServer, SignInLandsOnTheListOnlyAfterTheFirstSync) {
+    start();
+    settle();
+    std::vector<bool> loading;
+    QObject::connect(vm.get(), &DrawingsViewModel::isLoadingChanged,
+                     [&] { loading.push_back(vm->isLoading()); });
+    // Typed the way people type: a trailing slash on the server, a space after the address.
+    run(vm->login(devServer.baseUrl() + "/", alexEmail + " ", alexPassword));
+
+    ASSERT_TRUE(vm->currentUser());
+    EXPECT_EQ(vm->currentUser()->email, alexEmail.toStdString());
+    EXPECT_EQ(vm->currentUser()->rememberToken, std::nullopt);  // never handed to the screens
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    EXPECT_EQ(vm->drawings().size(), 5u);
+    EXPECT_EQ(vm->drawingList()->rowCount(), 5);
+    EXPECT_EQ(vm->projects().size(), 2u);
+    EXPECT_GE(vm->teamUsers().size(), 2u);
+    EXPECT_EQ(vm->statusBannerMessage(),
+              state::status::syncSucceeded(5, serviceHost.toStdString()));
+    EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+
+    EXPECT_EQ(storage().baseUrl(), devServer.baseUrl());
+    EXPECT_EQ(storage().savedEmail(), alexEmail);
+    EXPECT_EQ(QCoro::waitFor(storage().savedPassword()), alexPassword);
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+    ASSERT_TRUE(storage().getCachedUser());
+    EXPECT_EQ(storage().getCachedUser()->id, vm->currentUser()->id);
+}
+
+TEST_F(ViewModelWithDevServer, ARefusedSignInShowsTheServersTextAndStaysSignedOut) {
+    start();
+    run(vm->login(devServer.baseUrl(), alexEmail, "not-the-password"));
+
+    EXPECT_EQ(vm->currentUser(), std::nullopt);
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->statusBannerMessage(), "Invalid email or password");
+    EXPECT_FALSE(vm->isLoading());
+    EXPECT_EQ(storage().getCachedUser(), std::nullopt);
+    EXPECT_EQ(storage().savedEmail(), std::nullopt);
+    EXPECT_EQ(storage().baseUrl(), devServer.baseUrl());  // the one thing a failure stores
+}
+
+TEST_F(ViewModelWithDevServer, SignOutWhileEditingReturnsToSignInAndTheNextSignInToTheList) {
+    start();
+    signIn();
+    run(vm->downloadAndOpenDrawing(vm->drawings().front()));
+    ASSERT_EQ(vm->rootScreen(), Screen::editor);
+    const std::vector<DrawingRecord> listBefore = vm->drawings();
+
+    vm->logout();
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->currentUser(), std::nullopt);
+    EXPECT_EQ(vm->activeDrawing(), std::nullopt);
+    EXPECT_EQ(vm->drawings(), listBefore);
+
+    // Signing in again at once: what the sign-out forgets must not take the new sign-in along.
+    signIn();
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    EXPECT_TRUE(storage().getCachedUser());
+    EXPECT_TRUE(QCoro::waitFor(storage().rememberToken()));
+    // The drawing downloaded before stays on the phone through the sign-out and the sync.
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::downloaded);
+
+    vm->logout();
+    settle();
+    EXPECT_EQ(storage().getCachedUser(), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(storage().rememberToken()), std::nullopt);
+    EXPECT_EQ(storage().savedEmail(), alexEmail);  // the saved account stays for the next time
+}
+
+TEST_F(ViewModelFixture, AnUnreachableServerFailsTheSignInWithTheNetworksText) {
+    start();
+    run(vm->login(unreachableServer, "robin@site.test", "secret"));
+    EXPECT_EQ(vm->currentUser(), std::nullopt);
+    EXPECT_EQ(vm->statusBannerMessage(), "Connection refused");
+    EXPECT_FALSE(vm->isLoading());
+}
+
+TEST_F(ViewModelFixture, ASignInWhoseSyncFailsStillLandsOnTheListFromThePhone) {
+    ScriptedHttpServer server;
+    const Json accepted = {{"success", true}, {"user", sampleUser().toJson()}, {"token", "t-1"}};
+    server.onAction("login", ScriptedResponse::json(jsonBytes(accepted)));
+    server.onAction("get_project_data",
+                    ScriptedResponse::htmlPage(502, "Bad Gateway", "<html>down</html>"));
+    storage().saveLocalDrawingsManifest({phoneImport("local_1")});
+    start();
+    run(vm->login(server.baseUrl(), "robin@site.test", "secret"));
+
+    EXPECT_EQ(vm->currentUser(), sampleUser());
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    EXPECT_EQ(vm->statusBannerMessage(), "Offline / Sync note: Failed to load project data");
+    EXPECT_EQ(vm->drawings(), std::vector<DrawingRecord>{phoneImport("local_1")});
+    EXPECT_FALSE(vm->isLoading());
+    // The remembered token went with the sync.
+    ASSERT_EQ(server.actions("token_login").size(), 1);
+    EXPECT_EQ(server.actions("token_login").front().body, R"({"token":"t-1"})");
+}
+
+TEST_F(ViewModelFixture, LaunchWithACachedUserShowsThePhonesListAtOnceThenNotesTheFailedSync) {
+    const std::vector<DrawingRecord> manifest = {
+        serverDrawing(7, "files/a.pdf", documentWithPins({pinAt(1, 2)})), phoneImport("local_1")};
+    storage().saveCachedUser(sampleUser());
+    storage().saveLocalDrawingsManifest(manifest);
+
+    start();
+    // Before anything has answered: the list, the user, and the sync on its way.
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    EXPECT_EQ(vm->drawings(), manifest);
+    EXPECT_TRUE(vm->isLoading());
+
+    settle();
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Offline / Sync note: "))
+        << vm->statusBannerMessage().value_or("(none)");
+    EXPECT_EQ(vm->drawings(), manifest);
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), manifest);
+    EXPECT_EQ(vm->currentUser(), sampleUser());
+    EXPECT_FALSE(vm->isLoading());
+    EXPECT_EQ(vm->availableUpdateVersion(), std::nullopt);
+    EXPECT_EQ(vm->availableUpdateUrl(), std::nullopt);
+    EXPECT_EQ(vm->installedVersionName(), "1.0.0");
+}
+
+TEST_F(ViewModelFixture, LaunchWithoutACachedUserAsksForASignInOverTheLoadedList) {
+    storage().saveLocalDrawingsManifest({phoneImport("local_1")});
+    start();
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->drawings().size(), 1u);
+    EXPECT_FALSE(vm->isLoading());  // no sync without a user; the update check shows nothing
+}
+
+TEST_F(ViewModelFixture, OfflineModeWithoutACachedUserUsesAPlaceholderThatIsNeverCached) {
+    ScriptedHttpServer server;
+    storage().setBaseUrl(server.baseUrl());
+    storage().saveLocalDrawingsManifest({phoneImport("local_1")});
+    start();
+    settle();
+
+    vm->enterOfflineMode();
+    ASSERT_TRUE(vm->currentUser());
+    EXPECT_EQ(vm->currentUser()->id, 0);
+    EXPECT_EQ(vm->currentUser()->name, "Offline Engineer");
+    EXPECT_EQ(vm->currentUser()->email, offlineEmail.toStdString());
+    EXPECT_EQ(vm->currentUser()->role, "engineer");
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(vm->drawings().size(), 1u);
+    EXPECT_EQ(storage().getCachedUser(), std::nullopt);
+
+    // The placeholder never talks to the server.
+    run(vm->syncWithServer());
+    EXPECT_TRUE(server.actions("get_project_data").isEmpty());
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_FALSE(vm->isLoading());
+
+    restart();
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+}
+
+TEST_F(ViewModelFixture, OfflineModeKeepsTheCachedUser) {
+    storage().saveCachedUser(sampleUser());
+    start();
+    settle();
+    vm->enterOfflineMode();
+    EXPECT_EQ(vm->currentUser(), sampleUser());
+}
+
+TEST_F(ViewModelFixture, OfflineModeShowsTheManifestAsItIsNowEvenWhenEmpty) {
+    storage().saveLocalDrawingsManifest({phoneImport("local_1"), phoneImport("local_2")});
+    start();
+    settle();
+    ASSERT_EQ(vm->drawings().size(), 2u);
+    storage().saveLocalDrawingsManifest({});
+
+    vm->enterOfflineMode();
+    EXPECT_TRUE(vm->drawings().empty());
+    EXPECT_EQ(vm->drawingList()->rowCount(), 0);
+}
+
+TEST_F(ViewModelFixture, TheUpdateBannerFollowsThePublishedVersion) {
+    ScriptedHttpServer server;
+    std::optional<std::string> published = "1.4.0";
+    server.onAction("check_app_version", [&](const RecordedRequest&) {
+        if (!published) return ScriptedResponse::htmlPage(500, "Server Error", "<html/>");
+        const Json answer = {{"success", true}, {"version_name", *published}};
+        return ScriptedResponse::json(jsonBytes(answer));
+    });
+    storage().setBaseUrl(server.baseUrl());
+    start();  // the launch asks by itself
+    settle();
+    EXPECT_EQ(vm->availableUpdateVersion(), "1.4.0");
+    EXPECT_EQ(vm->availableUpdateUrl(),
+              (server.baseUrl() + "/KestrinDrawings.ipa?v=1.4.0").toStdString());
+
+    published.reset();  // no usable answer changes nothing
+    run(vm->checkForAppUpdate());
+    EXPECT_EQ(vm->availableUpdateVersion(), "1.4.0");
+
+    published = "1.0.0";  // the running version: the banner goes
+    run(vm->checkForAppUpdate());
+    EXPECT_EQ(vm->availableUpdateVersion(), std::nullopt);
+    EXPECT_EQ(vm->availableUpdateUrl(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrin::app::testing

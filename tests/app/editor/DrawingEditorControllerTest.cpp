@@ -1,0 +1,323 @@
+// The editor controller's Qt interface on a real blueprint: its properties read the editor's
+// values, its controls change the editor and announce it, saves hand over the serialised
+// document, and the export writes a real PDF without blocking the caller.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "EditorTestDrawings.h"
+#include "MarkupBuilders.h"
+#include "app/editor/DrawingEditorController.h"
+#include "editor/EditorDocument.h"
+#include "services/AppPaths.h"
+
+namespace kestrin::app {
+namespace {
+
+// The canvas of these tests shows the 1200 x 900 page at scale 1: canvas points are page points.
+const QSizeF kCanvas(1200, 900);
+
+void tap(DrawingEditorController& controller, QPointF at) {
+    controller.dragChanged(at, at, kCanvas);
+    controller.dragEnded(at, at, kCanvas);
+}
+
+void drag(DrawingEditorController& controller, QPointF from, QPointF to) {
+    controller.dragChanged(from, from, kCanvas);
+    controller.dragChanged(from, to, kCanvas);
+    controller.dragEnded(from, to, kCanvas);
+}
+
+const PageAnnotations& page(const DrawingEditorController& controller) {
+    return editor::activePageView(controller.state());
+}
+
+// Exports go to the temporary folder under a data directory of the test's own.
+class ScopedDataDir {
+public:
+    ScopedDataDir() { qputenv("KESTRIN_DATA_DIR", dir_.path().toUtf8()); }
+    ~ScopedDataDir() { qunsetenv("KESTRIN_DATA_DIR"); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(DrawingEditorControllerTest, LoadsTheBlueprintAndPagesThroughIt) {
+    DrawingEditorController controller;
+    QSignalSpy changes(&controller, &DrawingEditorController::editorChanged);
+    EXPECT_FALSE(controller.loaded());
+    controller.load(testing::planDrawing(), 7);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(controller.loaded());
+    EXPECT_EQ(controller.drawingName(), "Level 2/East: A");
+    EXPECT_EQ(controller.totalPages(), 2);
+    EXPECT_EQ(controller.pageLabel(), "1/2");
+    EXPECT_TRUE(controller.pageNavigationShown());
+    EXPECT_FALSE(controller.previousPageEnabled());
+    EXPECT_TRUE(controller.nextPageEnabled());
+    ASSERT_NE(controller.state().pageImage, nullptr);
+    EXPECT_EQ(controller.state().pageImage->sizeInPoints(), (render::Size{1200, 900}));
+
+    controller.nextPage();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(controller.pageLabel(), "2/2");
+    EXPECT_TRUE(controller.previousPageEnabled());
+    EXPECT_FALSE(controller.nextPageEnabled());
+    EXPECT_EQ(controller.currentPage(), 2);
+}
+
+TEST(DrawingEditorControllerTest, EveryControlChangesTheEditorAndAnnouncesIt) {
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(), 7);
+    QSignalSpy changes(&controller, &DrawingEditorController::editorChanged);
+    EXPECT_FALSE(controller.floatingToolbarShown()) << "pan tool, nothing selected";
+    EXPECT_EQ(controller.toolsButtonLabel(), "Tools ▲");
+
+    struct Step {
+        const char* name;
+        std::function<void(DrawingEditorController&)> act;
+        std::function<void(const DrawingEditorController&)> check;
+    };
+    using C = DrawingEditorController;
+    const std::vector<Step> steps{
+        {"line tool", [](C& c) { c.chooseTool("line"); },
+         [](const C& c) {
+             EXPECT_EQ(c.activeTool(), "line");
+             EXPECT_TRUE(c.lineLike());
+             EXPECT_TRUE(c.floatingToolbarShown());
+             EXPECT_EQ(c.continuousLabel(), "☐ Cont.");
+         }},
+        {"continuous line", [](C& c) { c.toggleContinuousLine(); },
+         [](const C& c) {
+             EXPECT_TRUE(c.continuousLineMode());
+             EXPECT_EQ(c.continuousLabel(), "☑ Cont.");
+         }},
+        {"colour", [](C& c) { c.chooseColor("#007AFF"); },
+         [](const C& c) {
+             EXPECT_EQ(c.currentColor(), "#007AFF");
+             EXPECT_EQ(c.colorName(), "Blue");
+             EXPECT_EQ(c.currentPaletteIndex(), 1);
+         }},
+        {"fill", [](C& c) { c.toggleFill(); },
+         [](const C& c) {
+             EXPECT_TRUE(c.fillOn());
+             EXPECT_EQ(c.fillLabel(), "☑ Fill (On)");
+         }},
+        {"border", [](C& c) { c.toggleBorder(); },
+         [](const C& c) {
+             EXPECT_FALSE(c.borderOn());
+             EXPECT_EQ(c.borderLabel(), "☐ Border (Off)");
+         }},
+        {"width", [](C& c) { c.chooseWidth(6); },
+         [](const C& c) {
+             EXPECT_EQ(c.currentWidth(), 6);
+             EXPECT_EQ(c.widthButtonLabel(), "6px ▼");
+         }},
+        {"move", [](C& c) { c.chooseMove(); },
+         [](const C& c) {
+             EXPECT_EQ(c.activeTool(), "select");
+             EXPECT_TRUE(c.moveActive());
+         }},
+        {"open palette", [](C& c) { c.toggleToolsMenu(); },
+         [](const C& c) {
+             EXPECT_TRUE(c.toolsMenuOpen());
+             EXPECT_EQ(c.toolsButtonLabel(), "Tools ▼");
+             EXPECT_FALSE(c.floatingToolbarShown());
+         }},
+        {"pin from the catalogue", [](C& c) { c.choosePin("Smoke Detector"); },
+         [](const C& c) {
+             EXPECT_EQ(c.activeTool(), "pin");
+             EXPECT_EQ(c.selectedPinBaseType(), "Smoke Detector");
+             EXPECT_TRUE(c.pinMenuLabel().contains("Smoke Detector ▼"));
+             EXPECT_FALSE(c.toolsMenuOpen());
+         }},
+        {"calibrate",
+         [](C& c) {
+             c.toggleToolsMenu();
+             c.startCalibration();
+         },
+         [](const C& c) {
+             EXPECT_TRUE(c.isCalibratingScale());
+             EXPECT_EQ(c.activeTool(), "ruler");
+             EXPECT_FALSE(c.toolsMenuOpen());
+         }},
+        {"focus", [](C& c) { c.toggleFocusMode(); },
+         [](const C& c) {
+             EXPECT_TRUE(c.focusMode());
+             EXPECT_EQ(c.focusButtonLabel(), "✕");
+         }},
+        {"rotate view", [](C& c) { c.rotateView(); },
+         [](const C& c) { EXPECT_EQ(c.rotationAngle(), 90); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const qsizetype before = changes.count();
+        step.act(controller);
+        EXPECT_GT(changes.count(), before);
+        step.check(controller);
+    }
+}
+
+TEST(DrawingEditorControllerTest, TextPromptAddsALabelThatUndoAndRedoReverse) {
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(), 7);
+    controller.chooseTool("text");
+    tap(controller, {400, 300});
+    ASSERT_TRUE(controller.showTextPrompt());
+    EXPECT_EQ(controller.textPromptTitle(), "Add Text Label");
+    EXPECT_EQ(controller.textPromptWithBorderLabel(), "Add (With Border)");
+    EXPECT_EQ(controller.textPromptNoBorderLabel(), "Add (No Border)");
+
+    controller.setTextPromptInput("  Riser A  ");
+    EXPECT_EQ(controller.textPromptInput(), "  Riser A  ");
+    controller.commitText(false);
+    EXPECT_FALSE(controller.showTextPrompt());
+    ASSERT_EQ(page(controller).texts.size(), 1u);
+    EXPECT_EQ(page(controller).texts[0].text, "Riser A");
+    EXPECT_EQ(page(controller).texts[0].userId, 7);
+    EXPECT_TRUE(controller.hasSelection());
+    EXPECT_TRUE(controller.deleteEnabled());
+    EXPECT_EQ(controller.currentWidth(), 0) << "a text without a border";
+    EXPECT_TRUE(controller.canUndo());
+
+    controller.undo();
+    EXPECT_TRUE(page(controller).texts.empty());
+    EXPECT_FALSE(controller.canUndo());
+    EXPECT_TRUE(controller.canRedo());
+    controller.redo();
+    EXPECT_EQ(page(controller).texts.size(), 1u);
+}
+
+TEST(DrawingEditorControllerTest, LongPressOnATextOpensItForEditing) {
+    PageMap pages;
+    TextAnnotation text;
+    text.x = 500;
+    text.y = 400;
+    text.text = "Riser B";
+    pages[1].texts = {text};
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(pages), 7);
+    controller.chooseTool("select");
+
+    const QPointF onText(540, 392);
+    controller.dragChanged(onText, onText, kCanvas);
+    ASSERT_TRUE(controller.hasSelection()) << "the press selects the text";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.showTextPrompt(); }, 10000));
+    controller.dragEnded(onText, onText, kCanvas);
+    EXPECT_TRUE(controller.showTextPrompt());
+    EXPECT_EQ(controller.textPromptTitle(), "Edit Text Label");
+    EXPECT_EQ(controller.textPromptWithBorderLabel(), "Save (With Border)");
+    EXPECT_EQ(controller.textPromptInput(), "Riser B");
+}
+
+TEST(DrawingEditorControllerTest, ScalePromptSetsTheScaleAndPostsTheStatus) {
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(), 7);
+    QSignalSpy status(&controller, &DrawingEditorController::statusMessagePosted);
+    EXPECT_FALSE(controller.scaleRatio().isValid());
+    controller.startCalibration();
+    drag(controller, {100, 100}, {400, 100});
+    ASSERT_TRUE(controller.showScalePrompt());
+    EXPECT_TRUE(page(controller).shapes.empty()) << "the calibration ruler is not kept";
+
+    controller.setScaleMetersInput("1,5");
+    controller.setScale();
+    EXPECT_FALSE(controller.showScalePrompt());
+    EXPECT_FALSE(controller.isCalibratingScale());
+    EXPECT_DOUBLE_EQ(controller.scaleRatio().toDouble(), 200.0);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), "Scale calibrated: 200.0 px/m");
+    EXPECT_EQ(controller.statusMessage(), "Scale calibrated: 200.0 px/m");
+}
+
+TEST(DrawingEditorControllerTest, SaveRequestsCarryTheSerialisedDocumentAndTheScale) {
+    PageMap pages;
+    pages[2].shapes = {testing::shape("rect", 10, 10, 90, 90)};
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(pages, 50.0), 7);
+    controller.chooseTool("pin");
+    tap(controller, {300, 200});
+    ASSERT_EQ(page(controller).pins.size(), 1u);
+
+    QSignalSpy phone(&controller, &DrawingEditorController::saveToPhoneRequested);
+    QSignalSpy cloud(&controller, &DrawingEditorController::saveToCloudRequested);
+    controller.saveToPhone();
+    controller.saveToCloud();
+    ASSERT_EQ(phone.count(), 1);
+    ASSERT_EQ(cloud.count(), 1);
+    for (const QSignalSpy* spy : {&phone, &cloud}) {
+        const std::string json = spy->at(0).at(0).toString().toStdString();
+        const PageMap saved = AnnotationsEnvelope::parse(json);
+        EXPECT_EQ(saved, controller.state().allPagesAnnotations);
+        EXPECT_EQ(saved.at(2).shapes.size(), 1u) << "pages not shown are saved too";
+        EXPECT_DOUBLE_EQ(spy->at(0).at(1).toDouble(), 50.0);
+    }
+
+    controller.load(testing::planDrawing(), 7);
+    controller.saveToPhone();
+    EXPECT_TRUE(phone.at(1).at(1).isNull()) << "an uncalibrated drawing has no scale";
+}
+
+TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
+    ScopedDataDir data;
+    PageMap pages;
+    pages[2].shapes = {testing::shape("rect", 10, 10, 90, 90)};
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(pages), 7);
+    QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+
+    controller.exportPdf();
+    EXPECT_TRUE(controller.busy());
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_FALSE(controller.busy());
+    const QString expected = services::AppPaths::under(data.path()).temporaryDirectory() +
+                             "/Level 2_East_ A_Annotated.pdf";
+    EXPECT_EQ(finished.at(0).at(0).toString(), expected);
+    EXPECT_EQ(controller.exportedFilePath(), expected);
+    EXPECT_TRUE(controller.showShareSheet());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(expected), QPdfDocument::Error::None);
+    EXPECT_EQ(pdf.pageCount(), 2);
+    EXPECT_EQ(pdf.pagePointSize(0), QSizeF(1200, 900));
+
+    controller.closeShareSheet();
+    EXPECT_FALSE(controller.showShareSheet());
+    EXPECT_EQ(controller.exportedFilePath(), expected) << "the last export is kept";
+}
+
+TEST(DrawingEditorControllerTest, ExportFailuresAreSilent) {
+    ScopedDataDir data;
+    DrawingEditorController controller;
+    QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+    QSignalSpy changes(&controller, &DrawingEditorController::editorChanged);
+
+    DrawingRecord withoutFile = testing::planDrawing();
+    withoutFile.localFilePath.reset();
+    controller.load(withoutFile, 7);
+    const qsizetype afterLoad = changes.count();
+    controller.exportPdf();
+    EXPECT_FALSE(controller.busy());
+    EXPECT_EQ(changes.count(), afterLoad) << "a drawing without a file does nothing";
+
+    // The temporary folder cannot be made: a file stands in its place.
+    QFile blocker(services::AppPaths::under(data.path()).temporaryDirectory());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    controller.load(testing::planDrawing(), 7);
+    controller.exportPdf();
+    EXPECT_TRUE(controller.busy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.busy(); }, 120000));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(controller.exportedFilePath().isEmpty());
+    EXPECT_FALSE(controller.showShareSheet());
+}
+
+}  // namespace
+}  // namespace kestrin::app

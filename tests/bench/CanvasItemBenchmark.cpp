@@ -1,0 +1,230 @@
+// The editor's canvas item on a busy page: 5,000 markups over the fixtures' plan, shown at
+// 1280 × 800. Frames are painted by the real item into an image through QPainter, as Qt Quick's
+// software scene graph paints a painted item: while the engineer drags the selected element
+// (the frame alone, and the drag event with its frame), and after a zoom step, which redraws
+// everything.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "app/editor/DrawingEditorController.h"
+#include "app/editor/EditorCanvasItem.h"
+#include "editor/EditorDocument.h"
+#include "editor/ViewTransform.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/PinCatalog.h"
+
+namespace kestrin::bench {
+namespace {
+
+const QSizeF kCanvas(1280, 800);
+
+void ensureApp() {
+    if (QGuiApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "kestrin_benchmarks";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication instance(argc, argv);
+}
+
+// The elements the benchmark drags sit alone in the page's top-left corner, each last in its
+// list; these are page points on them.
+constexpr editor::PagePoint kOnShape{90, 60};
+constexpr editor::PagePoint kOnPin{190, 140};
+constexpr editor::PagePoint kOnText{40, 145};
+
+// 1,500 pins of every catalogue kind with captions, 1,000 labels, 2,500 lines, rectangles,
+// circles, triangles, arrows and pen strokes, over the 1200 × 900 page of the plan.
+PageMap busyPlan() {
+    std::mt19937_64 rng(1280);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto somewhere = [&] {
+        for (;;) {
+            const editor::PagePoint p{uniform(10, 1190), uniform(10, 890)};
+            if (p.x > 240 || p.y > 190) return p;  // the corner stays clear
+        }
+    };
+    std::vector<std::string> kinds;
+    for (const auto& category : PinCatalog::categories()) {
+        for (const auto& item : category.items) kinds.push_back(item.name);
+    }
+    const char* const colours[] = {"#ff3b30", "#007aff", "#34c759", "#ff9500", "#af52de"};
+    PageAnnotations page;
+    for (int i = 0; i < 1500; ++i) {
+        PinAnnotation pin;
+        const auto p = somewhere();
+        pin.x = p.x;
+        pin.y = p.y;
+        pin.baseType = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        pin.type = "D-" + std::to_string(i + 1);
+        pin.color = colours[i % 5];
+        page.pins.push_back(pin);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        TextAnnotation text;
+        const auto p = somewhere();
+        text.x = p.x;
+        text.y = p.y;
+        text.text =
+            i % 6 == 0 ? "Tray\nL" + std::to_string(i % 4 + 1) : "Riser " + std::to_string(i);
+        text.color = colours[i % 5];
+        text.borderColor = text.color;
+        if (i % 3 == 0) text.bgColor = "#ffffff";
+        text.hasBorder = i % 4 != 0;
+        text.fontSize = 10 + i % 3 * 4;
+        page.texts.push_back(text);
+    }
+    const char* const types[] = {"line", "line", "rect", "circle", "arrow", "triangle", "line"};
+    for (int i = 0; i < 2500; ++i) {
+        ShapeAnnotation s;
+        const auto a = somewhere();
+        s.color = colours[i % 5];
+        s.lineWidth = i % 3 == 0 ? 5 : 2;
+        if (i % 8 == 0) {
+            s.type = "pen";
+            std::vector<Point2D> points;
+            editor::PagePoint p = a;
+            for (int k = 0; k < 16; ++k) {
+                points.push_back({p.x, p.y});
+                p = {p.x + uniform(-8, 8), p.y + uniform(-8, 8)};
+            }
+            s.points = points;
+        } else {
+            s.type = types[i % 7];
+            s.x = a.x;
+            s.y = a.y;
+            s.x2 = a.x + uniform(-90, 90);
+            s.y2 = a.y + uniform(-70, 70);
+            s.fill = i % 5 == 0;
+            if (i % 11 == 0) s.rotation = 20;
+        }
+        page.shapes.push_back(s);
+    }
+    ShapeAnnotation room;
+    room.type = "rect";
+    room.x = 40;
+    room.y = 30;
+    room.x2 = 140;
+    room.y2 = 90;
+    page.shapes.push_back(room);
+    PinAnnotation pin;
+    pin.x = kOnPin.x;
+    pin.y = kOnPin.y;
+    pin.baseType = "Smoke Detector";
+    pin.type = "SD 1";
+    page.pins.push_back(pin);
+    TextAnnotation text;
+    text.x = 20;
+    text.y = 150;
+    text.text = "Riser 1";
+    page.texts.push_back(text);
+    return {{1, page}};
+}
+
+DrawingRecord busyDrawing() {
+    static const std::string document = AnnotationsEnvelope::serialize(busyPlan());
+    DrawingRecord drawing;
+    drawing.name = "Busy plan";
+    drawing.localFilePath = (testing::fixturesDir() / "replay" / "plan.pdf").string();
+    drawing.annotationsData = document;
+    return drawing;
+}
+
+struct CanvasBench {
+    CanvasBench() {
+        ensureApp();
+        controller.load(busyDrawing(), 7);
+        item.setSize(kCanvas);
+        item.setController(&controller);
+    }
+
+    void frame() {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        item.paint(&painter);
+    }
+
+    QPointF onCanvas(editor::PagePoint p) const {
+        const editor::PagePoint c =
+            editor::computeViewTransform(controller.state(), {kCanvas.width(), kCanvas.height()})
+                .toCanvas(p);
+        return {c.x, c.y};
+    }
+
+    app::DrawingEditorController controller;
+    app::EditorCanvasItem item;
+    QImage image{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
+};
+
+// range(0): the dragged element (shape, pin, text); range(1): 1 times the drag event too.
+void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
+    CanvasBench canvas;
+    const char* const kinds[] = {"shape", "pin", "text"};
+    const editor::PagePoint on[] = {kOnShape, kOnPin, kOnText};
+    const bool withEvent = bench.range(1) == 1;
+    bench.SetLabel(std::string(kinds[bench.range(0)]) +
+                   (withEvent ? " dragged, event + frame" : " dragged, frame"));
+    canvas.controller.chooseTool("select");
+    const QPointF start = canvas.onCanvas(on[bench.range(0)]);
+    canvas.controller.dragChanged(start, start, kCanvas);
+    const auto* selected = canvas.controller.state().selectedElement
+                               ? &*canvas.controller.state().selectedElement
+                               : nullptr;
+    if (selected == nullptr || selected->type != kinds[bench.range(0)]) {
+        bench.SkipWithError("the drag did not pick the element");
+        return;
+    }
+    double step = 30;
+    canvas.controller.dragChanged(start, start + QPointF(step, 8), kCanvas);
+    canvas.frame();
+    for (auto _ : bench) {
+        step = -step;
+        if (!withEvent) bench.PauseTiming();
+        canvas.controller.dragChanged(start, start + QPointF(step, 8), kCanvas);
+        if (!withEvent) bench.ResumeTiming();
+        canvas.frame();
+        if (canvas.item.layersDrawnLastFrame() != 0)
+            bench.SkipWithError("a cached layer was redrawn");
+        benchmark::DoNotOptimize(canvas.image.constBits());
+    }
+    canvas.controller.dragEnded(start, start + QPointF(step, 8), kCanvas);
+}
+BENCHMARK(BM_CanvasItemFrameWhileDragging)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A zoom step (Ctrl+wheel) changes the view: the frame after it draws every layer again.
+void BM_CanvasItemFullRedraw(benchmark::State& bench) {
+    CanvasBench canvas;
+    canvas.frame();
+    double factor = 1.05;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        canvas.controller.pinchChanged(factor);
+        canvas.controller.pinchEnded();
+        factor = 1 / factor;
+        bench.ResumeTiming();
+        canvas.frame();
+        if (canvas.item.layersDrawnLastFrame() == 0) bench.SkipWithError("nothing was redrawn");
+        benchmark::DoNotOptimize(canvas.image.constBits());
+    }
+}
+BENCHMARK(BM_CanvasItemFullRedraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace kestrin::bench

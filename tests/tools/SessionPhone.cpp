@@ -1,0 +1,103 @@
+// The sessions run with a D-Bus address that leads nowhere, so the keychain fails fast and no
+// secret outlives a process: a session that talks to the server signs in itself.
+#include "SessionPhone.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <algorithm>
+#include <sstream>
+
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::testing {
+namespace {
+
+// Generous: a session signs in, syncs and downloads on a machine shared with other builds.
+constexpr int kSessionTimeoutMs = 180'000;
+
+QString native(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+std::vector<Json> stateLines(const std::string& out) {
+    std::vector<Json> states;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::optional<Json> value = parseJsonText(line);
+        if (value && value->is_object() && value->contains("currentUser")) {
+            states.push_back(std::move(*value));
+        }
+    }
+    return states;
+}
+
+}  // namespace
+
+Steps join(std::initializer_list<Steps> parts) {
+    Steps all;
+    for (const Steps& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string SessionRun::describe() const {
+    return "kestrin session " + steps + "\n" +
+           (exitCode == -1 ? std::string("crashed") : "exit " + std::to_string(exitCode)) + ", " +
+           std::to_string(states.size()) + " of " + std::to_string(stateSteps) +
+           " state lines\nstdout:\n" + out + "stderr:\n" + err;
+}
+
+SessionPhone::SessionPhone(std::filesystem::path platformHome, DataDirVia via)
+    : dataDir_(scratch_.path() / "phone"), platformHome_(std::move(platformHome)), via_(via) {
+    std::filesystem::create_directories(dataDir_);
+}
+
+SessionRun SessionPhone::run(const Steps& steps) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS",
+                       "unix:path=" + native(scratch_.path() / "no-session-bus"));
+    environment.insert("XDG_CONFIG_HOME", native(platformHome_ / "config"));
+    environment.insert("XDG_DATA_HOME", native(platformHome_ / "data"));
+    environment.insert("XDG_CACHE_HOME", native(platformHome_ / "cache"));
+    environment.insert("KESTRIN_SERVICE_HOST_NAME", kServiceHostName);
+    environment.insert("KESTRIN_OFFLINE_USER_EMAIL", kOfflineUserEmail);
+    // Before a first sign-in the app talks to its default server; here that is a port on this
+    // machine where nothing answers, so no session waits on a name lookup.
+    environment.insert("KESTRIN_DEFAULT_SERVER_URL", "http://127.0.0.1:9");
+    environment.remove("KESTRIN_DATA_DIR");
+
+    QStringList arguments{"session"};
+    if (via_ == DataDirVia::option) {
+        arguments << "--data-dir" << native(dataDir_);
+    } else {
+        environment.insert("KESTRIN_DATA_DIR", native(dataDir_));
+    }
+    for (const std::string& step : steps) arguments << QString::fromStdString(step);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KESTRIN_TOOL_PATH), arguments);
+    process.closeWriteChannel();
+
+    SessionRun run;
+    run.stateSteps = std::size_t(std::count(steps.begin(), steps.end(), "state"));
+    for (const std::string& step : steps) run.steps += step + " ";
+    if (!process.waitForFinished(kSessionTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.exitCode = 124;
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    run.states = stateLines(run.out);
+    return run;
+}
+
+std::string SessionPhone::document(const std::string& name, const PageMap& pages) const {
+    return scratch_.write(name, AnnotationsEnvelope::serialize(pages)).string();
+}
+
+}  // namespace kestrin::testing

@@ -1,0 +1,60 @@
+// One engineer's phone in the integration tests: a data folder of its own, over which
+// `kestrin session` processes run as the app would start on that phone, with no keychain.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+#include "model/JsonFields.h"
+#include "model/PageAnnotations.h"
+
+namespace kestrin::testing {
+
+using Steps = std::vector<std::string>;
+
+// The app's settings as every session is given them, so status texts can be checked exactly.
+inline constexpr char kServiceHostName[] = "drawings.demo.test";
+inline constexpr char kOfflineUserEmail[] = "offline@demo.test";
+
+// The step lists, one after the other.
+Steps join(std::initializer_list<Steps> parts);
+
+struct SessionRun {
+    int exitCode = -1;  // -1: ended by a signal
+    std::string out;
+    std::string err;
+    std::vector<Json> states;  // the line of each `state` step, in order
+    std::size_t stateSteps = 0;
+    std::string steps;  // as given, for failure messages
+
+    // A clean exit with one state line for every `state` step.
+    bool ok() const { return exitCode == 0 && states.size() == stateSteps; }
+    std::string describe() const;
+};
+
+class SessionPhone {
+public:
+    // How the session is told where the phone's data lives.
+    enum class DataDirVia { option, environment };
+
+    // `platformHome` stands for the platform's own locations (configuration, data, cache): a
+    // session that ignored its data folder would write there, where every phone of the test
+    // shares it.
+    SessionPhone(std::filesystem::path platformHome, DataDirVia via);
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    SessionRun run(const Steps& steps) const;
+    // `pages` as an annotation document in a file of the phone's scratch folder.
+    std::string document(const std::string& name, const PageMap& pages) const;
+
+private:
+    ScratchDir scratch_;
+    std::filesystem::path dataDir_;
+    std::filesystem::path platformHome_;
+    DataDirVia via_;
+};
+
+}  // namespace kestrin::testing

@@ -1,0 +1,223 @@
+// kestrin session: starts the app's state object as the app does (over a data folder, with
+// the platform's credential store) and runs sign-in, sync, opening, importing and saving
+// steps against it, each to its end, printing the state where asked. Lets scripts and
+// integration tests play a phone.
+#include "SessionCommand.h"
+
+#include <QCoroTask>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GuiRuntime.h"
+#include "app/DrawingsViewModel.h"
+#include "app/ViewModelStateJson.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/JsonFields.h"
+#include "services/AppDefaults.h"
+#include "services/AppPaths.h"
+#include "services/DeviceStorage.h"
+#include "services/KestrinApiClient.h"
+#include "services/KeychainSecureStore.h"
+
+namespace kestrin::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kestrin session [--data-dir DIR] STEP...\n"
+    "\n"
+    "Starts the app's state as the app does at launch (the drawings manifest, the cached\n"
+    "user and its sync, the update check) with the data under DIR, then runs the steps in\n"
+    "order; each step waits for its operation and for everything that operation started.\n"
+    "Secrets go to the platform's credential store; without one they stay unset.\n"
+    "\n"
+    "steps:\n"
+    "  login URL EMAIL PASSWORD  sign in and sync\n"
+    "  offline                   work offline (the cached user, or the offline user)\n"
+    "  logout                    sign out\n"
+    "  sync                      sync the drawing list with the server\n"
+    "  check-update              ask the server for a newer app version\n"
+    "  open LOCAL_ID             open the first listed drawing with that local id,\n"
+    "                            downloading its blueprint when it is not on the device\n"
+    "  import FILE PROJECT_ID PROJECT_NAME\n"
+    "                            import a PDF or image file into that project\n"
+    "  save-phone DOC [SCALE]    save the open drawing's markups (the annotation document\n"
+    "                            DOC, - for standard input) on the device, with the scale\n"
+    "                            in page pixels per metre (none: keep the drawing's own)\n"
+    "  save-cloud DOC [SCALE]    the same, then merge with the server's markups and send\n"
+    "                            (none: send no scale)\n"
+    "  close                     leave the editor without saving\n"
+    "  state                     print the state as one line of JSON\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR  where settings and blueprints live (default: $KESTRIN_DATA_DIR, else\n"
+    "                  the platform's locations)\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Exit status: 0 when every step ran, whatever the server answered (the outcome is in\n"
+    "the state's statusBannerMessage); 2 a wrong command line or a step that cannot run (no\n"
+    "open drawing to save, an unknown local id, an unreadable DOC).\n";
+
+struct Step {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::optional<double> scaleRatio;  // save steps only
+};
+
+// Each step's name and the number of words it always takes.
+const std::map<std::string, std::size_t>& stepArity() {
+    static const std::map<std::string, std::size_t> arity{
+        {"login", 3},        {"offline", 0}, {"logout", 0}, {"sync", 0},
+        {"check-update", 0}, {"open", 1},    {"import", 3}, {"save-phone", 1},
+        {"save-cloud", 1},   {"close", 0},   {"state", 0},
+    };
+    return arity;
+}
+
+bool isStepName(const std::string& word) {
+    return stepArity().count(word) != 0;
+}
+
+std::optional<double> scaleWord(const std::string& word) {
+    if (word == "none") return std::nullopt;
+    const std::optional<double> ratio = parseDecimalNumber(word);
+    if (!ratio) throw CommandError("SCALE must be a number or none, not '" + word + "'");
+    return ratio;
+}
+
+std::vector<Step> parseSteps(const std::vector<std::string>& words) {
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < words.size();) {
+        const auto arity = stepArity().find(words[i]);
+        if (arity == stepArity().end()) throw CommandError("unknown step '" + words[i] + "'");
+        Step step{words[i], {}, std::nullopt};
+        ++i;
+        if (words.size() - i < arity->second) {
+            throw CommandError("step " + step.name + " needs " + std::to_string(arity->second) +
+                               " argument(s)");
+        }
+        step.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i),
+                              words.begin() + static_cast<std::ptrdiff_t>(i + arity->second));
+        i += arity->second;
+        const bool saves = step.name == "save-phone" || step.name == "save-cloud";
+        // An optional SCALE: a following step name starts the next step instead.
+        if (saves && i < words.size() && !isStepName(words[i]))
+            step.scaleRatio = scaleWord(words[i++]);
+        steps.push_back(std::move(step));
+    }
+    if (steps.empty()) throw CommandError("no STEP given; try 'kestrin session --help'");
+    return steps;
+}
+
+std::int64_t projectIdWord(const std::string& word) {
+    const std::optional<std::int64_t> id = parseDecimalInt(word);
+    if (!id) throw CommandError("PROJECT_ID must be an integer, not '" + word + "'");
+    return *id;
+}
+
+void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {
+    QCoro::waitFor(std::move(operation));
+    QCoro::waitFor(viewModel.idle());
+}
+
+void runStep(app::DrawingsViewModel& viewModel, const Step& step) {
+    const auto& a = step.arguments;
+    const auto text = [](const std::string& word) { return QString::fromStdString(word); };
+    if (step.name == "login") {
+        finish(viewModel, viewModel.login(text(a[0]), text(a[1]), text(a[2])));
+    } else if (step.name == "offline") {
+        viewModel.enterOfflineMode();
+    } else if (step.name == "logout") {
+        viewModel.logout();
+    } else if (step.name == "sync") {
+        finish(viewModel, viewModel.syncWithServer());
+    } else if (step.name == "check-update") {
+        finish(viewModel, viewModel.checkForAppUpdate());
+    } else if (step.name == "open") {
+        const auto& drawings = viewModel.drawings();
+        const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                        [&](const DrawingRecord& d) { return d.localId == a[0]; });
+        if (found == drawings.end()) throw CommandError("no drawing with local id '" + a[0] + "'");
+        finish(viewModel, viewModel.downloadAndOpenDrawing(*found));
+    } else if (step.name == "import") {
+        const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[0])).absoluteFilePath());
+        finish(viewModel, viewModel.importLocalBlueprint(file, projectIdWord(a[1]), text(a[2])));
+    } else if (step.name == "save-phone" || step.name == "save-cloud") {
+        if (!viewModel.activeDrawing()) {
+            throw CommandError("step " + step.name + ": no open drawing to save");
+        }
+        const DrawingRecord drawing = *viewModel.activeDrawing();
+        const PageMap pages = AnnotationsEnvelope::parse(readInput(a[0]));
+        if (step.name == "save-phone") {
+            viewModel.saveAnnotationsToPhone(drawing, pages, step.scaleRatio);
+        } else {
+            finish(viewModel, viewModel.saveAnnotationsToCloud(drawing, pages, step.scaleRatio));
+        }
+    } else if (step.name == "close") {
+        viewModel.closeDrawing();
+    } else if (step.name == "state") {
+        std::cout << app::viewModelStateJson(viewModel) << '\n' << std::flush;
+    }
+    QCoro::waitFor(viewModel.idle());
+}
+
+int runSession(const std::vector<std::string>& args) {
+    // Options come before the first step, so a step's words (a password) can begin with "-".
+    std::optional<std::string> dataDir;
+    std::size_t first = 0;
+    for (; first < args.size(); ++first) {
+        const std::string& word = args[first];
+        if (word == "--help" || word == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (word == "--") {
+            ++first;
+            break;
+        }
+        std::optional<std::string> value;
+        if (word == "--data-dir") {
+            if (first + 1 >= args.size()) throw CommandError("--data-dir needs a value");
+            value = args[++first];
+        } else if (word.rfind("--data-dir=", 0) == 0) {
+            value = word.substr(std::string("--data-dir=").size());
+        } else if (word.size() > 1 && word[0] == '-') {
+            throw CommandError("unknown option " + word);
+        } else {
+            break;
+        }
+        if (dataDir) throw CommandError("--data-dir given more than once");
+        dataDir = value;
+    }
+    const std::vector<Step> steps =
+        parseSteps({args.begin() + static_cast<std::ptrdiff_t>(first), args.end()});
+
+    ensureGuiRuntime();
+    const services::AppPaths paths =
+        dataDir ? services::AppPaths::under(QString::fromStdString(*dataDir))
+                : services::AppPaths::fromEnvironment();
+    const services::AppDefaults defaults = services::AppDefaults::fromEnvironment();
+    services::KestrinApiClient client(std::make_unique<services::DeviceStorage>(
+        paths, defaults, std::make_shared<services::KeychainSecureStore>()));
+    // The client may be destroyed only once its move of old secrets has finished.
+    QCoro::waitFor(client.storesReady());
+
+    app::DrawingsViewModel viewModel(client, defaults);
+    QCoro::waitFor(viewModel.idle());
+    // Every step ends with nothing running, so a failing step can unwind at once.
+    for (const Step& step : steps) runStep(viewModel, step);
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand kSessionCommand{"session", "drive the app's state: sign in, sync, open, save",
+                                 kHelp, runSession};
+
+}  // namespace kestrin::cli
