@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "TestFiles.h"
 #include "app/editor/DrawingEditorController.h"
 #include "app/editor/EditorCanvasItem.h"
@@ -25,15 +26,6 @@ namespace kestrin::bench {
 namespace {
 
 const QSizeF kCanvas(1280, 800);
-
-void ensureApp() {
-    if (QGuiApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "kestrin_benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-}
 
 // The elements the benchmark drags sit alone in the page's top-left corner, each last in its
 // list; these are page points on them.
@@ -142,7 +134,7 @@ DrawingRecord busyDrawing() {
 
 struct CanvasBench {
     CanvasBench() {
-        ensureApp();
+        ensureBenchApp();
         controller.load(busyDrawing(), 7);
         item.setSize(kCanvas);
         item.setController(&controller);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorHost.h"
 #include "editor/Gestures.h"
@@ -36,15 +37,6 @@ using editor::PagePoint;
 using editor::SizeValue;
 
 constexpr SizeValue kCanvas{1200, 900};
-
-QGuiApplication& editorBenchApp() {
-    static int argc = 1;
-    static char name[] = "kestrin_benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
 
 // The real text metrics, no blueprint file, and a long press that never comes due: the
 // benchmarks never wait.
@@ -169,7 +161,7 @@ LinePreview linePreview(const EditorState& state) {
 }
 
 void BM_DragEventOnLinePage(benchmark::State& bench) {
-    editorBenchApp();
+    ensureBenchApp();
     const LinePage& sheet = linePage();
     const int scenario = static_cast<int>(bench.range(0));
     const LineDrag drag = scenario == 0   ? sheet.closesRoom
@@ -277,7 +269,7 @@ PageAnnotations sheetOf5000() {
 }
 
 void BM_CanvasFrame5000(benchmark::State& bench) {
-    editorBenchApp();
+    ensureBenchApp();
     static const PageAnnotations page = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, page);
     state.activeTool = DrawingTool::select;
@@ -306,7 +298,7 @@ BENCHMARK(BM_CanvasFrame5000)
 // of 5,000 markups: the runs around the element come from the layer cache, the element and the
 // overlay are drawn fresh. Every iteration moves the element, as a drag event does.
 void BM_CanvasFrameWhileDragging5000(benchmark::State& bench) {
-    editorBenchApp();
+    ensureBenchApp();
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
     state.activeTool = DrawingTool::select;
@@ -344,7 +336,7 @@ BENCHMARK(BM_CanvasFrameWhileDragging5000)
 
 // A pan across the same page: the cached runs follow the view as pictures.
 void BM_CanvasFrameWhilePanning5000(benchmark::State& bench) {
-    editorBenchApp();
+    ensureBenchApp();
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
     QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),

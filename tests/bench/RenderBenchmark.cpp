@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 
+#include "BenchApp.h"
 #include "TestFiles.h"
 #include "services/BlueprintPdfEngine.h"
 
@@ -23,15 +24,6 @@ namespace {
 // The CAD-like sheets of the corpus, each rendered on its first page.
 const char* const kSheets[] = {"issue12810.pdf", "issue14497.pdf", "test_3569.pdf",
                                "test-3143.pdf",  "test_5001.pdf",  "vector.pdf"};
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "kestrin_benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
 
 std::string sheetPath(int index) {
     return (testing::corpusDir() / "pdf" / kSheets[index]).string();
@@ -47,7 +39,7 @@ const std::string& scratch() {
 }
 
 void BM_RenderSheet(benchmark::State& state) {
-    app();
+    ensureBenchApp();
     const QString file = QString::fromStdString(sheetPath(static_cast<int>(state.range(0))));
     state.SetLabel(kSheets[state.range(0)]);
     for (auto _ : state) {
@@ -83,7 +75,7 @@ BENCHMARK(BM_Mutool)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 // A 10-page A1 drawing set with CAD-like line work and room labels.
 const QString& a1DrawingSet() {
     static const QString path = [] {
-        app();
+        ensureBenchApp();
         const QString file = QString::fromStdString(scratch()) + "/a1-set.pdf";
         QPdfWriter writer(file);
         writer.setResolution(72);

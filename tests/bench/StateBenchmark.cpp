@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "ScriptedHttpServer.h"
 #include "app/DrawingsViewModel.h"
 #include "model/AnnotationsEnvelope.h"
@@ -31,15 +32,6 @@ namespace {
 
 constexpr int kDrawings = 500;
 constexpr int kModifiedEvery = 10;  // 50 of the 500
-
-void ensureApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "kestrin_benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-}
 
 // Secrets are not what is measured.
 class NoSecrets final : public services::SecureStore {
@@ -153,7 +145,7 @@ QByteArray projectDataAnswer() {
 }
 
 void BM_StartupToUsableList(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApp();
     QTemporaryDir folder;
     const QString nothingListens = QStringLiteral("http://127.0.0.1:1");
     clientOver(folder.path(), nothingListens)
@@ -182,7 +174,7 @@ BENCHMARK(BM_StartupToUsableList)->Unit(benchmark::kMillisecond)->Iterations(10)
 // The parts of start-up and sync that the stores do: the manifest read and written through the
 // settings file, and any other settings write, which rewrites the whole file.
 void BM_ManifestStoreParts(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApp();
     QTemporaryDir folder;
     auto client = clientOver(folder.path(), QStringLiteral("http://127.0.0.1:1"));
     services::DeviceStorage& storage = client->defaults();
@@ -253,7 +245,7 @@ public:
 // 127.0.0.1, and the merge with the phone's list. Writing the manifest afterwards happens in
 // the background and is reported as persist_ms.
 void BM_SyncThroughTheViewModel(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApp();
     SyncBench bench;
     double maxStallMs = 0;
     double persistMs = 0;
@@ -286,7 +278,7 @@ BENCHMARK(BM_SyncThroughTheViewModel)->Unit(benchmark::kMillisecond)->Iterations
 
 // The server's part of the above: the same fetch and answer reading by the client alone.
 void BM_SyncFetchAlone(benchmark::State& state) {
-    ensureApplication();
+    ensureBenchApp();
     SyncBench bench;
     for (auto _ : state) {
         benchmark::DoNotOptimize(QCoro::waitFor(bench.client->fetchServerData(engineer().id)));
