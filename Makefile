@@ -20,12 +20,13 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 run: build
-	@scripts/demo.sh $(BUILD_DIR)
+	@scripts/run-app.sh $(BUILD_DIR)
 
 bench: configure
 	@scripts/install-deps.sh --bench
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks kestrin_ui_benchmarks
 	@$(BUILD_DIR)/tests/bench/kestrin_benchmarks $(BENCH_ARGS)
+	@$(BUILD_DIR)/tests/ui/kestrin_ui_benchmarks $(BENCH_ARGS)
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,70 @@
+// The drawing list screen's filter and card texts.
+#include "app/DashboardCards.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kestrin::app::dashboard {
+
+namespace {
+
+bool endsWithPdf(const std::string& path) {
+    static const std::string suffix = ".pdf";
+    if (path.size() < suffix.size()) return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace
+
+bool passesFilters(const DrawingRecord& drawing, std::int64_t selectedProjectId,
+                   const std::string& storageFilter) {
+    if (selectedProjectId != 0 && drawing.projectId != selectedProjectId) return false;
+    return storageFilter == kAllStorage || drawing.isSavedOnPhone();
+}
+
+std::vector<std::size_t> filteredPositions(const std::vector<DrawingRecord>& drawings,
+                                           std::int64_t selectedProjectId,
+                                           const std::string& storageFilter) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        if (passesFilters(drawings[i], selectedProjectId, storageFilter)) positions.push_back(i);
+    }
+    return positions;
+}
+
+const Project* selectedProject(const std::vector<Project>& projects, std::int64_t projectId) {
+    const auto found = std::find_if(projects.begin(), projects.end(),
+                                    [&](const Project& p) { return p.id == projectId; });
+    return found == projects.end() ? nullptr : &*found;
+}
+
+std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t projectId) {
+    const Project* project = selectedProject(projects, projectId);
+    return "\U0001F4C1 " + (project ? project->name : std::string(kAllProjects)) + " \u25BC";
+}
+
+DrawingCard cardFor(const DrawingRecord& drawing) {
+    DrawingCard card;
+    card.title = drawing.name;
+    card.projectLabel =
+        "\U0001F3E2 Project: " + drawing.projectName.value_or(std::string(kGeneralProject));
+    const bool onPhone = drawing.isSavedOnPhone();
+    if (onPhone && drawing.syncState == StorageSyncState::modifiedOffline) {
+        card.storage = StorageBadge::modifiedOffline;
+        card.storageLabel = "\U0001F4BE Modified Offline";
+    } else if (onPhone) {
+        card.storage = StorageBadge::onDevice;
+        card.storageLabel = "\u2705 On Device";
+    } else {
+        card.storage = StorageBadge::cloud;
+        card.storageLabel = "\u2601\uFE0F Cloud";
+    }
+    const std::string& path = drawing.localFilePath ? *drawing.localFilePath : drawing.originalPath;
+    card.kindLabel = endsWithPdf(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
+    card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
+    return card;
+}
+
+}  // namespace kestrin::app::dashboard

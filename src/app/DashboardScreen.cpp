@@ -1,0 +1,135 @@
+// The drawing list screen's state, over the view model.
+#include "app/DashboardScreen.h"
+
+#include "app/DashboardCards.h"
+
+namespace kestrin::app {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString storageKey(dashboard::StorageBadge badge) {
+    switch (badge) {
+        case dashboard::StorageBadge::modifiedOffline:
+            return QStringLiteral("modifiedOffline");
+        case dashboard::StorageBadge::onDevice:
+            return QStringLiteral("onDevice");
+        case dashboard::StorageBadge::cloud:
+            break;
+    }
+    return QStringLiteral("cloud");
+}
+
+}  // namespace
+
+DashboardScreen::DashboardScreen(QObject* parent) : QObject(parent) {}
+
+void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
+    if (viewModel_ == viewModel) return;
+    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    if (viewModel_) {
+        connect(viewModel_, &DrawingsViewModel::drawingsChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
+    }
+    emit viewModelChanged();
+    rebuild();
+}
+
+void DashboardScreen::setSelectedProjectId(qint64 projectId) {
+    if (projectId == selectedProjectId_) return;
+    selectedProjectId_ = projectId;
+    emit filtersChanged();
+    rebuild();
+}
+
+void DashboardScreen::setStorageFilter(const QString& filter) {
+    if (filter == storageFilter_) return;
+    storageFilter_ = filter;
+    emit filtersChanged();
+    rebuild();
+}
+
+void DashboardScreen::rebuild() {
+    positions_.clear();
+    cards_.clear();
+    if (viewModel_) {
+        const auto& drawings = viewModel_->drawings();
+        positions_ = dashboard::filteredPositions(drawings, selectedProjectId_,
+                                                  storageFilter_.toStdString());
+        cards_.reserve(static_cast<qsizetype>(positions_.size()));
+        for (const std::size_t position : positions_) {
+            const DrawingRecord& drawing = drawings[position];
+            const dashboard::DrawingCard card = dashboard::cardFor(drawing);
+            cards_.push_back(QVariantMap{
+                {QStringLiteral("key"), qs(drawing.localId)},
+                {QStringLiteral("title"), qs(card.title)},
+                {QStringLiteral("projectLabel"), qs(card.projectLabel)},
+                {QStringLiteral("storage"), storageKey(card.storage)},
+                {QStringLiteral("storageLabel"), qs(card.storageLabel)},
+                {QStringLiteral("kindLabel"), qs(card.kindLabel)},
+                {QStringLiteral("actionLabel"), qs(card.actionLabel)},
+            });
+        }
+    }
+    emit cardsChanged();
+}
+
+QString DashboardScreen::projectMenuLabel() const {
+    if (!viewModel_) return qs(dashboard::projectMenuLabel({}, selectedProjectId_));
+    return qs(dashboard::projectMenuLabel(viewModel_->projects(), selectedProjectId_));
+}
+
+QVariantList DashboardScreen::projectEntries() const {
+    QVariantList entries{QVariantMap{{QStringLiteral("title"), QString(dashboard::kAllProjects)},
+                                     {QStringLiteral("projectId"), qint64(0)}}};
+    if (!viewModel_) return entries;
+    for (const Project& project : viewModel_->projects()) {
+        entries.push_back(QVariantMap{{QStringLiteral("title"), "\U0001F4C1 " + qs(project.name)},
+                                      {QStringLiteral("projectId"), qint64(project.id)}});
+    }
+    return entries;
+}
+
+QString DashboardScreen::syncConfirmMessage() const {
+    const QString host = viewModel_ ? viewModel_->appDefaults().serviceHostName : QString();
+    return QStringLiteral(
+               "This will pull the latest projects, blueprints, and team markups from ") +
+           host +
+           QStringLiteral(
+               " and safely merge any offline edits stored on your device without overwriting "
+               "your team's work.");
+}
+
+void DashboardScreen::openCard(int cardIndex) {
+    if (!viewModel_ || cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= positions_.size()) {
+        return;
+    }
+    const DrawingRecord drawing = viewModel_->drawings()[positions_[cardIndex]];
+    viewModel_->downloadAndOpenDrawing(drawing);
+}
+
+void DashboardScreen::importFile(const QUrl& file) {
+    if (!viewModel_ || file.isEmpty()) return;
+    const Project* project = dashboard::selectedProject(viewModel_->projects(), selectedProjectId_);
+    const std::int64_t projectId = project ? project->id : 0;
+    const QString projectName = project ? qs(project->name) : QString(dashboard::kGeneralProject);
+    viewModel_->importLocalBlueprint(file, projectId, projectName);
+}
+
+void DashboardScreen::syncNow() {
+    if (viewModel_) viewModel_->syncWithServer();
+}
+
+void DashboardScreen::signOut() {
+    if (viewModel_) viewModel_->logout();
+}
+
+void DashboardScreen::dismissStatus() {
+    if (viewModel_) viewModel_->setStatusBannerMessage(std::nullopt);
+}
+
+}  // namespace kestrin::app

@@ -1,0 +1,73 @@
+// The drawing list screen's own state and actions: the project and storage filters, the
+// cards of the drawings that pass them, the project menu, and the calls into the view model
+// that its buttons make. QML creates one per screen, so the filters start afresh each time
+// the list is shown.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <cstddef>
+#include <vector>
+
+#include "app/DrawingsViewModel.h"
+
+namespace kestrin::app {
+
+class DashboardScreen : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(kestrin::app::DrawingsViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY
+                   viewModelChanged)
+    Q_PROPERTY(qint64 selectedProjectId READ selectedProjectId WRITE setSelectedProjectId NOTIFY
+                   filtersChanged)
+    Q_PROPERTY(
+        QString storageFilter READ storageFilter WRITE setStorageFilter NOTIFY filtersChanged)
+    // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
+    //   storageLabel, kindLabel, actionLabel}] in list order.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(QString projectMenuLabel READ projectMenuLabel NOTIFY cardsChanged)
+    // [{title, projectId}]: "All Projects" first, then one per project.
+    Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
+    Q_PROPERTY(QString syncConfirmMessage READ syncConfirmMessage NOTIFY viewModelChanged)
+
+public:
+    explicit DashboardScreen(QObject* parent = nullptr);
+
+    DrawingsViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(DrawingsViewModel* viewModel);
+    qint64 selectedProjectId() const { return selectedProjectId_; }
+    void setSelectedProjectId(qint64 projectId);
+    QString storageFilter() const { return storageFilter_; }
+    void setStorageFilter(const QString& filter);
+
+    QVariantList cards() const { return cards_; }
+    QString projectMenuLabel() const;
+    QVariantList projectEntries() const;
+    QString syncConfirmMessage() const;
+
+    // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
+    Q_INVOKABLE void openCard(int cardIndex);
+    // A file picked in the importer, into the selected project (or "General").
+    Q_INVOKABLE void importFile(const QUrl& file);
+    Q_INVOKABLE void syncNow();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void dismissStatus();
+
+signals:
+    void viewModelChanged();
+    void filtersChanged();
+    void cardsChanged();
+
+private:
+    void rebuild();
+
+    QPointer<DrawingsViewModel> viewModel_;
+    qint64 selectedProjectId_ = 0;
+    QString storageFilter_ = QStringLiteral("all");
+    std::vector<std::size_t> positions_;  // of each card in the view model's list
+    QVariantList cards_;
+};
+
+}  // namespace kestrin::app

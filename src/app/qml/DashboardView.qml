@@ -1,0 +1,376 @@
+// The drawing list: header (import, sync, sign-out), update banner, storage and project
+// filters, status banner, and the cards of the drawings that pass the filters.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Kestrin.Native
+
+Rectangle {
+    id: root
+    objectName: "dashboardView"
+    color: Theme.pageBackground
+
+    // The shared view model, under a name the screen state's own property does not hide.
+    readonly property var sharedViewModel: viewModel
+
+    DashboardScreen {
+        id: screen
+        objectName: "dashboardScreen"
+        viewModel: root.sharedViewModel
+    }
+
+    component Chip: PillButton {
+        property bool chosen: false
+        fontSize: 12
+        fontWeight: Font.Bold
+        padX: 12
+        padY: 6
+        radius: 20
+        fillColor: chosen ? Theme.amber : Theme.controlBackground
+        textColor: chosen ? "black" : "white"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header.
+        Rectangle {
+            id: header
+            color: Theme.listHeader
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 20
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 10
+                anchors.bottomMargin: 10
+                spacing: 10
+                Rectangle {
+                    width: 30
+                    height: 30
+                    radius: 7
+                    color: Theme.amber
+                    Text {
+                        anchors.centerIn: parent
+                        text: "K"
+                        font.pixelSize: 17
+                        font.weight: Font.Black
+                        color: Theme.pageBackground
+                    }
+                }
+                // The title, then the flexible space; on a narrow window the title is cut.
+                Item {
+                    Layout.fillWidth: true
+                    implicitWidth: title.implicitWidth
+                    implicitHeight: title.implicitHeight
+                    clip: true
+                    Row {
+                        id: title
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            text: "KESTRIN "
+                            font.pixelSize: 18
+                            font.weight: Font.Black
+                            color: "white"
+                        }
+                        Text {
+                            text: "BluePrint"
+                            font.pixelSize: 18
+                            font.weight: Font.Bold
+                            color: Theme.amber
+                        }
+                    }
+                }
+                PillButton {
+                    objectName: "importButton"
+                    text: "➕ Import"
+                    fontSize: 12
+                    fillColor: Theme.importBlue
+                    onClicked: importDialog.open()
+                }
+                PillButton {
+                    id: syncButton
+                    objectName: "syncButton"
+                    padX: 10
+                    padY: 4
+                    fillColor: Theme.controlBackground
+                    outlineColor: Theme.greyAt(0.35)
+                    outlineWidth: 1
+                    onClicked: syncDialog.open()
+                    contentItem: Column {
+                        spacing: 0
+                        Text {
+                            // A cloud with circling arrows.
+                            text: "⟳☁"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            color: Theme.amber
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            text: "Sync"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            color: Theme.amber
+                            font.pixelSize: 9
+                            font.weight: Font.Bold
+                        }
+                    }
+                }
+                PillButton {
+                    objectName: "signOutButton"
+                    text: "🚪"
+                    fontSize: 13
+                    fontWeight: Font.Normal
+                    padX: 6
+                    padY: 6
+                    fillColor: Theme.signOutGrey
+                    onClicked: screen.signOut()
+                }
+            }
+            BusyBar {
+                objectName: "listBusyBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.bottom
+                z: 2
+                running: viewModel.isLoading
+            }
+        }
+
+        UpdateBanner {
+            objectName: "listUpdateBanner"
+            visible: viewModel.availableUpdateVersion !== undefined
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 8
+            onUpdateRequested: desktop.openLink(viewModel.availableUpdateUrl || "")
+        }
+
+        // Filters.
+        Flickable {
+            Layout.fillWidth: true
+            implicitHeight: filterRow.implicitHeight + 20
+            contentWidth: filterRow.implicitWidth + 28
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: filterRow
+                x: 14
+                y: 10
+                spacing: 8
+                Chip {
+                    objectName: "allFilterChip"
+                    text: "☁️ All Blueprints"
+                    chosen: screen.storageFilter === "all"
+                    onClicked: screen.storageFilter = "all"
+                }
+                Chip {
+                    objectName: "phoneFilterChip"
+                    text: "📱 Saved on iPhone"
+                    chosen: screen.storageFilter === "phone"
+                    onClicked: screen.storageFilter = "phone"
+                }
+                Chip {
+                    id: projectButton
+                    objectName: "projectMenuButton"
+                    text: screen.projectMenuLabel
+                    onClicked: projectMenu.popup(projectButton, 0, projectButton.height)
+                    DarkMenu {
+                        id: projectMenu
+                        objectName: "projectMenu"
+                        Instantiator {
+                            model: screen.projectEntries
+                            delegate: DarkMenuItem {
+                                objectName: "projectEntry_" + index
+                                text: modelData.title
+                                onTriggered: screen.selectedProjectId = modelData.projectId
+                            }
+                            onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => projectMenu.removeItem(object)
+                        }
+                    }
+                }
+            }
+        }
+
+        // Status banner.
+        Rectangle {
+            objectName: "statusBanner"
+            visible: viewModel.statusBannerMessage !== undefined
+            color: Theme.statusBanner
+            Layout.fillWidth: true
+            implicitHeight: statusRow.implicitHeight + 16
+            RowLayout {
+                id: statusRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                Text {
+                    objectName: "statusText"
+                    text: viewModel.statusBannerMessage || ""
+                    color: "white"
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                PillButton {
+                    objectName: "dismissStatusButton"
+                    text: "✕"
+                    textColor: Theme.grey
+                    fillColor: "transparent"
+                    padX: 4
+                    padY: 0
+                    onClicked: screen.dismissStatus()
+                }
+            }
+        }
+
+        // Drawings.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: screen.cards.length === 0
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 8
+                Text {
+                    text: "📄"
+                    font.pixelSize: 44
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    text: "No blueprints found"
+                    color: "white"
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    text: "Tap '🔄 Sync' to load project blueprints or '➕ Import' to open a PDF/Image from your iPhone."
+                    color: Theme.grey
+                    font.pixelSize: 13
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                }
+            }
+
+            GridView {
+                id: grid
+                objectName: "drawingGrid"
+                visible: screen.cards.length > 0
+                anchors.fill: parent
+                clip: true
+                // Padding 14; each cell carries the 12 between columns at its right, so the
+                // right margin is what is left of the 14.
+                leftMargin: 14
+                rightMargin: 2
+                topMargin: 14
+                bottomMargin: 2
+                // Adaptive columns of at least 320, 12 apart.
+                readonly property int columns: Math.max(1, Math.floor((width - 28 + 12) / (320 + 12)))
+                cellWidth: Math.floor((width - 28 + 12) / columns)
+                cellHeight: 122
+                model: screen.cards
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
+                }
+                delegate: Item {
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    DrawingCard {
+                        objectName: "drawingCard_" + index
+                        entry: modelData
+                        width: parent.width - 12
+                        height: parent.height - 12
+                        onClicked: screen.openCard(index)
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: syncDialog
+        objectName: "syncConfirmDialog"
+        anchors.centerIn: parent
+        width: Math.min(380, root.width - 40)
+        modal: true
+        title: "Sync with Kestrin Cloud"
+        background: Rectangle {
+            color: Theme.card
+            radius: 14
+        }
+        header: Text {
+            text: syncDialog.title
+            color: "white"
+            font.pixelSize: 17
+            font.weight: Font.Bold
+            horizontalAlignment: Text.AlignHCenter
+            topPadding: 18
+            bottomPadding: 4
+        }
+        contentItem: Text {
+            text: screen.syncConfirmMessage
+            color: Qt.rgba(1, 1, 1, 0.85)
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        footer: RowLayout {
+            spacing: 8
+            PillButton {
+                objectName: "syncCancelButton"
+                text: "Cancel"
+                fontWeight: Font.Normal
+                fontSize: 15
+                padY: 10
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.margins: 12
+                onClicked: syncDialog.close()
+            }
+            PillButton {
+                objectName: "syncNowButton"
+                text: "Sync Now"
+                fontSize: 15
+                padY: 10
+                fillColor: Theme.amber
+                textColor: "black"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.margins: 12
+                onClicked: {
+                    syncDialog.close()
+                    screen.syncNow()
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: importDialog
+        objectName: "importDialog"
+        title: "Import a blueprint"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
+            "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
+        onAccepted: screen.importFile(selectedFile)
+    }
+}

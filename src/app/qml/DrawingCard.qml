@@ -1,0 +1,77 @@
+// One drawing in the list: name, project, storage badge, kind badge and the action label.
+// Tapping anywhere on it opens the drawing.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+Button {
+    id: card
+    property var entry: ({})
+
+    padding: 14
+    hoverEnabled: true
+    background: Rectangle {
+        color: Theme.card
+        radius: 14
+        border.color: card.hovered ? Theme.withOpacity(Theme.amber, 0.35) : "transparent"
+        border.width: 1
+        opacity: card.down ? 0.8 : 1
+    }
+    contentItem: ColumnLayout {
+        spacing: 10
+        Text {
+            objectName: "cardTitle"
+            text: card.entry.title || ""
+            color: "white"
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                objectName: "cardProject"
+                text: card.entry.projectLabel || ""
+                color: Theme.amber
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "cardStorage"
+                text: card.entry.storageLabel || ""
+                color: card.entry.storage === "cloud" ? Theme.grey : Theme.bannerTitleGreen
+                font.pixelSize: 11
+                font.weight: card.entry.storage === "cloud" ? Font.Medium : Font.Bold
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                objectName: "cardKind"
+                text: card.entry.kindLabel || ""
+                color: Theme.grey
+                font.pixelSize: 10
+                font.weight: Font.Bold
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                color: Theme.amber
+                radius: 8
+                implicitWidth: action.implicitWidth + 24
+                implicitHeight: action.implicitHeight + 14
+                Text {
+                    id: action
+                    objectName: "cardAction"
+                    anchors.centerIn: parent
+                    text: card.entry.actionLabel || ""
+                    color: "black"
+                    font.pixelSize: 11
+                    font.weight: Font.Black
+                }
+            }
+        }
+    }
+}

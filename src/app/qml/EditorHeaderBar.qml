@@ -1,0 +1,130 @@
+// The editor's top bar: "← Back", the drawing's name, page navigation, and the phone save,
+// cloud save and PDF export buttons.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+Rectangle {
+    id: bar
+    property var controller
+    color: Theme.editorHeader
+    implicitHeight: row.implicitHeight + 16
+
+    component SaveButton: PillButton {
+        fontSize: 11
+        fontWeight: Font.Bold
+        padX: 9
+        padY: 6
+        radius: 8
+    }
+
+    // On a window too narrow for every control the bar scrolls sideways.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: Math.max(width, row.implicitWidth + 20)
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        clip: true
+
+        RowLayout {
+            id: row
+            x: 10
+            y: 8
+            width: scroller.contentWidth - 20
+            height: scroller.height - 16
+            spacing: 8
+
+            PillButton {
+                objectName: "backButton"
+                text: "← Back"
+                fontSize: 12
+                padX: 10
+                padY: 6
+                fillColor: Theme.headerChip
+                onClicked: bar.controller.back()
+            }
+            Text {
+                objectName: "drawingNameLabel"
+                text: bar.controller.drawingName
+                color: "white"
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                // Gives way to the buttons on a narrow window.
+                Layout.maximumWidth: Math.max(80, bar.width - 420)
+            }
+            Rectangle {
+                objectName: "pageNavigation"
+                visible: bar.controller.pageNavigationShown
+                color: Theme.headerChip
+                radius: 6
+                implicitWidth: pages.implicitWidth + 12
+                implicitHeight: pages.implicitHeight + 8
+                Row {
+                    id: pages
+                    anchors.centerIn: parent
+                    spacing: 4
+                    component PageArrow: Text {
+                        property bool active: true
+                        signal tapped
+                        color: "white"
+                        opacity: active ? 1 : 0.35
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                        MouseArea {
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            enabled: parent.active
+                            onClicked: parent.tapped()
+                        }
+                    }
+                    PageArrow {
+                        objectName: "previousPageButton"
+                        text: "◀"
+                        active: bar.controller.previousPageEnabled
+                        onTapped: bar.controller.previousPage()
+                    }
+                    Text {
+                        objectName: "pageLabel"
+                        text: bar.controller.pageLabel
+                        color: "white"
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                    }
+                    PageArrow {
+                        objectName: "nextPageButton"
+                        text: "▶"
+                        active: bar.controller.nextPageEnabled
+                        onTapped: bar.controller.nextPage()
+                    }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            SaveButton {
+                objectName: "savePhoneButton"
+                text: "💾 Phone"
+                fillColor: Theme.phoneSave
+                onClicked: bar.controller.saveToPhone()
+            }
+            SaveButton {
+                objectName: "saveCloudButton"
+                text: "☁️ Cloud"
+                fillColor: Theme.cloudSave
+                onClicked: bar.controller.saveToCloud()
+            }
+            SaveButton {
+                objectName: "exportButton"
+                text: "📄 PDF"
+                fillColor: Theme.amber
+                textColor: "black"
+                onClicked: bar.controller.exportPdf()
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+// A dark alert with a title, one text field and a column of buttons, centred over the screen.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+
+Popup {
+    id: prompt
+    property string title
+    property alias field: input
+    default property alias buttons: buttonColumn.data
+    // Escape in the field: the prompt's cancel button.
+    signal cancelled
+
+    anchors.centerIn: T.Overlay.overlay
+    width: Math.min(320, (parent ? parent.width : 320) - 40)
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+    background: Rectangle {
+        color: Qt.rgba(0.13, 0.16, 0.23, 0.98)
+        radius: 14
+        border.color: Theme.toolbarOutline
+        border.width: 1
+    }
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
+    onOpened: input.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        Text {
+            text: prompt.title
+            color: "white"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+            Layout.topMargin: 18
+            Layout.bottomMargin: 12
+        }
+        TextField {
+            id: input
+            Keys.onEscapePressed: prompt.cancelled()
+            color: "white"
+            placeholderTextColor: Theme.grey
+            font.pixelSize: 14
+            selectByMouse: true
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            background: Rectangle {
+                color: Theme.fieldBackground
+                radius: 7
+                border.color: Theme.toolbarOutline
+                border.width: 1
+                implicitHeight: 34
+            }
+        }
+        ColumnLayout {
+            id: buttonColumn
+            spacing: 0
+            Layout.fillWidth: true
+        }
+    }
+}

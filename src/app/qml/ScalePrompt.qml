@@ -1,0 +1,28 @@
+// "Calibrate Blueprint Scale": the real length of the ruler just drawn, in metres.
+import QtQuick
+
+PromptDialog {
+    id: prompt
+    objectName: "scalePrompt"
+    property var controller
+    visible: controller.showScalePrompt
+    title: "Calibrate Blueprint Scale"
+    field.objectName: "scalePromptField"
+    field.placeholderText: "Real distance in meters (e.g. 2.5)"
+    field.inputMethodHints: Qt.ImhFormattedNumbersOnly
+    field.text: controller.scaleMetersInput
+    onCancelled: controller.cancelScale()
+    field.onTextEdited: controller.scaleMetersInput = field.text
+
+    PromptButton {
+        objectName: "scaleCancelButton"
+        text: "Cancel"
+        cancelRole: true
+        onClicked: prompt.controller.cancelScale()
+    }
+    PromptButton {
+        objectName: "setScaleButton"
+        text: "Set Scale"
+        onClicked: prompt.controller.setScale()
+    }
+}

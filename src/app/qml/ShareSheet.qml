@@ -1,0 +1,114 @@
+// The exported PDF's share sheet: its name and the desktop's ways to hand it on.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Dialogs
+import QtQuick.Layouts
+
+Popup {
+    id: sheet
+    objectName: "shareSheet"
+    property var controller
+    readonly property string filePath: controller.exportedFilePath
+
+    visible: controller.showShareSheet && filePath !== ""
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: if (controller.showShareSheet) controller.closeShareSheet()
+    parent: T.Overlay.overlay
+    width: Math.min(460, parent ? parent.width - 24 : 460)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height - 12 : 0
+    padding: 16
+    background: Rectangle {
+        color: Qt.rgba(0.10, 0.13, 0.20, 0.98)
+        radius: 16
+        border.color: Theme.toolbarOutline
+        border.width: 1
+    }
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        RowLayout {
+            spacing: 10
+            Text {
+                text: "📄"
+                font.pixelSize: 28
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Text {
+                    objectName: "shareFileName"
+                    text: desktop.fileName(sheet.filePath)
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    elide: Text.ElideMiddle
+                    Layout.fillWidth: true
+                }
+                Text {
+                    text: "PDF Document"
+                    color: Theme.grey
+                    font.pixelSize: 11
+                }
+            }
+        }
+        GridLayout {
+            columns: 2
+            columnSpacing: 8
+            rowSpacing: 8
+            Layout.fillWidth: true
+            component ShareAction: PillButton {
+                Layout.fillWidth: true
+                fontSize: 13
+                padY: 10
+                radius: 10
+                fillColor: Theme.idleControl
+            }
+            ShareAction {
+                objectName: "shareOpen"
+                text: "Open"
+                onClicked: desktop.openFile(sheet.filePath)
+            }
+            ShareAction {
+                objectName: "shareShowInFolder"
+                text: "Show in Folder"
+                onClicked: desktop.showInFolder(sheet.filePath)
+            }
+            ShareAction {
+                objectName: "shareSaveCopy"
+                text: "Save a Copy…"
+                onClicked: saveDialog.open()
+            }
+            ShareAction {
+                objectName: "shareCopyPath"
+                text: "Copy Path"
+                onClicked: desktop.copyPath(sheet.filePath)
+            }
+        }
+        PillButton {
+            objectName: "shareDone"
+            text: "Done"
+            Layout.fillWidth: true
+            fontSize: 14
+            padY: 10
+            radius: 10
+            fillColor: Theme.amber
+            textColor: "black"
+            onClicked: sheet.close()
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        title: "Save a Copy"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF documents (*.pdf)"]
+        onAccepted: desktop.saveCopy(sheet.filePath, selectedFile)
+    }
+}

@@ -1,0 +1,112 @@
+// The drawing list in offline mode over a manifest on the phone: the cards and their badges,
+// the storage and project filters, the empty state and the status banner.
+#include "TestFiles.h"
+#include "UiFixture.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+class DashboardScreen : public UiFixture {
+protected:
+    static DrawingRecord record(std::int64_t id, std::int64_t projectId, std::string name,
+                                std::optional<std::string> localFilePath, StorageSyncState state) {
+        DrawingRecord r;
+        r.id = id;
+        r.localId = id > 0 ? "srv_" + std::to_string(id) : "local_" + name;
+        r.projectId = projectId;
+        r.projectName = projectId == 0 ? "General" : "Project " + std::to_string(projectId);
+        r.name = std::move(name);
+        r.originalPath = "files/" + r.name + ".pdf";
+        r.localFilePath = std::move(localFilePath);
+        r.syncState = state;
+        return r;
+    }
+
+    QString cardText(int index, const QString& part) {
+        QQuickItem* card = item("drawingCard_" + QString::number(index));
+        if (!card) return QStringLiteral("<no card>");
+        QQuickItem* label = findVisible(card, part);
+        return label ? label->property("text").toString() : QStringLiteral("<no label>");
+    }
+    int cardCount() { return object("dashboardScreen")->property("cards").toList().size(); }
+};
+
+TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
+    const std::string plan = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
+    storage().saveLocalDrawingsManifest({
+        record(0, 0, "Imported sketch", "/phone/sketch.PNG", StorageSyncState::localOnly),
+        record(11, 1, "Level 1", plan, StorageSyncState::downloaded),
+        record(12, 2, "Level 2", plan, StorageSyncState::modifiedOffline),
+        record(13, 2, "Roof", std::nullopt, StorageSyncState::cloudOnly),
+    });
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+    ASSERT_EQ(cardCount(), 4);
+    EXPECT_FALSE(shown("emptyState"));
+    EXPECT_EQ(text("projectMenuButton"), "\U0001F4C1 All Projects \u25BC");
+    struct Expected {
+        int index;
+        const char* storage;
+        const char* kind;
+        const char* action;
+    };
+    for (const Expected& e : std::vector<Expected>{
+             {0, "\u2705 On Device", "\U0001F5BC\uFE0F IMG DRAWING", "OPEN"},
+             {1, "\u2705 On Device", "\U0001F4C4 PDF DRAWING", "OPEN"},
+             {2, "\U0001F4BE Modified Offline", "\U0001F4C4 PDF DRAWING", "OPEN"},
+             {3, "\u2601\uFE0F Cloud", "\U0001F4C4 PDF DRAWING", "DOWNLOAD & OPEN"},
+         }) {
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(cardText(e.index, "cardStorage"), e.storage);
+        EXPECT_EQ(cardText(e.index, "cardKind"), e.kind);
+        EXPECT_EQ(cardText(e.index, "cardAction"), e.action);
+    }
+    EXPECT_EQ(cardText(2, "cardProject"), "\U0001F3E2 Project: Project 2");
+    screenshot("drawing-list-offline");
+
+    // The sync confirmation names the service; "Cancel" starts nothing.
+    ASSERT_TRUE(click("syncButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("syncNowButton"); }, 3000));
+    screenshot("drawing-list-sync-confirm");
+    ASSERT_TRUE(click("syncCancelButton"));
+    EXPECT_TRUE(waitFor([&] { return !shown("syncNowButton"); }, 3000));
+    EXPECT_FALSE(vm->isLoading());
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+
+    ASSERT_TRUE(click("importButton"));
+    QTest::qWait(300);
+    screenshot("drawing-list-import-dialog");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(100);
+
+    window->resize(360, 640);
+    ASSERT_TRUE(waitFor([&] { return centreOf(item("signOutButton")).x() < 360; }, 3000));
+    screenshot("drawing-list-narrow");
+    window->resize(1280, 800);
+
+    ASSERT_TRUE(click("phoneFilterChip"));
+    EXPECT_EQ(cardCount(), 3) << "the cloud-only drawing is hidden";
+    // Offline mode knows no projects: the menu offers "All Projects" only, and a project
+    // chosen earlier still filters.
+    object("dashboardScreen")->setProperty("selectedProjectId", 2);
+    EXPECT_EQ(text("projectMenuButton"), "\U0001F4C1 All Projects \u25BC");
+    EXPECT_EQ(cardCount(), 1);
+    EXPECT_EQ(cardText(0, "cardTitle"), "Level 2");
+
+    object("dashboardScreen")->setProperty("selectedProjectId", 9);
+    EXPECT_EQ(cardCount(), 0);
+    EXPECT_TRUE(shown("emptyState"));
+    ASSERT_TRUE(click("allFilterChip"));
+    EXPECT_TRUE(shown("emptyState"));
+
+    ASSERT_TRUE(click("dismissStatusButton"));
+    EXPECT_FALSE(vm->statusBannerMessage().has_value());
+    EXPECT_FALSE(shown("statusBanner"));
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
