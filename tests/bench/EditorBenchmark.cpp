@@ -268,17 +268,29 @@ PageAnnotations sheetOf5000() {
     return page;
 }
 
-void BM_CanvasFrame5000(benchmark::State& bench) {
-    ensureBenchApp();
-    static const PageAnnotations page = sheetOf5000();
-    EditorState state = editorOnPage({3000, 2000}, page);
-    state.activeTool = DrawingTool::select;
-    const char* const kinds[] = {"shape", "pin", "text"};
-    state.selectedElement = editor::SelectedElementRef{kinds[bench.range(0)], 120};
-    bench.SetLabel(std::string(kinds[bench.range(0)]) + " selected");
+// The busy sheet of 5,000 markups in the editor, with element 120 of the kind `bench.range(0)`
+// picks (shape, pin, text) selected, and the canvas image a frame is painted into.
+constexpr const char* kSelectableKinds[] = {"shape", "pin", "text"};
 
-    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
-                 QImage::Format_ARGB32_Premultiplied);
+EditorState busySheetWithSelection(benchmark::State& bench, const char* labelSuffix) {
+    ensureBenchApp();
+    static const PageAnnotations sheet = sheetOf5000();
+    EditorState state = editorOnPage({3000, 2000}, sheet);
+    state.activeTool = DrawingTool::select;
+    const char* const kind = kSelectableKinds[bench.range(0)];
+    state.selectedElement = editor::SelectedElementRef{kind, 120};
+    bench.SetLabel(std::string(kind) + labelSuffix);
+    return state;
+}
+
+QImage canvasImage() {
+    return QImage(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+void BM_CanvasFrame5000(benchmark::State& bench) {
+    const EditorState state = busySheetWithSelection(bench, " selected");
+    QImage image = canvasImage();
     for (auto _ : bench) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -298,16 +310,8 @@ BENCHMARK(BM_CanvasFrame5000)
 // of 5,000 markups: the runs around the element come from the layer cache, the element and the
 // overlay are drawn fresh. Every iteration moves the element, as a drag event does.
 void BM_CanvasFrameWhileDragging5000(benchmark::State& bench) {
-    ensureBenchApp();
-    static const PageAnnotations sheet = sheetOf5000();
-    EditorState state = editorOnPage({3000, 2000}, sheet);
-    state.activeTool = DrawingTool::select;
-    const char* const kinds[] = {"shape", "pin", "text"};
-    state.selectedElement = editor::SelectedElementRef{kinds[bench.range(0)], 120};
-    bench.SetLabel(std::string(kinds[bench.range(0)]) + " dragged");
-
-    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
-                 QImage::Format_ARGB32_Premultiplied);
+    EditorState state = busySheetWithSelection(bench, " dragged");
+    QImage image = canvasImage();
     services::LayeredCanvasPainter layers;
     const auto frame = [&] {
         image.fill(Qt::white);
@@ -339,8 +343,7 @@ void BM_CanvasFrameWhilePanning5000(benchmark::State& bench) {
     ensureBenchApp();
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
-    QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image = canvasImage();
     services::LayeredCanvasPainter layers;
     const auto frame = [&] {
         image.fill(Qt::white);
