@@ -1,9 +1,11 @@
 // The drawing list screen's state, over the view model.
 #include "app/DashboardScreen.h"
 
-#include "app/DashboardCards.h"
+#include "state/DashboardCards.h"
 
 namespace kestrin::app {
+
+namespace dashboard = state::dashboard;
 
 namespace {
 

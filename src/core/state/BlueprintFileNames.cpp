@@ -23,8 +23,12 @@ bool isSeparator(char c) {
 
 }  // namespace
 
+bool endsInPdf(std::string_view path) {
+    return endsWithIgnoringAsciiCase(path, ".pdf");
+}
+
 std::string downloadExtension(std::string_view originalPath) {
-    return endsWithIgnoringAsciiCase(originalPath, ".pdf") ? "pdf" : "png";
+    return endsInPdf(originalPath) ? "pdf" : "png";
 }
 
 std::string downloadFileName(std::int64_t drawingId, std::string_view originalPath,

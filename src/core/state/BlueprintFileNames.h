@@ -9,6 +9,9 @@
 
 namespace kestrin::state {
 
+// True when the path ends in ".pdf" in any letter case.
+bool endsInPdf(std::string_view path);
+
 // "pdf" when `originalPath` ends in ".pdf" in any letter case, "png" otherwise, so a "data:"
 // URL is stored as "png" even when it carries a PDF.
 std::string downloadExtension(std::string_view originalPath);

@@ -10,7 +10,7 @@
 #include "model/DrawingRecord.h"
 #include "model/Project.h"
 
-namespace kestrin::app::dashboard {
+namespace kestrin::state::dashboard {
 
 inline constexpr const char* kAllStorage = "all";
 inline constexpr const char* kPhoneStorage = "phone";
@@ -46,4 +46,4 @@ std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t 
 
 DrawingCard cardFor(const DrawingRecord& drawing);
 
-}  // namespace kestrin::app::dashboard
+}  // namespace kestrin::state::dashboard

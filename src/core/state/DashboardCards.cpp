@@ -1,22 +1,11 @@
 // The drawing list screen's filter and card texts.
-#include "app/DashboardCards.h"
+#include "state/DashboardCards.h"
 
 #include <algorithm>
-#include <cctype>
 
-namespace kestrin::app::dashboard {
+#include "state/BlueprintFileNames.h"
 
-namespace {
-
-bool endsWithPdf(const std::string& path) {
-    static const std::string suffix = ".pdf";
-    if (path.size() < suffix.size()) return false;
-    return std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
-}  // namespace
+namespace kestrin::state::dashboard {
 
 bool passesFilters(const DrawingRecord& drawing, std::int64_t selectedProjectId,
                    const std::string& storageFilter) {
@@ -62,9 +51,9 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
         card.storageLabel = "\u2601\uFE0F Cloud";
     }
     const std::string& path = drawing.localFilePath ? *drawing.localFilePath : drawing.originalPath;
-    card.kindLabel = endsWithPdf(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
+    card.kindLabel = endsInPdf(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
     card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
     return card;
 }
 
-}  // namespace kestrin::app::dashboard
+}  // namespace kestrin::state::dashboard

@@ -2,9 +2,9 @@
 // project menu say.
 #include <gtest/gtest.h>
 
-#include "app/DashboardCards.h"
+#include "state/DashboardCards.h"
 
-namespace kestrin::app::dashboard {
+namespace kestrin::state::dashboard {
 namespace {
 
 DrawingRecord drawing(std::int64_t projectId, std::optional<std::string> localFilePath,
@@ -78,4 +78,4 @@ TEST(DashboardCards, ProjectMenuNamesTheSelectedProjectOrAllProjects) {
 }
 
 }  // namespace
-}  // namespace kestrin::app::dashboard
+}  // namespace kestrin::state::dashboard
