@@ -1,6 +1,7 @@
 #include "services/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace kestrin::services {
@@ -35,6 +36,10 @@ AppPaths AppPaths::fromEnvironment() {
     paths.documentsDirectory_ = platformLocation(QStandardPaths::GenericDataLocation);
     paths.temporaryDirectory_ = platformLocation(QStandardPaths::TempLocation);
     return paths;
+}
+
+QString AppPaths::manifestFile() const {
+    return QFileInfo(settingsFile_).absolutePath() + "/kestrin_local_drawings_manifest.json";
 }
 
 QString AppPaths::blueprintsDirectory() const {

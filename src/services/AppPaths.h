@@ -1,5 +1,6 @@
-// Where the app keeps its data: the settings file (INI), the private documents directory with
-// the blueprints folder, and the temporary directory for exports. Defaults come from
+// Where the app keeps its data: the settings file (INI) with the drawings manifest's file
+// beside it, the private documents directory with the blueprints folder, and the temporary
+// directory for exports. Defaults come from
 // QStandardPaths; a data directory (KESTRIN_DATA_DIR, or a tool's --data-dir) puts all of them
 // under one folder, for tests, demos and portable use.
 #pragma once
@@ -16,6 +17,8 @@ public:
     static AppPaths fromEnvironment();
 
     QString settingsFile() const { return settingsFile_; }
+    // In the settings file's folder: "kestrin_local_drawings_manifest.json".
+    QString manifestFile() const;
     QString documentsDirectory() const { return documentsDirectory_; }
     // documentsDirectory() + "/KestrinBlueprints"; not created here.
     QString blueprintsDirectory() const;

@@ -8,6 +8,7 @@
 #include "protocol/BaseUrl.h"
 #include "protocol/SavedAccountList.h"
 #include "protocol/StorageBlobs.h"
+#include "services/ManifestFile.h"
 #include "services/SettingsStore.h"
 
 namespace kestrin::services {
@@ -50,7 +51,8 @@ struct DeviceStorage::Impl {
         : paths(std::move(p)),
           defaults(std::move(d)),
           secureStore(std::move(s)),
-          settings(paths.settingsFile()) {}
+          settings(paths.settingsFile()),
+          manifest(paths.manifestFile()) {}
 
     std::vector<SavedAccount> storedAccounts() const {
         const auto blob = settings.bytes(keys::savedAccounts);
@@ -79,6 +81,7 @@ struct DeviceStorage::Impl {
     AppDefaults defaults;
     std::shared_ptr<SecureStore> secureStore;
     SettingsStore settings;
+    ManifestFile manifest;
 };
 
 DeviceStorage::DeviceStorage(AppPaths paths, AppDefaults defaults,
@@ -173,13 +176,29 @@ void DeviceStorage::saveCachedUser(const std::optional<User>& user) {
 }
 
 std::vector<DrawingRecord> DeviceStorage::loadLocalDrawingsManifest() const {
-    const auto blob = impl_->settings.bytes(keys::manifest);
+    // Versions before the manifest had its own file kept it in the settings; that copy counts
+    // until the first start (or save) moves it.
+    const auto blob =
+        impl_->manifest.exists() ? impl_->manifest.read() : impl_->settings.bytes(keys::manifest);
     if (!blob) return {};
     return protocol::decodeManifest(view(*blob));
 }
 
 bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings) {
-    return impl_->settings.setBytes(keys::manifest, toBytes(protocol::encodeManifest(drawings)));
+    if (!impl_->manifest.write(toBytes(protocol::encodeManifest(drawings)))) return false;
+    if (impl_->settings.contains(keys::manifest)) impl_->settings.remove(keys::manifest);
+    return true;
+}
+
+void DeviceStorage::moveLegacyManifest() {
+    SettingsStore& settings = impl_->settings;
+    if (!settings.contains(keys::manifest)) return;
+    // A file already there was written after the legacy copy, so only the copy goes.
+    if (!impl_->manifest.exists()) {
+        const auto legacy = settings.bytes(keys::manifest);
+        if (!legacy || !impl_->manifest.write(*legacy)) return;
+    }
+    settings.remove(keys::manifest);
 }
 
 QString DeviceStorage::blueprintsDirectory() const {
@@ -206,6 +225,7 @@ QCoro::Task<std::optional<QString>> DeviceStorage::savedPassword() {
 }
 
 QCoro::Task<> DeviceStorage::migrateSecrets() {
+    moveLegacyManifest();
     SettingsStore& settings = impl_->settings;
 
     // A legacy copy is removed only once the secure store holds the secret; while it is

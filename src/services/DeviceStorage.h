@@ -4,8 +4,10 @@
 // hands it out as its `defaults`.
 //
 // Settings keys: "kestrin_base_url", "kestrin_saved_email" (texts); "kestrin_cached_user",
-// "kestrin_saved_accounts", "kestrin_local_drawings_manifest" (UTF-8 JSON bytes); the legacy
-// texts "kestrin_saved_password" and "kestrin_remember_token" are only read by the migration.
+// "kestrin_saved_accounts" (UTF-8 JSON bytes). The manifest, "kestrin_local_drawings_manifest",
+// is a file of its own (see ManifestFile); older versions kept it under that settings key, and
+// like the legacy texts "kestrin_saved_password" and "kestrin_remember_token" it is only read
+// there until the migration moves it.
 // No password or token is ever written to the settings store. Secrets that older versions
 // left there are removed only once the secure store holds them, so an unavailable secure
 // store never costs the only copy.
@@ -62,6 +64,8 @@ public:
     // Stores the user without its remember token; none (or an encoding failure) removes the key.
     void saveCachedUser(const std::optional<User>& user);
 
+    // The manifest lives in its own file beside the settings (AppPaths::manifestFile); an
+    // older install's copy under the settings key is read until it has been moved.
     std::vector<DrawingRecord> loadLocalDrawingsManifest() const;
     // Replaces the manifest; false (and nothing written) when it cannot be encoded or written.
     bool saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings);
@@ -76,11 +80,16 @@ public:
     // The password typed at the last successful sign-in, for the sign-in screen.
     QCoro::Task<std::optional<QString>> savedPassword();
 
-    // Moves secrets that older versions left in the settings store into the secure store.
-    // Runs once when the client is created; harmless when repeated.
+    // Moves what older versions left in the settings store where it now belongs: the manifest
+    // into its own file (first, before anything waits), secrets into the secure store. Runs
+    // once when the client is created; harmless when repeated.
     QCoro::Task<> migrateSecrets();
 
 private:
+    // The legacy manifest key's bytes into the manifest file, then the key removed; the key
+    // stays when the file cannot be written.
+    void moveLegacyManifest();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,5 +3,6 @@ target_sources(kestrin_services PRIVATE
   AppDefaults.cpp
   AppPaths.cpp
   SettingsStore.cpp
+  ManifestFile.cpp
   KeychainSecureStore.cpp
   DeviceStorage.cpp)

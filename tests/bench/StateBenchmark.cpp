@@ -171,8 +171,9 @@ void BM_StartupToUsableList(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToUsableList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The parts of start-up and sync that the stores do: the manifest read and written through the
-// settings file, and any other settings write, which rewrites the whole file.
+// The parts of start-up and sync that the stores do: the manifest decoded and encoded, read and
+// written through its file, and a settings write (the cached user), which must not pay for the
+// manifest.
 void BM_ManifestStoreParts(benchmark::State& state) {
     ensureBenchApp();
     QTemporaryDir folder;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
 #include "model/SavedAccount.h"
@@ -204,8 +206,19 @@ TEST(StorageBlobs, ManifestRoundTripsAndAnUnreadableBlobGivesAnEmptyList) {
     EXPECT_EQ(decodeManifest(encodeManifest(manifest)), manifest);
     EXPECT_TRUE(decodeManifest(encodeManifest({})).empty());
 
+    // Records are written one per line and read line by line; any other spelling of the same
+    // array (older versions wrote one line, a person may indent it) reads the same.
+    Json array = Json::array();
+    for (const DrawingRecord& record : manifest) array.push_back(record.toJson());
+    for (const std::string& other : {dumpCompact(array), array.dump(2), array.dump(0)}) {
+        EXPECT_EQ(decodeManifest(other), manifest) << other;
+    }
+
+    const std::string twoLines = encodeManifest(manifest);
+    ASSERT_EQ(std::count(twoLines.begin(), twoLines.end(), '\n'), 3);
     for (const std::string blob :
-         {"", "not json", "{\"id\":1}", "[{\"id\":1}, 2]", "[{\"id\":1}"}) {
+         {"", "not json", "{\"id\":1}", "[{\"id\":1}, 2]", "[{\"id\":1}", "[\n{\"id\":1},\n2\n]",
+          "[\n{\"id\":1},\n{\"id\":\n]", "[\n{\"id\":1},\n]"}) {
         EXPECT_TRUE(decodeManifest(blob).empty()) << blob;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StorageTestSupport.h"
+#include "model/JsonFields.h"
 #include "services/SettingsStore.h"
 
 namespace kestrin::services {
@@ -91,6 +92,41 @@ TEST(DeviceStorageMigration, ATokenCachedWithTheUserMovesWhenNoneIsStored) {
     EXPECT_FALSE(sandbox.anyFileContains("user-tok"));
     ASSERT_TRUE(storage->getCachedUser().has_value());
     EXPECT_EQ(storage->getCachedUser()->id, 4);
+}
+
+// Older versions kept the manifest under a settings key, written in one line.
+TEST(DeviceStorageMigration, AManifestInTheSettingsMovesToItsOwnFile) {
+    DrawingRecord drawing;
+    drawing.id = 7;
+    drawing.localId = "srv_7";
+    drawing.name = "Plant room \u00e9";
+    drawing.annotationsData = R"({"1":{"texts":[{"text":"old \"note\""}]}})";
+    drawing.syncState = StorageSyncState::modifiedOffline;
+    const std::string oldBlob = dumpCompact(Json::array({drawing.toJson()}));
+    const std::vector<DrawingRecord> expected = {drawing};
+
+    StorageSandbox sandbox;
+    {
+        SettingsStore old(sandbox.paths().settingsFile());
+        ASSERT_TRUE(
+            old.setBytes("kestrin_local_drawings_manifest", QByteArray::fromStdString(oldBlob)));
+    }
+    auto storage = sandbox.open();
+    EXPECT_EQ(storage->loadLocalDrawingsManifest(), expected) << "read before it moves";
+    await(storage->migrateSecrets());
+    EXPECT_FALSE(storage->settings().contains("kestrin_local_drawings_manifest"));
+    EXPECT_FALSE(sandbox.settingsFileBytes().contains("Plant room"));
+    EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), expected);
+
+    // Killed after the file was written and before the key went: the file is the newer copy.
+    {
+        SettingsStore old(sandbox.paths().settingsFile());
+        ASSERT_TRUE(old.setBytes("kestrin_local_drawings_manifest", "[]"));
+    }
+    auto restarted = sandbox.open();
+    await(restarted->migrateSecrets());
+    EXPECT_FALSE(restarted->settings().contains("kestrin_local_drawings_manifest"));
+    EXPECT_EQ(restarted->loadLocalDrawingsManifest(), expected);
 }
 
 }  // namespace

@@ -214,7 +214,10 @@ TEST(DeviceStorage, TheManifestIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList
     ASSERT_TRUE(storage->saveLocalDrawingsManifest({imported}));
     EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), (std::vector<DrawingRecord>{imported}));
 
-    ASSERT_TRUE(storage->settings().setBytes("kestrin_local_drawings_manifest", "[{\"id\":1"));
+    QFile file(sandbox.paths().manifestFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[\n{\"id\":1\n]");
+    file.close();
     EXPECT_TRUE(sandbox.open()->loadLocalDrawingsManifest().empty());
 }
 

@@ -1,6 +1,7 @@
 #include "model/DrawingRecord.h"
 
 #include <cmath>
+#include <utility>
 
 #include "model/UnicodeText.h"
 #include "model/User.h"
@@ -37,6 +38,23 @@ std::optional<DrawingRecord> DrawingRecord::fromJson(const Json& value) {
         record.syncState = storageSyncStateFromText(*text).value_or(record.syncState);
     }
     record.baseServerAnnotationsData = readString(member(value, "baseServerAnnotationsData"));
+    return record;
+}
+
+std::optional<DrawingRecord> DrawingRecord::fromJson(Json&& value) {
+    if (!value.is_object()) return std::nullopt;
+    const auto take = [&](const char* key) -> std::optional<std::string> {
+        const auto it = value.find(key);
+        if (it == value.end() || !it->is_string()) return std::nullopt;
+        std::string text = std::move(it->get_ref<std::string&>());
+        value.erase(it);
+        return text;
+    };
+    std::optional<std::string> annotations = take("annotations_data");
+    std::optional<std::string> base = take("baseServerAnnotationsData");
+    std::optional<DrawingRecord> record = fromJson(std::as_const(value));
+    record->annotationsData = std::move(annotations);
+    record->baseServerAnnotationsData = std::move(base);
     return record;
 }
 

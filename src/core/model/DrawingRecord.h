@@ -32,6 +32,8 @@ struct DrawingRecord {
 
     // Tolerant: fails only when `value` is not an object.
     static std::optional<DrawingRecord> fromJson(const Json& value);
+    // The same, moving the two documents (by far the largest fields) out of `value`.
+    static std::optional<DrawingRecord> fromJson(Json&& value);
     // Optional fields only when present; a non-finite scaleRatio is left out (never null).
     Json toJson() const;
 

@@ -4,16 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/JsonReader.h"
+#include "model/JsonWriter.h"
+
 namespace kestrin {
-namespace {
-
-bool isNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// Decimal exponent of the leading significant digit of a JSON number token (0 for "1.5",
-// 2 for "123", -3 for "0.001", 400 for "1e400"); used only to tell overflow from underflow.
-long long magnitudeOf(std::string_view token) {
+long long decimalMagnitude(std::string_view token) {
     std::size_t i = 0;
     if (i < token.size() && token[i] == '-') ++i;
     long long intDigits = 0;
@@ -46,69 +41,75 @@ long long magnitudeOf(std::string_view token) {
     return intDigits > 0 ? intDigits - 1 + exponent : -leadingFractionZeros - 1 + exponent;
 }
 
-bool overflowsDouble(std::string_view token) {
-    const char* first = token.data();
-    const char* last = token.data() + token.size();
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) return magnitudeOf(token) > 0;
-    return ec == std::errc() && ptr == last && !std::isfinite(value);
-}
-
-// Replaces every number token outside strings that would overflow a double with null.
-// Returns nullopt when there was none, so the caller knows a second parse cannot help.
-std::optional<std::string> nullOverflowingNumbers(std::string_view text) {
-    std::string out;
-    bool changed = false;
-    bool inString = false;
-    std::size_t copiedUpTo = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            continue;
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            std::size_t end = i;
-            while (end < text.size() && isNumberChar(text[end])) ++end;
-            const std::string_view token = text.substr(i, end - i);
-            if (overflowsDouble(token)) {
-                out.append(text.substr(copiedUpTo, i - copiedUpTo));
-                out.append("null");
-                copiedUpTo = end;
-                changed = true;
-            }
-            i = end - 1;
-        }
-    }
-    if (!changed) return std::nullopt;
-    out.append(text.substr(copiedUpTo));
-    return out;
-}
-
-}  // namespace
-
 std::optional<Json> parseJsonText(std::string_view text) {
-    // A raw NUL byte is never valid JSON, but the parser would stop reading at it.
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!parsed.is_discarded()) return parsed;
-    const auto rewritten = nullOverflowingNumbers(text);
-    if (!rewritten) return std::nullopt;
-    parsed = Json::parse(rewritten->begin(), rewritten->end(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    return readJsonText(text);
 }
 
 std::string dumpCompact(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+// Shortest round-trip spelling; a whole number keeps ".0" so that it reads back as a double.
+void writeDouble(JsonWriter& out, double number) {
+    if (!std::isfinite(number)) {
+        out.null();
+        return;
+    }
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, number).ptr;
+    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".e") ==
+        std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    out.rawNumber(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void writeValue(JsonWriter& out, const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object:
+            out.beginObject();
+            for (const auto& [name, member] : value.get_ref<const Json::object_t&>()) {
+                out.key(name);
+                writeValue(out, member);
+            }
+            out.endObject();
+            return;
+        case Json::value_t::array:
+            out.beginArray();
+            for (const Json& element : value.get_ref<const Json::array_t&>()) {
+                writeValue(out, element);
+            }
+            out.endArray();
+            return;
+        case Json::value_t::string:
+            out.value(std::string_view(value.get_ref<const std::string&>()));
+            return;
+        case Json::value_t::boolean:
+            out.value(value.get<bool>());
+            return;
+        case Json::value_t::number_integer:
+            out.value(value.get<std::int64_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            out.value(value.get<std::uint64_t>());
+            return;
+        case Json::value_t::number_float:
+            writeDouble(out, value.get<double>());
+            return;
+        default:
+            out.null();
+    }
+}
+
+}  // namespace
+
+std::string writeJsonText(const Json& value) {
+    JsonWriter out;
+    writeValue(out, value);
+    return out.take();
 }
 
 const Json* member(const Json& object, std::string_view key) {
@@ -221,7 +222,7 @@ std::optional<double> parseDecimalNumber(std::string_view text) {
     if (ptr != text.data() + text.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow is unusable like any other non-finite value.
-        if (magnitudeOf(text) > 0) return std::nullopt;
+        if (decimalMagnitude(text) > 0) return std::nullopt;
         return text.front() == '-' ? -0.0 : 0.0;
     }
     if (ec != std::errc() || !std::isfinite(d)) return std::nullopt;

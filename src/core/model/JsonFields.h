@@ -13,12 +13,17 @@ namespace kestrin {
 
 using Json = nlohmann::json;
 
-// Parses JSON text without throwing. A number too large for a finite double reads as null,
-// so such a value is unusable where it stands without making the whole text unreadable.
+// Parses JSON text without throwing (readJsonText). A number too large for a finite double
+// reads as null, so such a value is unusable where it stands without making the whole text
+// unreadable.
 std::optional<Json> parseJsonText(std::string_view text);
 
 // Compact JSON text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpCompact(const Json& value);
+// The same values as dumpCompact, written several times faster for large texts such as the
+// drawings manifest; only the spelling of some numbers differs (shortest round-trip form,
+// whole doubles keep ".0" so they read back as doubles).
+std::string writeJsonText(const Json& value);
 
 // The member `key` of `object`, or nullptr when `object` is no object or lacks the key.
 const Json* member(const Json& object, std::string_view key);
@@ -38,6 +43,11 @@ std::optional<std::int64_t> parseDecimalInt(std::string_view text);
 // Text that as a whole is a decimal floating-point number ("2.5", "-1e3", "+4", ".5"), read
 // the same in every locale; absent for anything else or a value beyond the double range.
 std::optional<double> parseDecimalNumber(std::string_view text);
+
+// Decimal exponent of the leading significant digit of a decimal number ("1.5" is 0, "123"
+// is 2, "0.001" is -3, "1e400" is 400); tells an overflow from an underflow when a number
+// is out of the double range.
+long long decimalMagnitude(std::string_view numberText);
 
 // The real rule: a finite JSON number, or a string that as a whole is a decimal
 // floating-point number ("2.5", "-1e3").

@@ -3,91 +3,68 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/JsonScan.h"
+#include "model/Utf8Sequence.h"
+
 namespace kestrin {
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    };
-    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
-        if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
-        if (b0 == 0xF4 && b1 >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t runStart = 0;
-    auto flush = [&](std::size_t end) { out.append(text.substr(runStart, end - runStart)); };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-            ++i;
-            continue;
-        }
+    StringSink sink(out);
+    sink.put('"');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (;;) {
+        p = copyPlainJsonBytes(p, end, sink);
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p);
         if (c >= 0x80) {
-            const std::size_t length = utf8SequenceLength(text, i);
+            const std::size_t offset = static_cast<std::size_t>(p - text.data());
+            const std::size_t length = utf8SequenceLength(text, offset);
             if (length != 0) {
-                i += length;
-                continue;
+                sink.append(p, length);
+                p += length;
+            } else {
+                sink.append("\xEF\xBF\xBD", 3);
+                ++p;
             }
-            flush(i);
-            out.append("\xEF\xBF\xBD");
-            runStart = ++i;
             continue;
         }
-        flush(i);
+        ++p;
         switch (c) {
             case '"':
-                out.append("\\\"");
+                sink.append("\\\"", 2);
                 break;
             case '\\':
-                out.append("\\\\");
+                sink.append("\\\\", 2);
                 break;
             case '\n':
-                out.append("\\n");
+                sink.append("\\n", 2);
                 break;
             case '\r':
-                out.append("\\r");
+                sink.append("\\r", 2);
                 break;
             case '\t':
-                out.append("\\t");
+                sink.append("\\t", 2);
                 break;
             case '\b':
-                out.append("\\b");
+                sink.append("\\b", 2);
                 break;
             case '\f':
-                out.append("\\f");
+                sink.append("\\f", 2);
                 break;
-            default:
-                out.append("\\u00");
-                out.push_back(hexDigits[c >> 4]);
-                out.push_back(hexDigits[c & 0xF]);
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', hexDigits[c >> 4], hexDigits[c & 0xF]};
+                sink.append(escaped, sizeof escaped);
+            }
         }
-        runStart = ++i;
     }
-    flush(i);
-    out.push_back('"');
+    sink.put('"');
+    sink.finish();
 }
 
 void JsonWriter::separate() {
@@ -142,6 +119,26 @@ void JsonWriter::value(std::int64_t number) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out_.append(buffer, result.ptr);
+    needsComma_ = true;
+}
+
+void JsonWriter::value(std::uint64_t number) {
+    separate();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+    needsComma_ = true;
+}
+
+void JsonWriter::null() {
+    separate();
+    out_.append("null");
+    needsComma_ = true;
+}
+
+void JsonWriter::rawNumber(std::string_view token) {
+    separate();
+    out_.append(token);
     needsComma_ = true;
 }
 

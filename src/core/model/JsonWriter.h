@@ -20,13 +20,18 @@ public:
 
     void value(double number);
     void value(std::int64_t number);
+    void value(std::uint64_t number);
     void value(bool flag);
+    void null();
+    // A number already spelled as JSON.
+    void rawNumber(std::string_view token);
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(const std::string& text) { value(std::string_view(text)); }
     template <typename Int>
     requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool> &&
-             !std::is_same_v<Int, std::int64_t>) void value(Int number) {
+             !std::is_same_v<Int, std::int64_t> &&
+             !std::is_same_v<Int, std::uint64_t>) void value(Int number) {
         value(static_cast<std::int64_t>(number));
     }
 

@@ -1,0 +1,19 @@
+// Reading JSON text into values, fast enough for the phone's drawings manifest and the
+// server's drawing lists, which carry every annotation document as a long escaped string.
+// It accepts exactly standard JSON (RFC 8259) in well-formed UTF-8, with an optional
+// byte-order mark, and builds the same values nlohmann's parser builds (non-negative
+// integers unsigned, negative ones signed, integers beyond 64 bits as doubles, the last of
+// duplicate keys winning), except that a number too large for a finite double reads as null
+// instead of failing the whole text. Nesting depth is bounded only by memory.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "model/JsonFields.h"
+
+namespace kestrin {
+
+std::optional<Json> readJsonText(std::string_view text);
+
+}  // namespace kestrin
