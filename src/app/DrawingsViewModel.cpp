@@ -58,7 +58,16 @@ DrawingsViewModel::DrawingsViewModel(services::KestrinApiClient& api,
       clock_(std::move(clock)),
       installedVersionName_(state::installedVersionName(buildVersion())),
       list_(new DrawingListModel(this)),
-      stores_(api.defaults()),
+      stores_(
+          api.defaults(),
+          [this] {
+              // A failed write would otherwise leave a "saved" status standing over
+              // changes that the next start will not find.
+              QMetaObject::invokeMethod(
+                  this,
+                  [this] { setStatusBannerMessage(std::string(state::status::notSavedOnPhone)); },
+                  Qt::QueuedConnection);
+          }),
       taskEnded_(startedPromise()) {
     std::vector<DrawingRecord> manifest = api_.defaults().loadLocalDrawingsManifest();
     if (!manifest.empty()) list_->reset(std::move(manifest));

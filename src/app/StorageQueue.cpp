@@ -18,7 +18,9 @@ void nothing() {}
 
 }  // namespace
 
-StorageQueue::StorageQueue(services::DeviceStorage& storage) : storage_(storage) {
+StorageQueue::StorageQueue(services::DeviceStorage& storage,
+                           std::function<void()> manifestNotWritten)
+    : storage_(storage), manifestNotWritten_(std::move(manifestNotWritten)) {
     // One thread: the pool runs its queue in order, so writes land in the order asked.
     thread_.setMaxThreadCount(1);
 }
@@ -43,7 +45,7 @@ void StorageQueue::writePendingManifest() {
     std::vector<DrawingRecord> drawings = std::move(*pendingManifest_);
     pendingManifest_.reset();
     lock.unlock();
-    storage_.saveLocalDrawingsManifest(drawings);
+    if (!storage_.saveLocalDrawingsManifest(drawings)) manifestNotWritten_();
 }
 
 void StorageQueue::writeCachedUser(std::optional<User> user) {

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QMutex>
 #include <QThreadPool>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace kestrin::app {
 class StorageQueue {
 public:
     // `storage` must outlive the queue; its stores are safe to use from any thread.
-    explicit StorageQueue(services::DeviceStorage& storage);
+    // `manifestNotWritten` runs on the queue's thread whenever a manifest write fails.
+    StorageQueue(services::DeviceStorage& storage, std::function<void()> manifestNotWritten);
     // Waits for the writes already asked for: none is ever lost.
     ~StorageQueue();
     StorageQueue(const StorageQueue&) = delete;
@@ -44,6 +46,7 @@ private:
     void writePendingManifest();
 
     services::DeviceStorage& storage_;
+    std::function<void()> manifestNotWritten_;
     QThreadPool thread_;
     QMutex pendingMutex_;
     std::optional<std::vector<DrawingRecord>> pendingManifest_;

@@ -26,6 +26,37 @@ void allowLargeImages() {
     (void)once;
 }
 
+// Hands every write on to the file whole. On a disk that fills up, a large write first comes
+// back short without an error, and QPdfWriter ignores what a write returns, so the save file
+// would commit a cut-off PDF; writing the rest makes the file system report its error, which
+// the save file keeps and which fails the commit. The commit forgets the file system's message,
+// so it is kept here.
+class WholeWrites : public QIODevice {
+public:
+    explicit WholeWrites(QFileDevice& file) : file_(file) { open(QIODevice::WriteOnly); }
+
+    // The file system's message for the first failed write; empty while none failed.
+    const QString& failure() const { return failure_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        for (qint64 done = 0; done < size;) {
+            const qint64 written = file_.write(data + done, size - done);
+            if (written <= 0) {
+                if (failure_.isEmpty()) failure_ = file_.errorString();
+                return -1;
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    QFileDevice& file_;
+    QString failure_;
+};
+
 }  // namespace
 
 std::optional<PageImage> BlueprintPdfEngine::renderPageImage(const QString& filePath,
@@ -78,7 +109,8 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
 
     const int pages =
         PageSource::isPdfPath(sourceFilePath) ? std::max(pageCount(sourceFilePath), 1) : 1;
-    QPdfWriter writer(&file);
+    WholeWrites whole(file);
+    QPdfWriter writer(&whole);
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("KestrinDrawings"));
     writer.setTitle(drawingName);
@@ -134,8 +166,8 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
     }
     painter.end();
     if (!file.commit()) {
-        return {std::nullopt,
-                QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+        const QString reason = whole.failure().isEmpty() ? file.errorString() : whole.failure();
+        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
     }
     return {target, {}};
 }

@@ -86,4 +86,10 @@ bool DevServerProcess::stop() {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+bool DevServerProcess::kill() {
+    if (process_.state() == QProcess::NotRunning) return false;
+    process_.kill();
+    return process_.waitForFinished(kStopTimeoutMs);
+}
+
 }  // namespace kestrin::testing

@@ -33,6 +33,8 @@ public:
 
     // SIGTERM, then waits; true when the server ended by itself with exit code 0.
     bool stop();
+    // SIGKILL, then waits: the server dies wherever it is. True when it had been running.
+    bool kill();
 
 private:
     void start(const QStringList& arguments);

@@ -48,12 +48,36 @@ std::string SessionRun::describe() const {
            " state lines\nstdout:\n" + out + "stderr:\n" + err;
 }
 
+std::string statusLineOf(const Json& state) {
+    const Json& value = state.at("statusBannerMessage");
+    return value.is_null() ? "<none>" : value.get<std::string>();
+}
+
+std::vector<DrawingRecord> drawingListOf(const Json& state) {
+    std::vector<DrawingRecord> list;
+    for (const Json& value : state.at("drawings")) list.push_back(*DrawingRecord::fromJson(value));
+    return list;
+}
+
 SessionPhone::SessionPhone(std::filesystem::path platformHome, DataDirVia via)
     : dataDir_(scratch_.path() / "phone"), platformHome_(std::move(platformHome)), via_(via) {
     std::filesystem::create_directories(dataDir_);
 }
 
 SessionRun SessionPhone::run(const Steps& steps) const {
+    const std::unique_ptr<QProcess> process = this->process(steps);
+    process->start();
+    if (!process->waitForFinished(kSessionTimeoutMs)) {
+        process->kill();
+        process->waitForFinished();
+        SessionRun run = collect(*process, steps);
+        run.exitCode = 124;
+        return run;
+    }
+    return collect(*process, steps);
+}
+
+std::unique_ptr<QProcess> SessionPhone::process(const Steps& steps) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS",
                        "unix:path=" + native(scratch_.path() / "no-session-bus"));
@@ -75,23 +99,21 @@ SessionRun SessionPhone::run(const Steps& steps) const {
     }
     for (const std::string& step : steps) arguments << QString::fromStdString(step);
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KESTRIN_TOOL_PATH), arguments);
-    process.closeWriteChannel();
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProgram(QStringLiteral(KESTRIN_TOOL_PATH));
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    return process;
+}
 
+SessionRun SessionPhone::collect(QProcess& ended, const Steps& steps) {
     SessionRun run;
     run.stateSteps = std::size_t(std::count(steps.begin(), steps.end(), "state"));
     for (const std::string& step : steps) run.steps += step + " ";
-    if (!process.waitForFinished(kSessionTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.exitCode = 124;
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    }
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
+    if (ended.exitStatus() == QProcess::NormalExit) run.exitCode = ended.exitCode();
+    run.out = ended.readAllStandardOutput().toStdString();
+    run.err = ended.readAllStandardError().toStdString();
     run.states = stateLines(run.out);
     return run;
 }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
+#include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
 #include "model/PageAnnotations.h"
+
+class QProcess;
 
 namespace kestrin::testing {
 
@@ -34,6 +38,10 @@ struct SessionRun {
     std::string describe() const;
 };
 
+// A state line's status line ("<none>" when it has none) and drawing list.
+std::string statusLineOf(const Json& state);
+std::vector<DrawingRecord> drawingListOf(const Json& state);
+
 class SessionPhone {
 public:
     // How the session is told where the phone's data lives.
@@ -47,6 +55,10 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     SessionRun run(const Steps& steps) const;
+    // The session ready to start, for a test that acts while it runs (kills it, or the
+    // server); collect() then reads what it printed once it has ended.
+    std::unique_ptr<QProcess> process(const Steps& steps) const;
+    static SessionRun collect(QProcess& ended, const Steps& steps);
     // `pages` as an annotation document in a file of the phone's scratch folder.
     std::string document(const std::string& name, const PageMap& pages) const;
 

@@ -37,7 +37,8 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
         record(0, 0, "Imported sketch", "/phone/sketch.PNG", StorageSyncState::localOnly),
         record(11, 1, "Level 1", plan, StorageSyncState::downloaded),
         record(12, 2, "Level 2", plan, StorageSyncState::modifiedOffline),
-        record(13, 2, "Roof", std::nullopt, StorageSyncState::cloudOnly),
+        record(13, 2, "Roof plant deck, north wing: mechanical services and riser coordination",
+               std::nullopt, StorageSyncState::cloudOnly),
     });
     launch();
     ASSERT_TRUE(waitForScreen("loginView"));
@@ -66,6 +67,11 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
         EXPECT_EQ(cardText(e.index, "cardAction"), e.action);
     }
     EXPECT_EQ(cardText(2, "cardProject"), "\U0001F3E2 Project: Project 2");
+    // A long name is shown whole, over as many lines as it needs.
+    QQuickItem* longTitle = findVisible(item("drawingCard_3"), "cardTitle");
+    ASSERT_NE(longTitle, nullptr);
+    EXPECT_GT(longTitle->property("lineCount").toInt(), 1);
+    EXPECT_FALSE(longTitle->property("truncated").toBool());
     screenshot("drawing-list-offline");
 
     // The sync confirmation names the service; "Cancel" starts nothing.

@@ -1,43 +1,42 @@
 // The editor screen over a two-page blueprint on the phone, opened from the drawing list in
 // offline mode: the chrome shows, hides and enables its controls as the editor's state says,
-// drags on the canvas draw, the prompts add and edit texts and set the scale, and the
-// shortcuts and the phone save reach the editor and the view model.
+// drags on the canvas draw, the prompts add and edit texts and set the scale, the keys, the
+// mouse wheel and a two-finger pinch reach the editor, and the phone save reaches the view
+// model. Against the development server, the cloud save runs while the screen stays usable.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointingDevice>
+#include <QWheelEvent>
+#include <cmath>
+#include <variant>
 
+#include "DevServerProcess.h"
+#include "MarkupBuilders.h"
 #include "TestFiles.h"
 #include "UiFixture.h"
+#include "app/editor/EditorCanvasItem.h"
+#include "editor/ViewTransform.h"
+#include "model/AnnotationsEnvelope.h"
 
 namespace kestrin::ui::testing {
 namespace {
 
-class EditorScreen : public UiFixture {
+// What the editor tests do on the screen, whichever drawing is open.
+class EditorScreenBase : public UiFixture {
 protected:
-    void SetUp() override {
-        DrawingRecord plan;
-        plan.id = 42;
-        plan.localId = "srv_42";
-        plan.projectId = 1;
-        plan.name = "Level 2 East";
-        plan.originalPath = "files/plan.pdf";
-        plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
-        plan.syncState = StorageSyncState::downloaded;
-        storage().saveLocalDrawingsManifest({plan});
-        launch();
-        ASSERT_TRUE(waitForScreen("loginView"));
-        ASSERT_TRUE(click("workOfflineButton"));
-        ASSERT_TRUE(waitForScreen("dashboardView"));
-        ASSERT_TRUE(click("drawingCard_0"));
-        ASSERT_TRUE(waitForScreen("editorView"));
-        ASSERT_TRUE(waitFor([&] { return editor().loaded(); }));
-    }
-
     app::DrawingEditorController& editor() { return session->editor(); }
     PageAnnotations page() {
         const auto& pages = editor().state().allPagesAnnotations;
         const auto found = pages.find(editor().state().currentPage);
         return found == pages.end() ? PageAnnotations{} : found->second;
+    }
+    // Opens the drawing list's first card and waits for its editor.
+    void openFirstCard() {
+        ASSERT_TRUE(waitForScreen("dashboardView"));
+        ASSERT_TRUE(click("drawingCard_0"));
+        ASSERT_TRUE(waitForScreen("editorView"));
+        ASSERT_TRUE(waitFor([&] { return editor().loaded() && !vm->isLoading(); }));
     }
     // A point of the canvas, as a fraction of its size, in window coordinates.
     QPoint onCanvas(double fx, double fy) {
@@ -53,6 +52,59 @@ protected:
         }
         ASSERT_TRUE(click(toolButton)) << toolButton.toStdString();
         EXPECT_FALSE(shown("toolsPalette")) << "choosing a tool closes the palette";
+    }
+};
+
+class EditorScreen : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        DrawingRecord plan;
+        plan.id = 42;
+        plan.localId = "srv_42";
+        plan.projectId = 1;
+        plan.name = "Level 2 East";
+        plan.originalPath = "files/plan.pdf";
+        plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
+        plan.syncState = StorageSyncState::downloaded;
+        // Page 2 holds a rectangle whose colour string is loosely spelt and not in the palette.
+        ShapeAnnotation rect = kestrin::testing::shape("rect", 100, 100, 300, 200);
+        rect.color = " 00f ";
+        PageMap pages;
+        pages[2].shapes.push_back(rect);
+        plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+        storage().saveLocalDrawingsManifest({plan});
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(click("workOfflineButton"));
+        openFirstCard();
+    }
+
+    editor::ViewTransform view() {
+        QQuickItem* canvas = item("editorCanvas");
+        return editor::computeViewTransform(editor().state(), {canvas->width(), canvas->height()});
+    }
+    // Where the centre of the page is on the canvas, in canvas points.
+    editor::PagePoint pageCentre() {
+        const editor::SizeValue size = editor::pageSize(editor().state());
+        return view().toCanvas({size.width / 2, size.height / 2});
+    }
+    // A page point, in window coordinates.
+    QPoint onPage(editor::PagePoint point) {
+        const editor::PagePoint at = view().toCanvas(point);
+        return item("editorCanvas")->mapToScene(QPointF(at.x, at.y)).toPoint();
+    }
+    // The canvas's centre moved by the pan offset: where the page's centre belongs.
+    editor::PagePoint pannedCanvasCentre() {
+        QQuickItem* canvas = item("editorCanvas");
+        const editor::SizeValue pan = editor().state().panOffset;
+        return {canvas->width() / 2 + pan.width, canvas->height() / 2 + pan.height};
+    }
+    // Mouse wheel notches (120 eighths of a degree each) at a point of the window.
+    void wheel(QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(),
+                          QPoint(0, notches * 120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QGuiApplication::sendEvent(window, &event);
     }
 };
 
@@ -156,7 +208,17 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onText);
     EXPECT_EQ(object("textPrompt")->property("title").toString(), "Edit Text Label");
     EXPECT_EQ(text("textPromptField"), "Riser A");
+    // The long-pressed text is selected, yet Delete under the prompt leaves it alone, whether
+    // the prompt's field has the keys or not.
+    ASSERT_TRUE(editor().hasSelection());
     QQuickItem* field = item("textPromptField");
+    for (const bool fieldFocused : {true, false}) {
+        SCOPED_TRACE(fieldFocused);
+        if (!fieldFocused) window->contentItem()->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Delete);
+        EXPECT_EQ(page().texts.size(), 1u);
+        EXPECT_TRUE(editor().showTextPrompt());
+    }
     field->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("Riser B"));
@@ -170,11 +232,18 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     EXPECT_TRUE(editor().hasSelection());
     screenshot("editor-selection");
 
-    if (!shown("toolsPalette")) {
-        ASSERT_TRUE(click("toolsButton"));
-    }
-    ASSERT_TRUE(click("calibrateButton"));
-    EXPECT_FALSE(shown("toolsPalette"));
+    // Escape cancels the scale prompt: no scale, no ruler, calibration over.
+    const std::size_t shapesBefore = page().shapes.size();
+    chooseTool("calibrateButton");
+    drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
+    ASSERT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(editor().showScalePrompt());
+    EXPECT_FALSE(editor().isCalibratingScale());
+    EXPECT_FALSE(editor().scaleRatio().isValid());
+    EXPECT_EQ(page().shapes.size(), shapesBefore);
+
+    chooseTool("calibrateButton");
     drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
     ASSERT_TRUE(waitFor([&] { return object("scalePrompt")->property("visible").toBool(); }, 3000));
     EXPECT_EQ(text("scalePromptField"), editor().scaleMetersInput()) << "the prompt's start value";
@@ -208,6 +277,197 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     EXPECT_TRUE(shown("editorView"));
     EXPECT_EQ(page().texts.size(), 1u) << "the editor keeps its markups after a save";
     EXPECT_TRUE(enabled("undoButton")) << "and its history";
+}
+
+TEST_F(EditorScreen, DeleteKeyRemovesTheSelection) {
+    chooseTool("tool_line");
+    drag(onCanvas(0.3, 0.4), onCanvas(0.6, 0.4));
+    ASSERT_EQ(page().shapes.size(), 1u);
+    ASSERT_TRUE(editor().hasSelection()) << "a new line is selected";
+
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_TRUE(page().shapes.empty());
+    EXPECT_FALSE(editor().hasSelection());
+    EXPECT_FALSE(enabled("deleteButton"));
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(page().shapes.size(), 1u) << "the delete is undone";
+    EXPECT_FALSE(editor().hasSelection());
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_EQ(page().shapes.size(), 1u) << "nothing selected, nothing deleted";
+}
+
+// The swatch shows the colour the canvas paints, also for a colour string the palette does
+// not know (named "Colour") and QML could not read.
+TEST_F(EditorScreen, ColourSwatchShowsTheColourTheCanvasPaints) {
+    ASSERT_TRUE(click("nextPageButton"));
+    chooseTool("tool_select");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onPage({200, 150}));
+    ASSERT_TRUE(editor().hasSelection());
+    EXPECT_EQ(text("colorNameLabel"), "Colour \u25BC");
+    EXPECT_EQ(item("colorSwatch")->property("color").value<QColor>(), QColor(0, 0, 255));
+
+    ASSERT_TRUE(click("colorMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("colorEntry_0"); }, 3000));
+    ASSERT_TRUE(click("colorEntry_0"));
+    EXPECT_EQ(text("colorNameLabel"), "Red \u25BC");
+    EXPECT_EQ(item("colorSwatch")->property("color").value<QColor>(), QColor("#ff3b30"));
+    EXPECT_EQ(page().shapes.at(0).color, "#ff3b30");
+}
+
+// Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
+// focus mode hides the header bar.
+TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
+    const QString offline = QStringLiteral("Working in Offline Mode (Phone Storage).");
+    ASSERT_EQ(vm->statusBannerMessage().value_or(""), offline.toStdString());
+
+    ASSERT_TRUE(click("focusButton"));
+    ASSERT_FALSE(shown("editorHeaderBar"));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(vm->statusBannerMessage().value_or(""), offline.toStdString());
+    EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::downloaded);
+    EXPECT_FALSE(editor().busy()) << "no export started";
+
+    ASSERT_TRUE(click("focusButton"));
+    ASSERT_TRUE(shown("editorHeaderBar"));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(vm->statusBannerMessage().value_or(""), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
+
+    QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return shown("shareFileName"); }));
+    EXPECT_EQ(text("shareFileName"), "Level 2 East_Annotated.pdf");
+    EXPECT_TRUE(QFileInfo(editor().exportedFilePath()).isFile());
+}
+
+// Ctrl + wheel zooms by 2^(1/4) a notch within 0.5 to 6, about the page's centre wherever the
+// pointer is; the wheel alone does not zoom.
+TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
+    drag(onCanvas(0.5, 0.5), onCanvas(0.6, 0.55));  // a pan, so the page is off centre
+    ASSERT_GT(std::abs(editor().state().panOffset.width), 10);
+    const editor::PagePoint centre = pageCentre();
+    const double notch = app::EditorCanvasItem::kWheelNotchZoom;
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        int notches;
+        double zoom;  // afterwards
+    };
+    for (const Step& step : std::vector<Step>{
+             {Qt::ControlModifier, 1, notch},
+             {Qt::NoModifier, 3, notch},
+             {Qt::ControlModifier, -3, 1 / (notch * notch)},
+             {Qt::ControlModifier, -8, 0.5},
+             {Qt::ControlModifier, 40, 6},
+         }) {
+        SCOPED_TRACE(step.notches);
+        wheel(onCanvas(0.25, 0.3), step.notches, step.modifiers);
+        EXPECT_NEAR(editor().zoomScale(), step.zoom, 1e-9);
+        EXPECT_NEAR(editor().state().lastZoomScale, step.zoom, 1e-9) << "each notch ends";
+        EXPECT_NEAR(pageCentre().x, centre.x, 1e-6);
+        EXPECT_NEAR(pageCentre().y, centre.y, 1e-6);
+    }
+
+    // "🔍 Fit Page" and the next notch starts from the fitted view.
+    ASSERT_TRUE(click("toolsButton"));
+    ASSERT_TRUE(click("fitPageButton"));
+    wheel(onCanvas(0.5, 0.5), 1, Qt::ControlModifier);
+    EXPECT_NEAR(editor().zoomScale(), notch, 1e-9);
+    EXPECT_NEAR(pageCentre().x, pannedCanvasCentre().x, 1e-6);
+    EXPECT_NEAR(pageCentre().y, pannedCanvasCentre().y, 1e-6);
+}
+
+// Two fingers on the canvas: the zoom follows their spread from where the last pinch left it,
+// about the page's centre, not the fingers'; a finger held still does not pan.
+TEST_F(EditorScreen, TwoFingerPinchZoomsAboutThePageCentre) {
+    static QPointingDevice* touchscreen = QTest::createTouchDevice();
+    const QPoint still = onCanvas(0.3, 0.4);
+    const editor::PagePoint centre = pageCentre();
+    const auto pinch = [&](int fromSpread, int toSpread) {
+        QTest::touchEvent(window, touchscreen)
+            .press(0, still)
+            .press(1, still + QPoint(fromSpread, 0));
+        for (int i = 1; i <= 8; ++i) {
+            const int spread = fromSpread + (toSpread - fromSpread) * i / 8;
+            QTest::touchEvent(window, touchscreen).stationary(0).move(1, still + QPoint(spread, 0));
+        }
+        QTest::touchEvent(window, touchscreen)
+            .stationary(0)
+            .release(1, still + QPoint(toSpread, 0));
+        QTest::touchEvent(window, touchscreen).release(0, still);
+    };
+    struct Pinch {
+        int fromSpread;
+        int toSpread;
+        double zoom;  // afterwards
+    };
+    for (const Pinch& p : std::vector<Pinch>{{100, 250, 2.5}, {200, 100, 1.25}, {50, 500, 6}}) {
+        SCOPED_TRACE(p.toSpread);
+        pinch(p.fromSpread, p.toSpread);
+        EXPECT_NEAR(editor().zoomScale(), p.zoom, 1e-9);
+        EXPECT_NEAR(editor().state().lastZoomScale, p.zoom, 1e-9);
+        EXPECT_EQ(editor().state().panOffset.width, 0);
+        EXPECT_EQ(editor().state().panOffset.height, 0);
+        EXPECT_NEAR(pageCentre().x, centre.x, 1e-6);
+        EXPECT_NEAR(pageCentre().y, centre.y, 1e-6);
+    }
+    EXPECT_TRUE(page().shapes.empty() && page().pins.empty()) << "the pinch drew nothing";
+}
+
+// A signed-in engineer's drawing from the development server.
+class CloudEditorScreen : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << server.startError().toStdString();
+        serverUrl = server.baseUrl();
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
+        typeCredentials(demoEmail, demoPassword);
+        ASSERT_TRUE(click("signInButton"));
+        ASSERT_TRUE(waitForScreen("dashboardView"));
+        ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+        openFirstCard();
+    }
+    // Nothing of the app may outlive the server it talks to.
+    void TearDown() override { close(); }
+
+    kestrin::testing::DevServerProcess server{{"--seed", "demo"}};
+};
+
+TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
+    chooseTool("tool_line");
+    drag(onCanvas(0.3, 0.4), onCanvas(0.6, 0.45));
+    const std::size_t shapes = page().shapes.size();
+    ASSERT_GE(shapes, 1u);
+    const std::int64_t drawingId = vm->activeDrawing()->id;
+
+    ASSERT_TRUE(click("saveCloudButton"));
+    // The phone copy is written at once; the server's part runs behind the busy bar.
+    ASSERT_TRUE(vm->isLoading());
+    EXPECT_TRUE(shown("editorBusyBar"));
+    EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
+    ASSERT_TRUE(click("toolsButton"));
+    EXPECT_TRUE(shown("toolsPalette")) << "the screen answers meanwhile";
+    screenshot("editor-cloud-save");
+
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(vm->statusBannerMessage().value_or(""),
+              "Saved & Synced to drawings.kestrin.test Cloud!");
+    EXPECT_FALSE(shown("editorBusyBar"));
+    EXPECT_TRUE(shown("editorView"));
+    ASSERT_TRUE(vm->activeDrawing().has_value());
+    EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(vm->activeDrawing()->annotationsData, vm->activeDrawing()->baseServerAnnotationsData);
+
+    // The server holds the new line.
+    const auto answer = QCoro::waitFor(vm->api().fetchDrawingAnnotationFromServer(drawingId));
+    const auto* read = std::get_if<protocol::DrawingAnnotationAnswer>(&answer);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->annotationsData.has_value());
+    const PageMap onServer = AnnotationsEnvelope::parse(std::string_view(*read->annotationsData));
+    ASSERT_TRUE(onServer.contains(1));
+    EXPECT_EQ(onServer.at(1).shapes.size(), shapes);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@ namespace {
 
 using SessionScreens = UiFixture;
 
-const QString demoEmail = QStringLiteral("alex@demo.kestrin.example");
-const QString demoPassword = QStringLiteral("demo-alex-2026");
-
 TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     kestrin::testing::DevServerProcess server({"--seed", "demo", "--check-version", "99.0.0"});
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
@@ -32,10 +29,7 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     EXPECT_EQ(text("signInButton"), "Sign In to Kestrin");
     screenshot("sign-in");
 
-    ASSERT_TRUE(click("emailField"));
-    typeText(demoEmail);
-    ASSERT_TRUE(click("passwordField"));
-    typeText(demoPassword);
+    typeCredentials(demoEmail, demoPassword);
     EXPECT_EQ(form->property("email").toString(), demoEmail);
 
     ASSERT_TRUE(click("signInButton"));

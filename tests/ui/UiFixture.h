@@ -39,6 +39,9 @@ namespace kestrin::ui::testing {
 inline const QString serviceHost = QStringLiteral("drawings.kestrin.test");
 // Nothing listens there: every request fails at once.
 inline const QString unreachableServer = QStringLiteral("http://127.0.0.1:1");
+// An account of the development server's demo company (`--seed demo`).
+inline const QString demoEmail = QStringLiteral("alex@demo.kestrin.example");
+inline const QString demoPassword = QStringLiteral("demo-alex-2026");
 
 class UiFixture : public ::testing::Test {
 protected:
@@ -132,6 +135,13 @@ protected:
     // Types `text` into the focused item, one key at a time.
     void typeText(const QString& text) {
         for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+    }
+    // Types the e-mail and password into the sign-in screen's fields, as a user would.
+    void typeCredentials(const QString& email, const QString& password) {
+        ASSERT_TRUE(click("emailField"));
+        typeText(email);
+        ASSERT_TRUE(click("passwordField"));
+        typeText(password);
     }
     bool waitFor(const std::function<bool()>& done, int ms = 20000) {
         return QTest::qWaitFor(done, ms);

@@ -13,6 +13,7 @@
 #include "editor/ViewTransform.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinCatalog.h"
+#include "render/HexColor.h"
 #include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
 
@@ -127,6 +128,11 @@ bool DrawingEditorController::floatingToolbarShown() const {
 }
 QString DrawingEditorController::selectionManipMode() const {
     return qs(rawValue(state_.selectionManipMode));
+}
+QColor DrawingEditorController::currentSwatchColor() const {
+    const render::Color color = render::parseHexColor(chrome_.currentColor);
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue));
 }
 int DrawingEditorController::currentPaletteIndex() const {
     for (std::size_t i = 0; i < editor::kColorPalette.size(); ++i) {

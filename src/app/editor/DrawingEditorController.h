@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
@@ -44,6 +45,8 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString selectionManipMode READ selectionManipMode NOTIFY editorChanged)
     Q_PROPERTY(bool moveActive READ moveActive NOTIFY editorChanged)
     Q_PROPERTY(QString currentColor READ currentColor NOTIFY editorChanged)
+    // The current colour as the canvas paints it (unreadable strings give the fallback red).
+    Q_PROPERTY(QColor currentSwatchColor READ currentSwatchColor NOTIFY editorChanged)
     Q_PROPERTY(QString colorName READ colorName NOTIFY editorChanged)
     Q_PROPERTY(int currentPaletteIndex READ currentPaletteIndex NOTIFY editorChanged)
     Q_PROPERTY(bool fillOn READ fillOn NOTIFY editorChanged)
@@ -140,6 +143,7 @@ public:
     QString selectionManipMode() const;
     bool moveActive() const { return chrome_.moveActive; }
     QString currentColor() const { return QString::fromStdString(chrome_.currentColor); }
+    QColor currentSwatchColor() const;
     QString colorName() const { return QString::fromStdString(chrome_.colorName); }
     int currentPaletteIndex() const;
     bool fillOn() const { return chrome_.fillOn; }

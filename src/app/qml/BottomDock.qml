@@ -48,7 +48,7 @@ Item {
             border.color: Theme.greyAt(0.35)
             border.width: 1
             implicitWidth: undoRow.implicitWidth + 12
-            implicitHeight: 40
+            implicitHeight: undoRow.implicitHeight
             Row {
                 id: undoRow
                 anchors.centerIn: parent
@@ -90,6 +90,12 @@ Item {
             outlineWidth: 1.5
             outlineColor: dock.controller.toolsMenuOpen ? "white" : Theme.toolsOutline
             onClicked: dock.controller.toggleToolsMenu()
+            SoftShadow {
+                anchors.fill: parent
+                z: -2  // below the button's own background
+                radius: 6
+                cornerRadius: 20
+            }
         }
         Item {
             Layout.fillWidth: true

@@ -270,36 +270,47 @@ Rectangle {
                 }
             }
 
-            GridView {
+            // The grid: padded 14, adaptive columns of at least 320, 12 apart, rows 12 apart.
+            // A card is as tall as its content (a long name wraps), so the grid is a list of
+            // rows, each as tall as its tallest card, and only the rows in view are built.
+            ListView {
                 id: grid
                 objectName: "drawingGrid"
                 visible: screen.cards.length > 0
                 anchors.fill: parent
                 clip: true
-                // Padding 14; each cell carries the 12 between columns at its right, so the
-                // right margin is what is left of the 14.
-                leftMargin: 14
-                rightMargin: 2
                 topMargin: 14
-                bottomMargin: 2
-                // Adaptive columns of at least 320, 12 apart.
+                bottomMargin: 14
+                spacing: 12
                 readonly property int columns: Math.max(1, Math.floor((width - 28 + 12) / (320 + 12)))
-                cellWidth: Math.floor((width - 28 + 12) / columns)
-                cellHeight: 122
-                model: screen.cards
+                readonly property real cardWidth: (width - 28 - (columns - 1) * 12) / columns
+                model: Math.ceil(screen.cards.length / columns)
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AsNeeded
                 }
                 delegate: Item {
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-                    DrawingCard {
-                        objectName: "drawingCard_" + index
-                        entry: modelData
-                        width: parent.width - 12
-                        height: parent.height - 12
-                        onClicked: screen.openCard(index)
+                    id: gridRow
+                    readonly property int firstCard: index * grid.columns
+                    width: grid.width
+                    height: cardsRow.implicitHeight
+                    Row {
+                        id: cardsRow
+                        x: 14
+                        height: parent.height
+                        spacing: 12
+                        Repeater {
+                            model: Math.max(0, Math.min(grid.columns,
+                                                        screen.cards.length - gridRow.firstCard))
+                            DrawingCard {
+                                readonly property int cardIndex: gridRow.firstCard + index
+                                objectName: "drawingCard_" + cardIndex
+                                entry: screen.cards[cardIndex] || ({})
+                                width: grid.cardWidth
+                                anchors.verticalCenter: parent.verticalCenter
+                                onClicked: screen.openCard(cardIndex)
+                            }
+                        }
                     }
                 }
             }

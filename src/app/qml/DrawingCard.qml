@@ -25,7 +25,7 @@ Button {
             color: "white"
             font.pixelSize: 15
             font.weight: Font.Bold
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         RowLayout {
@@ -36,7 +36,7 @@ Button {
                 color: Theme.amber
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Text {

@@ -19,7 +19,7 @@ Rectangle {
         EditorHeaderBar {
             objectName: "editorHeaderBar"
             controller: root.controller
-            visible: !root.controller.focusMode
+            visible: root.headerShown
             Layout.fillWidth: true
         }
 
@@ -86,17 +86,25 @@ Rectangle {
         controller: root.controller
     }
 
+    // While a prompt or the share sheet is up, the keys belong to it, never to the drawing
+    // beneath. Saving and export live in the header bar, which focus mode takes away.
+    readonly property bool presenting: controller.showTextPrompt || controller.showScalePrompt
+                                       || controller.showShareSheet
+    readonly property bool headerShown: !controller.focusMode
+
     Shortcut {
         sequences: [StandardKey.Undo]
+        enabled: !root.presenting
         onActivated: root.controller.undo()
     }
     Shortcut {
         sequence: "Ctrl+Shift+Z"
+        enabled: !root.presenting
         onActivated: root.controller.redo()
     }
     Shortcut {
         sequences: [StandardKey.Delete]
-        enabled: root.controller.deleteEnabled
+        enabled: !root.presenting && root.controller.deleteEnabled
         onActivated: root.controller.deleteSelection()
     }
     Shortcut {
@@ -114,10 +122,12 @@ Rectangle {
     }
     Shortcut {
         sequences: [StandardKey.Save]
+        enabled: !root.presenting && root.headerShown
         onActivated: root.controller.saveToPhone()
     }
     Shortcut {
         sequence: "Ctrl+E"
+        enabled: !root.presenting && root.headerShown
         onActivated: root.controller.exportPdf()
     }
 }

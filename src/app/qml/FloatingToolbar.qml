@@ -20,17 +20,10 @@ Item {
         outlineColor: Theme.greyAt(0.5)
     }
 
-    // A soft shadow: black at 0.33, spread around the panel.
-    Repeater {
-        model: 4
-        Rectangle {
-            anchors.fill: panel
-            anchors.margins: -(index + 1) * 2
-            radius: 24 + (index + 1) * 2
-            color: "transparent"
-            border.color: Qt.rgba(0, 0, 0, 0.33 / (index + 2))
-            border.width: 2
-        }
+    SoftShadow {
+        anchors.fill: panel
+        radius: 8
+        cornerRadius: 24
     }
 
     Rectangle {
@@ -64,10 +57,11 @@ Item {
                 contentItem: Row {
                     spacing: 5
                     Rectangle {
+                        objectName: "colorSwatch"
                         width: 12
                         height: 12
                         radius: 6
-                        color: toolbar.controller.currentColor
+                        color: toolbar.controller.currentSwatchColor
                         border.color: "white"
                         border.width: 1
                         anchors.verticalCenter: parent.verticalCenter
@@ -105,11 +99,13 @@ Item {
                     DarkMenuItem {
                         objectName: "fillToggle"
                         text: toolbar.controller.fillLabel
+                        symbol: toolbar.controller.fillOn ? "☑" : "□"
                         onTriggered: toolbar.controller.toggleFill()
                     }
                     DarkMenuItem {
                         objectName: "borderToggle"
                         text: toolbar.controller.borderLabel
+                        symbol: toolbar.controller.borderOn ? "☑" : "□"
                         onTriggered: toolbar.controller.toggleBorder()
                     }
                 }

@@ -42,7 +42,7 @@ Rectangle {
         id: scroller
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 24
+        contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -276,9 +276,6 @@ Rectangle {
                         }
                     }
                 }
-            }
-            Item {
-                implicitHeight: 24
             }
         }
     }

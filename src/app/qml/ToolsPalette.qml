@@ -13,6 +13,13 @@ Rectangle {
     border.width: 1.5
     implicitHeight: column.implicitHeight + 24
 
+    SoftShadow {
+        anchors.fill: parent
+        z: -1
+        radius: 14
+        cornerRadius: 16
+    }
+
     component ToolButton: PillButton {
         property bool active: false
         fontSize: 11

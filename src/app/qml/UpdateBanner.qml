@@ -27,14 +27,14 @@ Rectangle {
                 color: Theme.bannerTitleGreen
                 font.pixelSize: 13
                 font.weight: Font.Black
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Text {
                 text: "Installed: v" + viewModel.installedVersionName + " • Tap to download"
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.pixelSize: 11
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
         }

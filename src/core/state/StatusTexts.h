@@ -14,6 +14,10 @@ inline constexpr std::string_view offlineModeEntered = "Working in Offline Mode 
 inline constexpr std::string_view savedOnPhone = "Saved on iPhone (Offline-ready).";
 // A cloud save that cannot reach the server: the offline placeholder user or a phone import.
 inline constexpr std::string_view savedOnPhoneOnly = "Saved on iPhone (Offline / Local blueprint).";
+// The drawing list could not be written to the phone (a full disk): the last change lives only
+// in memory until a later write succeeds.
+inline constexpr std::string_view notSavedOnPhone =
+    "Not saved on iPhone: the phone's storage is full or unavailable.";
 
 std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName);
 std::string syncFailed(std::string_view errorText);

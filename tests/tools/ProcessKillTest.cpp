@@ -1,0 +1,257 @@
+// The app killed (SIGKILL) at random moments while it saves markups on the phone and while it
+// downloads a large blueprint, a hundred times each: every next start reads a whole drawing
+// list, the one from before the step or the one after it, and the phone holds either no
+// blueprint file or the complete one.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "../devserver/DevServerProcess.h"
+#include "FaultSupport.h"
+#include "SessionPhone.h"
+#include "TestFiles.h"
+
+namespace kestrin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKills = 100;
+// Sessions that end before their moment comes are started again, up to this many starts.
+constexpr int kMaxStarts = 4 * kKills;
+// Against a hung session, not a speed expectation.
+constexpr int kPatienceMs = 120'000;
+constexpr std::size_t kBlueprintBytes = std::size_t(8) << 20;
+
+// True when process `pid` holds a file under `folder` open for writing.
+bool writesUnder(pid_t pid, const fs::path& folder) {
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    const fs::path process = fs::path("/proc") / std::to_string(pid);
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator(process / "fd", error)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(fd.path(), linkError).string();
+        if (linkError || target.compare(0, prefix.size(), prefix) != 0) continue;
+        std::ifstream info(process / "fdinfo" / fd.path().filename());
+        std::string key;
+        std::string value;
+        while (info >> key >> value) {
+            if (key == "flags:" && (std::stoi(value, nullptr, 8) & O_ACCMODE) != O_RDONLY) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct KillTally {
+    int kills = 0;
+    int midWrite = 0;  // the session had a file of the phone open for writing
+    int oldList = 0;
+    int newList = 0;
+};
+
+class ProcessKill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started()) << server_.startError().toStdString();
+        RecordProperty("seed", std::to_string(seed_));
+        // The seeded plan grown to several megabytes, so that its download takes a while;
+        // whatever follows a PDF's end marker is ignored by readers.
+        const fs::path plan = fs::path(server_.dataDir().toStdString()) / kLevel1PlanFile;
+        blueprint_ = readFileBytes(plan) + "%";
+        std::mt19937 bytes(7);
+        while (blueprint_.size() < kBlueprintBytes) blueprint_ += char('A' + bytes() % 26);
+        std::ofstream(plan, std::ios::binary | std::ios::trunc) << blueprint_;
+    }
+
+    Steps signIn() const { return demoSignIn(server_.baseUrl().toStdString()); }
+
+    // Starts `steps` and, unless the session ends first, stops it after `delayMs`, notes
+    // whether it is writing a file of the phone, and kills it. None: it ended by itself.
+    std::optional<bool> killAfter(const Steps& steps, int delayMs) const {
+        const std::unique_ptr<QProcess> session = phone_.process(steps);
+        session->start();
+        if (!session->waitForStarted(kPatienceMs)) {
+            ADD_FAILURE() << "the session did not start";
+            return std::nullopt;
+        }
+        if (session->waitForFinished(delayMs)) return std::nullopt;
+        const auto pid = static_cast<pid_t>(session->processId());
+        ::kill(pid, SIGSTOP);
+        const bool writing = writesUnder(pid, phone_.dataDir());
+        ::kill(pid, SIGKILL);
+        session->waitForFinished(kPatienceMs);
+        return writing;
+    }
+
+    // How long the steps take from start to exit when nothing stops them: the middle of three
+    // runs, as the machine may be busy with other work. `prepare` runs before each.
+    int timedRun(const Steps& steps, const std::function<void()>& prepare) const {
+        std::vector<int> durations;
+        for (int run = 0; run < 3; ++run) {
+            prepare();
+            QElapsedTimer clock;
+            clock.start();
+            sessionStates(phone_, steps);
+            durations.push_back(int(clock.elapsed()));
+        }
+        std::sort(durations.begin(), durations.end());
+        return durations[1];
+    }
+
+    // When the operation runs, in milliseconds from a session's start: from the end of a
+    // session that only starts up (`startUp`) to the end of one that also runs the operation.
+    void measureOperation(
+        const Steps& startUp, const Steps& operation,
+        const std::function<void()>& prepare = [] {}) {
+        fromMs_ = timedRun(startUp, prepare);
+        toMs_ = std::max(timedRun(operation, prepare), fromMs_ + 1);
+    }
+
+    // The moment for start number `start`: each start takes the next of a hundred equal slots
+    // of the operation, and a random moment within it, so the kills cover the whole operation
+    // evenly, its short write included.
+    int killMomentMs(int start) {
+        const double slot = double(toMs_ - fromMs_) / kKills;
+        const double within = std::uniform_real_distribution<double>(0, 1)(random_);
+        return fromMs_ + int(((start % kKills) + within) * slot);
+    }
+
+    void record(const KillTally& tally) {
+        RecordProperty("kills", tally.kills);
+        RecordProperty("killsMidWrite", tally.midWrite);
+        RecordProperty("oldLists", tally.oldList);
+        RecordProperty("newLists", tally.newList);
+        RecordProperty("operationFromMs", fromMs_);
+        RecordProperty("operationToMs", toMs_);
+        EXPECT_EQ(tally.kills, kKills);
+        // Without a kill in the middle of a write the test would have proved nothing.
+        EXPECT_GT(tally.midWrite, 0);
+    }
+
+    DevServerProcess server_{{"--seed", "demo"}};
+    ScratchDir platformHome_;
+    SessionPhone phone_{platformHome_.path(), SessionPhone::DataDirVia::option};
+    std::string blueprint_;
+    const unsigned seed_ = std::random_device{}();
+    std::mt19937 random_{seed_};
+    int fromMs_ = 0;
+    int toMs_ = 1;
+};
+
+TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint) {
+    SCOPED_TRACE("seed " + std::to_string(seed_));
+    // Signed out after the first sync, so that every start goes straight to the download.
+    sessionStates(phone_, join({signIn(), {"logout"}}));
+    const std::vector<DrawingRecord> before = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    const ScratchDir saved;
+    const fs::path snapshot = saved.path() / "phone";
+    fs::copy(phone_.dataDir(), snapshot, fs::copy_options::recursive);
+    const auto restore = [&] {
+        fs::remove_all(phone_.dataDir());
+        fs::copy(snapshot, phone_.dataDir(), fs::copy_options::recursive);
+    };
+
+    measureOperation({"close"}, {"open", kLevel1Plan}, restore);
+    const std::vector<DrawingRecord> opened = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    ASSERT_EQ(blueprintFiles(phone_).size(), 1u);
+    ASSERT_EQ(blueprintFiles(phone_).begin()->second, blueprint_);
+
+    KillTally tally;
+    for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
+        restore();
+        const std::optional<bool> writing = killAfter({"open", kLevel1Plan}, killMomentMs(start));
+        if (!writing) continue;
+        ++tally.kills;
+        tally.midWrite += *writing ? 1 : 0;
+
+        const std::vector<DrawingRecord> list =
+            drawingListOf(sessionStates(phone_, {"state"}).at(0));
+        const auto files = blueprintFiles(phone_);
+        for (const auto& [name, bytes] : files) {
+            ASSERT_TRUE(bytes == blueprint_)
+                << name << " holds " << bytes.size() << " of " << blueprint_.size()
+                << " bytes after kill " << tally.kills;
+        }
+        if (list == before) {
+            ++tally.oldList;
+            continue;
+        }
+        // The new list names the file this start wrote, under this start's time.
+        std::vector<DrawingRecord> expected = opened;
+        std::optional<std::string> file;
+        for (const DrawingRecord& drawing : list) {
+            if (drawing.localId == kLevel1Plan) file = drawing.localFilePath;
+        }
+        for (DrawingRecord& drawing : expected) {
+            if (drawing.localId == kLevel1Plan) drawing.localFilePath = file;
+        }
+        ASSERT_TRUE(list == expected)
+            << "neither the old nor the new list after kill " << tally.kills;
+        ASSERT_TRUE(file && files.count(fs::path(*file).filename().string()))
+            << "the list names a blueprint file that is not there, after kill " << tally.kills;
+        ++tally.newList;
+    }
+    record(tally);
+}
+
+TEST_F(ProcessKill, AKilledPhoneSaveLeavesTheOldOrTheNewListAndTheBlueprint) {
+    SCOPED_TRACE("seed " + std::to_string(seed_));
+    // Another drawing carries a busy sheet's markups, so the manifest that every save rewrites
+    // is large while the saves themselves are small: the write is a fair part of the save.
+    sessionStates(phone_, join({signIn(),
+                                {"open", "srv_2", "save-phone",
+                                 phone_.document("busy.json", manyPins(5000, "Busy")), "open",
+                                 kLevel1Plan, "logout"}}));
+    const auto files = blueprintFiles(phone_);
+    ASSERT_EQ(files.size(), 2u);
+    // Two documents saved in turn, so that every start changes the list.
+    const std::string documents[] = {phone_.document("a.json", manyPins(3, "A")),
+                                     phone_.document("b.json", manyPins(3, "B"))};
+    const auto save = [&](int which) -> Steps {
+        return {"open", kLevel1Plan, "save-phone", documents[which]};
+    };
+    std::vector<DrawingRecord> lists[2];
+    lists[1] = drawingListOf(sessionStates(phone_, join({save(1), {"state"}})).at(0));
+    measureOperation({"open", kLevel1Plan}, save(0));
+    lists[0] = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    ASSERT_FALSE(lists[0] == lists[1]);
+
+    KillTally tally;
+    std::vector<DrawingRecord> current = lists[0];
+    for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
+        const int next = current == lists[0] ? 1 : 0;
+        const std::optional<bool> writing = killAfter(save(next), killMomentMs(start));
+        if (!writing) {
+            current = lists[next];
+            continue;
+        }
+        ++tally.kills;
+        tally.midWrite += *writing ? 1 : 0;
+
+        const std::vector<DrawingRecord> list =
+            drawingListOf(sessionStates(phone_, {"state"}).at(0));
+        ASSERT_TRUE(list == current || list == lists[next])
+            << "neither the old nor the new list after kill " << tally.kills;
+        ++(list == current ? tally.oldList : tally.newList);
+        current = list;
+        ASSERT_TRUE(blueprintFiles(phone_) == files)
+            << "the blueprint changed, kill " << tally.kills;
+    }
+    record(tally);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
