@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench format format-check clean
+.PHONY: all deps configure build test test-sanitize test-locales run bench fuzz format format-check clean
 
 all: build
 
@@ -19,6 +19,38 @@ build: configure
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The suite on the tree `make test` builds, once per locale: first one that writes decimals with
+# a comma, then C.UTF-8. LOCALE_TESTS narrows it to a ctest regular expression. The core's
+# stand-alone build is a layering check that no locale changes, left to `make test`.
+TEST_LOCALES ?= de_DE.UTF-8 C.UTF-8
+LOCALE_TESTS ?=
+
+test-locales: build
+	@for loc in $(TEST_LOCALES); do \
+		if LC_ALL=$$loc locale 2>&1 >/dev/null | grep -q .; then \
+			echo "test-locales: locale $$loc is not installed (see locale -a)" >&2; exit 1; \
+		fi; \
+		echo "test-locales: LC_ALL=$$loc"; \
+		LC_ALL=$$loc ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) \
+			-E '^CoreBuildsWithoutQt$$' $(if $(LOCALE_TESTS),-R '$(LOCALE_TESTS)') || exit 1; \
+	done
+
+# The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer (GCC, every report
+# fatal) in its own folder. The exported options also reach the test discovery run during the
+# build and the tool and server processes the tests start. The core's stand-alone build is a
+# layering check, not sanitized, and is left to `make test`.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
+test-sanitize: deps
+	@CXX=g++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_BENCHMARKS=OFF >/dev/null
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
+		-E '^CoreBuildsWithoutQt$$'
+
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)
 
@@ -27,6 +59,18 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks kestrin_ui_benchmarks
 	@$(BUILD_DIR)/tests/bench/kestrin_benchmarks $(BENCH_ARGS)
 	@$(BUILD_DIR)/tests/ui/kestrin_ui_benchmarks $(BENCH_ARGS)
+
+# libFuzzer targets over the core (clang, ASan + UBSan) in their own folder, each run for
+# FUZZ_SECONDS; fails when one finds a crash, a hang or a broken property (fuzz/run-fuzzers.sh).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-fuzzers.sh $(FUZZ_DIR)
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

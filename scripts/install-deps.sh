@@ -15,10 +15,15 @@ PACKAGES=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qttest
+  locales
 )
 # Only the benchmarks compare against other renderers.
 if [[ "${1:-}" == "--bench" ]]; then
   PACKAGES+=(poppler-utils mupdf-tools)
+fi
+# The fuzzers are built with clang and its libFuzzer runtime.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -27,16 +32,39 @@ for pkg in "${PACKAGES[@]}"; do
   [[ "$status" == "installed" ]] || missing+=("$pkg")
 done
 
-if ((${#missing[@]} == 0)); then
+# The suite also runs under a locale that writes decimals with a comma (make test-locales).
+# `locale -a` is read whole first: a pipe into `grep -q` could end it early and fail pipefail.
+has_test_locale() {
+  local available
+  available=$(locale -a 2>/dev/null || true)
+  grep -qix 'de_DE\.utf-\?8' <<<"$available"
+}
+
+if ((${#missing[@]} == 0)) && has_test_locale; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
 SUDO=()
 if [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
   SUDO=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-"${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_test_locale; then
+  echo "install-deps: generating the de_DE.UTF-8 locale"
+  if [[ -f /etc/locale.gen ]]; then
+    # Enabled in locale.gen, so the next locale-gen (an upgrade of `locales`) keeps it.
+    "${SUDO[@]}" sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)$/\1/' /etc/locale.gen
+    grep -qx 'de_DE\.UTF-8 UTF-8' /etc/locale.gen ||
+      echo 'de_DE.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+    "${SUDO[@]}" locale-gen >/dev/null
+  else
+    "${SUDO[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+fi

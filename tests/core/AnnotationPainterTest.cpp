@@ -4,21 +4,19 @@
 // them that the editor's canvas shares.
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
-#include <locale>
 #include <numbers>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "DecimalCommaLocale.h"
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "render/AnnotationPainter.h"
@@ -433,30 +431,7 @@ TEST(AnnotationPainter, RulerLabelReadsMetresOnlyWithAPositiveScale) {
     EXPECT_TRUE(draw(shape("line", 0, 0, 123.9, 0), 50.0).callsNamed("drawText").empty());
 }
 
-// Runs its test under a German locale (decimal comma) and puts the classic one back.
-class DecimalCommaLocale : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
-            try {
-                std::locale::global(std::locale(name));  // also sets the C locale
-                changed_ = true;
-                return;
-            } catch (const std::runtime_error&) {
-            }
-        }
-        GTEST_SKIP() << "no de_DE locale installed (see `locale -a`)";
-    }
-    void TearDown() override {
-        if (changed_) {
-            std::locale::global(std::locale::classic());
-            std::setlocale(LC_ALL, "C");
-        }
-    }
-
-private:
-    bool changed_ = false;
-};
+using testing::DecimalCommaLocale;
 
 TEST_F(DecimalCommaLocale, RulerLabelsKeepTheDecimalPoint) {
     char printed[16];

@@ -85,7 +85,7 @@ TEST(JsonReader, AgreesWithTheReferenceParserOnEveryCorpusFile) {
 }
 
 TEST(JsonReader, AgreesOnStringsEscapesAndStructure) {
-    const char* texts[] = {
+    const std::string_view texts[] = {
         "\xEF\xBB\xBF{\"a\":1}",  // byte-order mark
         "{\"a\":1,\"a\":2}",      // the last duplicate wins
         " \t\r\n[ 1 , {\"k\" : [ ] } , {} ] \n",
@@ -101,7 +101,7 @@ TEST(JsonReader, AgreesOnStringsEscapesAndStructure) {
         "\"\xF4\x90\x80\x80\"",  // beyond U+10FFFF
         "\"\xE2\x82\"",          // cut short
         "\"tab\tinside\"",       // raw control character
-        std::string("\"nul\0inside\"", 12).c_str(),
+        std::string_view("\"nul\0inside\"", 12),
         "\"unterminated",
         "\"bad escape \\x\"",
         "\"\\u12G4\"",
@@ -117,8 +117,8 @@ TEST(JsonReader, AgreesOnStringsEscapesAndStructure) {
         "   ",
         "{\"a\":[1,{\"b\":null}]} x",
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    for (const std::string_view text : texts) {
+        SCOPED_TRACE(std::string(text));
         expectAgreesWithReference(text);
     }
     // A NUL byte outside strings ends nothing: the text is simply invalid.

@@ -218,7 +218,7 @@ TEST(StorageBlobs, ManifestRoundTripsAndAnUnreadableBlobGivesAnEmptyList) {
     ASSERT_EQ(std::count(twoLines.begin(), twoLines.end(), '\n'), 3);
     for (const std::string blob :
          {"", "not json", "{\"id\":1}", "[{\"id\":1}, 2]", "[{\"id\":1}", "[\n{\"id\":1},\n2\n]",
-          "[\n{\"id\":1},\n{\"id\":\n]", "[\n{\"id\":1},\n]"}) {
+          "[\n{\"id\":1},\n{\"id\":\n]", "[\n{\"id\":1},\n]", "[\n\xEF\xBB\xBF{}\n]"}) {
         EXPECT_TRUE(decodeManifest(blob).empty()) << blob;
     }
 }

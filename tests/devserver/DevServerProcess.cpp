@@ -2,6 +2,10 @@
 // that line is the whole start-up handshake.
 #include "DevServerProcess.h"
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QUrl>
@@ -38,6 +42,9 @@ DevServerProcess::~DevServerProcess() {
 
 void DevServerProcess::start(const QStringList& arguments) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave its server running: it would hold the test runner's
+    // output open and keep the whole run waiting.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(QStringLiteral(KESTRIN_DEVSERVER_PATH),
                    QStringList{"--data", dataDir_, "--port", "0"} + arguments);
     if (!process_.waitForStarted(kStartTimeoutMs)) {

@@ -67,8 +67,13 @@ TEST(SettingsCrashSafety, AKilledWriterLeavesTheOldOrTheNewManifest) {
         ASSERT_TRUE(writer.waitForStarted(writerPatienceMs));
 
         // Each round first proves that the writer got past whatever the last kill left behind.
+        // The pause starts once the next save has begun: building a manifest can take longer
+        // than saving it (much longer in an instrumented build), and a pause counted from the
+        // last "saved" would then always end before the next save.
         WriterRound round;
-        ASSERT_TRUE(readUntil(writer, round, [](const WriterRound& r) { return r.lastSaved >= 0; }))
+        ASSERT_TRUE(readUntil(
+            writer, round,
+            [](const WriterRound& r) { return r.lastSaved >= 0 && r.lastStarted > r.lastSaved; }))
             << "the writer made no save after kill " << kill << ": "
             << writer.readAllStandardError().toStdString();
         QThread::msleep(static_cast<unsigned long>(pauseMs(random)));

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <locale.h>
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
@@ -56,8 +57,16 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 
     bool mounted() const { return mounted_; }
-    // What the system says when a write does not fit.
-    std::string refusal() const { return std::strerror(mounted_ ? ENOSPC : EFBIG); }
+    // What the system says when a write does not fit, in the language of the environment's
+    // locale, as the tools (Qt applications, which adopt it) report it.
+    std::string refusal() const {
+        const locale_t environment = ::newlocale(LC_ALL_MASK, "", nullptr);
+        const int code = mounted_ ? ENOSPC : EFBIG;
+        std::string text =
+            environment != nullptr ? ::strerror_l(code, environment) : std::strerror(code);
+        if (environment != nullptr) ::freelocale(environment);
+        return text;
+    }
 
     // From now on only `bytes` more fit: the file system is filled up to that, or every file
     // a tool writes is limited to that size.

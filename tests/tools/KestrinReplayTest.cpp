@@ -9,6 +9,8 @@
 namespace kestrin::testing {
 namespace {
 
+// Tests keep the answer in non-const values: a member missing from a failed run's answer then
+// reads as null and fails a check, where a lookup in a const value would be undefined.
 Json runSession(const std::filesystem::path& session, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"replay", session.string()};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -22,9 +24,8 @@ Json runSession(const std::filesystem::path& session, std::vector<std::string> e
 TEST(KestrinReplay, DrawsPlacesWritesAndUndoesOnARealDrawing) {
     const ScratchDir dir;
     const auto frame = dir.path() / "frame.png";
-    const Json out =
-        runSession(fixturesDir() / "replay/draw-and-edit.json", {"--frame", frame.string()});
-    const Json& page1 = out["document"]["pages"]["1"];
+    Json out = runSession(fixturesDir() / "replay/draw-and-edit.json", {"--frame", frame.string()});
+    Json& page1 = out["document"]["pages"]["1"];
     ASSERT_EQ(page1["shapes"].size(), 1u);
     EXPECT_EQ(page1["shapes"][0]["type"], "rect");
     EXPECT_EQ(page1["shapes"][0]["x2"], 300);
@@ -36,7 +37,7 @@ TEST(KestrinReplay, DrawsPlacesWritesAndUndoesOnARealDrawing) {
     EXPECT_EQ(page1["texts"][0]["color"], "#007aff") << "the colour applied to the new text";
     EXPECT_EQ(out["document"]["pages"]["2"]["pins"][0]["type"], "Old");
 
-    const Json& editor = out["editor"];
+    Json& editor = out["editor"];
     EXPECT_EQ(editor["currentPage"], 2) << "page 3 of 2 is refused";
     EXPECT_EQ(editor["totalPages"], 2);
     EXPECT_EQ(editor["activeTool"], "select");
@@ -67,7 +68,7 @@ TEST(KestrinReplay, CalibratesTheScaleWithADecimalComma) {
         "user": null,
         "events": [{"calibrate": 1}, {"drag": [[100, 100], [400, 500]]},
                    {"scalePrompt": "set", "input": "2,5"}]})");
-    const Json out = runSession(session);
+    Json out = runSession(session);
     EXPECT_EQ(out["editor"]["scaleRatio"], 200.0);
     EXPECT_EQ(out["statusBannerMessage"], "Scale calibrated: 200.0 px/m");
     EXPECT_EQ(out["editor"]["isCalibratingScale"], false);
@@ -80,7 +81,7 @@ TEST(KestrinReplay, LongPressOpensATextForEditing) {
         "drawing": {"id": 1, "annotations_data": "{\"texts\":[{\"x\":300,\"y\":300,\"text\":\"Old\"}]}"},
         "events": [{"drag": [[310, 295], {"wait": 1.0}]},
                    {"textPrompt": "noBorder", "input": "New"}]})");
-    const Json out = runSession(session);
+    Json out = runSession(session);
     EXPECT_EQ(out["document"]["pages"]["1"]["texts"][0]["text"], "New");
     EXPECT_EQ(out["document"]["pages"]["1"]["texts"].size(), 1u);
     EXPECT_EQ(out["editor"]["textHasBorder"], false);

@@ -126,8 +126,12 @@ protected:
     int killMomentMs(int start) {
         const double slot = double(toMs_ - fromMs_) / kKills;
         const double within = std::uniform_real_distribution<double>(0, 1)(random_);
-        return fromMs_ + int(((start % kKills) + within) * slot);
+        return int(pace_ * (fromMs_ + ((start % kKills) + within) * slot));
     }
+
+    // A session ended before its kill: the machine runs faster now than when the operation was
+    // timed (other tests finished), so later moments come earlier.
+    void endedBeforeItsKill() { pace_ = std::max(0.2, pace_ * 0.9); }
 
     void record(const KillTally& tally) {
         RecordProperty("kills", tally.kills);
@@ -149,6 +153,7 @@ protected:
     std::mt19937 random_{seed_};
     int fromMs_ = 0;
     int toMs_ = 1;
+    double pace_ = 1.0;
 };
 
 TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint) {
@@ -173,7 +178,10 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
     for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
         restore();
         const std::optional<bool> writing = killAfter({"open", kLevel1Plan}, killMomentMs(start));
-        if (!writing) continue;
+        if (!writing) {
+            endedBeforeItsKill();
+            continue;
+        }
         ++tally.kills;
         tally.midWrite += *writing ? 1 : 0;
 
@@ -236,6 +244,7 @@ TEST_F(ProcessKill, AKilledPhoneSaveLeavesTheOldOrTheNewListAndTheBlueprint) {
         const std::optional<bool> writing = killAfter(save(next), killMomentMs(start));
         if (!writing) {
             current = lists[next];
+            endedBeforeItsKill();
             continue;
         }
         ++tally.kills;

@@ -4,6 +4,14 @@
 #include <memory>
 
 namespace kestrin::cli {
+namespace {
+
+std::unique_ptr<QGuiApplication>& application() {
+    static std::unique_ptr<QGuiApplication> app;
+    return app;
+}
+
+}  // namespace
 
 void ensureGuiRuntime() {
     if (QGuiApplication::instance() != nullptr) return;
@@ -14,7 +22,11 @@ void ensureGuiRuntime() {
     static int argc = 1;
     static char name[] = "kestrin";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+    application() = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void endGuiRuntime() {
+    application().reset();
 }
 
 }  // namespace kestrin::cli

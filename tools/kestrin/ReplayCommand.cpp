@@ -121,7 +121,8 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
         throw EventError(index, "an event has exactly one kind");
     }
     auto& state = r.state;
-    const auto& [kind, value] = *event.items().begin();
+    // The key lives in the event itself; items() would hand out a reference into a temporary.
+    const std::string& kind = event.begin().key();
     const std::string name =
         isPrompt ? (event.contains("textPrompt") ? "textPrompt" : "scalePrompt") : kind;
     const Json& arg = event.at(name);
@@ -211,7 +212,6 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
     } else {
         throw EventError(index, "unknown event " + Json(name).dump());
     }
-    (void)value;
 }
 
 Json pointJson(const editor::PagePoint& p) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiRuntime.h"
 #include "SessionCommand.h"
 #include "Subcommands.h"
 #include "services/BackgroundPageRender.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     }
     for (const Subcommand* command : subcommands()) {
         if (command->name != args.front()) continue;
+        // Every way out of main below ends the Qt application first, except _exit.
+        const struct EndGuiRuntime {
+            ~EndGuiRuntime() { kestrin::cli::endGuiRuntime(); }
+        } endGuiRuntime;
         try {
             const int status = command->run({args.begin() + 1, args.end()});
             if (kestrin::services::anyPageRenderAbandoned()) {

@@ -146,6 +146,9 @@ void cloneSelectedElement(EditorState& state) {
                 p.y += dy;
             }
         }
+        // A step from a shape near the limits of a double can overflow; a copy that is not
+        // finite would make the whole document unwritable, so the page stays as it was.
+        if (!copy.allFinite()) return;
         page.shapes.push_back(std::move(copy));
         state.selectedElement =
             SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};

@@ -16,6 +16,12 @@ double distance(PagePoint a, PagePoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// A canvas point far enough out, at a small zoom, lies beyond the range of a double on the
+// page; an element placed there would make the whole document unwritable.
+bool isFinitePoint(PagePoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 void cancelLongPress(EditorState& state, EditorHost& host) {
     if (state.longPressTask) host.cancelDelayed(*state.longPressTask);
     state.longPressTask.reset();
@@ -182,6 +188,7 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
                  const ViewTransform& view) {
     const PagePoint start = view.toPage(event.startLocation);
     const PagePoint current = view.toPage(event.location);
+    if (!isFinitePoint(start) || !isFinitePoint(current)) return;
     const double moved = distance(event.startLocation, event.location);
 
     if (!state.dragStartCanvasPt) {
@@ -278,6 +285,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
         const DrawingTool tool = state.activeTool;
         if (tool == DrawingTool::pan || tool == DrawingTool::select) {
             state.lastPanOffset = state.panOffset;
+        } else if (!isFinitePoint(s) || !isFinitePoint(e)) {
+            // Nothing can be placed there.
         } else if (tool == DrawingTool::pin) {
             placePin(state, host, e);
         } else if (tool == DrawingTool::text) {

@@ -42,6 +42,11 @@ std::optional<std::vector<DrawingRecord>> decodeRecordLines(std::string_view blo
         lines.push_back(line);
         rest.remove_prefix(end + 1);
     }
+    // Each line must be exactly one object: anything before it (white space, a byte-order mark)
+    // reads differently on its own than inside the whole text.
+    for (std::string_view line : lines) {
+        if (!line.starts_with('{')) return std::nullopt;
+    }
     std::vector<std::optional<DrawingRecord>> records(lines.size());
     const auto decodeFrom = [&](std::size_t first, std::size_t step) {
         for (std::size_t i = first; i < lines.size(); i += step) {

@@ -1,0 +1,179 @@
+// The device side of locale independence and text round trips: an annotated PDF exported
+// under a locale that writes decimals with a comma keeps its page geometry and its ruler
+// labels with a point, the drawings manifest on the device keeps its numbers and its texts in
+// every script, and exported files are named with exactly the bytes of the drawing's name.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DecimalCommaLocale.h"
+#include "MemorySecureStore.h"
+#include "PdfFixtures.h"
+#include "TextSamples.h"
+#include "model/AnnotationsEnvelope.h"
+#include "services/BlueprintPdfEngine.h"
+#include "services/DeviceStorage.h"
+
+namespace kestrin::services {
+namespace {
+
+using testing::kTextSamples;
+
+// Qt keeps a default locale of its own beside the C library's; both follow the environment.
+class DecimalCommaLocaleOnDevice : public testing::DecimalCommaLocale {
+protected:
+    void SetUp() override {
+        testing::DecimalCommaLocale::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedQtLocale_ = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_EQ(QLocale().toString(2.5, 'f', 1), QStringLiteral("2,5"));
+    }
+    void TearDown() override {
+        QLocale::setDefault(savedQtLocale_);
+        testing::DecimalCommaLocale::TearDown();
+    }
+
+    QTemporaryDir dir;
+
+private:
+    QLocale savedQtLocale_;
+};
+
+std::unique_ptr<DeviceStorage> storageUnder(const QString& directory) {
+    return std::make_unique<DeviceStorage>(AppPaths::under(directory), AppDefaults{},
+                                           std::make_shared<MemorySecureStore>());
+}
+
+TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
+    const QString source = dir.filePath("plan.pdf");
+    ASSERT_TRUE(testing::writeBytes(source, testing::pdfWithPages({{300.5, 200.25}})));
+    PageMap pages;
+    ShapeAnnotation ruler;
+    ruler.type = "ruler";
+    ruler.x = 40.5;
+    ruler.y = 300.25;
+    ruler.x2 = 164.4;
+    ruler.y2 = 300.25;
+    ruler.lineWidth = 2.5;
+    pages[1].shapes.push_back(ruler);
+    ShapeAnnotation rect;
+    rect.type = "rect";
+    rect.x = 100.5;
+    rect.y = 100.25;
+    rect.x2 = 200.75;
+    rect.y2 = 200.5;
+    rect.fill = true;
+    rect.color = "#007aff";
+    pages[1].shapes.push_back(rect);
+
+    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+        source, QStringLiteral("plan"), pages, 50.0, dir.path(), 1.0);
+    ASSERT_TRUE(result.filePath) << result.error.toStdString();
+    const auto pageImage = BlueprintPdfEngine::renderPageImage(source, 1, 1.0);
+    ASSERT_TRUE(pageImage);
+    QPdfDocument document;
+    ASSERT_EQ(document.load(*result.filePath), QPdfDocument::Error::None);
+    ASSERT_EQ(document.pageCount(), 1);
+    // The PDF page size is kept in whole points.
+    EXPECT_NEAR(document.pagePointSize(0).width(), pageImage->pointSize().width(), 0.5);
+    EXPECT_NEAR(document.pagePointSize(0).height(), pageImage->pointSize().height(), 0.5);
+    const QString text = document.getAllText(0).text();
+    EXPECT_TRUE(text.contains(QStringLiteral("2.48 m"))) << text.toStdString();
+
+    const QSizeF size = document.pagePointSize(0);
+    QImage rendered = document.render(0, size.toSize());
+    QImage onWhite(rendered.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, rendered);
+    EXPECT_GT(testing::colouredFraction(onWhite, QRect(120, 120, 60, 60)), 0.9);
+}
+
+TEST_F(DecimalCommaLocaleOnDevice, TheManifestOnTheDeviceKeepsItsNumbers) {
+    PageMap map;
+    TextAnnotation label;
+    label.x = 12.75;
+    label.borderWidth = 0.5;
+    map[1].texts.push_back(label);
+    DrawingRecord drawing;
+    drawing.id = 42;
+    drawing.localId = "srv_42";
+    drawing.scaleRatio = 37.5;
+    drawing.annotationsData = AnnotationsEnvelope::serialize(map);
+    ASSERT_TRUE(storageUnder(dir.path())->saveLocalDrawingsManifest({drawing}));
+
+    const std::vector<DrawingRecord> read = storageUnder(dir.path())->loadLocalDrawingsManifest();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].scaleRatio, 37.5);
+    EXPECT_EQ(read[0].annotationsData, drawing.annotationsData);
+    EXPECT_EQ(AnnotationsEnvelope::parse(read[0].annotationsData).at(1).texts.at(0).x, 12.75);
+}
+
+TEST(TextRoundTripOnDevice, TheManifestKeepsEveryScript) {
+    QTemporaryDir dir;
+    std::vector<DrawingRecord> drawings;
+    for (const auto& sample : kTextSamples) {
+        const std::string text(sample.text);
+        DrawingRecord record;
+        record.id = static_cast<std::int64_t>(drawings.size()) + 1;
+        record.localId = "srv_" + std::to_string(record.id);
+        record.projectName = text;
+        record.name = text;
+        record.localFilePath = "/phone/KestrinBlueprints/" + text + ".pdf";
+        TextAnnotation label;
+        label.text = text;
+        record.annotationsData = AnnotationsEnvelope::serialize({{1, {{}, {label}, {}, {}}}});
+        drawings.push_back(record);
+    }
+    ASSERT_TRUE(storageUnder(dir.path())->saveLocalDrawingsManifest(drawings));
+
+    const std::vector<DrawingRecord> read = storageUnder(dir.path())->loadLocalDrawingsManifest();
+    ASSERT_EQ(read.size(), drawings.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(kTextSamples[i].what);
+        // Compared as bytes: operator== would take a normalised text as equal.
+        EXPECT_EQ(read[i].name, drawings[i].name);
+        EXPECT_EQ(read[i].projectName, drawings[i].projectName);
+        EXPECT_EQ(read[i].localFilePath, drawings[i].localFilePath);
+        EXPECT_EQ(read[i].annotationsData, drawings[i].annotationsData);
+    }
+}
+
+TEST(TextRoundTripOnDevice, ExportedFilesAreNamedWithTheDrawingsExactBytes) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("plan.pdf");
+    ASSERT_TRUE(testing::writeBytes(source, testing::pdfWithPages({{100, 100}})));
+    const QString target = dir.filePath("exports");
+    ASSERT_TRUE(QDir().mkpath(target));
+    std::set<std::string> expected;
+    for (const auto& sample : kTextSamples) {
+        SCOPED_TRACE(sample.what);
+        const std::string fileName = std::string(sample.text) + "_Annotated.pdf";
+        expected.insert(fileName);
+        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+            source, QString::fromStdString(std::string(sample.text)), {}, std::nullopt, target,
+            1.0);
+        ASSERT_TRUE(result.filePath) << result.error.toStdString();
+        EXPECT_EQ(QFileInfo(*result.filePath).fileName().toStdString(), fileName);
+    }
+    // The folder as the file system spells it: precomposed and decomposed accents are two
+    // different files, and no name was re-encoded on its way to the disk.
+    std::set<std::string> onDisk;
+    for (const auto& entry : std::filesystem::directory_iterator(target.toStdString())) {
+        onDisk.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(onDisk, expected);
+}
+
+}  // namespace
+}  // namespace kestrin::services
