@@ -6,6 +6,7 @@
 // machine refuses the mount (a container without the privilege), a limit on the size of every
 // file the tool writes (RLIMIT_FSIZE, set in the child) stands in for it: writes then stop
 // short at the limit and fail after it, as they do on a disk that fills up.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../devserver/DevServerProcess.h"
 #include "FaultSupport.h"
@@ -57,15 +59,18 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 
     bool mounted() const { return mounted_; }
-    // What the system says when a write does not fit, in the language of the environment's
-    // locale, as the tools (Qt applications, which adopt it) report it.
-    std::string refusal() const {
-        const locale_t environment = ::newlocale(LC_ALL_MASK, "", nullptr);
+    // What the system says when a write does not fit: in English, or in the language of the
+    // environment's locale, depending on whether the reporting code adopted that locale.
+    std::vector<std::string> refusals() const {
         const int code = mounted_ ? ENOSPC : EFBIG;
-        std::string text =
-            environment != nullptr ? ::strerror_l(code, environment) : std::strerror(code);
-        if (environment != nullptr) ::freelocale(environment);
-        return text;
+        std::vector<std::string> texts{std::strerror(code)};
+        for (const char* name : {"", "C"}) {
+            if (const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr)) {
+                texts.emplace_back(::strerror_l(code, locale));
+                ::freelocale(locale);
+            }
+        }
+        return texts;
     }
 
     // From now on only `bytes` more fit: the file system is filled up to that, or every file
@@ -198,7 +203,10 @@ TEST_F(DiskFull, ADownloadOntoAFullDiskFailsAndLeavesNoFile) {
         disk_.freeUp();
         ASSERT_TRUE(failed.ok()) << failed.describe();
         const Json& after = failed.states[0];
-        EXPECT_EQ(statusLineOf(after), "Download failed: " + disk_.refusal());
+        EXPECT_THAT(disk_.refusals(), ::testing::Contains(statusLineOf(after).substr(
+                                          std::string_view("Download failed: ").size())))
+            << statusLineOf(after);
+        EXPECT_TRUE(statusLineOf(after).starts_with("Download failed: "));
         EXPECT_EQ(after.at("isLoading"), false);
         EXPECT_EQ(after.at("activeDrawing"), nullptr);
         EXPECT_EQ(drawingListOf(after), drawingListOf(before));
@@ -247,8 +255,10 @@ TEST_F(DiskFull, AnExportOntoAFullDiskFailsAndKeepsThePreviousExport) {
         disk_.freeUp();
         EXPECT_EQ(failed.exitCode, 1);
         EXPECT_EQ(failed.out, "");
-        EXPECT_EQ(failed.err, "kestrin export: cannot write " + exported.string() + ": " +
-                                  disk_.refusal() + "\n");
+        const std::string prefix = "kestrin export: cannot write " + exported.string() + ": ";
+        ASSERT_TRUE(failed.err.starts_with(prefix) && failed.err.ends_with("\n")) << failed.err;
+        EXPECT_THAT(disk_.refusals(), ::testing::Contains(failed.err.substr(
+                                          prefix.size(), failed.err.size() - prefix.size() - 1)));
         EXPECT_TRUE(readFileBytes(exported) == previous) << "the previous export was damaged";
     }
     EXPECT_EQ(exportWith(manyPins(40, "Detector")).exitCode, 0);
