@@ -36,20 +36,31 @@ test-locales: build
 	done
 
 # The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer (GCC, every report
-# fatal) in its own folder. The exported options also reach the test discovery run during the
-# build and the tool and server processes the tests start. The core's stand-alone build is a
-# layering check, not sanitized, and is left to `make test`.
+# fatal) in its own folder. The options also reach the test discovery run during the build and
+# the tool and server processes the tests start; every report goes to a file in
+# $(SANITIZE_DIR)/sanitizer-reports, and any file there fails the target. The core's stand-alone
+# build is a layering check, not sanitized, and is left to `make test`.
+# The UI tests (label ui) run without LeakSanitizer: Qt Quick's own icon images leak at exit.
 SANITIZE_DIR ?= build-sanitize
-SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1 \
+SANITIZE_REPORTS = $(abspath $(SANITIZE_DIR))/sanitizer-reports
+SANITIZE_ASAN = halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/asan
+SANITIZE_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN):detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/ubsan
+SANITIZE_CTEST = ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
 	@CXX=g++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_BENCHMARKS=OFF >/dev/null
-	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) \
-		-E '^CoreBuildsWithoutQt$$'
+	@rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	@status=0; \
+	if $(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS); then \
+		$(SANITIZE_ENV) $(SANITIZE_CTEST) -LE ui -E '^CoreBuildsWithoutQt$$' || status=1; \
+		$(SANITIZE_ENV) ASAN_OPTIONS=$(SANITIZE_ASAN):detect_leaks=0 $(SANITIZE_CTEST) -L ui \
+			|| status=1; \
+	else status=1; fi; \
+	scripts/sanitizer/print-reports.sh $(SANITIZE_REPORTS) || status=1; \
+	exit $$status
 
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)

@@ -81,7 +81,9 @@ TEST_F(ServerFaults, ServerKilledDuringASyncLeavesTheListAndTheMarkupsSavedOnThe
     const Json opened =
         sessionStates(phone_, join({signIn(), {"open", kLevel1Plan, "state"}})).at(0);
     PageMap marked = AnnotationsEnvelope::parse(listedDrawing(opened, kLevel1Plan).annotationsData);
-    for (const PinAnnotation& pin : manyPins(3, "Socket").at(1).pins) marked[1].pins.push_back(pin);
+    // Named: a range-for over a member of a temporary map reads the map after it is gone.
+    const PageMap sockets = manyPins(3, "Socket");
+    for (const PinAnnotation& pin : sockets.at(1).pins) marked[1].pins.push_back(pin);
     const Json before = sessionStates(phone_, {"open", kLevel1Plan, "save-phone",
                                                phone_.document("marked.json", marked), "state"})
                             .at(0);

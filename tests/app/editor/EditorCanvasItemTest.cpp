@@ -114,7 +114,9 @@ TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsUntilItEnds) {
 
 TEST_F(EditorCanvasItemTest, TwoFingersPinchWhileOneFingerDraws) {
     open();
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // The test owns the device it creates; Qt only keeps a list of the registered ones.
+    const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
+    QPointingDevice* screen = touch.get();
     QTest::touchEvent(window.get(), screen).press(0, inWindow({200, 200}));
     QTest::touchEvent(window.get(), screen).stationary(0).press(1, inWindow({300, 200}));
     QTest::touchEvent(window.get(), screen).stationary(0).move(1, inWindow({400, 200}));
