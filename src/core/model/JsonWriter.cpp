@@ -11,6 +11,13 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
+template <class Integer>
+void appendDigits(std::string& out, Integer number) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -116,17 +123,13 @@ void JsonWriter::value(double number) {
 
 void JsonWriter::value(std::int64_t number) {
     separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendDigits(out_, number);
     needsComma_ = true;
 }
 
 void JsonWriter::value(std::uint64_t number) {
     separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendDigits(out_, number);
     needsComma_ = true;
 }
 
