@@ -121,4 +121,15 @@ std::string largeDocument(std::size_t bytes) {
     return AnnotationsEnvelope::serialize(map);
 }
 
+DrawingRecord companyDrawing(int i, int projects) {
+    DrawingRecord d;
+    d.id = i;
+    d.localId = "srv_" + std::to_string(i);
+    d.projectId = 1 + i % projects;
+    d.projectName = "Project " + std::to_string(d.projectId);
+    d.name = "Sheet " + std::to_string(i);
+    d.originalPath = "files/sheet-" + std::to_string(i) + ".pdf";
+    return d;
+}
+
 }  // namespace kestrin::bench

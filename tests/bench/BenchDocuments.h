@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "model/DrawingRecord.h"
 #include "model/PageAnnotations.h"
 
 namespace kestrin::bench {
@@ -19,5 +20,9 @@ MergeInputs largeMergeInputs(std::size_t count, std::size_t added);
 
 // A document of about `bytes` bytes spread over many pages.
 std::string largeDocument(std::size_t bytes);
+
+// Drawing `i` (from 1) of a company's list, in one of `projects` projects: its ids, names and
+// file on the server, with nothing on the phone yet.
+DrawingRecord companyDrawing(int i, int projects);
 
 }  // namespace kestrin::bench

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchApp.h"
+#include "BenchDocuments.h"
 #include "ScriptedHttpServer.h"
 #include "app/DrawingsViewModel.h"
 #include "model/AnnotationsEnvelope.h"
@@ -81,13 +82,7 @@ const LargePhone& largePhone() {
     static const LargePhone phone = [] {
         LargePhone p;
         for (int i = 1; i <= kDrawings; ++i) {
-            DrawingRecord d;
-            d.id = i;
-            d.localId = "srv_" + std::to_string(i);
-            d.projectId = 1 + i % 4;
-            d.projectName = "Project " + std::to_string(d.projectId);
-            d.name = "Sheet " + std::to_string(i);
-            d.originalPath = "files/sheet-" + std::to_string(i) + ".pdf";
+            DrawingRecord d = companyDrawing(i, 4);
             d.scaleRatio = 56.69;
             d.annotationsData = AnnotationsEnvelope::serialize(markups(i, 0));
             DrawingRecord onServer = d;

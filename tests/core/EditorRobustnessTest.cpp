@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeEditorHost.h"
+#include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
@@ -35,15 +36,7 @@ constexpr std::int64_t kMinIndex = std::numeric_limits<std::int64_t>::min();
 constexpr SizeValue kCanvas{1200, 900};
 constexpr const char* kSheet = "sheet.pdf";
 
-ShapeAnnotation shape(std::string type, double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::shape;
 
 PinAnnotation pin(double x, double y, double scale, std::string baseType) {
     PinAnnotation p;

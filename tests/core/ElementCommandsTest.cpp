@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeEditorHost.h"
+#include "MarkupBuilders.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 
@@ -10,13 +11,7 @@ namespace kestrin::editor {
 namespace {
 
 ShapeAnnotation line(double x, double y, double x2, double y2, std::string type = "line") {
-    ShapeAnnotation s;
-    s.type = std::move(type);
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
+    return testing::shape(std::move(type), x, y, x2, y2);
 }
 
 class ElementCommandsTest : public ::testing::Test {

@@ -54,14 +54,7 @@ PinAnnotation pin(double x, double y, double scale = 1.0, std::string caption = 
     return p;
 }
 
-TextAnnotation label(std::string text, std::int64_t fontSize, double x, double y) {
-    TextAnnotation t;
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.x = x;
-    t.y = y;
-    return t;
-}
+using testing::label;
 
 // A page holding just `element`.
 PageAnnotations pageOf(const ShapeAnnotation& element) {

@@ -2,21 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "FakeEditorHost.h"
+#include "MarkupBuilders.h"
 #include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
 
 namespace kestrin::editor {
 namespace {
 
-ShapeAnnotation lineShape(double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = "line";
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::line;
 
 class GesturesTest : public ::testing::Test {
 protected:
@@ -43,7 +36,7 @@ protected:
 
 TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
     PageAnnotations p;
-    p.shapes = {lineShape(100, 100, 200, 100)};
+    p.shapes = {line(100, 100, 200, 100)};
     storePage(state, p);
     state.activeTool = DrawingTool::select;
 
@@ -125,7 +118,7 @@ TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
 
 TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     PageAnnotations p;
-    p.shapes = {lineShape(0, 0, 200, 0), lineShape(200, 0, 200, 200)};
+    p.shapes = {line(0, 0, 200, 0), line(200, 0, 200, 200)};
     storePage(state, p);
     state.activeTool = DrawingTool::line;
     state.drawColorHex = "#007aff";
@@ -178,7 +171,7 @@ TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
     EXPECT_FALSE(state.selectedElement);
 
     PageAnnotations p;
-    p.shapes = {lineShape(100, 100, 120, 100), lineShape(300, 100, 320, 100)};
+    p.shapes = {line(100, 100, 120, 100), line(300, 100, 320, 100)};
     p.pins.resize(1);
     p.pins[0].x = 900;
     p.pins[0].y = 900;

@@ -18,21 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "MarkupBuilders.h"
+
 namespace kestrin::editor {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-ShapeAnnotation line(double x, double y, double x2, double y2) {
-    ShapeAnnotation s;
-    s.type = "line";
-    s.x = x;
-    s.y = y;
-    s.x2 = x2;
-    s.y2 = y2;
-    return s;
-}
+using testing::line;
 
 ShapeAnnotation line(PagePoint from, PagePoint to) {
     return line(from.x, from.y, to.x, to.y);

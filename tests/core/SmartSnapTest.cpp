@@ -43,13 +43,7 @@ const FixedMeasurer kMeasurer;
 
 // A rectangle centred on (cx, cy), 40 × 40: its peer geometry is (cx, cy, 20, 20).
 ShapeAnnotation rectAt(double cx, double cy) {
-    ShapeAnnotation s;
-    s.type = "rect";
-    s.x = cx - 20;
-    s.y = cy - 20;
-    s.x2 = cx + 20;
-    s.y2 = cy + 20;
-    return s;
+    return testing::shape("rect", cx - 20, cy - 20, cx + 20, cy + 20);
 }
 
 using testing::shape;
@@ -63,14 +57,7 @@ PinAnnotation pin(std::string baseType, double x, double y, double scale = 1.0) 
     return p;
 }
 
-TextAnnotation label(std::string text, std::int64_t fontSize, double x, double y) {
-    TextAnnotation t;
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.x = x;
-    t.y = y;
-    return t;
-}
+using testing::label;
 
 PageAnnotations rects(const std::vector<PagePoint>& centres) {
     PageAnnotations page;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
@@ -41,15 +42,7 @@ inline DrawingRecord serverDrawing(std::int64_t id, std::optional<std::string> a
     return r;
 }
 
-inline PinAnnotation pin(double x, double y, std::string type = "Outlet",
-                         std::string color = "#ff3b30") {
-    PinAnnotation p;
-    p.x = x;
-    p.y = y;
-    p.type = std::move(type);
-    p.color = std::move(color);
-    return p;
-}
+using testing::pin;
 
 inline TextAnnotation text(double x, double y, std::string content) {
     TextAnnotation t;

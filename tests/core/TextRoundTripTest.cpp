@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TextSampleDrawings.h"
 #include "TextSamples.h"
 #include "model/AnnotationsEnvelope.h"
 #include "protocol/StorageBlobs.h"
@@ -17,27 +18,7 @@ namespace kestrin {
 namespace {
 
 using testing::kTextSamples;
-
-// A page whose free-text fields all hold `text`.
-PageAnnotations pageWith(const std::string& text) {
-    PageAnnotations page;
-    PinAnnotation pin;
-    pin.type = text;
-    pin.baseType = text;
-    page.pins.push_back(pin);
-    TextAnnotation label;
-    label.x = 200;
-    label.text = text;
-    label.fontFamily = text;
-    page.texts.push_back(label);
-    PhotoAnnotation photo;
-    photo.x = 400;
-    photo.url = "https://example.test/" + text;
-    photo.caption = text;
-    photo.localPath = text;
-    page.photos.push_back(photo);
-    return page;
-}
+using testing::pageWith;
 
 // The free-text fields of a page as raw bytes; operator== would hide a normalisation.
 std::vector<std::string> textsOf(const PageAnnotations& page) {
@@ -89,36 +70,9 @@ TEST(TextRoundTrip, AnnotationDocumentsAndTheMergeKeepEveryScript) {
 }
 
 TEST(TextRoundTrip, TheManifestKeepsEveryScript) {
-    std::vector<DrawingRecord> drawings;
-    for (const auto& sample : kTextSamples) {
-        const std::string text(sample.text);
-        DrawingRecord record;
-        record.id = static_cast<std::int64_t>(drawings.size()) + 1;
-        record.localId = "srv_" + std::to_string(record.id);
-        record.projectName = text;
-        record.name = text;
-        record.originalPath = "uploads/" + text + ".pdf";
-        record.updatedByName = text;
-        record.localFilePath = "/phone/KestrinBlueprints/" + state::importFileName(text, 1);
-        record.annotationsData = AnnotationsEnvelope::serialize({{1, pageWith(text)}});
-        record.baseServerAnnotationsData = record.annotationsData;
-        drawings.push_back(record);
-    }
-    const std::vector<DrawingRecord> read =
-        protocol::decodeManifest(protocol::encodeManifest(drawings));
-    ASSERT_EQ(read.size(), drawings.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(kTextSamples[i].what);
-        const DrawingRecord& want = drawings[i];
-        const DrawingRecord& got = read[i];
-        EXPECT_EQ(got.projectName, want.projectName);
-        EXPECT_EQ(got.name, want.name);
-        EXPECT_EQ(got.originalPath, want.originalPath);
-        EXPECT_EQ(got.updatedByName, want.updatedByName);
-        EXPECT_EQ(got.localFilePath, want.localFilePath);
-        EXPECT_EQ(got.annotationsData, want.annotationsData);
-        EXPECT_EQ(got.baseServerAnnotationsData, want.baseServerAnnotationsData);
-    }
+    const std::vector<DrawingRecord> drawings = testing::textSampleDrawings();
+    testing::expectSameTextBytes(protocol::decodeManifest(protocol::encodeManifest(drawings)),
+                                 drawings);
 }
 
 TEST(TextRoundTrip, FileNamesKeepEveryScript) {

@@ -9,14 +9,7 @@
 namespace kestrin {
 namespace {
 
-PinAnnotation pin(double x, double y, std::string type = "Outlet", std::string color = "#ff3b30") {
-    PinAnnotation p;
-    p.x = x;
-    p.y = y;
-    p.type = std::move(type);
-    p.color = std::move(color);
-    return p;
-}
+using testing::pin;
 
 TextAnnotation text(double x, double y, std::string content) {
     TextAnnotation t;

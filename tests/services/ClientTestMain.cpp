@@ -1,7 +1,7 @@
-// Test entry for the server client: a Qt event loop (replies, timers, the scripted server)
-// without a display, then the tests. The process-wide client keeps its data in a temporary
-// folder, and the session bus points at a socket that does not exist, so no test reaches the
-// user's own settings or credential service.
+// Test entry for the server client and the application state: a Qt event loop (replies,
+// timers, the scripted server) without a display, then the tests. The process-wide client
+// keeps its data in a temporary folder, and the session bus points at a socket that does not
+// exist, so no test reaches the user's own settings or credential service.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -17,8 +17,10 @@
 #include <string>
 
 #include "DecimalCommaLocale.h"
+#include "MarkupBuilders.h"
 #include "MemorySecureStore.h"
 #include "PdfFixtures.h"
+#include "TextSampleDrawings.h"
 #include "TextSamples.h"
 #include "model/AnnotationsEnvelope.h"
 #include "services/BlueprintPdfEngine.h"
@@ -59,20 +61,10 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
     const QString source = dir.filePath("plan.pdf");
     ASSERT_TRUE(testing::writeBytes(source, testing::pdfWithPages({{300.5, 200.25}})));
     PageMap pages;
-    ShapeAnnotation ruler;
-    ruler.type = "ruler";
-    ruler.x = 40.5;
-    ruler.y = 300.25;
-    ruler.x2 = 164.4;
-    ruler.y2 = 300.25;
+    ShapeAnnotation ruler = testing::shape("ruler", 40.5, 300.25, 164.4, 300.25);
     ruler.lineWidth = 2.5;
     pages[1].shapes.push_back(ruler);
-    ShapeAnnotation rect;
-    rect.type = "rect";
-    rect.x = 100.5;
-    rect.y = 100.25;
-    rect.x2 = 200.75;
-    rect.y2 = 200.5;
+    ShapeAnnotation rect = testing::shape("rect", 100.5, 100.25, 200.75, 200.5);
     rect.fill = true;
     rect.color = "#007aff";
     pages[1].shapes.push_back(rect);
@@ -121,32 +113,9 @@ TEST_F(DecimalCommaLocaleOnDevice, TheManifestOnTheDeviceKeepsItsNumbers) {
 
 TEST(TextRoundTripOnDevice, TheManifestKeepsEveryScript) {
     QTemporaryDir dir;
-    std::vector<DrawingRecord> drawings;
-    for (const auto& sample : kTextSamples) {
-        const std::string text(sample.text);
-        DrawingRecord record;
-        record.id = static_cast<std::int64_t>(drawings.size()) + 1;
-        record.localId = "srv_" + std::to_string(record.id);
-        record.projectName = text;
-        record.name = text;
-        record.localFilePath = "/phone/KestrinBlueprints/" + text + ".pdf";
-        TextAnnotation label;
-        label.text = text;
-        record.annotationsData = AnnotationsEnvelope::serialize({{1, {{}, {label}, {}, {}}}});
-        drawings.push_back(record);
-    }
+    const std::vector<DrawingRecord> drawings = testing::textSampleDrawings();
     ASSERT_TRUE(storageUnder(dir.path())->saveLocalDrawingsManifest(drawings));
-
-    const std::vector<DrawingRecord> read = storageUnder(dir.path())->loadLocalDrawingsManifest();
-    ASSERT_EQ(read.size(), drawings.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(kTextSamples[i].what);
-        // Compared as bytes: operator== would take a normalised text as equal.
-        EXPECT_EQ(read[i].name, drawings[i].name);
-        EXPECT_EQ(read[i].projectName, drawings[i].projectName);
-        EXPECT_EQ(read[i].localFilePath, drawings[i].localFilePath);
-        EXPECT_EQ(read[i].annotationsData, drawings[i].annotationsData);
-    }
+    testing::expectSameTextBytes(storageUnder(dir.path())->loadLocalDrawingsManifest(), drawings);
 }
 
 TEST(TextRoundTripOnDevice, ExportedFilesAreNamedWithTheDrawingsExactBytes) {

@@ -1,31 +1,11 @@
 #include "FaultSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-
 #include "TestFiles.h"
-#include "model/AnnotationsEnvelope.h"
-
-namespace kestrin {
-
-void PrintTo(const DrawingRecord& drawing, std::ostream* out) {
-    *out << drawing.toJson().dump();
-}
-
-}  // namespace kestrin
 
 namespace kestrin::testing {
 
 Steps demoSignIn(const std::string& baseUrl) {
     return {"login", baseUrl, "alex@demo.kestrin.example", "demo-alex-2026"};
-}
-
-std::vector<Json> sessionStates(const SessionPhone& phone, const Steps& steps) {
-    SessionRun run = phone.run(steps);
-    EXPECT_TRUE(run.ok()) << run.describe();
-    if (!run.ok()) throw std::runtime_error("session failed");
-    return std::move(run.states);
 }
 
 std::map<std::string, std::string> blueprintFiles(const SessionPhone& phone) {
@@ -36,22 +16,6 @@ std::map<std::string, std::string> blueprintFiles(const SessionPhone& phone) {
         files[entry.path().filename().string()] = readFileBytes(entry.path());
     }
     return files;
-}
-
-DrawingRecord listedDrawing(const Json& state, const std::string& localId) {
-    for (const DrawingRecord& drawing : drawingListOf(state)) {
-        if (drawing.localId == localId) return drawing;
-    }
-    ADD_FAILURE() << localId << " is not in the drawing list";
-    return {};
-}
-
-std::string canonicalMarkups(const std::optional<std::string>& document) {
-    return AnnotationsEnvelope::serialize(AnnotationsEnvelope::parse(document));
-}
-
-std::string canonicalMarkups(const PageMap& pages) {
-    return AnnotationsEnvelope::serialize(pages);
 }
 
 PageMap manyPins(int count, const std::string& label) {
@@ -66,10 +30,6 @@ PageMap manyPins(int count, const std::string& label) {
         pages[1].pins.push_back(pin);
     }
     return pages;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace kestrin::testing

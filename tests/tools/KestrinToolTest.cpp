@@ -17,6 +17,19 @@ std::string lastLine(const std::string& text) {
     return newline == std::string::npos ? trimmed : trimmed.substr(newline + 1);
 }
 
+// A command line the tool refuses: status 2, nothing on standard output, and one line on
+// standard error.
+void expectRefusedWithOneLine(const std::vector<std::string>& args) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
 TEST(KestrinTool, InspectRewritesADocumentFromAFileOrStandardInput) {
     const ScratchDir dir;
     const auto file = dir.write("doc.json", kTwoPages);
@@ -74,16 +87,7 @@ TEST(KestrinTool, BadCommandLinesAndUnreadableFilesExitTwoWithOneLine) {
         {"merge", "--local", local.string(), "extra"},
         {"merge", "--local", "-", "--server", "-"},
     };
-    for (const auto& args : cases) {
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        SCOPED_TRACE(shown);
-        const ToolRun run = runTool(args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(run.err.empty());
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    }
+    for (const auto& args : cases) expectRefusedWithOneLine(args);
 }
 
 TEST(KestrinTool, HelpDescribesEveryOption) {
@@ -199,15 +203,7 @@ TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
         {"export", pdf.string(), "--annotations", doc.string(), "--scale-ratio", "abc"},
         {"export", pdf.string(), "--annotations", doc.string(), "--output-dir", missing},
     };
-    for (const auto& args : cases) {
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        SCOPED_TRACE(shown);
-        const ToolRun run = runTool(args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    }
+    for (const auto& args : cases) expectRefusedWithOneLine(args);
 }
 
 }  // namespace

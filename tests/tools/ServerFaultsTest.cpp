@@ -2,6 +2,7 @@
 // save is in flight: the status line says what failed, the drawing list, the manifest (read
 // back by a fresh session) and the drawing's markups are what they were, and once the server
 // is back on the same data the same step succeeds.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -93,7 +94,7 @@ TEST_F(ServerFaults, ServerKilledDuringASyncLeavesTheListAndTheMarkupsSavedOnThe
         runAndKillServer(join({signIn(), {"sync", "state"}}), "action=get_project_data", 2, 200);
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
-    EXPECT_PRED2(startsWith, statusLineOf(after), "Offline / Sync note: ");
+    EXPECT_THAT(statusLineOf(after), ::testing::StartsWith("Offline / Sync note: "));
     EXPECT_EQ(after.at("isLoading"), false);
     EXPECT_EQ(drawingListOf(after), drawingListOf(before));
 
@@ -118,7 +119,7 @@ TEST_F(ServerFaults, ServerKilledHalfWayThroughADownloadLeavesNoFileAndTheDrawin
                                             "GET /files/", 1, qint64(blueprint.size() / 2));
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
-    EXPECT_PRED2(startsWith, statusLineOf(after), "Download failed: ");
+    EXPECT_THAT(statusLineOf(after), ::testing::StartsWith("Download failed: "));
     EXPECT_EQ(after.at("isLoading"), false);
     EXPECT_EQ(after.at("activeDrawing"), nullptr);
     EXPECT_EQ(drawingListOf(after), drawingListOf(before));
@@ -166,7 +167,8 @@ TEST_P(ServerFaultsInCloudSave, KeepsThePhoneCopyAndALaterSaveSendsItOnce) {
                          GetParam().marker, 1, 0);
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
-    EXPECT_PRED2(startsWith, statusLineOf(after), "Saved on iPhone. Cloud sync deferred: ");
+    EXPECT_THAT(statusLineOf(after),
+                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
     EXPECT_EQ(after.at("isLoading"), false);
     const DrawingRecord phoneCopy = listedDrawing(after, kLevel1Plan);
     EXPECT_EQ(phoneCopy.syncState, StorageSyncState::modifiedOffline);

@@ -2,13 +2,24 @@
 // secret outlives a process: a session that talks to the server signs in itself.
 #include "SessionPhone.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/AnnotationsEnvelope.h"
+
+namespace kestrin {
+
+void PrintTo(const DrawingRecord& drawing, std::ostream* out) {
+    *out << drawing.toJson().dump();
+}
+
+}  // namespace kestrin
 
 namespace kestrin::testing {
 namespace {
@@ -57,6 +68,29 @@ std::vector<DrawingRecord> drawingListOf(const Json& state) {
     std::vector<DrawingRecord> list;
     for (const Json& value : state.at("drawings")) list.push_back(*DrawingRecord::fromJson(value));
     return list;
+}
+
+DrawingRecord listedDrawing(const Json& state, const std::string& localId) {
+    for (const DrawingRecord& drawing : drawingListOf(state)) {
+        if (drawing.localId == localId) return drawing;
+    }
+    ADD_FAILURE() << localId << " is not in the drawing list";
+    return {};
+}
+
+std::string canonicalMarkups(const std::optional<std::string>& document) {
+    return AnnotationsEnvelope::serialize(AnnotationsEnvelope::parse(document));
+}
+
+std::string canonicalMarkups(const PageMap& pages) {
+    return AnnotationsEnvelope::serialize(pages);
+}
+
+std::vector<Json> sessionStates(const SessionPhone& phone, const Steps& steps) {
+    SessionRun run = phone.run(steps);
+    EXPECT_TRUE(run.ok()) << run.describe();
+    if (!run.ok()) throw std::runtime_error("session failed");
+    return std::move(run.states);
 }
 
 SessionPhone::SessionPhone(std::filesystem::path platformHome, DataDirVia via)

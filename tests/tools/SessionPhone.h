@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@
 #include "model/PageAnnotations.h"
 
 class QProcess;
+
+namespace kestrin {
+// Failure messages show a record as its JSON.
+void PrintTo(const DrawingRecord& drawing, std::ostream* out);
+}  // namespace kestrin
 
 namespace kestrin::testing {
 
@@ -41,6 +48,12 @@ struct SessionRun {
 // A state line's status line ("<none>" when it has none) and drawing list.
 std::string statusLineOf(const Json& state);
 std::vector<DrawingRecord> drawingListOf(const Json& state);
+// The record listed under `localId` in a state line; fails the test when there is none.
+DrawingRecord listedDrawing(const Json& state, const std::string& localId);
+
+// A document's markups in one canonical spelling, so documents compare as markups.
+std::string canonicalMarkups(const std::optional<std::string>& document);
+std::string canonicalMarkups(const PageMap& pages);
 
 class SessionPhone {
 public:
@@ -68,5 +81,9 @@ private:
     std::filesystem::path platformHome_;
     DataDirVia via_;
 };
+
+// The state lines of a session that must run through; one that does not fails the test and
+// throws, so the test stops there.
+std::vector<Json> sessionStates(const SessionPhone& phone, const Steps& steps);
 
 }  // namespace kestrin::testing

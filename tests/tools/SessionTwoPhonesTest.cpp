@@ -1,11 +1,11 @@
 // Two engineers of the demo company, Alex and Sam, each on a phone of their own, working on the
 // same drawings through `kestrin session` against the real development server: downloads,
 // saves on the phone and in the cloud, syncs, offline work, and what the status line says.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,15 +40,6 @@ const std::string kSynced =
 const std::string kSavedAndSynced =
     std::string("Saved & Synced to ") + kServiceHostName + " Cloud!";
 
-std::string banner(const Json& state) {
-    const Json& value = state.at("statusBannerMessage");
-    return value.is_null() ? "<none>" : value.get<std::string>();
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::optional<User> currentUser(const Json& state) {
     const Json& value = state.at("currentUser");
     if (value.is_null()) return std::nullopt;
@@ -61,30 +52,8 @@ std::optional<DrawingRecord> activeDrawing(const Json& state) {
     return DrawingRecord::fromJson(value);
 }
 
-std::vector<DrawingRecord> drawings(const Json& state) {
-    std::vector<DrawingRecord> list;
-    for (const Json& value : state.at("drawings")) list.push_back(*DrawingRecord::fromJson(value));
-    return list;
-}
-
-DrawingRecord listed(const Json& state, const std::string& localId) {
-    for (const DrawingRecord& drawing : drawings(state)) {
-        if (drawing.localId == localId) return drawing;
-    }
-    ADD_FAILURE() << localId << " is not in the drawing list";
-    return {};
-}
-
-// A document in one canonical spelling, so documents compare as markups, not as text.
-std::string markups(const std::optional<std::string>& document) {
-    return AnnotationsEnvelope::serialize(AnnotationsEnvelope::parse(document));
-}
-std::string markups(const PageMap& pages) {
-    return AnnotationsEnvelope::serialize(pages);
-}
-
 bool isFileUnder(const std::optional<std::string>& file, const fs::path& folder) {
-    return file && startsWith(*file, folder.string() + "/") && fs::is_regular_file(*file);
+    return file && file->starts_with(folder.string() + "/") && fs::is_regular_file(*file);
 }
 
 PinAnnotation pin(double x, double y, const std::string& caption, const std::string& baseType) {
@@ -122,14 +91,6 @@ protected:
         return {"login", server_.baseUrl().toStdString(), account.email, account.password};
     }
 
-    // Runs the steps on `phone` and returns their state lines; a failed run fails the test.
-    static std::vector<Json> session(const SessionPhone& phone, const Steps& steps) {
-        SessionRun run = phone.run(steps);
-        EXPECT_TRUE(run.ok()) << run.describe();
-        if (!run.ok()) throw std::runtime_error("session failed");
-        return std::move(run.states);
-    }
-
     ScratchDir platformHome_;
     DevServerProcess server_{{"--seed", "demo", "--check-version", kPublishedVersion}};
     SessionPhone alex_{platformHome_.path(), SessionPhone::DataDirVia::option};
@@ -138,16 +99,17 @@ protected:
 
 TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones) {
     // Sam downloads the drawing; what came with it is the common starting point.
-    const Json samOpened = session(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0];
+    const Json samOpened =
+        sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0];
     EXPECT_EQ(currentUser(samOpened)->email, kSam.email);
-    EXPECT_EQ(banner(samOpened), "<none>");
+    EXPECT_EQ(statusLineOf(samOpened), "<none>");
     EXPECT_EQ(samOpened.at("isLoading"), false);
     const DrawingRecord seeded = *activeDrawing(samOpened);
     ASSERT_EQ(seeded.name, "Level 1 plan");
     EXPECT_EQ(seeded.syncState, StorageSyncState::downloaded);
     EXPECT_TRUE(isFileUnder(seeded.localFilePath, sam_.dataDir()));
     EXPECT_EQ(seeded.baseServerAnnotationsData, seeded.annotationsData);
-    EXPECT_EQ(listed(samOpened, kLevel1Plan), seeded);
+    EXPECT_EQ(listedDrawing(samOpened, kLevel1Plan), seeded);
     const PageMap original = AnnotationsEnvelope::parse(seeded.annotationsData);
     ASSERT_EQ(original.at(1).texts.size(), 1u);
     ASSERT_EQ(original.count(3), 1u);
@@ -159,16 +121,16 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     alexFirst[1].pins.push_back(alexPin);
     alexFirst[2].shapes.push_back(alexLine);
     const Json alexSaved =
-        session(alex_, join({signIn(kAlex),
-                             {"open", kLevel1Plan, "save-cloud",
-                              alex_.document("alex-1.json", alexFirst), "state"}}))[0];
-    EXPECT_EQ(banner(alexSaved), kSavedAndSynced);
+        sessionStates(alex_, join({signIn(kAlex),
+                                   {"open", kLevel1Plan, "save-cloud",
+                                    alex_.document("alex-1.json", alexFirst), "state"}}))[0];
+    EXPECT_EQ(statusLineOf(alexSaved), kSavedAndSynced);
     const DrawingRecord alexCopy = *activeDrawing(alexSaved);
     EXPECT_TRUE(isFileUnder(alexCopy.localFilePath, alex_.dataDir()));
     EXPECT_EQ(alexCopy.syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(markups(alexCopy.annotationsData), markups(alexFirst));
+    EXPECT_EQ(canonicalMarkups(alexCopy.annotationsData), canonicalMarkups(alexFirst));
     EXPECT_EQ(alexCopy.baseServerAnnotationsData, alexCopy.annotationsData);
-    EXPECT_EQ(listed(alexSaved, kLevel1Plan), alexCopy);
+    EXPECT_EQ(listedDrawing(alexSaved, kLevel1Plan), alexCopy);
 
     // Sam works offline: two sockets, saved on the phone only.
     const PinAnnotation samSocket1 = pin(400, 300, "Socket S1", "Power Socket");
@@ -177,28 +139,29 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     samOffline[1].pins.push_back(samSocket1);
     samOffline[1].pins.push_back(samSocket2);
     const Json samSavedOffline =
-        session(sam_, {"offline", "open", kLevel1Plan, "save-phone",
-                       sam_.document("sam-offline.json", samOffline), "42.5", "state"})[0];
-    EXPECT_EQ(banner(samSavedOffline), "Saved on iPhone (Offline-ready).");
+        sessionStates(sam_, {"offline", "open", kLevel1Plan, "save-phone",
+                             sam_.document("sam-offline.json", samOffline), "42.5", "state"})[0];
+    EXPECT_EQ(statusLineOf(samSavedOffline), "Saved on iPhone (Offline-ready).");
     EXPECT_EQ(currentUser(samSavedOffline)->email, kSam.email);
     const DrawingRecord samPhoneCopy = *activeDrawing(samSavedOffline);
     EXPECT_EQ(samPhoneCopy.syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(samPhoneCopy.scaleRatio, 42.5);
-    EXPECT_EQ(markups(samPhoneCopy.annotationsData), markups(samOffline));
+    EXPECT_EQ(canonicalMarkups(samPhoneCopy.annotationsData), canonicalMarkups(samOffline));
     EXPECT_EQ(samPhoneCopy.baseServerAnnotationsData, seeded.annotationsData);
-    EXPECT_EQ(listed(samSavedOffline, kLevel1Plan), samPhoneCopy);
+    EXPECT_EQ(listedDrawing(samSavedOffline, kLevel1Plan), samPhoneCopy);
 
     // Back online, Sam's sync merges Alex's additions into the offline work, still unsent.
     PageMap samMerged = samOffline;
     samMerged[1].pins.push_back(alexPin);
     samMerged[2].shapes.push_back(alexLine);
-    const Json samSynced = session(sam_, join({signIn(kSam), {"sync", "state"}}))[0];
-    EXPECT_EQ(banner(samSynced), kSynced);
-    EXPECT_EQ(drawings(samSynced).size(), kCompanyDrawings);
-    const DrawingRecord samAfterSync = listed(samSynced, kLevel1Plan);
+    const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"sync", "state"}}))[0];
+    EXPECT_EQ(statusLineOf(samSynced), kSynced);
+    EXPECT_EQ(drawingListOf(samSynced).size(), kCompanyDrawings);
+    const DrawingRecord samAfterSync = listedDrawing(samSynced, kLevel1Plan);
     EXPECT_EQ(samAfterSync.syncState, StorageSyncState::modifiedOffline);
-    EXPECT_EQ(markups(samAfterSync.annotationsData), markups(samMerged));
-    EXPECT_EQ(markups(samAfterSync.baseServerAnnotationsData), markups(alexFirst));
+    EXPECT_EQ(canonicalMarkups(samAfterSync.annotationsData), canonicalMarkups(samMerged));
+    EXPECT_EQ(canonicalMarkups(samAfterSync.baseServerAnnotationsData),
+              canonicalMarkups(alexFirst));
     EXPECT_EQ(samAfterSync.localFilePath, seeded.localFilePath);
 
     // Sam adds a call point on page 3 and saves to the cloud: the server already has
@@ -207,13 +170,13 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     PageMap samFinal = samMerged;
     samFinal[3].pins.push_back(samCallPoint);
     const Json samCloud =
-        session(sam_, join({signIn(kSam),
-                            {"open", kLevel1Plan, "save-cloud",
-                             sam_.document("sam-2.json", samFinal), "57.25", "state"}}))[0];
-    EXPECT_EQ(banner(samCloud), kSavedAndSynced);
+        sessionStates(sam_, join({signIn(kSam),
+                                  {"open", kLevel1Plan, "save-cloud",
+                                   sam_.document("sam-2.json", samFinal), "57.25", "state"}}))[0];
+    EXPECT_EQ(statusLineOf(samCloud), kSavedAndSynced);
     const DrawingRecord samSent = *activeDrawing(samCloud);
     EXPECT_EQ(samSent.syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(markups(samSent.annotationsData), markups(samFinal));
+    EXPECT_EQ(canonicalMarkups(samSent.annotationsData), canonicalMarkups(samFinal));
     EXPECT_EQ(samSent.baseServerAnnotationsData, samSent.annotationsData);
     EXPECT_EQ(samSent.scaleRatio, 57.25);
 
@@ -226,43 +189,45 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     everything[1].pins.push_back(samSocket1);
     everything[1].pins.push_back(samSocket2);
     everything[3].pins.push_back(samCallPoint);
-    const std::vector<Json> alexStates = session(
+    const std::vector<Json> alexStates = sessionStates(
         alex_, join({{"offline", "open", kLevel1Plan},
                      signIn(kAlex),
                      {"state", "save-cloud", alex_.document("alex-2.json", alexEdited), "state"}}));
-    const DrawingRecord alexListedAfterSignIn = listed(alexStates[0], kLevel1Plan);
+    const DrawingRecord alexListedAfterSignIn = listedDrawing(alexStates[0], kLevel1Plan);
     EXPECT_EQ(alexListedAfterSignIn.syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(markups(alexListedAfterSignIn.annotationsData), markups(samFinal));
-    EXPECT_EQ(markups(activeDrawing(alexStates[0])->baseServerAnnotationsData), markups(alexFirst));
+    EXPECT_EQ(canonicalMarkups(alexListedAfterSignIn.annotationsData), canonicalMarkups(samFinal));
+    EXPECT_EQ(canonicalMarkups(activeDrawing(alexStates[0])->baseServerAnnotationsData),
+              canonicalMarkups(alexFirst));
     const Json& alexFinal = alexStates[1];
-    EXPECT_EQ(banner(alexFinal), "Synced to Cloud (+preserved 3 team markup items).");
+    EXPECT_EQ(statusLineOf(alexFinal), "Synced to Cloud (+preserved 3 team markup items).");
     EXPECT_EQ(alexFinal.at("isLoading"), false);
     const DrawingRecord alexSent = *activeDrawing(alexFinal);
     EXPECT_EQ(alexSent.syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(markups(alexSent.annotationsData), markups(everything));
+    EXPECT_EQ(canonicalMarkups(alexSent.annotationsData), canonicalMarkups(everything));
     EXPECT_EQ(alexSent.baseServerAnnotationsData, alexSent.annotationsData);
-    EXPECT_EQ(listed(alexFinal, kLevel1Plan), alexSent);
+    EXPECT_EQ(listedDrawing(alexFinal, kLevel1Plan), alexSent);
 
     // Sam's phone takes the server's document on the next sign-in and opens it.
-    const Json samLast = session(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0];
+    const Json samLast =
+        sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0];
     const DrawingRecord samCopy = *activeDrawing(samLast);
     EXPECT_EQ(samCopy.syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(markups(samCopy.annotationsData), markups(everything));
+    EXPECT_EQ(canonicalMarkups(samCopy.annotationsData), canonicalMarkups(everything));
     EXPECT_EQ(samCopy.baseServerAnnotationsData, samCopy.annotationsData);
     EXPECT_EQ(samCopy.localFilePath, seeded.localFilePath);
     EXPECT_EQ(samCopy.scaleRatio, 57.25);  // Alex's save sent no ratio; the server kept Sam's
 }
 
 TEST_F(SessionTwoPhones, LaunchWithACachedUserAndNoServerKeepsTheListAndNotesTheSync) {
-    const Json signedIn = session(alex_, join({signIn(kAlex), {"check-update", "state"}}))[0];
-    EXPECT_EQ(banner(signedIn), kSynced);
+    const Json signedIn = sessionStates(alex_, join({signIn(kAlex), {"check-update", "state"}}))[0];
+    EXPECT_EQ(statusLineOf(signedIn), kSynced);
     EXPECT_EQ(signedIn.at("availableUpdateVersion"), kPublishedVersion);
     ASSERT_TRUE(server_.stop());
 
-    const Json launched = session(alex_, {"state"})[0];
+    const Json launched = sessionStates(alex_, {"state"})[0];
     EXPECT_EQ(currentUser(launched), currentUser(signedIn));
-    EXPECT_EQ(drawings(launched), drawings(signedIn));
-    EXPECT_PRED2(startsWith, banner(launched), "Offline / Sync note: ");
+    EXPECT_EQ(drawingListOf(launched), drawingListOf(signedIn));
+    EXPECT_THAT(statusLineOf(launched), ::testing::StartsWith("Offline / Sync note: "));
     EXPECT_EQ(launched.at("isLoading"), false);
     EXPECT_EQ(launched.at("availableUpdateVersion"), nullptr);
     EXPECT_EQ(launched.at("availableUpdateUrl"), nullptr);
@@ -270,26 +235,26 @@ TEST_F(SessionTwoPhones, LaunchWithACachedUserAndNoServerKeepsTheListAndNotesThe
 
 TEST_F(SessionTwoPhones, RefusedSignInStaysSignedOutWithTheServersMessage) {
     const std::vector<Json> states =
-        session(sam_, {"login", server_.baseUrl().toStdString(), kSam.email, "demo-alex-2026",
-                       "state", "login", server_.baseUrl().toStdString(),
-                       "nobody@demo.kestrin.example", kSam.password, "state"});
+        sessionStates(sam_, {"login", server_.baseUrl().toStdString(), kSam.email, "demo-alex-2026",
+                             "state", "login", server_.baseUrl().toStdString(),
+                             "nobody@demo.kestrin.example", kSam.password, "state"});
     for (const Json& state : states) {
         EXPECT_EQ(state.at("currentUser"), nullptr);
-        EXPECT_EQ(banner(state), "Invalid email or password");
+        EXPECT_EQ(statusLineOf(state), "Invalid email or password");
         EXPECT_EQ(state.at("isLoading"), false);
         EXPECT_EQ(state.at("drawings"), Json::array());
     }
-    EXPECT_EQ(session(sam_, {"state"})[0].at("currentUser"), nullptr);
+    EXPECT_EQ(sessionStates(sam_, {"state"})[0].at("currentUser"), nullptr);
 }
 
 TEST_F(SessionTwoPhones, DownloadOfAMissingBlueprintFailsAndLeavesTheDrawingInTheCloud) {
     ASSERT_TRUE(fs::remove(fs::path(server_.dataDir().toStdString()) / "files/plant-room.png"));
 
-    const Json state = session(sam_, join({signIn(kSam), {"open", kPlantRoom, "state"}}))[0];
-    EXPECT_PRED2(startsWith, banner(state), "Download failed: ");
+    const Json state = sessionStates(sam_, join({signIn(kSam), {"open", kPlantRoom, "state"}}))[0];
+    EXPECT_THAT(statusLineOf(state), ::testing::StartsWith("Download failed: "));
     EXPECT_EQ(state.at("activeDrawing"), nullptr);
     EXPECT_EQ(state.at("isLoading"), false);
-    const DrawingRecord plantRoom = listed(state, kPlantRoom);
+    const DrawingRecord plantRoom = listedDrawing(state, kPlantRoom);
     EXPECT_EQ(plantRoom.name, "Plant room services");
     EXPECT_EQ(plantRoom.syncState, StorageSyncState::cloudOnly);
     EXPECT_FALSE(plantRoom.localFilePath);
@@ -304,16 +269,16 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
         readFileBytes(fs::path(server_.dataDir().toStdString()) / "files/plant-room.png"));
     const Steps importSketch{"import", sketch.string(), "1", "Riverside Office Fit-out"};
 
-    const std::vector<Json> imported = session(
+    const std::vector<Json> imported = sessionStates(
         alex_,
         join({signIn(kAlex),
               {"import", (picked.path() / "missing.png").string(), "1", "Riverside", "state"},
               importSketch,
               {"state"}}));
-    EXPECT_PRED2(startsWith, banner(imported[0]), "Import error: ");
-    EXPECT_EQ(drawings(imported[0]).size(), kCompanyDrawings);
-    EXPECT_EQ(banner(imported[1]), "Imported \"site-sketch\" onto iPhone.");
-    const std::vector<DrawingRecord> list = drawings(imported[1]);
+    EXPECT_THAT(statusLineOf(imported[0]), ::testing::StartsWith("Import error: "));
+    EXPECT_EQ(drawingListOf(imported[0]).size(), kCompanyDrawings);
+    EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto iPhone.");
+    const std::vector<DrawingRecord> list = drawingListOf(imported[1]);
     ASSERT_EQ(list.size(), kCompanyDrawings + 1);
     const DrawingRecord sketchRecord = list.front();
     EXPECT_EQ(sketchRecord.id, 0);
@@ -321,41 +286,41 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
     EXPECT_EQ(sketchRecord.projectId, 1);
     EXPECT_EQ(sketchRecord.projectName, "Riverside Office Fit-out");
     EXPECT_EQ(sketchRecord.syncState, StorageSyncState::localOnly);
-    EXPECT_PRED2(startsWith, sketchRecord.localId, "local_");
+    EXPECT_THAT(sketchRecord.localId, ::testing::StartsWith("local_"));
     EXPECT_TRUE(isFileUnder(sketchRecord.localFilePath, alex_.dataDir()));
     EXPECT_EQ(sketchRecord.originalPath, sketchRecord.localFilePath);
 
     PageMap marked;
     marked[1].pins.push_back(pin(80, 60, "Leak W1", "Water Leak"));
-    const std::vector<Json> saved =
-        session(alex_, join({signIn(kAlex),
-                             {"state", "open", sketchRecord.localId, "save-cloud",
-                              alex_.document("sketch.json", marked), "state", "close", "state"}}));
-    EXPECT_EQ(banner(saved[0]), "Synced " + std::to_string(kCompanyDrawings + 1) +
-                                    " blueprints with " + kServiceHostName);
-    EXPECT_EQ(drawings(saved[0]).back(), sketchRecord);
-    EXPECT_EQ(banner(saved[1]), "Saved on iPhone (Offline / Local blueprint).");
+    const std::vector<Json> saved = sessionStates(
+        alex_, join({signIn(kAlex),
+                     {"state", "open", sketchRecord.localId, "save-cloud",
+                      alex_.document("sketch.json", marked), "state", "close", "state"}}));
+    EXPECT_EQ(statusLineOf(saved[0]), "Synced " + std::to_string(kCompanyDrawings + 1) +
+                                          " blueprints with " + kServiceHostName);
+    EXPECT_EQ(drawingListOf(saved[0]).back(), sketchRecord);
+    EXPECT_EQ(statusLineOf(saved[1]), "Saved on iPhone (Offline / Local blueprint).");
     const DrawingRecord kept = *activeDrawing(saved[1]);
     EXPECT_EQ(kept.syncState, StorageSyncState::localOnly);
-    EXPECT_EQ(markups(kept.annotationsData), markups(marked));
-    EXPECT_EQ(listed(saved[1], sketchRecord.localId), kept);
+    EXPECT_EQ(canonicalMarkups(kept.annotationsData), canonicalMarkups(marked));
+    EXPECT_EQ(listedDrawing(saved[1], sketchRecord.localId), kept);
     // Leaving the editor keeps what was saved.
     EXPECT_EQ(saved[2].at("activeDrawing"), nullptr);
-    EXPECT_EQ(listed(saved[2], sketchRecord.localId), kept);
+    EXPECT_EQ(listedDrawing(saved[2], sketchRecord.localId), kept);
 }
 
 TEST_F(SessionTwoPhones, LogoutWhileADrawingIsOpenSignsOutAndKeepsEverythingElse) {
     const std::vector<Json> states =
-        session(alex_, join({signIn(kAlex),
-                             {"check-update", "open", kLevel1Plan, "logout", "state"},
-                             signIn(kAlex),
-                             {"state"}}));
+        sessionStates(alex_, join({signIn(kAlex),
+                                   {"check-update", "open", kLevel1Plan, "logout", "state"},
+                                   signIn(kAlex),
+                                   {"state"}}));
     const Json& signedOut = states[0];
     EXPECT_EQ(signedOut.at("currentUser"), nullptr);
     EXPECT_EQ(signedOut.at("activeDrawing"), nullptr);
-    EXPECT_EQ(drawings(signedOut).size(), kCompanyDrawings);
-    EXPECT_EQ(listed(signedOut, kLevel1Plan).syncState, StorageSyncState::downloaded);
-    EXPECT_EQ(banner(signedOut), "<none>");
+    EXPECT_EQ(drawingListOf(signedOut).size(), kCompanyDrawings);
+    EXPECT_EQ(listedDrawing(signedOut, kLevel1Plan).syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(statusLineOf(signedOut), "<none>");
     EXPECT_EQ(signedOut.at("availableUpdateVersion"), kPublishedVersion);
     EXPECT_EQ(signedOut.at("availableUpdateUrl"),
               server_.baseUrl().toStdString() + "/KestrinDrawings.ipa?v=" + kPublishedVersion);
@@ -363,7 +328,7 @@ TEST_F(SessionTwoPhones, LogoutWhileADrawingIsOpenSignsOutAndKeepsEverythingElse
     const Json& signedInAgain = states[1];
     EXPECT_EQ(currentUser(signedInAgain)->email, kAlex.email);
     EXPECT_EQ(signedInAgain.at("activeDrawing"), nullptr);
-    EXPECT_EQ(banner(signedInAgain), kSynced);
+    EXPECT_EQ(statusLineOf(signedInAgain), kSynced);
 }
 
 TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
@@ -371,10 +336,10 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
     marked[1].pins.push_back(pin(700, 90, "Detector D9", "Smoke Detector"));
 
     // Without a cached user: the placeholder engineer, who never talks to the server.
-    session(alex_, join({signIn(kAlex), {"open", kLevel1Plan, "logout"}}));
+    sessionStates(alex_, join({signIn(kAlex), {"open", kLevel1Plan, "logout"}}));
     const std::vector<Json> placeholder =
-        session(alex_, {"offline", "state", "sync", "state", "open", kLevel1Plan, "save-cloud",
-                        alex_.document("offline.json", marked), "state"});
+        sessionStates(alex_, {"offline", "state", "sync", "state", "open", kLevel1Plan,
+                              "save-cloud", alex_.document("offline.json", marked), "state"});
     const Json& offline = placeholder[0];
     const User engineer = *currentUser(offline);
     EXPECT_EQ(engineer.id, 0);
@@ -382,34 +347,35 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
     EXPECT_EQ(engineer.email, kOfflineUserEmail);
     EXPECT_EQ(engineer.role, "engineer");
     EXPECT_EQ(engineer.companyId, 0);
-    EXPECT_EQ(banner(offline), "Working in Offline Mode (Phone Storage).");
-    EXPECT_EQ(drawings(offline).size(), kCompanyDrawings);
-    EXPECT_EQ(banner(placeholder[1]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(offline), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(drawingListOf(offline).size(), kCompanyDrawings);
+    EXPECT_EQ(statusLineOf(placeholder[1]), "Working in Offline Mode (Phone Storage).");
     EXPECT_EQ(placeholder[1].at("isLoading"), false);
-    EXPECT_EQ(banner(placeholder[2]), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(statusLineOf(placeholder[2]), "Saved on iPhone (Offline / Local blueprint).");
     const DrawingRecord keptOffline = *activeDrawing(placeholder[2]);
     EXPECT_EQ(keptOffline.syncState, StorageSyncState::modifiedOffline);
-    EXPECT_EQ(markups(keptOffline.annotationsData), markups(marked));
+    EXPECT_EQ(canonicalMarkups(keptOffline.annotationsData), canonicalMarkups(marked));
 
-    const Json relaunched = session(alex_, {"state"})[0];
+    const Json relaunched = sessionStates(alex_, {"state"})[0];
     EXPECT_EQ(relaunched.at("currentUser"), nullptr);
-    EXPECT_EQ(listed(relaunched, kLevel1Plan), keptOffline);
+    EXPECT_EQ(listedDrawing(relaunched, kLevel1Plan), keptOffline);
 
     // With a cached user: that engineer works offline, and a cloud save is tried, but this
     // process never signed in, so the server refuses it and the markups wait on the phone.
-    session(sam_, join({signIn(kSam), {"open", kLevel1Plan}}));
+    sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan}}));
     const std::vector<Json> cached =
-        session(sam_, {"offline", "state", "open", kLevel1Plan, "save-cloud",
-                       sam_.document("offline.json", marked), "state"});
+        sessionStates(sam_, {"offline", "state", "open", kLevel1Plan, "save-cloud",
+                             sam_.document("offline.json", marked), "state"});
     EXPECT_EQ(currentUser(cached[0])->email, kSam.email);
     EXPECT_GT(currentUser(cached[0])->id, 0);
-    EXPECT_EQ(banner(cached[0]), "Working in Offline Mode (Phone Storage).");
-    EXPECT_EQ(drawings(cached[0]).size(), kCompanyDrawings);
-    EXPECT_PRED2(startsWith, banner(cached[1]), "Saved on iPhone. Cloud sync deferred: ");
+    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(drawingListOf(cached[0]).size(), kCompanyDrawings);
+    EXPECT_THAT(statusLineOf(cached[1]),
+                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
     EXPECT_EQ(cached[1].at("isLoading"), false);
     const DrawingRecord deferred = *activeDrawing(cached[1]);
     EXPECT_EQ(deferred.syncState, StorageSyncState::modifiedOffline);
-    EXPECT_EQ(markups(deferred.annotationsData), markups(marked));
+    EXPECT_EQ(canonicalMarkups(deferred.annotationsData), canonicalMarkups(marked));
 }
 
 TEST(SessionSteps, AFreshPhoneStartsEmptyAndAStepThatCannotRunExitsTwoWithOneLine) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../bench/BenchApp.h"
+#include "../bench/BenchDocuments.h"
 #include "app/AppSession.h"
 #include "app/DesktopActions.h"
 #include "app/DrawingsViewModel.h"
@@ -50,13 +51,7 @@ services::AppDefaults launchDefaults() {
 std::vector<DrawingRecord> phoneDrawings() {
     std::vector<DrawingRecord> drawings;
     for (int i = 1; i <= kDrawings; ++i) {
-        DrawingRecord r;
-        r.id = i;
-        r.localId = "srv_" + std::to_string(i);
-        r.projectId = 1 + i % 7;
-        r.projectName = "Project " + std::to_string(r.projectId);
-        r.name = "Floor plan " + std::to_string(i);
-        r.originalPath = "files/plan-" + std::to_string(i) + ".pdf";
+        DrawingRecord r = companyDrawing(i, 7);
         if (i % 3 == 0) {
             r.localFilePath = "/phone/KestrinBlueprints/plan-" + std::to_string(i) + ".pdf";
             r.syncState =
