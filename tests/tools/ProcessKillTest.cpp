@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -96,28 +97,60 @@ protected:
         return writing;
     }
 
-    // How long the steps take from start to exit when nothing stops them: the middle of three
-    // runs, as the machine may be busy with other work. `prepare` runs before each.
-    int timedRun(const Steps& steps, const std::function<void()>& prepare) const {
-        std::vector<int> durations;
+    // When a session reaches its points, in milliseconds from its start as killAfter counts
+    // them: the arrival of each line it prints (one per `state` step), then its exit. The
+    // middle of three runs, as the machine may be busy with other work. `prepare` runs before
+    // each.
+    std::vector<int> timedRun(const Steps& steps, const std::function<void()>& prepare) const {
+        std::vector<std::vector<int>> runs;
         for (int run = 0; run < 3; ++run) {
             prepare();
+            const std::unique_ptr<QProcess> session = phone_.process(steps);
+            session->start();
+            if (!session->waitForStarted(kPatienceMs)) {
+                ADD_FAILURE() << "the session did not start";
+                return {0};
+            }
             QElapsedTimer clock;
             clock.start();
-            sessionStates(phone_, steps);
-            durations.push_back(int(clock.elapsed()));
+            std::vector<int> points;
+            QByteArray lines;
+            while (session->waitForReadyRead(kPatienceMs)) {
+                lines += session->readAllStandardOutput();
+                while (points.size() < std::size_t(lines.count('\n'))) {
+                    points.push_back(int(clock.elapsed()));
+                }
+            }
+            session->waitForFinished(kPatienceMs);
+            points.push_back(int(clock.elapsed()));
+            EXPECT_EQ(session->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(session->exitCode(), 0) << session->readAllStandardError().toStdString();
+            runs.push_back(std::move(points));
         }
-        std::sort(durations.begin(), durations.end());
-        return durations[1];
+        std::vector<int> middle;
+        for (std::size_t point = 0; point < runs[0].size(); ++point) {
+            std::vector<int> times;
+            for (const auto& run : runs) times.push_back(run.at(std::min(point, run.size() - 1)));
+            std::sort(times.begin(), times.end());
+            middle.push_back(times[1]);
+        }
+        return middle;
     }
 
-    // When the operation runs, in milliseconds from a session's start: from the end of a
-    // session that only starts up (`startUp`) to the end of one that also runs the operation.
+    // When the operation runs, in milliseconds from a session's start: from the end of the
+    // start-up steps (`startUp`) to the exit of a session that runs the operation after them,
+    // so kills also land while a finished write is closed and the process ends. A session
+    // exits some time after its last step, long in instrumented builds: that time, from a last
+    // state line to the exit, is taken off the exit of a start-up-only session.
     void measureOperation(
         const Steps& startUp, const Steps& operation,
         const std::function<void()>& prepare = [] {}) {
-        fromMs_ = timedRun(startUp, prepare);
-        toMs_ = std::max(timedRun(operation, prepare), fromMs_ + 1);
+        const int startUpExit = timedRun(startUp, prepare).back();
+        const std::vector<int> printed = timedRun(join({startUp, {"state"}}), prepare);
+        const int exiting = printed.at(1) - printed.at(0);
+        fromMs_ = std::max(0, startUpExit - exiting);
+        toMs_ = std::max(timedRun(operation, prepare).back(), fromMs_ + 1);
+        RecordProperty("exitingMs", exiting);
     }
 
     // The moment for start number `start`: each start takes the next of a hundred equal slots
