@@ -51,22 +51,6 @@ std::string dumpCompact(const Json& value) {
 
 namespace {
 
-// Shortest round-trip spelling; a whole number keeps ".0" so that it reads back as a double.
-void writeDouble(JsonWriter& out, double number) {
-    if (!std::isfinite(number)) {
-        out.null();
-        return;
-    }
-    char buffer[40];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, number).ptr;
-    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".e") ==
-        std::string_view::npos) {
-        *end++ = '.';
-        *end++ = '0';
-    }
-    out.rawNumber(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-}
-
 void writeValue(JsonWriter& out, const Json& value) {
     switch (value.type()) {
         case Json::value_t::object:
@@ -97,7 +81,7 @@ void writeValue(JsonWriter& out, const Json& value) {
             out.value(value.get<std::uint64_t>());
             return;
         case Json::value_t::number_float:
-            writeDouble(out, value.get<double>());
+            out.floatingValue(value.get<double>());
             return;
         default:
             out.null();

@@ -1,5 +1,7 @@
 #include "model/JsonReader.h"
 
+#include <utf8proc.h>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -13,21 +15,9 @@ namespace kestrin {
 namespace {
 
 void appendUtf8(StringSink& out, char32_t code) {
-    if (code < 0x80) {
-        out.put(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.put(static_cast<char>(0xC0 | (code >> 6)));
-        out.put(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.put(static_cast<char>(0xE0 | (code >> 12)));
-        out.put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.put(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.put(static_cast<char>(0xF0 | (code >> 18)));
-        out.put(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.put(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    utf8proc_uint8_t bytes[4];
+    const auto length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 bool isDigit(char c) {

@@ -1,5 +1,6 @@
 #include "model/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,11 +12,11 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
+// `number` in decimal, written into `buffer`.
 template <class Integer>
-void appendDigits(std::string& out, Integer number) {
-    char buffer[24];
+std::string_view decimal(char (&buffer)[24], Integer number) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(buffer, result.ptr);
+    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
 }  // namespace
@@ -107,48 +108,52 @@ void JsonWriter::key(std::string_view name) {
     needsComma_ = false;
 }
 
-void JsonWriter::value(double number) {
+void JsonWriter::scalar(std::string_view spelled) {
     separate();
+    out_.append(spelled);
+    needsComma_ = true;
+}
+
+void JsonWriter::writeDouble(double number, bool keepPoint) {
     if (!std::isfinite(number)) {
         // Callers check for non-finite values first; JSON has no spelling for them.
-        out_.append("null");
-        needsComma_ = true;
+        null();
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
-    needsComma_ = true;
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, number).ptr;
+    if (keepPoint &&
+        std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    scalar(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void JsonWriter::value(double number) {
+    writeDouble(number, false);
+}
+
+void JsonWriter::floatingValue(double number) {
+    writeDouble(number, true);
 }
 
 void JsonWriter::value(std::int64_t number) {
-    separate();
-    appendDigits(out_, number);
-    needsComma_ = true;
+    char buffer[24];
+    scalar(decimal(buffer, number));
 }
 
 void JsonWriter::value(std::uint64_t number) {
-    separate();
-    appendDigits(out_, number);
-    needsComma_ = true;
+    char buffer[24];
+    scalar(decimal(buffer, number));
 }
 
 void JsonWriter::null() {
-    separate();
-    out_.append("null");
-    needsComma_ = true;
-}
-
-void JsonWriter::rawNumber(std::string_view token) {
-    separate();
-    out_.append(token);
-    needsComma_ = true;
+    scalar("null");
 }
 
 void JsonWriter::value(bool flag) {
-    separate();
-    out_.append(flag ? "true" : "false");
-    needsComma_ = true;
+    scalar(flag ? "true" : "false");
 }
 
 void JsonWriter::value(std::string_view text) {

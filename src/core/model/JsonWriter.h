@@ -19,12 +19,12 @@ public:
     void key(std::string_view name);
 
     void value(double number);
+    // A double that reads back as a double: a whole number keeps ".0" ("2.0", not "2").
+    void floatingValue(double number);
     void value(std::int64_t number);
     void value(std::uint64_t number);
     void value(bool flag);
     void null();
-    // A number already spelled as JSON.
-    void rawNumber(std::string_view token);
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(const std::string& text) { value(std::string_view(text)); }
@@ -47,6 +47,9 @@ public:
 
 private:
     void separate();
+    // A value already spelled as JSON.
+    void scalar(std::string_view spelled);
+    void writeDouble(double number, bool keepPoint);
     std::string out_;
     bool needsComma_ = false;
 };
