@@ -12,6 +12,7 @@
 #include "protocol/BlueprintAddress.h"
 #include "protocol/DataUrl.h"
 #include "services/HttpExchange.h"
+#include "services/WholeWrite.h"
 
 namespace kestrin::services {
 namespace {
@@ -29,17 +30,6 @@ protocol::ClientError fileErrorOf(const QFileDevice& file) {
     return fileError(code, file.errorString());
 }
 
-// A full disk can first show as a short write without an error; writing the rest then
-// reports the file system's error and message.
-bool writeAll(QSaveFile& file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        if (written <= 0 || file.error() != QFileDevice::NoError) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Runs on a worker thread: the text is only read, and the file is this call's own.
 DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
     QSaveFile file(destFile);
@@ -53,12 +43,12 @@ DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
         bytes.clear();
         decoder.feed(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())),
                      bytes);
-        if (!writeAll(file, bytes)) return fileErrorOf(file);
+        if (!writeWhole(file, bytes)) return fileErrorOf(file);
     }
     bytes.clear();
     // Without commit() the save file leaves the destination untouched.
     if (auto error = decoder.finish(bytes)) return std::move(*error);
-    if (!writeAll(file, bytes) || !file.commit()) return fileErrorOf(file);
+    if (!writeWhole(file, bytes) || !file.commit()) return fileErrorOf(file);
     return std::monostate{};
 }
 
@@ -107,8 +97,8 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
             const QByteArray piece = reply->read(bodyPiece);
             received += piece.size();
             if (writeFailed || httpStatus(*reply) >= 400) continue;
-            if (!writeAll(file, std::string_view(piece.constData(),
-                                                 static_cast<std::size_t>(piece.size())))) {
+            if (!writeWhole(file, std::string_view(piece.constData(),
+                                                   static_cast<std::size_t>(piece.size())))) {
                 writeFailed = true;
                 QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
             }

@@ -12,6 +12,7 @@
 #include "render/HexColor.h"
 #include "services/PageSource.h"
 #include "services/QtGraphicsContext.h"
+#include "services/WholeWrite.h"
 
 namespace kestrin::services {
 namespace {
@@ -26,11 +27,10 @@ void allowLargeImages() {
     (void)once;
 }
 
-// Hands every write on to the file whole. On a disk that fills up, a large write first comes
-// back short without an error, and QPdfWriter ignores what a write returns, so the save file
-// would commit a cut-off PDF; writing the rest makes the file system report its error, which
-// the save file keeps and which fails the commit. The commit forgets the file system's message,
-// so it is kept here.
+// Hands every write on to the file whole (writeWhole). QPdfWriter ignores what a write
+// returns, so a short write on a full disk would let the save file commit a cut-off PDF;
+// writing the rest makes the file system report its error, which the save file keeps and
+// which fails the commit. The commit forgets the file system's message, so it is kept here.
 class WholeWrites : public QIODevice {
 public:
     explicit WholeWrites(QFileDevice& file) : file_(file) { open(QIODevice::WriteOnly); }
@@ -41,15 +41,9 @@ public:
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        for (qint64 done = 0; done < size;) {
-            const qint64 written = file_.write(data + done, size - done);
-            if (written <= 0) {
-                if (failure_.isEmpty()) failure_ = file_.errorString();
-                return -1;
-            }
-            done += written;
-        }
-        return size;
+        if (writeWhole(file_, data, size)) return size;
+        if (failure_.isEmpty()) failure_ = file_.errorString();
+        return -1;
     }
 
 private:

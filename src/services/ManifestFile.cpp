@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include "services/WholeWrite.h"
+
 namespace kestrin::services {
 
 ManifestFile::ManifestFile(QString path) : path_(std::move(path)) {}
@@ -29,7 +31,7 @@ bool ManifestFile::write(const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!writeWhole(file, bytes.constData(), bytes.size())) {
         file.cancelWriting();
         return false;
     }
