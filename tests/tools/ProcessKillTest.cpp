@@ -162,9 +162,25 @@ protected:
         return int(pace_ * (fromMs_ + ((start % kKills) + within) * slot));
     }
 
-    // A session ended before its kill: the machine runs faster now than when the operation was
-    // timed (other tests finished), so later moments come earlier.
-    void endedBeforeItsKill() { pace_ = std::max(0.2, pace_ * 0.9); }
+    // Runs `steps` as start number `start`, killed at that start's moment. A kill is counted in
+    // `tally`, with whether it came mid-write; false when the session ended first. Then the
+    // machine runs faster than when the operation was timed (other tests finished), so later
+    // moments come earlier.
+    bool killed(int start, const Steps& steps, KillTally& tally) {
+        const std::optional<bool> writing = killAfter(steps, killMomentMs(start));
+        if (!writing) {
+            pace_ = std::max(0.2, pace_ * 0.9);
+            return false;
+        }
+        ++tally.kills;
+        tally.midWrite += *writing ? 1 : 0;
+        return true;
+    }
+
+    // The drawing list that the next start of the app reads.
+    std::vector<DrawingRecord> listOnRestart() const {
+        return drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    }
 
     void record(const KillTally& tally) {
         RecordProperty("kills", tally.kills);
@@ -193,7 +209,7 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
     SCOPED_TRACE("seed " + std::to_string(seed_));
     // Signed out after the first sync, so that every start goes straight to the download.
     sessionStates(phone_, join({signIn(), {"logout"}}));
-    const std::vector<DrawingRecord> before = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    const std::vector<DrawingRecord> before = listOnRestart();
     const ScratchDir saved;
     const fs::path snapshot = saved.path() / "phone";
     fs::copy(phone_.dataDir(), snapshot, fs::copy_options::recursive);
@@ -203,23 +219,16 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
     };
 
     measureOperation({"close"}, {"open", kLevel1Plan}, restore);
-    const std::vector<DrawingRecord> opened = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    const std::vector<DrawingRecord> opened = listOnRestart();
     ASSERT_EQ(blueprintFiles(phone_).size(), 1u);
     ASSERT_EQ(blueprintFiles(phone_).begin()->second, blueprint_);
 
     KillTally tally;
     for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
         restore();
-        const std::optional<bool> writing = killAfter({"open", kLevel1Plan}, killMomentMs(start));
-        if (!writing) {
-            endedBeforeItsKill();
-            continue;
-        }
-        ++tally.kills;
-        tally.midWrite += *writing ? 1 : 0;
+        if (!killed(start, {"open", kLevel1Plan}, tally)) continue;
 
-        const std::vector<DrawingRecord> list =
-            drawingListOf(sessionStates(phone_, {"state"}).at(0));
+        const std::vector<DrawingRecord> list = listOnRestart();
         const auto files = blueprintFiles(phone_);
         for (const auto& [name, bytes] : files) {
             ASSERT_TRUE(bytes == blueprint_)
@@ -267,24 +276,19 @@ TEST_F(ProcessKill, AKilledPhoneSaveLeavesTheOldOrTheNewListAndTheBlueprint) {
     std::vector<DrawingRecord> lists[2];
     lists[1] = drawingListOf(sessionStates(phone_, join({save(1), {"state"}})).at(0));
     measureOperation({"open", kLevel1Plan}, save(0));
-    lists[0] = drawingListOf(sessionStates(phone_, {"state"}).at(0));
+    lists[0] = listOnRestart();
     ASSERT_FALSE(lists[0] == lists[1]);
 
     KillTally tally;
     std::vector<DrawingRecord> current = lists[0];
     for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
         const int next = current == lists[0] ? 1 : 0;
-        const std::optional<bool> writing = killAfter(save(next), killMomentMs(start));
-        if (!writing) {
+        if (!killed(start, save(next), tally)) {
             current = lists[next];
-            endedBeforeItsKill();
             continue;
         }
-        ++tally.kills;
-        tally.midWrite += *writing ? 1 : 0;
 
-        const std::vector<DrawingRecord> list =
-            drawingListOf(sessionStates(phone_, {"state"}).at(0));
+        const std::vector<DrawingRecord> list = listOnRestart();
         ASSERT_TRUE(list == current || list == lists[next])
             << "neither the old nor the new list after kill " << tally.kills;
         ++(list == current ? tally.oldList : tally.newList);
