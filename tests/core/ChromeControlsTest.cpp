@@ -64,6 +64,30 @@ TEST_F(ChromeTest, DerivedValuesFollowTheSelectionOrTheDefaults) {
     EXPECT_EQ(chromeValues(state).colorName, "Colour");
 }
 
+TEST_F(ChromeTest, PromptsTakeTheKeysAndFocusModeTakesSavingAndExport) {
+    struct Case {
+        const char* what;
+        void (*set)(EditorState&);
+        bool editingKeys;
+        bool saveKeys;
+    };
+    const Case cases[] = {
+        {"nothing up", [](EditorState&) {}, true, true},
+        {"text prompt", [](EditorState& s) { s.showTextPrompt = true; }, false, false},
+        {"scale prompt", [](EditorState& s) { s.showScalePrompt = true; }, false, false},
+        {"share sheet", [](EditorState& s) { s.showShareSheet = true; }, false, false},
+        {"focus mode", [](EditorState& s) { s.isFocusMode = true; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorState s = state;
+        c.set(s);
+        const ChromeValues v = chromeValues(s);
+        EXPECT_EQ(v.editingKeysActive, c.editingKeys);
+        EXPECT_EQ(v.saveKeysActive, c.saveKeys);
+    }
+}
+
 TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
     EXPECT_FALSE(pageNavigationShown(state));
     state.totalPages = 3;

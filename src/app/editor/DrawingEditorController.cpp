@@ -436,4 +436,16 @@ void DrawingEditorController::cancelScale() {
     apply([&] { editor::cancelScalePrompt(state_); });
 }
 
+void DrawingEditorController::dismissTopmost() {
+    if (state_.showTextPrompt) {
+        cancelText();
+    } else if (state_.showScalePrompt) {
+        cancelScale();
+    } else if (state_.showShareSheet) {
+        closeShareSheet();
+    } else if (state_.showBottomToolsMenu) {
+        closeToolsMenu();
+    }
+}
+
 }  // namespace kestrin::app

@@ -57,6 +57,8 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString widthButtonLabel READ widthButtonLabel NOTIFY editorChanged)
     Q_PROPERTY(bool cloneEnabled READ cloneEnabled NOTIFY editorChanged)
     Q_PROPERTY(bool deleteEnabled READ deleteEnabled NOTIFY editorChanged)
+    Q_PROPERTY(bool editingKeysActive READ editingKeysActive NOTIFY editorChanged)
+    Q_PROPERTY(bool saveKeysActive READ saveKeysActive NOTIFY editorChanged)
     Q_PROPERTY(bool lineLike READ lineLike NOTIFY editorChanged)
     Q_PROPERTY(bool continuousLineMode READ continuousLineMode NOTIFY editorChanged)
     Q_PROPERTY(QString continuousLabel READ continuousLabel NOTIFY editorChanged)
@@ -154,6 +156,8 @@ public:
     QString widthButtonLabel() const;
     bool cloneEnabled() const { return chrome_.cloneEnabled; }
     bool deleteEnabled() const { return chrome_.deleteEnabled; }
+    bool editingKeysActive() const { return chrome_.editingKeysActive; }
+    bool saveKeysActive() const { return chrome_.saveKeysActive; }
     bool lineLike() const { return chrome_.lineLike; }
     bool continuousLineMode() const { return state_.continuousLineMode; }
     QString continuousLabel() const;
@@ -231,6 +235,9 @@ public:
     Q_INVOKABLE void cancelText();
     Q_INVOKABLE void setScale();
     Q_INVOKABLE void cancelScale();
+    // The Escape key: cancels the open prompt, else closes the share sheet, else the tools
+    // palette.
+    Q_INVOKABLE void dismissTopmost();
 
 signals:
     void editorChanged();

@@ -19,7 +19,7 @@ Rectangle {
         EditorHeaderBar {
             objectName: "editorHeaderBar"
             controller: root.controller
-            visible: root.headerShown
+            visible: !root.controller.focusMode
             Layout.fillWidth: true
         }
 
@@ -86,48 +86,33 @@ Rectangle {
         controller: root.controller
     }
 
-    // While a prompt or the share sheet is up, the keys belong to it, never to the drawing
-    // beneath. Saving and export live in the header bar, which focus mode takes away.
-    readonly property bool presenting: controller.showTextPrompt || controller.showScalePrompt
-                                       || controller.showShareSheet
-    readonly property bool headerShown: !controller.focusMode
-
     Shortcut {
         sequences: [StandardKey.Undo]
-        enabled: !root.presenting
+        enabled: root.controller.editingKeysActive
         onActivated: root.controller.undo()
     }
     Shortcut {
         sequence: "Ctrl+Shift+Z"
-        enabled: !root.presenting
+        enabled: root.controller.editingKeysActive
         onActivated: root.controller.redo()
     }
     Shortcut {
         sequences: [StandardKey.Delete]
-        enabled: !root.presenting && root.controller.deleteEnabled
+        enabled: root.controller.editingKeysActive && root.controller.deleteEnabled
         onActivated: root.controller.deleteSelection()
     }
     Shortcut {
         sequence: "Escape"
-        onActivated: {
-            if (root.controller.showTextPrompt)
-                root.controller.cancelText()
-            else if (root.controller.showScalePrompt)
-                root.controller.cancelScale()
-            else if (root.controller.showShareSheet)
-                root.controller.closeShareSheet()
-            else if (root.controller.toolsMenuOpen)
-                root.controller.closeToolsMenu()
-        }
+        onActivated: root.controller.dismissTopmost()
     }
     Shortcut {
         sequences: [StandardKey.Save]
-        enabled: !root.presenting && root.headerShown
+        enabled: root.controller.saveKeysActive
         onActivated: root.controller.saveToPhone()
     }
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: !root.presenting && root.headerShown
+        enabled: root.controller.saveKeysActive
         onActivated: root.controller.exportPdf()
     }
 }

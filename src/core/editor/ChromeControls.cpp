@@ -66,6 +66,9 @@ ChromeValues chromeValues(const EditorState& state) {
     values.lineLike =
         state.activeTool == DrawingTool::ruler || state.activeTool == DrawingTool::line ||
         state.activeTool == DrawingTool::arrow || (shape && isLineLikeType(shape->type));
+    values.editingKeysActive =
+        !state.showTextPrompt && !state.showScalePrompt && !state.showShareSheet;
+    values.saveKeysActive = values.editingKeysActive && !state.isFocusMode;
     return values;
 }
 

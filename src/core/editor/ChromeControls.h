@@ -45,6 +45,12 @@ struct ChromeValues {
     bool cloneEnabled = false;
     bool deleteEnabled = false;
     bool lineLike = false;
+    // The editing keys (undo, redo, delete) act on the drawing: no prompt or share sheet is up
+    // to take the keys.
+    bool editingKeysActive = false;
+    // The save and export keys work: as the editing keys, and the header bar that holds
+    // saving and export is shown (focus mode takes it away).
+    bool saveKeysActive = false;
 };
 
 ChromeValues chromeValues(const EditorState& state);
