@@ -64,6 +64,11 @@ void checkServerAnswers(std::string_view input) {
     const auto saved = protocol::readSaveAnnotationAnswer(body);
     require(std::holds_alternative<std::monostate>(saved) == successful,
             "saving disagrees with the success rule");
+    if (const auto* error = std::get_if<protocol::ClientError>(&saved)) {
+        require(*error == protocol::ClientError::failedToSaveAnnotations() ||
+                    *error == protocol::ClientError::saveConflict(),
+                "saving fails with an unexpected error");
+    }
 
     const auto version = protocol::readAppVersionAnswer(body, baseUrl);
     require(successful || !version, "a version answer without success gave a version");

@@ -1,9 +1,13 @@
-// Wiring between the application state and the editor screen.
+// Wiring between the application state and the editor screen, and the editor's saves.
 #include "app/AppSession.h"
 
 #include <QCoroTask>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
-#include "model/AnnotationsEnvelope.h"
+#include "services/QuitOnSignal.h"
+#include "state/SaveRecords.h"
 
 namespace kestrin::app {
 
@@ -14,48 +18,75 @@ std::optional<std::int64_t> userIdOf(const DrawingsViewModel& viewModel) {
     return user ? std::optional<std::int64_t>(user->id) : std::nullopt;
 }
 
-std::optional<double> scaleOf(const QVariant& scaleRatio) {
-    bool ok = false;
-    const double value = scaleRatio.toDouble(&ok);
-    return scaleRatio.isValid() && !scaleRatio.isNull() && ok ? std::optional<double>(value)
-                                                              : std::nullopt;
-}
+// A phone save built off the main thread, with the markups it was built from.
+struct BuiltSave {
+    DrawingRecord record;
+    PageMap pages;
+};
 
-PageMap pagesOf(const QString& annotationsJson) {
-    const std::string text = annotationsJson.toStdString();
-    return AnnotationsEnvelope::parse(std::string_view(text));
+BuiltSave buildPhoneSave(const DrawingRecord& drawing, PageMap pages,
+                         std::optional<double> scaleRatio) {
+    DrawingRecord record = state::phoneSavedRecord(drawing, pages, scaleRatio);
+    return BuiltSave{std::move(record), std::move(pages)};
 }
 
 }  // namespace
 
 AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
     : QObject(parent), viewModel_(viewModel) {
+    autosave_.setSingleShot(true);
+    autosave_.setInterval(kAutosaveDelay);
+    connect(&autosave_, &QTimer::timeout, this, [this] { startPhoneSave(false); });
     connect(&viewModel_, &DrawingsViewModel::activeDrawingChanged, this,
             &AppSession::activeDrawingChanged);
     connect(&viewModel_, &DrawingsViewModel::currentUserChanged, this,
             &AppSession::currentUserChanged);
+    connect(&viewModel_, &DrawingsViewModel::outcomeReported, this,
+            [this](const QString& text, bool isError) {
+                if (editorDrawingKey_) editor_.postNotice(text, isError);
+            });
+    connect(&editor_, &DrawingEditorController::editorChanged, this, &AppSession::editorChanged);
     connect(&editor_, &DrawingEditorController::saveToPhoneRequested, this,
-            &AppSession::saveToPhone);
+            [this] { startPhoneSave(true); });
     connect(&editor_, &DrawingEditorController::saveToCloudRequested, this,
             &AppSession::saveToCloud);
-    connect(&editor_, &DrawingEditorController::backRequested, &viewModel_,
-            &DrawingsViewModel::closeDrawing);
+    connect(&editor_, &DrawingEditorController::backRequested, this, &AppSession::closeEditor);
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
                 viewModel_.setStatusBannerMessage(message.toStdString());
+                editor_.postNotice(message, false);
             });
     activeDrawingChanged();
 }
 
+AppSession::~AppSession() {
+    saveEditorNow();
+}
+
+void AppSession::saveWhenTheAppQuits(QCoreApplication& app) {
+    services::quitOnTerminationSignals(app);
+    connect(&app, &QCoreApplication::aboutToQuit, this, &AppSession::saveEditorNow);
+}
+
+void AppSession::setAutosaveDelay(std::chrono::milliseconds delay) {
+    autosave_.setInterval(delay);
+}
+
 void AppSession::activeDrawingChanged() {
     const auto& drawing = viewModel_.activeDrawing();
-    if (!drawing) {
-        editorDrawingKey_.reset();
+    if (editorDrawingKey_ && drawing && *editorDrawingKey_ == drawing->localId) {
+        // A newer record of the open drawing; the editor's own saves come back unchanged.
+        if (*drawing != editor_.state().drawing) {
+            ++recordsTaken_;
+            editor_.takeRecord(*drawing);
+        }
         return;
     }
-    // A save replaces the open drawing with its saved record: same phone key, same editor.
-    if (editorDrawingKey_ == drawing->localId) {
-        editor_.updateDrawing(*drawing);
+    // The editor closes (or turns to another drawing): what it holds is kept first.
+    saveEditorNow();
+    if (!drawing) {
+        editorDrawingKey_.reset();
+        editor_.dismissNotice();
         return;
     }
     editorDrawingKey_ = drawing->localId;
@@ -66,17 +97,79 @@ void AppSession::currentUserChanged() {
     editor_.setCurrentUserId(userIdOf(viewModel_));
 }
 
-void AppSession::saveToPhone(const QString& annotationsJson, const QVariant& scaleRatio) {
-    const auto& drawing = viewModel_.activeDrawing();
-    if (!drawing) return;
-    viewModel_.saveAnnotationsToPhone(*drawing, pagesOf(annotationsJson), scaleOf(scaleRatio));
+void AppSession::editorChanged() {
+    // Started by the first unsaved change and not pushed back by later ones, so a kill loses
+    // at most the delay's worth of work even while the engineer keeps drawing.
+    if (editorDrawingKey_ && editor_.unsavedChanges() && !autosave_.isActive() && !saving_) {
+        autosave_.start();
+    }
 }
 
-void AppSession::saveToCloud(const QString& annotationsJson, const QVariant& scaleRatio) {
-    const auto& drawing = viewModel_.activeDrawing();
-    if (!drawing) return;
-    // Runs on: the screen stays usable and the outcome arrives in the status line.
-    viewModel_.saveAnnotationsToCloud(*drawing, pagesOf(annotationsJson), scaleOf(scaleRatio));
+void AppSession::saveEditorNow() {
+    if (!editorDrawingKey_ || !editor_.loaded() || !editor_.unsavedChanges()) return;
+    autosave_.stop();
+    ++immediateSaves_;
+    const editor::EditorState& state = editor_.state();
+    BuiltSave save = buildPhoneSave(state.drawing, state.allPagesAnnotations, state.scaleRatio);
+    editor_.markSaved(save.record, std::move(save.pages));
+    viewModel_.keepPhoneSave(save.record, false);
+}
+
+void AppSession::startPhoneSave(bool announce) {
+    if (!editorDrawingKey_ || !editor_.loaded()) return;
+    if (saving_) {
+        saveAgain_ = true;
+        announceAgain_ = announceAgain_ || announce;
+        return;
+    }
+    // The buttons always save (and say so); the timer only when there is something to save.
+    if (!announce && !editor_.unsavedChanges()) return;
+    autosave_.stop();
+    saving_ = true;
+    const editor::EditorState& state = editor_.state();
+    const std::string key = *editorDrawingKey_;
+    const std::uint64_t immediateSaves = immediateSaves_;
+    const std::uint64_t recordsTaken = recordsTaken_;
+    auto* watcher = new QFutureWatcher<BuiltSave>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [=, this] {
+        watcher->deleteLater();
+        saving_ = false;
+        BuiltSave save = watcher->result();
+        const bool sameEditor = editorDrawingKey_ == key;
+        if (sameEditor && immediateSaves == immediateSaves_ && recordsTaken == recordsTaken_) {
+            editor_.markSaved(save.record, std::move(save.pages));
+            viewModel_.keepPhoneSave(save.record, announce);
+        } else if (sameEditor && immediateSaves == immediateSaves_) {
+            // Built from a record the editor has since replaced: build it again from the newer.
+            saveAgain_ = true;
+            announceAgain_ = announceAgain_ || announce;
+        }
+        if (std::exchange(saveAgain_, false)) {
+            startPhoneSave(std::exchange(announceAgain_, false));
+        } else {
+            editorChanged();
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(buildPhoneSave, state.drawing, state.allPagesAnnotations,
+                                         state.scaleRatio));
+}
+
+void AppSession::saveToCloud() {
+    if (!editorDrawingKey_ || !editor_.loaded() || !viewModel_.activeDrawing()) return;
+    autosave_.stop();
+    ++immediateSaves_;
+    const editor::EditorState& state = editor_.state();
+    const DrawingRecord drawing = state.drawing;
+    const std::optional<double> scaleRatio = state.scaleRatio;
+    BuiltSave save = buildPhoneSave(drawing, state.allPagesAnnotations, scaleRatio);
+    editor_.markSaved(save.record, std::move(save.pages));
+    // Runs on: the screen stays usable and the outcome arrives as a notice.
+    viewModel_.saveToCloud(drawing, save.record, scaleRatio);
+}
+
+void AppSession::closeEditor() {
+    saveEditorNow();
+    viewModel_.closeDrawing();
 }
 
 }  // namespace kestrin::app

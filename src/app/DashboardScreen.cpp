@@ -2,6 +2,7 @@
 #include "app/DashboardScreen.h"
 
 #include "state/DashboardCards.h"
+#include "state/StatusTexts.h"
 
 namespace kestrin::app {
 
@@ -106,6 +107,13 @@ QString DashboardScreen::syncConfirmMessage() const {
                "your team's work.");
 }
 
+QString DashboardScreen::signOutQuestion() const {
+    const int unsynced = viewModel_ ? viewModel_->unsyncedDrawingCount() : 0;
+    if (unsynced == 0) return QString();
+    return QString::fromStdString(
+        state::status::unsyncedChangesQuestion(static_cast<std::size_t>(unsynced)));
+}
+
 void DashboardScreen::openCard(int cardIndex) {
     if (!viewModel_ || cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= positions_.size()) {
         return;
@@ -128,6 +136,10 @@ void DashboardScreen::syncNow() {
 
 void DashboardScreen::signOut() {
     if (viewModel_) viewModel_->logout();
+}
+
+void DashboardScreen::syncAndSignOut() {
+    if (viewModel_) viewModel_->syncAndLogout();
 }
 
 void DashboardScreen::dismissStatus() {

@@ -31,6 +31,9 @@ class DashboardScreen : public QObject {
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
     Q_PROPERTY(QString syncConfirmMessage READ syncConfirmMessage NOTIFY viewModelChanged)
+    // What signing out asks while drawings hold changes the server does not have; empty when
+    // signing out needs no question.
+    Q_PROPERTY(QString signOutQuestion READ signOutQuestion NOTIFY cardsChanged)
 
 public:
     explicit DashboardScreen(QObject* parent = nullptr);
@@ -46,6 +49,7 @@ public:
     QString projectMenuLabel() const;
     QVariantList projectEntries() const;
     QString syncConfirmMessage() const;
+    QString signOutQuestion() const;
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
     Q_INVOKABLE void openCard(int cardIndex);
@@ -53,6 +57,8 @@ public:
     Q_INVOKABLE void importFile(const QUrl& file);
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void signOut();
+    // Uploads what was edited offline, then signs out.
+    Q_INVOKABLE void syncAndSignOut();
     Q_INVOKABLE void dismissStatus();
 
 signals:

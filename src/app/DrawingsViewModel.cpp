@@ -58,16 +58,14 @@ DrawingsViewModel::DrawingsViewModel(services::KestrinApiClient& api,
       clock_(std::move(clock)),
       installedVersionName_(state::installedVersionName(buildVersion())),
       list_(new DrawingListModel(this)),
-      stores_(
-          api.defaults(),
-          [this] {
-              // A failed write would otherwise leave a "saved" status standing over
-              // changes that the next start will not find.
-              QMetaObject::invokeMethod(
-                  this,
-                  [this] { setStatusBannerMessage(std::string(state::status::notSavedOnPhone)); },
-                  Qt::QueuedConnection);
-          }),
+      stores_(api.defaults(),
+              [this] {
+                  // A failed write would otherwise leave a "saved" status standing over
+                  // changes that the next start will not find.
+                  QMetaObject::invokeMethod(
+                      this, [this] { report(std::string(state::status::notSavedOnPhone), true); },
+                      Qt::QueuedConnection);
+              }),
       taskEnded_(startedPromise()) {
     std::vector<DrawingRecord> manifest = api_.defaults().loadLocalDrawingsManifest();
     if (!manifest.empty()) list_->reset(std::move(manifest));
@@ -108,7 +106,15 @@ void DrawingsViewModel::enterOfflineMode() {
     setStatusBannerMessage(std::string(state::status::offlineModeEntered));
 }
 
+void DrawingsViewModel::report(std::string text, bool isError) {
+    const QString announced = QString::fromStdString(text);
+    setStatusBannerMessage(std::move(text));
+    emit outcomeReported(announced, isError);
+}
+
 void DrawingsViewModel::logout() {
+    // A download still running for this session must not open its drawing for the next.
+    ++openRequests_;
     stores_.writeCachedUser(std::nullopt);
     removeRememberToken();
     setCurrentUser(std::nullopt);
@@ -117,6 +123,16 @@ void DrawingsViewModel::logout() {
 
 void DrawingsViewModel::closeDrawing() {
     setActiveDrawing(std::nullopt);
+}
+
+QCoro::Task<> DrawingsViewModel::syncAndLogout() {
+    RunningTask running(*this);
+    co_await syncWithServer();
+    logout();
+}
+
+int DrawingsViewModel::unsyncedDrawingCount() const {
+    return static_cast<int>(state::unsyncedDrawingCount(list_->records()));
 }
 
 void DrawingsViewModel::updateDrawingInList(const DrawingRecord& changed) {

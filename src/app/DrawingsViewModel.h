@@ -7,8 +7,11 @@
 // that wait (network, files, heavy merges) are coroutines started on the main thread; they
 // suspend while the client or a worker thread does the work and resume here to write their
 // results. They are not serialised against each other: the last to finish writes the loading
-// flag, the status line and the open drawing. No operation ever fails towards its caller:
-// every outcome ends as one status-line text.
+// flag and the status line. The open drawing is never replaced from under the editor: a
+// download opens its drawing only while it is the newest open request and nothing else is
+// open, and a save's result reaches the open drawing only as a newer record of the same
+// drawing, which the editor merges with what it holds. No operation ever fails towards its
+// caller: every outcome ends as one status-line text, also announced with outcomeReported.
 //
 // Destroy it only once idle() has finished: a suspended operation resumes on this object.
 #pragma once
@@ -34,6 +37,7 @@
 #include "model/Project.h"
 #include "model/User.h"
 #include "services/AppDefaults.h"
+#include "state/StatusTexts.h"
 
 namespace kestrin::services {
 class KestrinApiClient;
@@ -63,6 +67,8 @@ class DrawingsViewModel final : public QObject {
     Q_PROPERTY(QString installedVersionName READ installedVersionNameForQml CONSTANT)
     Q_PROPERTY(Screen rootScreen READ rootScreen NOTIFY rootScreenChanged)
     Q_PROPERTY(int runningTasks READ runningTasks NOTIFY runningTasksChanged)
+    // Drawings whose changes the server does not hold yet.
+    Q_PROPERTY(int unsyncedDrawingCount READ unsyncedDrawingCount NOTIFY drawingsChanged)
 
 public:
     // The screen the app root shows, chosen from the user and the open drawing.
@@ -106,8 +112,12 @@ public:
     // Forgets the cached user and the remember token and closes the editor; the list, the
     // files and the saved accounts stay.
     Q_INVOKABLE void logout();
-    // "← Back" in the editor: nothing is saved.
+    // Closes the editor. Whoever holds the editor saves its changes before (AppSession).
     Q_INVOKABLE void closeDrawing();
+    // Syncs (which uploads the drawings edited offline), then signs out whatever came of it:
+    // what could not be uploaded stays on the device for the next sync.
+    QCoro::Task<> syncAndLogout();
+    int unsyncedDrawingCount() const;
 
     // The one path by which a changed drawing reaches the list and the manifest.
     void updateDrawingInList(const DrawingRecord& changed);
@@ -120,8 +130,15 @@ public:
     QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);
     void saveAnnotationsToPhone(const DrawingRecord& drawing, const PageMap& allPagesAnnotations,
                                 std::optional<double> scaleRatio);
+    // A phone save whose record is already built (the editor builds it off the main thread):
+    // the list and the manifest, and the open drawing when it is this one. `announce` reports
+    // it in the status line; the editor's automatic saves stay quiet.
+    void keepPhoneSave(const DrawingRecord& saved, bool announce);
     QCoro::Task<> saveAnnotationsToCloud(DrawingRecord drawing, PageMap allPagesAnnotations,
                                          std::optional<double> scaleRatio);
+    // The same for a phone save already built from `drawing` (state::phoneSavedRecord).
+    QCoro::Task<> saveToCloud(DrawingRecord drawing, DrawingRecord saved,
+                              std::optional<double> scaleRatio);
     QCoro::Task<> checkForAppUpdate();
 
     // Operations started and not yet finished, those started by construction included.
@@ -141,6 +158,8 @@ signals:
     void availableUpdateUrlChanged();
     void rootScreenChanged();
     void runningTasksChanged();
+    // Every outcome the status line reports, with whether it is a failure.
+    void outcomeReported(const QString& text, bool isError);
 
 private:
     // Counts an operation as running for as long as its coroutine lives.
@@ -176,6 +195,30 @@ private:
     void setDrawings(std::vector<DrawingRecord> drawings, bool persist);
     void listChanged();
 
+    // The status line, announced as an outcome.
+    void report(std::string text, bool isError);
+
+    struct UploadOutcome {
+        bool sent = false;
+        std::int64_t preservedTeamItems = 0;
+        std::string error;  // why it was not sent
+    };
+    // The push of a drawing saved on the device: fetch the server's document, merge it with the
+    // drawing's markups against its base, send the result with the revision it was based on,
+    // and adopt what the server accepted. A server that refuses the send as based on an old
+    // revision gets a fresh fetch and merge, a few times at most.
+    QCoro::Task<UploadOutcome> uploadDrawing(DrawingRecord saved, std::optional<double> scaleRatio,
+                                             std::int64_t userId);
+    // The server accepted `mergedDocument`, merged from `sent`: the list takes it (merged with
+    // any save made since), and so does the open drawing when it is this one.
+    void adoptCloudResult(const DrawingRecord& sent, const std::string& mergedDocument,
+                          std::optional<double> scaleRatio);
+    // After the sync replaced the list: the open drawing's newer record, when it changed.
+    void refreshActiveDrawing();
+    // Uploads the offline edits the server's list allows; counts what came of it.
+    QCoro::Task<state::status::SyncUploads> uploadOfflineEdits(
+        std::vector<DrawingRecord> serverDrawings, std::int64_t userId);
+
     // The server list merged with the phone's, computed off the main thread; repeated when
     // the list changed meanwhile, so the result never misses a save that landed during it.
     QCoro::Task<std::vector<DrawingRecord>> mergedWithPhoneList(
@@ -207,6 +250,9 @@ private:
     int runningTasks_ = 0;
     std::shared_ptr<QPromise<void>> taskEnded_;
     int tokenRemovals_ = 0;
+    // Counts requests to open a drawing and sign-outs: a download opens its drawing only when
+    // no newer request came meanwhile.
+    std::uint64_t openRequests_ = 0;
 };
 
 }  // namespace kestrin::app

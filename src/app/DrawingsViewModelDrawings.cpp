@@ -8,9 +8,11 @@
 
 #include "app/DrawingsViewModel.h"
 #include "app/PickedFileCopy.h"
+#include "model/AnnotationsEnvelope.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/BlueprintFileNames.h"
+#include "state/DrawingList.h"
 #include "state/OpeningRules.h"
 #include "state/SaveRecords.h"
 #include "state/StatusTexts.h"
@@ -28,10 +30,24 @@ QString inFolder(const QString& folder, const std::string& name) {
     return folder + QLatin1Char('/') + QString::fromStdString(name);
 }
 
+// Saves refused as based on an old revision are merged and sent again this often in all.
+constexpr int kUploadAttempts = 4;
+
+// The drawing's markups (as saved on the device) merged with the server's current document.
+state::CloudMerge mergeWithServer(const DrawingRecord& saved,
+                                  const protocol::DrawingAnnotationAnswer& answer) {
+    const std::optional<std::string_view> local =
+        saved.annotationsData ? std::optional<std::string_view>(*saved.annotationsData)
+                              : std::nullopt;
+    return state::mergeForCloudSave(saved, answer.annotationsData,
+                                    AnnotationsEnvelope::parse(local));
+}
+
 }  // namespace
 
 QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     RunningTask running(*this);
+    const std::uint64_t request = ++openRequests_;
     if (!state::openingNeedsDownload(drawing, fileExists)) {
         setActiveDrawing(std::move(drawing));
         co_return;
@@ -45,13 +61,19 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     auto result = co_await api_.downloadBlueprintFile(QString::fromStdString(drawing.originalPath),
                                                       destination);
     if (const auto* error = std::get_if<ClientError>(&result)) {
-        setStatusBannerMessage(state::status::downloadFailed(error->message));
+        report(state::status::downloadFailed(error->message), true);
         setLoading(false);
         co_return;
     }
-    DrawingRecord opened = state::downloadedRecord(drawing, destination.toStdString());
+    // The list may have changed while the file came (a save, a sync): the drawing as it
+    // stands now gets the file.
+    const auto row = state::positionInList(drawings(), drawing);
+    DrawingRecord opened =
+        state::downloadedRecord(row ? drawings()[*row] : drawing, destination.toStdString());
     updateDrawingInList(opened);
-    setActiveDrawing(std::move(opened));
+    // Opened only while no other drawing was asked for since and none is open: a download
+    // that finishes late never takes the editor from the drawing the engineer works on.
+    if (request == openRequests_ && !activeDrawing_) setActiveDrawing(std::move(opened));
     setStatusBannerMessage(std::nullopt);
     setLoading(false);
 }
@@ -68,7 +90,7 @@ QCoro::Task<> DrawingsViewModel::importLocalBlueprint(QUrl from, std::int64_t pr
         QtConcurrent::run(copyPickedFile, source, destination);
     const std::optional<QString> error = co_await copying;
     if (error) {
-        setStatusBannerMessage(state::status::importFailed(error->toStdString()));
+        report(state::status::importFailed(error->toStdString()), true);
         co_return;
     }
     DrawingRecord imported = state::importedRecord(destination.toStdString(), pickedName, clock_(),
@@ -79,58 +101,89 @@ QCoro::Task<> DrawingsViewModel::importLocalBlueprint(QUrl from, std::int64_t pr
     list_->insertFront(std::move(imported));
     stores_.writeManifest(list_->records());
     listChanged();
-    setStatusBannerMessage(state::status::importSucceeded(name));
+    report(state::status::importSucceeded(name), false);
 }
 
 void DrawingsViewModel::saveAnnotationsToPhone(const DrawingRecord& drawing,
                                                const PageMap& allPagesAnnotations,
                                                std::optional<double> scaleRatio) {
-    DrawingRecord saved = state::phoneSavedRecord(drawing, allPagesAnnotations, scaleRatio);
+    keepPhoneSave(state::phoneSavedRecord(drawing, allPagesAnnotations, scaleRatio), true);
+}
+
+void DrawingsViewModel::keepPhoneSave(const DrawingRecord& saved, bool announce) {
     updateDrawingInList(saved);
-    setActiveDrawing(std::move(saved));
-    setStatusBannerMessage(std::string(state::status::savedOnPhone));
+    if (activeDrawing_ && state::sameDrawing(*activeDrawing_, saved)) setActiveDrawing(saved);
+    if (announce) report(std::string(state::status::savedOnPhone), false);
 }
 
 QCoro::Task<> DrawingsViewModel::saveAnnotationsToCloud(DrawingRecord drawing,
                                                         PageMap allPagesAnnotations,
                                                         std::optional<double> scaleRatio) {
+    DrawingRecord saved = state::phoneSavedRecord(drawing, allPagesAnnotations, scaleRatio);
+    co_await saveToCloud(std::move(drawing), std::move(saved), scaleRatio);
+}
+
+QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecord saved,
+                                             std::optional<double> scaleRatio) {
     RunningTask running(*this);
     // The phone copy exists before any network use.
-    saveAnnotationsToPhone(drawing, allPagesAnnotations, scaleRatio);
+    keepPhoneSave(saved, true);
     if (!state::cloudSaveAllowed(currentUser_, drawing)) {
-        setStatusBannerMessage(std::string(state::status::savedOnPhoneOnly));
+        report(std::string(state::status::savedOnPhoneOnly), false);
         co_return;
     }
     setLoading(true);
-    const std::int64_t userId = currentUser_->id;
-
-    auto fetched = co_await api_.fetchDrawingAnnotationFromServer(drawing.id);
-    if (const auto* error = std::get_if<ClientError>(&fetched)) {
-        // Without the server's current markups the merge cannot keep colleagues' work, and a
-        // push would overwrite it on the server. The phone copy waits for the next try.
-        setStatusBannerMessage(state::status::cloudSaveDeferred(error->message));
-        setLoading(false);
-        co_return;
+    const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
+    if (outcome.sent) {
+        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems,
+                                                 defaults_.serviceHostName.toStdString()),
+               false);
+    } else {
+        report(state::status::cloudSaveDeferred(outcome.error), true);
     }
-    const std::optional<std::string> serverDocument =
-        std::get<protocol::DrawingAnnotationAnswer>(fetched).annotationsData;
-    QFuture<state::CloudMerge> merging =
-        QtConcurrent::run(state::mergeForCloudSave, drawing, serverDocument, allPagesAnnotations);
-    const state::CloudMerge merge = co_await merging;
-
-    auto sent = co_await api_.saveAnnotationToServer(
-        drawing.id, QString(), QString::fromStdString(merge.mergedDocument), scaleRatio, userId);
-    if (const auto* error = std::get_if<ClientError>(&sent)) {
-        setStatusBannerMessage(state::status::cloudSaveDeferred(error->message));
-        setLoading(false);
-        co_return;
-    }
-    DrawingRecord synced = state::cloudSyncedRecord(drawing, merge.mergedDocument, scaleRatio);
-    updateDrawingInList(synced);
-    setActiveDrawing(std::move(synced));
-    setStatusBannerMessage(state::status::cloudSaveSucceeded(
-        merge.preservedTeamItems, defaults_.serviceHostName.toStdString()));
     setLoading(false);
+}
+
+QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
+    DrawingRecord saved, std::optional<double> scaleRatio, std::int64_t userId) {
+    RunningTask running(*this);
+    for (int attempt = 0; attempt < kUploadAttempts; ++attempt) {
+        auto fetched = co_await api_.fetchDrawingAnnotationFromServer(saved.id);
+        if (const auto* error = std::get_if<ClientError>(&fetched)) {
+            // Without the server's current markups the merge cannot keep colleagues' work, and
+            // a push would overwrite it on the server. The phone copy waits for the next try.
+            co_return UploadOutcome{false, 0, error->message};
+        }
+        const protocol::DrawingAnnotationAnswer answer =
+            std::get<protocol::DrawingAnnotationAnswer>(std::move(fetched));
+        QFuture<state::CloudMerge> merging = QtConcurrent::run(mergeWithServer, saved, answer);
+        const state::CloudMerge merge = co_await merging;
+
+        auto sent = co_await api_.saveAnnotationToServer(
+            saved.id, QString(), QString::fromStdString(merge.mergedDocument), scaleRatio, userId,
+            answer.revision);
+        if (const auto* error = std::get_if<ClientError>(&sent)) {
+            // A colleague's save landed between the fetch and ours: merge with it and retry.
+            if (*error == ClientError::saveConflict()) continue;
+            co_return UploadOutcome{false, 0, error->message};
+        }
+        adoptCloudResult(saved, merge.mergedDocument, scaleRatio);
+        co_return UploadOutcome{true, merge.preservedTeamItems, {}};
+    }
+    co_return UploadOutcome{false, 0, std::string(state::status::keptChangingOnServer)};
+}
+
+void DrawingsViewModel::adoptCloudResult(const DrawingRecord& sent,
+                                         const std::string& mergedDocument,
+                                         std::optional<double> scaleRatio) {
+    const auto row = state::positionInList(drawings(), sent);
+    const DrawingRecord& current = row ? drawings()[*row] : sent;
+    DrawingRecord adopted = state::recordAfterCloudSave(
+        current, sent.annotationsData.value_or(std::string()), mergedDocument, scaleRatio);
+    updateDrawingInList(adopted);
+    if (activeDrawing_ && state::sameDrawing(*activeDrawing_, adopted)) {
+        setActiveDrawing(std::move(adopted));
+    }
 }
 
 }  // namespace kestrin::app

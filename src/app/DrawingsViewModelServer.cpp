@@ -8,6 +8,7 @@
 #include "app/DrawingsViewModel.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
+#include "state/DrawingList.h"
 #include "state/SessionRules.h"
 #include "state/StatusTexts.h"
 #include "state/SyncMerge.h"
@@ -41,7 +42,7 @@ QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString
 
     auto result = co_await api_.login(email, password);
     if (const auto* error = std::get_if<ClientError>(&result)) {
-        setStatusBannerMessage(error->message);
+        report(error->message, true);
         setLoading(false);
         co_return;
     }
@@ -61,7 +62,7 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
 
     auto fetched = co_await api_.fetchServerData(userId);
     if (const auto* error = std::get_if<ClientError>(&fetched)) {
-        setStatusBannerMessage(state::status::syncFailed(error->message));
+        report(state::status::syncFailed(error->message), true);
         setLoading(false);
         co_return;
     }
@@ -72,14 +73,14 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
         co_return;
     }
     protocol::ServerSyncPayload payload = std::move(std::get<protocol::ServerSyncPayload>(fetched));
-    std::vector<DrawingRecord> merged = co_await mergedWithPhoneList(std::move(payload.drawings));
+    std::vector<DrawingRecord> merged = co_await mergedWithPhoneList(payload.drawings);
     if (!currentUser_ || currentUser_->id != userId) {
         setLoading(false);
         co_return;
     }
 
-    // From here to the end nothing suspends, so no other operation changes the list between
-    // the merge and its write.
+    // From here to the list's write nothing suspends, so no other operation changes the list
+    // between the merge and its write.
     if (payload.user) {
         stores_.writeCachedUser(*payload.user);
         setCurrentUser(std::move(payload.user));
@@ -87,9 +88,41 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     setProjects(std::move(payload.projects));
     setTeamUsers(std::move(payload.teamUsers));
     setDrawings(std::move(merged), true);
-    setStatusBannerMessage(
-        state::status::syncSucceeded(drawings().size(), defaults_.serviceHostName.toStdString()));
+    refreshActiveDrawing();
+
+    // Then what was edited offline goes up, each drawing through the cloud save's path.
+    const state::status::SyncUploads uploads =
+        co_await uploadOfflineEdits(std::move(payload.drawings), userId);
+    report(state::status::syncSucceeded(drawings().size(), defaults_.serviceHostName.toStdString(),
+                                        uploads),
+           uploads.failed > 0);
     setLoading(false);
+}
+
+QCoro::Task<state::status::SyncUploads> DrawingsViewModel::uploadOfflineEdits(
+    std::vector<DrawingRecord> serverDrawings, std::int64_t userId) {
+    state::status::SyncUploads uploads;
+    for (const DrawingRecord& listed : state::offlineEditsToUpload(drawings(), serverDrawings)) {
+        // The session may have ended, and the drawing may have been saved or uploaded by
+        // another operation, while an earlier upload ran.
+        if (!currentUser_ || currentUser_->id != userId) break;
+        const auto row = state::positionInList(drawings(), listed);
+        if (!row || drawings()[*row].syncState != StorageSyncState::modifiedOffline) continue;
+        const DrawingRecord current = drawings()[*row];
+        const UploadOutcome outcome = co_await uploadDrawing(current, current.scaleRatio, userId);
+        if (outcome.sent) {
+            ++uploads.uploaded;
+        } else if (uploads.failed++ == 0) {
+            uploads.firstFailure = outcome.error;
+        }
+    }
+    co_return uploads;
+}
+
+void DrawingsViewModel::refreshActiveDrawing() {
+    if (!activeDrawing_) return;
+    const auto row = state::positionInList(drawings(), *activeDrawing_);
+    if (row && drawings()[*row] != *activeDrawing_) setActiveDrawing(drawings()[*row]);
 }
 
 QCoro::Task<std::vector<DrawingRecord>> DrawingsViewModel::mergedWithPhoneList(

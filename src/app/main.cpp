@@ -64,6 +64,7 @@ int main(int argc, char* argv[]) {
                                      services::AppDefaults::fromEnvironment());
     app::AppSession session(viewModel);
     app::DesktopActions desktop;
+    session.saveWhenTheAppQuits(app);
 
     app::registerQmlTypes();
     QQmlApplicationEngine engine;

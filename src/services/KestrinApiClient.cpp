@@ -139,13 +139,14 @@ KestrinApiClient::fetchDrawingAnnotationFromServer(std::int64_t drawingId) {
 
 QCoro::Task<ApiResult<std::monostate>> KestrinApiClient::saveAnnotationToServer(
     std::int64_t drawingId, QString annotatedDataUrl, QString annotationsJson,
-    std::optional<double> scaleRatio, std::int64_t userId) {
+    std::optional<double> scaleRatio, std::int64_t userId,
+    std::optional<std::int64_t> baseRevision) {
     co_await storesReady();
     const auto url = parseUrl(protocol::saveAnnotationUrl(storage_->baseUrl().toStdString()));
     if (!url) co_return ClientError::invalidUrl();
-    const protocol::PostBody body =
-        protocol::saveAnnotationRequestBody(drawingId, annotatedDataUrl.toStdString(),
-                                            annotationsJson.toStdString(), scaleRatio, userId);
+    const protocol::PostBody body = protocol::saveAnnotationRequestBody(
+        drawingId, annotatedDataUrl.toStdString(), annotationsJson.toStdString(), scaleRatio,
+        userId, baseRevision);
     HttpResult sent = co_await exchange(session_, postOf(*url, body, timeouts_.post));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
     co_return protocol::readSaveAnnotationAnswer(view(std::get<QByteArray>(sent)));

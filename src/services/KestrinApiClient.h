@@ -64,16 +64,21 @@ public:
     QCoro::Task<protocol::ApiResult<protocol::ServerSyncPayload>> fetchServerData(
         std::int64_t userId);
 
-    // The drawing's current annotation document and scale; both absent for an unusable answer
-    // or address. Only network errors are errors.
+    // The drawing's current annotation document, scale and revision; all absent for an
+    // unusable answer or address, the revision also from a server that does not count them.
+    // Only network errors are errors.
     QCoro::Task<protocol::ApiResult<protocol::DrawingAnnotationAnswer>>
     fetchDrawingAnnotationFromServer(std::int64_t drawingId);
 
-    // Posts a drawing's annotations; "scale_ratio" only for a ratio above 0. -1 "Invalid URL",
-    // -6 "Failed to save annotations to server".
+    // Posts a drawing's annotations; "scale_ratio" only for a ratio above 0. `baseRevision` is
+    // the revision of the fetched document the annotations were merged with: a server that
+    // counts revisions refuses the save when someone saved in between, so no save is lost
+    // silently. -1 "Invalid URL", -6 "Failed to save annotations to server", -7 "The drawing
+    // was changed on the server meanwhile" (fetch, merge and save again).
     QCoro::Task<protocol::ApiResult<std::monostate>> saveAnnotationToServer(
         std::int64_t drawingId, QString annotatedDataUrl, QString annotationsJson,
-        std::optional<double> scaleRatio, std::int64_t userId);
+        std::optional<double> scaleRatio, std::int64_t userId,
+        std::optional<std::int64_t> baseRevision = std::nullopt);
 
     // The newest published version and its install URL; none on any failure.
     QCoro::Task<std::optional<protocol::AppVersionInfo>> checkAppVersion();

@@ -43,7 +43,16 @@ protected:
     DrawingRecord onPhone = serverDrawing(7, "files/plan.pdf", documentWithPins({pinAt(100, 100)}));
 };
 
-TEST_F(SlowSync, TheLoopAndTheListStayLiveAndASaveMadeMeanwhileIsMerged) {
+TEST_F(SlowSync, TheLoopAndTheListStayLiveAndASaveMadeMeanwhileIsMergedAndUploaded) {
+    std::string stored = documentWithPins({pinAt(100, 100), pinAt(600, 600)});
+    server.onAction("get_drawing_annotation", [&](const RecordedRequest&) {
+        return ScriptedResponse::json(
+            jsonBytes(Json{{"success", true}, {"drawing", {{"annotations_data", stored}}}}));
+    });
+    server.onAction("save_annotation", [&](const RecordedRequest& request) {
+        stored = parseJsonText(request.body.toStdString())->value("annotations_data", "");
+        return ScriptedResponse::json(R"({"success":true})");
+    });
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -58,11 +67,14 @@ TEST_F(SlowSync, TheLoopAndTheListStayLiveAndASaveMadeMeanwhileIsMerged) {
     settle();
     EXPECT_GT(ticks, 0);
 
-    EXPECT_EQ(vm->statusBannerMessage(), "Synced 1 blueprints with drawings.kestrin.test");
+    EXPECT_EQ(
+        vm->statusBannerMessage(),
+        "Synced 1 blueprints with drawings.kestrin.test; uploaded offline edits of 1 drawing");
     ASSERT_EQ(vm->drawings().size(), 1u);
     const DrawingRecord& merged = vm->drawings().front();
-    EXPECT_EQ(merged.syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(merged.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(merged.localFilePath, onPhone.localFilePath);
+    EXPECT_EQ(merged.annotationsData, stored);
     const PageMap pages = AnnotationsEnvelope::parse(merged.annotationsData);
     ASSERT_EQ(pages.count(1), 1u);
     EXPECT_EQ(pages.at(1).pins.size(), 3u);  // the phone's two and the colleague's one

@@ -62,6 +62,7 @@ TEST_F(Opening, DownloadsTheBlueprintOnceAndThenOpensTheFileOnThePhone) {
     EXPECT_EQ(server.requestsTo("/files/plan.PDF").size(), 1);
 
     // A file that has gone is fetched again, under a new name.
+    vm->closeDrawing();
     ASSERT_TRUE(QFile::remove(QString::fromStdString(*opened.localFilePath)));
     now += 5;
     run(vm->downloadAndOpenDrawing(vm->drawings().front()));
@@ -259,9 +260,10 @@ TEST_F(CloudSave, AnImportIsSavedOnThePhoneOnly) {
 
     run(vm->saveAnnotationsToCloud(imported, edited, std::nullopt));
     EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
-    EXPECT_EQ(open().syncState, StorageSyncState::localOnly);
-    EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
-    EXPECT_EQ(vm->drawings().front(), open());
+    const DrawingRecord saved = vm->drawings().front();
+    EXPECT_EQ(saved.syncState, StorageSyncState::localOnly);
+    EXPECT_EQ(saved.annotationsData, AnnotationsEnvelope::serialize(edited));
+    EXPECT_EQ(open().localId, "srv_7") << "saving another drawing does not open it";
     EXPECT_TRUE(server.actions("get_drawing_annotation").isEmpty());
     EXPECT_TRUE(server.actions("save_annotation").isEmpty());
     EXPECT_FALSE(vm->isLoading());
@@ -274,7 +276,7 @@ TEST_F(CloudSave, TheOfflinePlaceholderNeverPushes) {
     ASSERT_EQ(vm->currentUser()->id, 0);
     run(vm->saveAnnotationsToCloud(vm->drawings().front(), edited, std::nullopt));
     EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
-    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
     EXPECT_TRUE(server.actions("save_annotation").isEmpty());
 }
 

@@ -288,17 +288,66 @@ TEST(ProtocolDrawingAnnotation, ReadsTheDocumentTextAndANumberOrNumericScale) {
         const DrawingAnnotationAnswer answer = readDrawingAnnotationAnswer(c.body);
         EXPECT_EQ(answer.annotationsData, c.document) << c.body;
         EXPECT_EQ(answer.scaleRatio, c.scale) << c.body;
+        EXPECT_EQ(answer.revision, std::nullopt) << c.body;
     }
+}
+
+TEST(ProtocolDrawingAnnotation, ReadsTheRevisionByTheIntegerRule) {
+    struct Case {
+        std::string_view revision;  // the JSON after "revision":
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"17", 17},
+        {"9223372036854775807", 9223372036854775807},
+        {"\"42\"", 42},
+        {"3.0", 3},
+        {"3.5", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"\"4 2\"", std::nullopt},
+        {"null", std::nullopt},
+        {"true", std::nullopt},
+        {"[1]", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string body =
+            R"({"success":true,"drawing":{"annotations_data":"{}","revision":)" +
+            std::string(c.revision) + "}}";
+        const DrawingAnnotationAnswer answer = readDrawingAnnotationAnswer(body);
+        EXPECT_EQ(answer.revision, c.expected) << body;
+        EXPECT_EQ(answer.annotationsData, "{}") << body;
+    }
+    EXPECT_EQ(readDrawingAnnotationAnswer(R"({"success":false,"drawing":{"revision":4}})"),
+              DrawingAnnotationAnswer{});
 }
 
 TEST(ProtocolSaveAnnotation, AnythingButAnAcceptingObjectFailsTheSave) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         readSaveAnnotationAnswer(R"({"success":true,"message":"saved"})")));
-    const std::string_view refused[] = {R"({"success":false,"error":"Locked"})", htmlPage, "[true]",
-                                        "true", ""};
+    // An accepted save is accepted whatever else the answer says.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        readSaveAnnotationAnswer(R"({"success":true,"conflict":true})")));
+    const std::string_view refused[] = {R"({"success":false,"error":"Locked"})",
+                                        htmlPage,
+                                        "[true]",
+                                        "true",
+                                        "",
+                                        R"({"success":false,"conflict":"true"})",
+                                        R"({"success":false,"conflict":1})",
+                                        R"({"success":false,"conflict":false})",
+                                        R"([{"success":false,"conflict":true}])"};
     for (const auto body : refused) {
         EXPECT_EQ(errorOf(readSaveAnnotationAnswer(body)),
                   (ClientError{"Kestrin", -6, "Failed to save annotations to server"}))
+            << body;
+    }
+    const std::string_view conflicts[] = {
+        R"({"success":false,"conflict":true,"error":"changed","revision":5})",
+        R"({"conflict":true})"};
+    for (const auto body : conflicts) {
+        EXPECT_EQ(errorOf(readSaveAnnotationAnswer(body)),
+                  (ClientError{"Kestrin", -7, "The drawing was changed on the server meanwhile"}))
             << body;
     }
 }
@@ -341,6 +390,7 @@ TEST(ProtocolClientErrors, TheTableOfCodesAndTexts) {
         {ClientError::base64DecodeFailed(), -4, "Base64 decode failed"},
         {ClientError::invalidFileUrl(), -5, "Invalid file URL"},
         {ClientError::failedToSaveAnnotations(), -6, "Failed to save annotations to server"},
+        {ClientError::saveConflict(), -7, "The drawing was changed on the server meanwhile"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.domain, "Kestrin");

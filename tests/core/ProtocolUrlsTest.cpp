@@ -135,5 +135,17 @@ TEST(ProtocolRequests, SaveCarriesTheDocumentAsTextAndTheScaleOnlyWhenPositive) 
     }
 }
 
+TEST(ProtocolRequests, SaveCarriesTheBaseRevisionOnlyWhenGiven) {
+    EXPECT_FALSE(
+        parsedBody(saveAnnotationRequestBody(1, "", "{}", 2.0, 7)).contains("base_revision"));
+    for (const std::int64_t revision :
+         {std::int64_t{0}, std::int64_t{12}, std::numeric_limits<std::int64_t>::max()}) {
+        const Json sent = parsedBody(saveAnnotationRequestBody(1, "", "{}", 2.0, 7, revision));
+        ASSERT_TRUE(sent["base_revision"].is_number_integer()) << sent;
+        EXPECT_EQ(sent["base_revision"].get<std::int64_t>(), revision);
+        EXPECT_EQ(sent.size(), 6u);
+    }
+}
+
 }  // namespace
 }  // namespace kestrin::protocol

@@ -196,15 +196,21 @@ TEST(Opening, DownloadsUnlessTheFileIsOnThePhone) {
     }
 }
 
-TEST(Opening, ADownloadMakesTheMarkupsThatCameWithItTheBase) {
-    DrawingRecord before = drawing(42, "srv_42", State::modifiedOffline, "/b/gone.pdf");
-    before.annotationsData = pageOneDocument(page({pin(3, 4)}));
-    before.baseServerAnnotationsData = "{}";
-    DrawingRecord expected = before;
-    expected.localFilePath = "/b/drawing_42_1718000000.pdf";
-    expected.syncState = State::downloaded;
-    expected.baseServerAnnotationsData = before.annotationsData;
-    EXPECT_EQ(downloadedRecord(before, "/b/drawing_42_1718000000.pdf"), expected);
+TEST(Opening, ADownloadMakesTheMarkupsThatCameWithItTheBaseUnlessTheyHoldOfflineEdits) {
+    for (const State state : {State::cloudOnly, State::downloaded, State::modifiedOffline}) {
+        DrawingRecord before = drawing(42, "srv_42", state, "/b/gone.pdf");
+        before.annotationsData = pageOneDocument(page({pin(3, 4)}));
+        before.baseServerAnnotationsData = "{}";
+        DrawingRecord expected = before;
+        expected.localFilePath = "/b/drawing_42_1718000000.pdf";
+        if (state != State::modifiedOffline) {
+            // Offline edits stay edits: taking them as the base would keep them off the server.
+            expected.syncState = State::downloaded;
+            expected.baseServerAnnotationsData = before.annotationsData;
+        }
+        EXPECT_EQ(downloadedRecord(before, "/b/drawing_42_1718000000.pdf"), expected)
+            << textValue(state);
+    }
 }
 
 TEST(Opening, AnImportIsAPhoneOnlyDrawingOfTheChosenProject) {

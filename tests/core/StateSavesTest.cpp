@@ -8,6 +8,7 @@
 
 #include "StateTestRecords.h"
 #include "model/User.h"
+#include "state/DrawingList.h"
 #include "state/SaveRecords.h"
 #include "state/StatusTexts.h"
 
@@ -150,6 +151,70 @@ TEST(CloudSave, TheSyncedRatioIsTheOneSentNotTheDrawingsOwn) {
     const DrawingRecord d = openedDrawing(State::modifiedOffline);
     EXPECT_EQ(cloudSyncedRecord(d, "{}", std::nullopt).scaleRatio, std::nullopt);
     EXPECT_EQ(cloudSyncedRecord(d, "{}", 0.0).scaleRatio, 0.0);
+}
+
+TEST_F(CloudSaveWithColleagues, APhoneSaveMadeDuringThePushKeepsItsMarkupsAndTakesTheTeams) {
+    const DrawingRecord sent =
+        phoneSavedRecord(drawingWithBase(), localPages(), std::optional<double>(20.0));
+    const CloudMerge merge = mergeForCloudSave(sent, serverDocument(), localPages());
+
+    // Nothing saved since: the merged document is both markups and base.
+    EXPECT_EQ(recordAfterCloudSave(sent, *sent.annotationsData, merge.mergedDocument, 20.0),
+              cloudSyncedRecord(sent, merge.mergedDocument, 20.0));
+
+    // The engineer added a line, and the editor saved it on the phone, while the push ran.
+    PageMap newer = localPages();
+    newer[2].shapes.push_back(testing::line(1, 1, 50, 50));
+    const DrawingRecord current = phoneSavedRecord(sent, newer, 24.0);
+    const DrawingRecord after =
+        recordAfterCloudSave(current, *sent.annotationsData, merge.mergedDocument, 20.0);
+    PageMap expected = newer;
+    expected[1].pins = {pin(101, 101), team[0], team[1], team[2]};
+    EXPECT_EQ(AnnotationsEnvelope::parse(after.annotationsData), expected);
+    EXPECT_EQ(after.baseServerAnnotationsData, merge.mergedDocument);
+    EXPECT_EQ(after.syncState, State::modifiedOffline);  // the line is not on the server yet
+    EXPECT_EQ(after.scaleRatio, 24.0);
+}
+
+TEST(SyncUploads, OnlyOfflineEditsTheServerListsGoUp) {
+    const std::vector<DrawingRecord> list = {
+        drawing(1, "srv_1", State::modifiedOffline, "/b/1.pdf"),
+        drawing(2, "srv_2", State::downloaded, "/b/2.pdf"),
+        drawing(3, "srv_3", State::modifiedOffline, "/b/3.pdf"),  // the server dropped it
+        drawing(0, "local_9", State::localOnly, "/b/9.pdf"),
+        drawing(4, "srv_4", State::modifiedOffline, std::nullopt),
+    };
+    const std::vector<DrawingRecord> server = {drawing(4, "srv_4", State::cloudOnly, std::nullopt),
+                                               drawing(1, "srv_1", State::cloudOnly, std::nullopt),
+                                               drawing(2, "srv_2", State::cloudOnly, std::nullopt)};
+    const std::vector<DrawingRecord> uploads = offlineEditsToUpload(list, server);
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].localId, "srv_1");
+    EXPECT_EQ(uploads[1].localId, "srv_4");
+    EXPECT_EQ(unsyncedDrawingCount(list), 3u);
+}
+
+TEST(SyncUploads, TheStatusLineCountsWhatWentUpAndWhatDidNot) {
+    struct Case {
+        status::SyncUploads uploads;
+        std::string text;
+    };
+    const std::string synced = "Synced 7 blueprints with drawings.example.com";
+    const std::vector<Case> cases = {
+        {{}, synced},
+        {{1, 0, {}}, synced + "; uploaded offline edits of 1 drawing"},
+        {{2, 1, "Failed to save annotations to server"},
+         synced + "; uploaded offline edits of 2 drawings; 1 could not be uploaded: Failed to "
+                  "save annotations to server"},
+        {{0, 2, "Connection refused"}, synced + "; 2 could not be uploaded: Connection refused"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(status::syncSucceeded(7, "drawings.example.com", c.uploads), c.text);
+    }
+    EXPECT_EQ(status::unsyncedChangesQuestion(1),
+              "1 drawing has changes that are not on the server yet");
+    EXPECT_EQ(status::unsyncedChangesQuestion(2),
+              "2 drawings have changes that are not on the server yet");
 }
 
 }  // namespace

@@ -118,6 +118,31 @@ TEST_F(ClientDevServer, SavedAnnotationsComeBackWithTheirScale) {
     EXPECT_EQ(answer.scaleRatio, 25.0);
 }
 
+TEST_F(ClientDevServer, ASaveFromAStaleRevisionComesBackAsAConflict) {
+    const User alex = signIn();
+    const std::int64_t drawingId = sync(alex.id).drawings.at(0).id;
+    const auto revisionNow = [&] {
+        const auto read = await(client->fetchDrawingAnnotationFromServer(drawingId));
+        EXPECT_TRUE(std::holds_alternative<protocol::DrawingAnnotationAnswer>(read));
+        return std::holds_alternative<protocol::DrawingAnnotationAnswer>(read)
+                   ? std::get<protocol::DrawingAnnotationAnswer>(read).revision
+                   : std::nullopt;
+    };
+    const std::optional<std::int64_t> fetched = revisionNow();
+    ASSERT_TRUE(fetched);
+
+    const QString document = QStringLiteral(R"({"pages":{}})");
+    const auto saved = await(
+        client->saveAnnotationToServer(drawingId, QString(), document, 25.0, alex.id, fetched));
+    ASSERT_TRUE(std::holds_alternative<std::monostate>(saved)) << errorOf(saved).message;
+    EXPECT_EQ(revisionNow(), *fetched + 1);
+
+    EXPECT_EQ(errorOf(await(client->saveAnnotationToServer(drawingId, QString(), document, 25.0,
+                                                           alex.id, fetched))),
+              ClientError::saveConflict());
+    EXPECT_EQ(revisionNow(), *fetched + 1);
+}
+
 class ClientDevServerWithVersion : public ClientDevServer {
 protected:
     ClientDevServerWithVersion()

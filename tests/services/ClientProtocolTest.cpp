@@ -284,15 +284,17 @@ TEST_F(ClientSync, EveryRequestCarriesAFreshCacheBusterFromTheClock) {
 
 using ClientAnnotations = ClientFixture;
 
-TEST_F(ClientAnnotations, ReadsTheDocumentAndAScaleGivenAsNumberOrText) {
+TEST_F(ClientAnnotations, ReadsTheDocumentTheRevisionAndAScaleGivenAsNumberOrText) {
     struct Case {
         QByteArray answer;
         protocol::DrawingAnnotationAnswer expected;
     };
     const Case cases[] = {
-        {R"({"success":true,"drawing":{"annotations_data":"{\"version\":1}","scale_ratio":"12.5"}})",
-         {R"({"version":1})", 12.5}},
-        {R"({"success":true,"drawing":{"annotations_data":"{}","scale_ratio":40}})", {"{}", 40.0}},
+        {R"({"success":true,"drawing":{"annotations_data":"{\"version\":1}","scale_ratio":"12.5",)"
+         R"("revision":3}})",
+         {R"({"version":1})", 12.5, 3}},
+        {R"({"success":true,"drawing":{"annotations_data":"{}","scale_ratio":40}})",
+         {"{}", 40.0, std::nullopt}},
         {R"({"success":true,"drawing":{"annotations_data":null,"scale_ratio":"12,5"}})", {}},
         {R"({"success":false,"drawing":{"annotations_data":"{}"}})", {}},
         {R"({"success":true,"drawing":"none"})", {}},

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../devserver/DevServerProcess.h"
@@ -150,18 +154,17 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(samPhoneCopy.baseServerAnnotationsData, seeded.annotationsData);
     EXPECT_EQ(listedDrawing(samSavedOffline, kLevel1Plan), samPhoneCopy);
 
-    // Back online, Sam's sync merges Alex's additions into the offline work, still unsent.
+    // Back online, Sam's sync merges Alex's additions into the offline work and uploads it.
     PageMap samMerged = samOffline;
     samMerged[1].pins.push_back(alexPin);
     samMerged[2].shapes.push_back(alexLine);
     const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"sync", "state"}}))[0];
-    EXPECT_EQ(statusLineOf(samSynced), kSynced);
+    EXPECT_EQ(statusLineOf(samSynced), kSynced + "; uploaded offline edits of 1 drawing");
     EXPECT_EQ(drawingListOf(samSynced).size(), kCompanyDrawings);
     const DrawingRecord samAfterSync = listedDrawing(samSynced, kLevel1Plan);
-    EXPECT_EQ(samAfterSync.syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(samAfterSync.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(samAfterSync.annotationsData), canonicalMarkups(samMerged));
-    EXPECT_EQ(canonicalMarkups(samAfterSync.baseServerAnnotationsData),
-              canonicalMarkups(alexFirst));
+    EXPECT_EQ(samAfterSync.baseServerAnnotationsData, samAfterSync.annotationsData);
     EXPECT_EQ(samAfterSync.localFilePath, seeded.localFilePath);
 
     // Sam adds a call point on page 3 and saves to the cloud: the server already has
@@ -181,8 +184,9 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(samSent.scaleRatio, 57.25);
 
     // Alex had the drawing open from the phone when the sign-in synced in the background, and
-    // saves to the cloud from that editor: a new note, and the seeded note deleted. Sam's three
-    // items are new to Alex's phone and kept; the deleted note was in Alex's base and stays gone.
+    // saves to the cloud from that editor: a new note, and the seeded note deleted. The sync's
+    // newer record came into the editor, so Sam's three items are there when Alex saves; the
+    // deleted note was in Alex's base and stays gone.
     PageMap alexEdited = alexFirst;
     alexEdited[1].texts = {note(120, 900, "Cable tray above ceiling")};
     PageMap everything = alexEdited;
@@ -196,10 +200,9 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     const DrawingRecord alexListedAfterSignIn = listedDrawing(alexStates[0], kLevel1Plan);
     EXPECT_EQ(alexListedAfterSignIn.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(alexListedAfterSignIn.annotationsData), canonicalMarkups(samFinal));
-    EXPECT_EQ(canonicalMarkups(activeDrawing(alexStates[0])->baseServerAnnotationsData),
-              canonicalMarkups(alexFirst));
+    EXPECT_EQ(*activeDrawing(alexStates[0]), alexListedAfterSignIn);
     const Json& alexFinal = alexStates[1];
-    EXPECT_EQ(statusLineOf(alexFinal), "Synced to Cloud (+preserved 3 team markup items).");
+    EXPECT_EQ(statusLineOf(alexFinal), kSavedAndSynced);
     EXPECT_EQ(alexFinal.at("isLoading"), false);
     const DrawingRecord alexSent = *activeDrawing(alexFinal);
     EXPECT_EQ(alexSent.syncState, StorageSyncState::downloaded);
@@ -216,6 +219,52 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(samCopy.baseServerAnnotationsData, samCopy.annotationsData);
     EXPECT_EQ(samCopy.localFilePath, seeded.localFilePath);
     EXPECT_EQ(samCopy.scaleRatio, 57.25);  // Alex's save sent no ratio; the server kept Sam's
+}
+
+// Two engineers cloud-save the same drawing at the same moment, round after round: the save
+// that lands second was merged with a document the first one has already replaced, so the
+// server refuses it as based on an old revision and the phone merges again and resends.
+TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
+    constexpr int kRounds = 30;
+    sessionStates(alex_, join({signIn(kAlex), {"open", kLevel1Plan}}));
+    sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan}}));
+
+    std::vector<PinAnnotation> placed;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> phones;
+        std::vector<Steps> steps;
+        for (const auto& [phone, account, y] :
+             {std::tuple{&alex_, kAlex, 60.0}, std::tuple{&sam_, kSam, 120.0}}) {
+            PageMap added;
+            added[1].pins.push_back(
+                pin(40.0 + 25.0 * round, y, "Round " + std::to_string(round), "Power Socket"));
+            placed.push_back(added[1].pins.back());
+            steps.push_back(join(
+                {signIn(account),
+                 {"open", kLevel1Plan, "save-cloud-adding",
+                  phone->document("round-" + std::to_string(round) + ".json", added), "state"}}));
+            phones.push_back(phone->process(steps.back()));
+        }
+        for (auto& process : phones) process->start();
+        for (std::size_t i = 0; i < phones.size(); ++i) {
+            ASSERT_TRUE(phones[i]->waitForFinished(180'000));
+            const SessionRun run = SessionPhone::collect(*phones[i], steps[i]);
+            ASSERT_TRUE(run.ok()) << run.describe();
+            EXPECT_THAT(statusLineOf(run.states[0]),
+                        ::testing::Not(::testing::StartsWith("Saved on iPhone")))
+                << "round " << round;
+        }
+    }
+
+    const Json last = sessionStates(alex_, join({signIn(kAlex), {"state"}}))[0];
+    const DrawingRecord onServer = listedDrawing(last, kLevel1Plan);
+    ASSERT_EQ(onServer.syncState, StorageSyncState::downloaded);
+    const PageMap pages = AnnotationsEnvelope::parse(onServer.annotationsData);
+    for (const PinAnnotation& expected : placed) {
+        const auto& pins = pages.at(1).pins;
+        EXPECT_NE(std::find(pins.begin(), pins.end(), expected), pins.end())
+            << expected.type << " at " << expected.y << " is missing on the server";
+    }
 }
 
 TEST_F(SessionTwoPhones, LaunchWithACachedUserAndNoServerKeepsTheListAndNotesTheSync) {

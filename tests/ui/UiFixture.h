@@ -80,6 +80,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
+    // Waits for every operation the view model started and every manifest write.
+    void settle() {
+        if (vm) QCoro::waitFor(vm->idle());
+    }
+
     void close() {
         engine.reset();
         if (vm) QCoro::waitFor(vm->idle());

@@ -48,12 +48,24 @@ std::optional<User> sessionUser(ApiContext& context, const ApiRequest& request) 
     return context.database.userById(*userId);
 }
 
-// The drawing as the server lists it: without the keys that only the phone writes.
-Json serverDrawingJson(const DrawingRecord& drawing) {
-    Json out = drawing.toJson();
+// The drawing as the server lists it: without the keys that only the phone writes, with the
+// revision a save can name as its base.
+Json serverDrawingJson(const StoredDrawing& drawing) {
+    Json out = drawing.record.toJson();
     out.erase("local_id");
     out.erase("syncState");
+    out["revision"] = drawing.revision;
     return out;
+}
+
+// A save merged from an older revision than the stored one would drop what was saved since;
+// the phone fetches again, merges and retries. "conflict" is what it recognises.
+HttpAnswer saveConflict(const StoredDrawing& current) {
+    return HttpAnswer::json(Json{{"success", false},
+                                 {"conflict", true},
+                                 {"error", "The drawing was changed on the server meanwhile"},
+                                 {"revision", current.revision}},
+                            409);
 }
 
 std::string utf8(const QString& text) {
@@ -155,7 +167,7 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
         projects.push_back(project.toJson());
     }
     Json drawings = Json::array();
-    for (const DrawingRecord& drawing : context.database.drawingsOfCompany(user->companyId)) {
+    for (const StoredDrawing& drawing : context.database.drawingsOfCompany(user->companyId)) {
         drawings.push_back(serverDrawingJson(drawing));
     }
     return HttpAnswer::json(Json{
@@ -181,7 +193,7 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
         integerParameter(request, QStringLiteral("drawing_id"), error);
     if (!drawingId) return error;
 
-    const std::optional<DrawingRecord> drawing =
+    const std::optional<StoredDrawing> drawing =
         context.database.drawingOfCompany(*drawingId, user->companyId);
     if (!drawing) return drawingNotFound();
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
@@ -196,6 +208,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     const std::optional<std::string> annotations = body.text("annotations_data");
     const std::optional<std::string> annotatedPath = body.text("annotated_path", false);
     const std::optional<double> scaleRatio = body.number("scale_ratio", false);
+    const std::optional<std::int64_t> baseRevision = body.integer("base_revision", false);
     if (body.error()) return HttpAnswer::failure(400, *body.error());
     // Stored documents are handed to every phone of the company: keep out text that no
     // reader can take as an annotation document.
@@ -213,12 +226,18 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     save.updatedBy = user->id;
     save.updatedByName = QString::fromStdString(user->name);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    if (!context.database.saveAnnotations(save)) return drawingNotFound();
-
-    const std::optional<DrawingRecord> saved =
-        context.database.drawingOfCompany(*drawingId, user->companyId);
+    save.baseRevision = baseRevision;
+    const AnnotationSaveResult result = context.database.saveAnnotations(save);
+    switch (result.outcome) {
+        case AnnotationSaveResult::Outcome::notFound:
+            return drawingNotFound();
+        case AnnotationSaveResult::Outcome::conflict:
+            return saveConflict(*result.drawing);
+        case AnnotationSaveResult::Outcome::saved:
+            break;
+    }
     Json answer{{"success", true}};
-    if (saved) answer["drawing"] = serverDrawingJson(*saved);
+    if (result.drawing) answer["drawing"] = serverDrawingJson(*result.drawing);
     return HttpAnswer::json(answer);
 }
 

@@ -36,6 +36,8 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request);
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request);
 HttpAnswer getUsers(ApiContext& context, const ApiRequest& request);
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request);
+// With "base_revision" the document is stored only while the drawing is still at that
+// revision; otherwise the answer is 409 with "conflict" true and the current "revision".
 HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request);
 HttpAnswer checkAppVersion(ApiContext& context, const ApiRequest& request);
 

@@ -12,7 +12,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 const char* const kSchema[] = {
     "CREATE TABLE companies ("
@@ -46,15 +46,16 @@ const char* const kSchema[] = {
     " annotations_data TEXT,"
     " updated_by INTEGER REFERENCES users(id),"
     " updated_by_name TEXT,"
-    " updated_at TEXT)",
+    " updated_at TEXT,"
+    " revision INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX drawings_by_project ON drawings(project_id)",
     "CREATE INDEX projects_by_company ON projects(company_id)",
 };
 
 const QString kDrawingColumns = QStringLiteral(
     "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
-    " d.scale_ratio, d.annotations_data, d.updated_by, d.updated_by_name, d.updated_at"
-    " FROM drawings d JOIN projects p ON p.id = d.project_id");
+    " d.scale_ratio, d.annotations_data, d.updated_by, d.updated_by_name, d.updated_at,"
+    " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id");
 
 std::string text(const QVariant& value) {
     return value.toString().toStdString();
@@ -79,8 +80,9 @@ User userFromRow(const QSqlQuery& row) {
     return user;
 }
 
-DrawingRecord drawingFromRow(const QSqlQuery& row) {
-    DrawingRecord drawing;
+StoredDrawing drawingFromRow(const QSqlQuery& row) {
+    StoredDrawing stored;
+    DrawingRecord& drawing = stored.record;
     drawing.id = row.value(0).toLongLong();
     drawing.localId = "srv_" + std::to_string(drawing.id);
     drawing.projectId = row.value(1).toLongLong();
@@ -93,7 +95,12 @@ DrawingRecord drawingFromRow(const QSqlQuery& row) {
     if (!row.value(8).isNull()) drawing.updatedBy = row.value(8).toLongLong();
     drawing.updatedByName = optionalText(row.value(9));
     drawing.updatedAt = optionalText(row.value(10));
-    return drawing;
+    stored.revision = row.value(11).toLongLong();
+    return stored;
+}
+
+QVariant integer(std::int64_t value) {
+    return QVariant::fromValue(static_cast<qint64>(value));
 }
 
 }  // namespace
@@ -127,6 +134,8 @@ void DevDatabase::open(const QString& filePath) {
     const int current = version.next() ? version.value(0).toInt() : 0;
     if (current == 0) {
         createSchema();
+    } else if (current > 0 && current < kSchemaVersion) {
+        upgradeSchema(current);
     } else if (current != kSchemaVersion) {
         throw DatabaseError("database schema version " + std::to_string(current) +
                             " is not supported");
@@ -137,6 +146,22 @@ void DevDatabase::createSchema() {
     beginTransaction();
     try {
         for (const char* statement : kSchema) run(QString::fromLatin1(statement));
+        run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void DevDatabase::upgradeSchema(int fromVersion) {
+    beginTransaction();
+    try {
+        // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
+        if (fromVersion < 2) {
+            run(QStringLiteral(
+                "ALTER TABLE drawings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0"));
+        }
         run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         commit();
     } catch (...) {
@@ -224,15 +249,15 @@ std::vector<Project> DevDatabase::projectsOfCompany(std::int64_t companyId) {
     return out;
 }
 
-std::vector<DrawingRecord> DevDatabase::drawingsOfCompany(std::int64_t companyId) {
+std::vector<StoredDrawing> DevDatabase::drawingsOfCompany(std::int64_t companyId) {
     QSqlQuery query = run(kDrawingColumns + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
                           {QVariant::fromValue(static_cast<qint64>(companyId))});
-    std::vector<DrawingRecord> out;
+    std::vector<StoredDrawing> out;
     while (query.next()) out.push_back(drawingFromRow(query));
     return out;
 }
 
-std::optional<DrawingRecord> DevDatabase::drawingOfCompany(std::int64_t drawingId,
+std::optional<StoredDrawing> DevDatabase::drawingOfCompany(std::int64_t drawingId,
                                                            std::int64_t companyId) {
     QSqlQuery query = run(kDrawingColumns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
                           {QVariant::fromValue(static_cast<qint64>(drawingId)),
@@ -241,20 +266,43 @@ std::optional<DrawingRecord> DevDatabase::drawingOfCompany(std::int64_t drawingI
     return drawingFromRow(query);
 }
 
-bool DevDatabase::saveAnnotations(const AnnotationSave& save) {
-    QSqlQuery query =
-        run(QStringLiteral("UPDATE drawings SET annotations_data = ?,"
-                           " annotated_path = COALESCE(?, annotated_path),"
-                           " scale_ratio = COALESCE(?, scale_ratio),"
-                           " updated_by = ?, updated_by_name = ?, updated_at = ?"
-                           " WHERE id = ? AND project_id IN"
-                           " (SELECT id FROM projects WHERE company_id = ?)"),
-            {save.annotationsData, save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
-             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(),
-             QVariant::fromValue(static_cast<qint64>(save.updatedBy)), save.updatedByName,
-             save.updatedAt, QVariant::fromValue(static_cast<qint64>(save.drawingId)),
-             QVariant::fromValue(static_cast<qint64>(save.companyId))});
-    return query.numRowsAffected() == 1;
+AnnotationSaveResult DevDatabase::saveAnnotations(const AnnotationSave& save) {
+    const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
+    // The transaction only makes the answer (the drawing read back) match what the update
+    // decided; the update alone already checks and writes in one step.
+    beginTransaction();
+    try {
+        bool stored = false;
+        {
+            const QSqlQuery update =
+                run(QStringLiteral("UPDATE drawings SET annotations_data = ?,"
+                                   " annotated_path = COALESCE(?, annotated_path),"
+                                   " scale_ratio = COALESCE(?, scale_ratio),"
+                                   " updated_by = ?, updated_by_name = ?, updated_at = ?,"
+                                   " revision = revision + 1"
+                                   " WHERE id = ? AND project_id IN"
+                                   " (SELECT id FROM projects WHERE company_id = ?)"
+                                   " AND (? IS NULL OR revision = ?)"),
+                    {save.annotationsData,
+                     save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+                     save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(),
+                     integer(save.updatedBy), save.updatedByName, save.updatedAt,
+                     integer(save.drawingId), integer(save.companyId), baseRevision, baseRevision});
+            stored = update.numRowsAffected() == 1;
+        }
+        AnnotationSaveResult result;
+        result.drawing = drawingOfCompany(save.drawingId, save.companyId);
+        commit();
+        if (stored) {
+            result.outcome = AnnotationSaveResult::Outcome::saved;
+        } else if (result.drawing) {
+            result.outcome = AnnotationSaveResult::Outcome::conflict;
+        }
+        return result;
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 std::int64_t DevDatabase::addCompany(const QString& name) {

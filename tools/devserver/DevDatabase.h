@@ -31,6 +31,13 @@ struct UserWithPassword {
     PasswordHash password;
 };
 
+// A drawing with its revision: 0 when created, one more with every accepted save. Phones send
+// the revision their merge was based on, so a save on top of an unseen one is refused.
+struct StoredDrawing {
+    DrawingRecord record;
+    std::int64_t revision = 0;
+};
+
 // What a save writes; the editor's identity comes from the session, never from the request.
 struct AnnotationSave {
     std::int64_t drawingId = 0;
@@ -41,6 +48,16 @@ struct AnnotationSave {
     std::int64_t updatedBy = 0;
     QString updatedByName;
     QString updatedAt;  // ISO-8601 UTC
+    // Present: store only while the drawing is still at this revision.
+    std::optional<std::int64_t> baseRevision;
+};
+
+struct AnnotationSaveResult {
+    enum class Outcome { saved, conflict, notFound };
+    Outcome outcome = Outcome::notFound;
+    // The drawing as it stands after the attempt: the saved one, or the one that is in the
+    // way of a conflicting save. Absent when not found.
+    std::optional<StoredDrawing> drawing;
 };
 
 class DevDatabase {
@@ -50,7 +67,8 @@ public:
     DevDatabase(const DevDatabase&) = delete;
     DevDatabase& operator=(const DevDatabase&) = delete;
 
-    // Opens (or creates) the file and brings the schema up to date.
+    // Opens (or creates) the file and brings the schema up to date, also the schema of a file
+    // an older server wrote.
     void open(const QString& filePath);
 
     bool hasUsers();
@@ -63,11 +81,12 @@ public:
     std::optional<std::int64_t> userIdForRememberToken(const QByteArray& tokenHash);
 
     std::vector<Project> projectsOfCompany(std::int64_t companyId);
-    std::vector<DrawingRecord> drawingsOfCompany(std::int64_t companyId);
+    std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId);
     // Absent when the drawing does not exist or belongs to another company.
-    std::optional<DrawingRecord> drawingOfCompany(std::int64_t drawingId, std::int64_t companyId);
-    // False when the drawing does not exist or belongs to another company.
-    bool saveAnnotations(const AnnotationSave& save);
+    std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId, std::int64_t companyId);
+    // Not found when the drawing does not exist or belongs to another company. The revision
+    // check and the write are one statement, so no other save can come in between.
+    AnnotationSaveResult saveAnnotations(const AnnotationSave& save);
 
     std::int64_t addCompany(const QString& name);
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
@@ -83,6 +102,7 @@ public:
 private:
     QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values = {});
     void createSchema();
+    void upgradeSchema(int fromVersion);
 
     QString connectionName_;
     bool opened_ = false;

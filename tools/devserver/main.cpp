@@ -13,9 +13,9 @@
 #include "DevDatabase.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
-#include "QuitOnSignal.h"
 #include "Sessions.h"
 #include "SizeLimitedTcpServer.h"
+#include "services/QuitOnSignal.h"
 
 using namespace kestrin::devserver;
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const DevServerOptions& options = *parsed.options;
-    if (!quitOnTerminationSignals(*app)) {
+    if (!kestrin::services::quitOnTerminationSignals(*app)) {
         printError(QStringLiteral("cannot watch for termination signals"));
         return 1;
     }

@@ -18,6 +18,8 @@
 #include "GuiRuntime.h"
 #include "app/DrawingsViewModel.h"
 #include "app/ViewModelStateJson.h"
+#include "editor/EditorDocument.h"
+#include "editor/SavedCopy.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/JsonFields.h"
 #include "services/AppDefaults.h"
@@ -49,9 +51,17 @@ constexpr const char* kHelp =
     "                            import a PDF or image file into that project\n"
     "  save-phone DOC [SCALE]    save the open drawing's markups (the annotation document\n"
     "                            DOC, - for standard input) on the device, with the scale\n"
-    "                            in page pixels per metre (none: keep the drawing's own)\n"
+    "                            in page pixels per metre (none: keep the drawing's own).\n"
+    "                            DOC holds the markups as the engineer left them in the\n"
+    "                            editor; when the drawing was updated since it was opened\n"
+    "                            or last saved (by a sync or a save's result), the update\n"
+    "                            comes into them as the editor merges it\n"
     "  save-cloud DOC [SCALE]    the same, then merge with the server's markups and send\n"
     "                            (none: send no scale)\n"
+    "  save-cloud-adding DOC [SCALE]\n"
+    "                            save-cloud with DOC's markups added, page by page, to\n"
+    "                            the open drawing's own, as an engineer adds them in the\n"
+    "                            editor to what it shows\n"
     "  close                     leave the editor without saving\n"
     "  state                     print the state as one line of JSON\n"
     "\n"
@@ -73,9 +83,12 @@ struct Step {
 // Each step's name and the number of words it always takes.
 const std::map<std::string, std::size_t>& stepArity() {
     static const std::map<std::string, std::size_t> arity{
-        {"login", 3},        {"offline", 0}, {"logout", 0}, {"sync", 0},
-        {"check-update", 0}, {"open", 1},    {"import", 3}, {"save-phone", 1},
-        {"save-cloud", 1},   {"close", 0},   {"state", 0},
+        {"login", 3},        {"offline", 0},
+        {"logout", 0},       {"sync", 0},
+        {"check-update", 0}, {"open", 1},
+        {"import", 3},       {"save-phone", 1},
+        {"save-cloud", 1},   {"save-cloud-adding", 1},
+        {"close", 0},        {"state", 0},
     };
     return arity;
 }
@@ -105,7 +118,7 @@ std::vector<Step> parseSteps(const std::vector<std::string>& words) {
         step.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i),
                               words.begin() + static_cast<std::ptrdiff_t>(i + arity->second));
         i += arity->second;
-        const bool saves = step.name == "save-phone" || step.name == "save-cloud";
+        const bool saves = step.name.starts_with("save-");
         // An optional SCALE: a following step name starts the next step instead.
         if (saves && i < words.size() && !isStepName(words[i]))
             step.scaleRatio = scaleWord(words[i++]);
@@ -121,12 +134,60 @@ std::int64_t projectIdWord(const std::string& word) {
     return *id;
 }
 
+// The drawing's own markups with `added` appended, page by page and kind by kind.
+PageMap withMarkupsOf(const DrawingRecord& drawing, PageMap added) {
+    const auto& data = drawing.annotationsData;
+    PageMap pages =
+        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    for (auto& [number, page] : added) {
+        PageAnnotations& into = pages[number];
+        const auto append = [](auto& to, auto& from) {
+            to.insert(to.end(), std::make_move_iterator(from.begin()),
+                      std::make_move_iterator(from.end()));
+        };
+        append(into.pins, page.pins);
+        append(into.texts, page.texts);
+        append(into.shapes, page.shapes);
+        append(into.photos, page.photos);
+    }
+    return pages;
+}
+
+// What the editor would hold of the open drawing: the record it loaded or last saved, and that
+// record's markups as its copy.
+struct EditorCopy {
+    DrawingRecord record;
+    editor::SavedCopy saved;
+};
+
+EditorCopy editorCopyOf(const DrawingRecord& record) {
+    editor::EditorState state = editor::makeEditorState(record);
+    const auto& data = record.annotationsData;
+    state.allPagesAnnotations =
+        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    state.scaleRatio = record.scaleRatio;
+    return EditorCopy{record, editor::savedCopyOfLoaded(state)};
+}
+
+// The engineer's `pages` (edited from what the editor loaded) once the editor has taken the
+// open drawing's newer record, as the app's editor does when a record arrives.
+PageMap withNewerRecord(const EditorCopy& copy, const DrawingRecord& newer, PageMap pages) {
+    if (copy.record == newer) return pages;
+    editor::EditorState state = editor::makeEditorState(copy.record);
+    state.allPagesAnnotations = std::move(pages);
+    state.scaleRatio = copy.saved.scaleRatio;
+    editor::SavedCopy saved = copy.saved;
+    editor::takeNewerRecord(state, saved, newer);
+    return std::move(state.allPagesAnnotations);
+}
+
 void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {
     QCoro::waitFor(std::move(operation));
     QCoro::waitFor(viewModel.idle());
 }
 
-void runStep(app::DrawingsViewModel& viewModel, const Step& step) {
+void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor,
+             const Step& step) {
     const auto& a = step.arguments;
     const auto text = [](const std::string& word) { return QString::fromStdString(word); };
     if (step.name == "login") {
@@ -148,12 +209,17 @@ void runStep(app::DrawingsViewModel& viewModel, const Step& step) {
     } else if (step.name == "import") {
         const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[0])).absoluteFilePath());
         finish(viewModel, viewModel.importLocalBlueprint(file, projectIdWord(a[1]), text(a[2])));
-    } else if (step.name == "save-phone" || step.name == "save-cloud") {
+    } else if (step.name.starts_with("save-")) {
         if (!viewModel.activeDrawing()) {
             throw CommandError("step " + step.name + ": no open drawing to save");
         }
         const DrawingRecord drawing = *viewModel.activeDrawing();
-        const PageMap pages = AnnotationsEnvelope::parse(readInput(a[0]));
+        PageMap pages = AnnotationsEnvelope::parse(readInput(a[0]));
+        if (step.name == "save-cloud-adding") {
+            pages = withMarkupsOf(drawing, std::move(pages));
+        } else if (editor) {
+            pages = withNewerRecord(*editor, drawing, std::move(pages));
+        }
         if (step.name == "save-phone") {
             viewModel.saveAnnotationsToPhone(drawing, pages, step.scaleRatio);
         } else {
@@ -165,6 +231,16 @@ void runStep(app::DrawingsViewModel& viewModel, const Step& step) {
         std::cout << app::viewModelStateJson(viewModel) << '\n' << std::flush;
     }
     QCoro::waitFor(viewModel.idle());
+
+    // The editor loads a drawing when it opens and takes its record as it saves; records that
+    // arrive otherwise come in at the next save.
+    const auto& active = viewModel.activeDrawing();
+    const bool loadsOrSaves = step.name == "open" || step.name.starts_with("save-");
+    if (!active) {
+        editor.reset();
+    } else if (!editor || editor->record.localId != active->localId || loadsOrSaves) {
+        editor = editorCopyOf(*active);
+    }
 }
 
 int runSession(const std::vector<std::string>& args) {
@@ -211,7 +287,8 @@ int runSession(const std::vector<std::string>& args) {
     app::DrawingsViewModel viewModel(client, defaults);
     QCoro::waitFor(viewModel.idle());
     // Every step ends with nothing running, so a failing step can unwind at once.
-    for (const Step& step : steps) runStep(viewModel, step);
+    std::optional<EditorCopy> editor;
+    for (const Step& step : steps) runStep(viewModel, editor, step);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/editor/DrawingEditorController.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
@@ -11,11 +12,11 @@
 #include "editor/Gestures.h"
 #include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
-#include "model/AnnotationsEnvelope.h"
 #include "model/PinCatalog.h"
 #include "render/HexColor.h"
 #include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
+#include "state/StatusTexts.h"
 
 namespace kestrin::app {
 namespace {
@@ -44,6 +45,8 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
         emit statusMessagePosted(message);
     });
     connect(&host_, &QtEditorHost::delayedActionRan, this, &DrawingEditorController::changed);
+    noticeTimer_.setSingleShot(true);
+    connect(&noticeTimer_, &QTimer::timeout, this, &DrawingEditorController::dismissNotice);
 }
 
 template <typename Operation>
@@ -54,6 +57,7 @@ void DrawingEditorController::apply(Operation&& operation) {
 
 void DrawingEditorController::changed() {
     chrome_ = editor::chromeValues(state_);
+    unsaved_ = loaded_ && editor::hasUnsavedChanges(state_, saved_);
     emit editorChanged();
 }
 
@@ -64,7 +68,9 @@ void DrawingEditorController::load(const DrawingRecord& drawing,
     ++loadGeneration_;
     state_ = editor::makeEditorState(drawing);
     editor::loadDrawingData(state_, host_);
+    saved_ = editor::savedCopyOfLoaded(state_);
     loaded_ = true;
+    dismissNotice();
     changed();
 }
 
@@ -72,8 +78,34 @@ void DrawingEditorController::setCurrentUserId(std::optional<std::int64_t> userI
     host_.setCurrentUserId(userId);
 }
 
-void DrawingEditorController::updateDrawing(const DrawingRecord& drawing) {
-    apply([&] { state_.drawing = drawing; });
+void DrawingEditorController::markSaved(const DrawingRecord& saved, PageMap pages) {
+    apply([&] {
+        state_.drawing = saved;
+        saved_ = editor::SavedCopy{saved.annotationsData, std::move(pages), saved.scaleRatio};
+    });
+}
+
+void DrawingEditorController::takeRecord(const DrawingRecord& record) {
+    apply([&] { editor::takeNewerRecord(state_, saved_, record); });
+}
+
+void DrawingEditorController::postNotice(const QString& text, bool isError) {
+    notice_ = text;
+    noticeIsError_ = isError;
+    if (isError) {
+        noticeTimer_.stop();
+    } else {
+        noticeTimer_.start(kNoticeMilliseconds);
+    }
+    emit noticeChanged();
+}
+
+void DrawingEditorController::dismissNotice() {
+    noticeTimer_.stop();
+    if (notice_.isEmpty()) return;
+    notice_.clear();
+    noticeIsError_ = false;
+    emit noticeChanged();
 }
 
 void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas) {
@@ -121,6 +153,23 @@ bool DrawingEditorController::previousPageEnabled() const {
 }
 bool DrawingEditorController::nextPageEnabled() const {
     return editor::nextPageEnabled(state_);
+}
+
+QString DrawingEditorController::saveStateLabel() const {
+    return QString::fromStdString(
+        editor::saveStateLabel(editor::saveState(unsaved_, state_.drawing.syncState)));
+}
+
+QString DrawingEditorController::saveState() const {
+    switch (editor::saveState(unsaved_, state_.drawing.syncState)) {
+        case editor::SaveState::unsaved:
+            return QStringLiteral("unsaved");
+        case editor::SaveState::synced:
+            return QStringLiteral("synced");
+        case editor::SaveState::onDevice:
+            break;
+    }
+    return QStringLiteral("device");
 }
 
 bool DrawingEditorController::floatingToolbarShown() const {
@@ -296,15 +345,11 @@ void DrawingEditorController::nextPage() {
 }
 
 void DrawingEditorController::saveToPhone() {
-    emit saveToPhoneRequested(
-        QString::fromStdString(AnnotationsEnvelope::serialize(state_.allPagesAnnotations)),
-        optionalScale(state_.scaleRatio));
+    emit saveToPhoneRequested();
 }
 
 void DrawingEditorController::saveToCloud() {
-    emit saveToCloudRequested(
-        QString::fromStdString(AnnotationsEnvelope::serialize(state_.allPagesAnnotations)),
-        optionalScale(state_.scaleRatio));
+    emit saveToCloudRequested();
 }
 
 void DrawingEditorController::exportPdf() {
@@ -318,15 +363,25 @@ void DrawingEditorController::exportPdf() {
         watcher->deleteLater();
         const services::ExportResult result = watcher->result();
         busy_ = false;
-        // A failed export changes nothing else and says nothing.
-        if (result.filePath && generation == loadGeneration_) {
+        if (generation != loadGeneration_) {
+            changed();
+            return;
+        }
+        if (result.filePath) {
             state_.exportedPdfPath = result.filePath->toStdString();
             state_.showShareSheet = true;
             changed();
+            postNotice(QString::fromStdString(state::status::exportSucceeded(
+                           QFileInfo(*result.filePath).fileName().toStdString())),
+                       false);
             emit exportFinished(*result.filePath);
             return;
         }
+        // A failed export changes nothing else.
         changed();
+        postNotice(QString::fromUtf8(state::status::exportFailed.data(),
+                                     static_cast<qsizetype>(state::status::exportFailed.size())),
+                   true);
     });
     apply([&] { busy_ = true; });
     watcher->setFuture(QtConcurrent::run(
@@ -445,6 +500,8 @@ void DrawingEditorController::dismissTopmost() {
         closeShareSheet();
     } else if (state_.showBottomToolsMenu) {
         closeToolsMenu();
+    } else {
+        dismissNotice();
     }
 }
 

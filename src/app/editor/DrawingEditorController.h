@@ -3,9 +3,12 @@
 // Every rule lives in the editor core; this class only calls it and announces each change with
 // one signal, editorChanged, after every operation.
 //
-// Saving is not done here: the save buttons hand the serialised page map and the scale to
-// whoever listens (the application state). The export runs on a worker thread from a copy of
-// the page map, so the screen stays responsive while a large drawing is written.
+// Saving is not done here: the save buttons ask whoever holds the editor (AppSession) to save
+// its markups, and that holder tells the editor what the device holds (markSaved, takeRecord),
+// from which the editor knows whether it has unsaved changes. The export runs on a worker
+// thread from a copy of the page map, so the screen stays responsive while a large drawing is
+// written. Outcomes of saves, syncs and exports show in the editor as a notice that clears
+// itself after a few seconds; an error's notice stays until it is dismissed.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -14,6 +17,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <cstdint>
 #include <optional>
@@ -21,6 +25,7 @@
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorState.h"
+#include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
 
 namespace kestrin::app {
@@ -92,6 +97,16 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString scaleMetersInput READ scaleMetersInput WRITE setScaleMetersInput NOTIFY
                    editorChanged)
 
+    // Where the markups are kept: "Unsaved changes", "Saved on this device", "Saved and synced".
+    Q_PROPERTY(bool unsavedChanges READ unsavedChanges NOTIFY editorChanged)
+    Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY editorChanged)
+    // "unsaved", "device" or "synced", for the label's colour.
+    Q_PROPERTY(QString saveState READ saveState NOTIFY editorChanged)
+
+    // The latest outcome shown over the canvas; empty when none shows.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(bool noticeIsError READ noticeIsError NOTIFY noticeChanged)
+
     // Status, export and share sheet.
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY editorChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY editorChanged)
@@ -119,9 +134,17 @@ public:
     void load(const DrawingRecord& drawing, std::optional<std::int64_t> userId);
     // The signed-in user whose id new elements carry.
     void setCurrentUserId(std::optional<std::int64_t> userId);
-    // After a save the drawing is the saved record (the base of the next merge); the markups,
-    // the view and the undo history stay as they are.
-    void updateDrawing(const DrawingRecord& drawing);
+    // The device now holds `saved`, made from `pages` (the editor's markups when the save
+    // began): the editor's record becomes it, and changes made since remain unsaved.
+    void markSaved(const DrawingRecord& saved, PageMap pages);
+    // A newer record of the open drawing (a cloud save's result, a sync): its markups are
+    // merged into the editor's, whose own changes stay; the view stays as it is.
+    void takeRecord(const DrawingRecord& record);
+
+    // A short message over the canvas; one that is no error clears itself after a few seconds.
+    void postNotice(const QString& text, bool isError);
+    // How long a notice that is no error stays.
+    static constexpr int kNoticeMilliseconds = 4000;
 
     const editor::EditorState& state() const { return state_; }
 
@@ -187,6 +210,12 @@ public:
     QString scaleMetersInput() const;
     void setScaleMetersInput(const QString& text);
 
+    bool unsavedChanges() const { return unsaved_; }
+    QString saveStateLabel() const;
+    QString saveState() const;
+    QString notice() const { return notice_; }
+    bool noticeIsError() const { return noticeIsError_; }
+
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }
     QString exportedFilePath() const;
@@ -238,13 +267,14 @@ public:
     // The Escape key: cancels the open prompt, else closes the share sheet, else the tools
     // palette.
     Q_INVOKABLE void dismissTopmost();
+    Q_INVOKABLE void dismissNotice();
 
 signals:
     void editorChanged();
-    // The document (the annotation JSON text) and the scale (a double, or null when the
-    // drawing is not calibrated) to save on the phone or in the cloud.
-    void saveToPhoneRequested(const QString& annotationsJson, const QVariant& scaleRatio);
-    void saveToCloudRequested(const QString& annotationsJson, const QVariant& scaleRatio);
+    void noticeChanged();
+    // "💾 Phone" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
+    void saveToPhoneRequested();
+    void saveToCloudRequested();
     void exportFinished(const QString& filePath);
     void backRequested();
     // A message for the status line.
@@ -258,6 +288,11 @@ private:
 
     QtEditorHost host_;
     editor::EditorState state_;
+    editor::SavedCopy saved_;
+    bool unsaved_ = false;
+    QString notice_;
+    bool noticeIsError_ = false;
+    QTimer noticeTimer_;
     editor::ChromeValues chrome_;
     bool loaded_ = false;
     bool busy_ = false;

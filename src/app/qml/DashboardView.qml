@@ -128,7 +128,7 @@ Rectangle {
                     padX: 6
                     padY: 6
                     fillColor: Theme.signOutGrey
-                    onClicked: screen.signOut()
+                    onClicked: screen.signOutQuestion === "" ? screen.signOut() : signOutDialog.open()
                 }
             }
             BusyBar {
@@ -317,60 +317,66 @@ Rectangle {
         }
     }
 
-    Dialog {
+    component DialogButton: PillButton {
+        fontSize: 15
+        padY: 10
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.margins: 12
+    }
+
+    ChoiceDialog {
         id: syncDialog
         objectName: "syncConfirmDialog"
-        anchors.centerIn: parent
-        width: Math.min(380, root.width - 40)
-        modal: true
         title: "Sync with Kestrin Cloud"
-        background: Rectangle {
-            color: Theme.card
-            radius: 14
+        message: screen.syncConfirmMessage
+        DialogButton {
+            objectName: "syncCancelButton"
+            text: "Cancel"
+            fontWeight: Font.Normal
+            onClicked: syncDialog.close()
         }
-        header: Text {
-            text: syncDialog.title
-            color: "white"
-            font.pixelSize: 17
-            font.weight: Font.Bold
-            horizontalAlignment: Text.AlignHCenter
-            topPadding: 18
-            bottomPadding: 4
-        }
-        contentItem: Text {
-            text: screen.syncConfirmMessage
-            color: Qt.rgba(1, 1, 1, 0.85)
-            font.pixelSize: 13
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-        }
-        footer: RowLayout {
-            spacing: 8
-            PillButton {
-                objectName: "syncCancelButton"
-                text: "Cancel"
-                fontWeight: Font.Normal
-                fontSize: 15
-                padY: 10
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.margins: 12
-                onClicked: syncDialog.close()
+        DialogButton {
+            objectName: "syncNowButton"
+            text: "Sync Now"
+            fillColor: Theme.amber
+            textColor: "black"
+            onClicked: {
+                syncDialog.close()
+                screen.syncNow()
             }
-            PillButton {
-                objectName: "syncNowButton"
-                text: "Sync Now"
-                fontSize: 15
-                padY: 10
-                fillColor: Theme.amber
-                textColor: "black"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.margins: 12
-                onClicked: {
-                    syncDialog.close()
-                    screen.syncNow()
-                }
+        }
+    }
+
+    // Asked only while drawings hold changes the server does not have yet.
+    ChoiceDialog {
+        id: signOutDialog
+        objectName: "signOutConfirmDialog"
+        title: "Sign Out"
+        message: screen.signOutQuestion
+        DialogButton {
+            objectName: "signOutCancelButton"
+            text: "Cancel"
+            fontWeight: Font.Normal
+            onClicked: signOutDialog.close()
+        }
+        DialogButton {
+            objectName: "signOutAnywayButton"
+            text: "Sign Out"
+            fillColor: Theme.signOutGrey
+            onClicked: {
+                signOutDialog.close()
+                screen.signOut()
+            }
+        }
+        DialogButton {
+            objectName: "syncAndSignOutButton"
+            text: "Sync and Sign Out"
+            fillColor: Theme.amber
+            textColor: "black"
+            onClicked: {
+                signOutDialog.close()
+                screen.syncAndSignOut()
             }
         }
     }

@@ -42,7 +42,9 @@ Button {
             Text {
                 objectName: "cardStorage"
                 text: card.entry.storageLabel || ""
-                color: card.entry.storage === "cloud" ? Theme.grey : Theme.bannerTitleGreen
+                color: card.entry.storage === "cloud" ? Theme.grey
+                     : card.entry.storage === "modifiedOffline" ? Theme.pendingYellow
+                     : Theme.bannerTitleGreen
                 font.pixelSize: 11
                 font.weight: card.entry.storage === "cloud" ? Font.Medium : Font.Bold
             }

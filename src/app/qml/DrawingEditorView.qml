@@ -45,6 +45,15 @@ Rectangle {
                 running: viewModel.isLoading || root.controller.busy
             }
 
+            EditorNotice {
+                objectName: "editorNotice"
+                controller: root.controller
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 12
+                width: Math.min(implicitWidth, parent.width - 24)
+            }
+
             FloatingToolbar {
                 objectName: "floatingToolbar"
                 controller: root.controller

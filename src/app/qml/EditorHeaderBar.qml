@@ -1,5 +1,5 @@
-// The editor's top bar: "← Back", the drawing's name, page navigation, and the phone save,
-// cloud save and PDF export buttons.
+// The editor's top bar: "← Back", the drawing's name, where its markups are kept, page
+// navigation, and the phone save, cloud save and PDF export buttons.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -55,7 +55,17 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 // Gives way to the buttons on a narrow window.
-                Layout.maximumWidth: Math.max(80, bar.width - 420)
+                Layout.maximumWidth: Math.max(80, bar.width - 540)
+            }
+            Text {
+                objectName: "saveStateLabel"
+                text: bar.controller.saveStateLabel
+                color: bar.controller.saveState === "unsaved" ? Theme.pendingYellow
+                     : bar.controller.saveState === "synced" ? Theme.bannerTitleGreen
+                     : Theme.grey
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                maximumLineCount: 1
             }
             Rectangle {
                 objectName: "pageNavigation"

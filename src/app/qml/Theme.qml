@@ -17,6 +17,8 @@ QtObject {
     readonly property color importBlue: Qt.rgba(0.15, 0.39, 0.92, 1)
     readonly property color signOutGrey: Qt.rgba(0.22, 0.25, 0.32, 1)
     readonly property color statusBanner: Qt.rgba(0.12, 0.23, 0.38, 1)
+    // Markups kept on the device that the server does not have yet.
+    readonly property color pendingYellow: Qt.rgba(0.99, 0.83, 0.30, 1)
 
     // Editor.
     readonly property color editorBackground: Qt.rgba(0.04, 0.06, 0.11, 1)
@@ -33,6 +35,8 @@ QtObject {
     readonly property color cloneBlue: Qt.rgba(0.23, 0.51, 0.96, 1)
     readonly property color deleteRed: Qt.rgba(0.94, 0.27, 0.27, 1)
     readonly property color toolsOutline: Qt.rgba(0.85, 0.47, 0.02, 1)
+    readonly property color noticeBackground: Qt.rgba(0.12, 0.23, 0.38, 0.96)
+    readonly property color noticeErrorBackground: Qt.rgba(0.50, 0.11, 0.11, 0.96)
 
     // The platform's standard grey.
     readonly property color grey: Qt.rgba(0.557, 0.557, 0.576, 1)

@@ -39,6 +39,23 @@ std::string textPromptCommitLabel(const EditorState& state, bool withBorder) {
     return verb + (withBorder ? " (With Border)" : " (No Border)");
 }
 
+SaveState saveState(bool unsavedChanges, StorageSyncState syncState) {
+    if (unsavedChanges) return SaveState::unsaved;
+    return syncState == StorageSyncState::downloaded ? SaveState::synced : SaveState::onDevice;
+}
+
+std::string saveStateLabel(SaveState state) {
+    switch (state) {
+        case SaveState::unsaved:
+            return "Unsaved changes";
+        case SaveState::synced:
+            return "Saved and synced";
+        case SaveState::onDevice:
+            break;
+    }
+    return "Saved on this device";
+}
+
 bool undoEnabled(const EditorState& state) {
     return !state.undoStack.empty();
 }

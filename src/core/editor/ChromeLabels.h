@@ -8,6 +8,7 @@
 
 #include "editor/EditorState.h"
 #include "model/DrawingTool.h"
+#include "model/StorageSyncState.h"
 
 namespace kestrin::editor {
 
@@ -30,6 +31,13 @@ std::string focusButtonLabel(const EditorState& state);
 std::string textPromptTitle(const EditorState& state);
 // "Add (With Border)" / "Save (With Border)" and "Add (No Border)" / "Save (No Border)".
 std::string textPromptCommitLabel(const EditorState& state, bool withBorder);
+
+// Where the open drawing's markups are: unsaved while the editor holds changes the device does
+// not, else synced when the server holds them too (`downloaded`), else on the device only.
+enum class SaveState { unsaved, onDevice, synced };
+SaveState saveState(bool unsavedChanges, StorageSyncState syncState);
+// "Unsaved changes", "Saved on this device", "Saved and synced".
+std::string saveStateLabel(SaveState state);
 
 bool undoEnabled(const EditorState& state);
 bool redoEnabled(const EditorState& state);

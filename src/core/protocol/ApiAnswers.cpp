@@ -99,13 +99,17 @@ DrawingAnnotationAnswer readDrawingAnnotationAnswer(std::string_view body) {
     const Json* drawing = objectMember(*answer, "drawing");
     if (drawing == nullptr) return {};
     return {readString(member(*drawing, "annotations_data")),
-            decodeRealValue(member(*drawing, "scale_ratio"))};
+            decodeRealValue(member(*drawing, "scale_ratio")),
+            decodeIntValue(member(*drawing, "revision"))};
 }
 
 ApiResult<std::monostate> readSaveAnnotationAnswer(std::string_view body) {
     const auto answer = objectBody(body);
-    if (!answer || !isSuccess(*answer)) return ClientError::failedToSaveAnnotations();
-    return std::monostate{};
+    if (!answer) return ClientError::failedToSaveAnnotations();
+    if (isSuccess(*answer)) return std::monostate{};
+    // Only the exact boolean: a retry loop must not start on a server that means something else.
+    if (readBool(member(*answer, "conflict")) == true) return ClientError::saveConflict();
+    return ClientError::failedToSaveAnnotations();
 }
 
 std::optional<AppVersionInfo> readAppVersionAnswer(std::string_view body,

@@ -6,6 +6,7 @@
 // text such as "true" or "1", other numbers, null and a missing key all count as false.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,17 +58,22 @@ std::vector<User> readTeamUsersAnswer(std::string_view body);
 struct DrawingAnnotationAnswer {
     std::optional<std::string> annotationsData;  // the annotation document text
     std::optional<double> scaleRatio;            // a number, or text that is one as a whole
+    // The server's revision of the drawing, read with the integer rule; absent from a server
+    // that does not count revisions. A save based on it can be refused as a conflict.
+    std::optional<std::int64_t> revision;
 
     friend bool operator==(const DrawingAnnotationAnswer&,
                            const DrawingAnnotationAnswer&) = default;
 };
 
-// A drawing's annotation document. Both fields absent unless the body is an object with
+// A drawing's annotation document. Every field absent unless the body is an object with
 // "success" true and a "drawing" object; never an error.
 DrawingAnnotationAnswer readDrawingAnnotationAnswer(std::string_view body);
 
-// Saving annotations: accepted only when the body is an object with "success" true, else
-// -6 "Failed to save annotations to server".
+// Saving annotations: accepted only when the body is an object with "success" true. A
+// refusal whose "conflict" is JSON true means the save's base revision is no longer the
+// server's (someone else saved since the fetch): -7, so the caller fetches, merges and saves
+// again. Anything else is -6 "Failed to save annotations to server".
 ApiResult<std::monostate> readSaveAnnotationAnswer(std::string_view body);
 
 struct AppVersionInfo {

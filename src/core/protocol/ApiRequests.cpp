@@ -32,7 +32,8 @@ PostBody tokenLoginRequestBody(std::string_view rememberToken) {
 
 PostBody saveAnnotationRequestBody(std::int64_t drawingId, std::string_view annotatedPath,
                                    std::string_view annotationsJson,
-                                   std::optional<double> scaleRatio, std::int64_t userId) {
+                                   std::optional<double> scaleRatio, std::int64_t userId,
+                                   std::optional<std::int64_t> baseRevision) {
     JsonWriter out;
     out.beginObject();
     out.field("drawing_id", drawingId);
@@ -42,6 +43,7 @@ PostBody saveAnnotationRequestBody(std::int64_t drawingId, std::string_view anno
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) {
         out.field("scale_ratio", *scaleRatio);
     }
+    if (baseRevision) out.field("base_revision", *baseRevision);
     out.endObject();
     return {std::string(jsonUtf8), out.take()};
 }

@@ -24,9 +24,13 @@ PostBody loginRequestBody(std::string_view email, std::string_view password);
 PostBody tokenLoginRequestBody(std::string_view rememberToken);
 
 // {"drawing_id", "annotated_path", "annotations_data", "user_id"}, plus "scale_ratio" only
-// for a finite ratio greater than 0 (a ratio of 0 or none leaves the key out).
+// for a finite ratio greater than 0 (a ratio of 0 or none leaves the key out), and
+// "base_revision" only when given: the server revision the merged document was based on. A
+// server that counts revisions refuses the save when that is no longer its current one; a
+// server that does not ignores the key.
 PostBody saveAnnotationRequestBody(std::int64_t drawingId, std::string_view annotatedPath,
                                    std::string_view annotationsJson,
-                                   std::optional<double> scaleRatio, std::int64_t userId);
+                                   std::optional<double> scaleRatio, std::int64_t userId,
+                                   std::optional<std::int64_t> baseRevision = std::nullopt);
 
 }  // namespace kestrin::protocol

@@ -41,5 +41,8 @@ ClientError ClientError::invalidFileUrl() {
 ClientError ClientError::failedToSaveAnnotations() {
     return make(-6, "Failed to save annotations to server");
 }
+ClientError ClientError::saveConflict() {
+    return make(-7, "The drawing was changed on the server meanwhile");
+}
 
 }  // namespace kestrin::protocol

@@ -30,6 +30,9 @@ struct ClientError {
     static ClientError invalidFileUrl();
     // -6: the server did not accept saved annotations.
     static ClientError failedToSaveAnnotations();
+    // -7: the server refused a save because the drawing changed there after the fetch the
+    // save was merged from; fetching, merging and saving again resolves it.
+    static ClientError saveConflict();
 
     friend bool operator==(const ClientError&, const ClientError&) = default;
 };

@@ -6,10 +6,14 @@
 
 namespace kestrin::state {
 
+bool sameDrawing(const DrawingRecord& listed, const DrawingRecord& changed) {
+    return (listed.id > 0 && listed.id == changed.id) || listed.localId == changed.localId;
+}
+
 std::optional<std::size_t> positionInList(const std::vector<DrawingRecord>& drawings,
                                           const DrawingRecord& changed) {
     const auto same = [&changed](const DrawingRecord& listed) {
-        return (listed.id > 0 && listed.id == changed.id) || listed.localId == changed.localId;
+        return sameDrawing(listed, changed);
     };
     const auto found = std::find_if(drawings.begin(), drawings.end(), same);
     if (found == drawings.end()) return std::nullopt;
@@ -30,6 +34,32 @@ std::vector<DrawingRecord> withImportedDrawing(std::vector<DrawingRecord> drawin
                                                DrawingRecord imported) {
     drawings.insert(drawings.begin(), std::move(imported));
     return drawings;
+}
+
+namespace {
+
+bool hasOfflineEdits(const DrawingRecord& drawing) {
+    return drawing.id > 0 && drawing.syncState == StorageSyncState::modifiedOffline;
+}
+
+}  // namespace
+
+std::size_t unsyncedDrawingCount(const std::vector<DrawingRecord>& drawings) {
+    return static_cast<std::size_t>(
+        std::count_if(drawings.begin(), drawings.end(), hasOfflineEdits));
+}
+
+std::vector<DrawingRecord> offlineEditsToUpload(const std::vector<DrawingRecord>& drawings,
+                                                const std::vector<DrawingRecord>& serverDrawings) {
+    std::vector<DrawingRecord> uploads;
+    for (const DrawingRecord& drawing : drawings) {
+        if (!hasOfflineEdits(drawing)) continue;
+        const bool listed = std::any_of(
+            serverDrawings.begin(), serverDrawings.end(),
+            [&drawing](const DrawingRecord& server) { return server.id == drawing.id; });
+        if (listed) uploads.push_back(drawing);
+    }
+    return uploads;
 }
 
 }  // namespace kestrin::state

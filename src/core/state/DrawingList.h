@@ -10,6 +10,9 @@
 
 namespace kestrin::state {
 
+// The same drawing: the same server id (ids above 0 only) or the same `localId`.
+bool sameDrawing(const DrawingRecord& listed, const DrawingRecord& changed);
+
 // Where updateDrawingInList puts the changed record: the position of the record it replaces,
 // or none when it goes in front. Lets a caller that keeps the list in a view model update one
 // row instead of rebuilding the list.
@@ -26,5 +29,15 @@ std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawin
 // twice in one second gives two entries with the same `localId`.
 std::vector<DrawingRecord> withImportedDrawing(std::vector<DrawingRecord> drawings,
                                                DrawingRecord imported);
+
+// Drawings whose markups were changed on the device and have not reached the server: the
+// `modifiedOffline` ones with a server id. Phone imports never go to the server.
+std::size_t unsyncedDrawingCount(const std::vector<DrawingRecord>& drawings);
+
+// What a sync uploads after merging the lists: the `modifiedOffline` drawings of `drawings`
+// that the signed-in account's server listed, in list order. Drawings kept only because the
+// server no longer lists them (another account's, or deleted there) are left for later.
+std::vector<DrawingRecord> offlineEditsToUpload(const std::vector<DrawingRecord>& drawings,
+                                                const std::vector<DrawingRecord>& serverDrawings);
 
 }  // namespace kestrin::state

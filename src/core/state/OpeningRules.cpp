@@ -16,6 +16,7 @@ bool openingNeedsDownload(const DrawingRecord& drawing,
 DrawingRecord downloadedRecord(const DrawingRecord& drawing, std::string destinationPath) {
     DrawingRecord opened = drawing;
     opened.localFilePath = std::move(destinationPath);
+    if (drawing.syncState == StorageSyncState::modifiedOffline) return opened;
     opened.syncState = StorageSyncState::downloaded;
     opened.baseServerAnnotationsData = drawing.annotationsData;
     return opened;

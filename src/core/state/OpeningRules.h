@@ -17,7 +17,8 @@ bool openingNeedsDownload(const DrawingRecord& drawing,
                           const std::function<bool(const std::string&)>& fileExists);
 
 // The drawing once its file is on the phone: the markups that came with it become the merge
-// base, whatever its state was before.
+// base. A `modifiedOffline` drawing (its file gone since) keeps its state and its base: its
+// markups hold edits the server does not have yet, which must still be uploaded and merged.
 DrawingRecord downloadedRecord(const DrawingRecord& drawing, std::string destinationPath);
 
 // A phone import, unknown to the server (id 0). `secondsAfterCopy` is read once the copy has

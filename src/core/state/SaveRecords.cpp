@@ -44,4 +44,22 @@ DrawingRecord cloudSyncedRecord(const DrawingRecord& drawing, const std::string&
     return synced;
 }
 
+DrawingRecord recordAfterCloudSave(const DrawingRecord& current, const std::string& sentDocument,
+                                   const std::string& mergedDocument,
+                                   std::optional<double> scaleRatio) {
+    if (current.annotationsData == sentDocument) {
+        return cloudSyncedRecord(current, mergedDocument, scaleRatio);
+    }
+    const std::optional<std::string_view> newer =
+        current.annotationsData ? std::optional<std::string_view>(*current.annotationsData)
+                                : std::nullopt;
+    const MergeResult merge = AnnotationsEnvelope::threeWayMerge(sentDocument, mergedDocument,
+                                                                 AnnotationsEnvelope::parse(newer));
+    DrawingRecord kept = current;
+    kept.annotationsData = AnnotationsEnvelope::serialize(merge.merged);
+    kept.baseServerAnnotationsData = mergedDocument;
+    kept.syncState = StorageSyncState::modifiedOffline;
+    return kept;
+}
+
 }  // namespace kestrin::state

@@ -43,4 +43,14 @@ CloudMerge mergeForCloudSave(const DrawingRecord& drawing,
 DrawingRecord cloudSyncedRecord(const DrawingRecord& drawing, const std::string& mergedDocument,
                                 std::optional<double> scaleRatio);
 
+// The drawing once the server accepted a merged document, given the drawing as it stands now
+// (`current`, which a phone save may have changed while the push ran) and the document that
+// went into the merge (`sentDocument`). Unchanged since: as cloudSyncedRecord. Changed since:
+// the newer markups stay, the server's additions come in by the three-way merge against what
+// was sent, the merged document becomes the base, and the drawing stays `modifiedOffline`,
+// since the server does not hold the newer changes yet.
+DrawingRecord recordAfterCloudSave(const DrawingRecord& current, const std::string& sentDocument,
+                                   const std::string& mergedDocument,
+                                   std::optional<double> scaleRatio);
+
 }  // namespace kestrin::state

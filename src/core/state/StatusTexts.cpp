@@ -18,6 +18,26 @@ std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHost
     return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serviceHostName);
 }
 
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName,
+                          const SyncUploads& uploads) {
+    std::string text = syncSucceeded(drawingCount, serviceHostName);
+    if (uploads.uploaded > 0) {
+        text += joined("; uploaded offline edits of ", std::to_string(uploads.uploaded),
+                       uploads.uploaded == 1 ? " drawing" : " drawings");
+    }
+    if (uploads.failed > 0) {
+        text += joined("; ", std::to_string(uploads.failed),
+                       " could not be uploaded: ", uploads.firstFailure);
+    }
+    return text;
+}
+
+std::string unsyncedChangesQuestion(std::size_t drawingCount) {
+    if (drawingCount == 1) return "1 drawing has changes that are not on the server yet";
+    return joined(std::to_string(drawingCount),
+                  " drawings have changes that are not on the server yet");
+}
+
 std::string syncFailed(std::string_view errorText) {
     return joined("Offline / Sync note: ", errorText);
 }
@@ -46,6 +66,10 @@ std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view
 
 std::string cloudSaveDeferred(std::string_view errorText) {
     return joined("Saved on iPhone. Cloud sync deferred: ", errorText);
+}
+
+std::string exportSucceeded(std::string_view fileName) {
+    return joined("Exported ", fileName);
 }
 
 }  // namespace kestrin::state::status

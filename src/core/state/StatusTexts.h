@@ -20,6 +20,21 @@ inline constexpr std::string_view notSavedOnPhone =
     "Not saved on iPhone: the phone's storage is full or unavailable.";
 
 std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName);
+
+// What the uploads of offline edits during one sync came to.
+struct SyncUploads {
+    std::size_t uploaded = 0;
+    std::size_t failed = 0;
+    std::string firstFailure;  // the first failed upload's error text
+};
+// The sync's text; with uploads, also how many went up and how many could not, with the
+// first reason: "Synced 7 blueprints with H; uploaded offline edits of 2 drawings; 1 could
+// not be uploaded: <reason>". Without any upload, syncSucceeded's text alone.
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName,
+                          const SyncUploads& uploads);
+
+// The sign-out question while drawings hold changes the server does not have yet.
+std::string unsyncedChangesQuestion(std::size_t drawingCount);
 std::string syncFailed(std::string_view errorText);
 
 std::string downloadStarted(std::string_view drawingName);
@@ -32,5 +47,12 @@ std::string importFailed(std::string_view errorText);
 // items it kept otherwise.
 std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serviceHostName);
 std::string cloudSaveDeferred(std::string_view errorText);
+// Why a cloud save gave up after the server refused every retry as based on an old revision.
+inline constexpr std::string_view keptChangingOnServer =
+    "The drawing kept changing on the server. Try again in a moment.";
+
+// The editor's export, shown in the editor.
+std::string exportSucceeded(std::string_view fileName);
+inline constexpr std::string_view exportFailed = "Export failed: the PDF could not be written.";
 
 }  // namespace kestrin::state::status

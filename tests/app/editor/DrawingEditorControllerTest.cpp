@@ -237,32 +237,52 @@ TEST(DrawingEditorControllerTest, ScalePromptSetsTheScaleAndPostsTheStatus) {
     EXPECT_EQ(controller.statusMessage(), "Scale calibrated: 200.0 px/m");
 }
 
-TEST(DrawingEditorControllerTest, SaveRequestsCarryTheSerialisedDocumentAndTheScale) {
+TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordIntoThem) {
     PageMap pages;
     pages[2].shapes = {testing::shape("rect", 10, 10, 90, 90)};
     DrawingEditorController controller;
     controller.load(testing::planDrawing(pages, 50.0), 7);
+    EXPECT_FALSE(controller.unsavedChanges());
+    EXPECT_EQ(controller.saveStateLabel(), "Saved and synced");
     controller.chooseTool("pin");
     tap(controller, {300, 200});
     ASSERT_EQ(page(controller).pins.size(), 1u);
+    EXPECT_TRUE(controller.unsavedChanges());
+    EXPECT_EQ(controller.saveStateLabel(), "Unsaved changes");
 
     QSignalSpy phone(&controller, &DrawingEditorController::saveToPhoneRequested);
-    QSignalSpy cloud(&controller, &DrawingEditorController::saveToCloudRequested);
     controller.saveToPhone();
-    controller.saveToCloud();
-    ASSERT_EQ(phone.count(), 1);
-    ASSERT_EQ(cloud.count(), 1);
-    for (const QSignalSpy* spy : {&phone, &cloud}) {
-        const std::string json = spy->at(0).at(0).toString().toStdString();
-        const PageMap saved = AnnotationsEnvelope::parse(json);
-        EXPECT_EQ(saved, controller.state().allPagesAnnotations);
-        EXPECT_EQ(saved.at(2).shapes.size(), 1u) << "pages not shown are saved too";
-        EXPECT_DOUBLE_EQ(spy->at(0).at(1).toDouble(), 50.0);
-    }
+    EXPECT_EQ(phone.count(), 1) << "the holder saves";
 
-    controller.load(testing::planDrawing(), 7);
-    controller.saveToPhone();
-    EXPECT_TRUE(phone.at(1).at(1).isNull()) << "an uncalibrated drawing has no scale";
+    // The holder saved the pin on the device.
+    DrawingRecord saved = testing::planDrawing(controller.state().allPagesAnnotations, 50.0);
+    saved.syncState = StorageSyncState::modifiedOffline;
+    controller.markSaved(saved, controller.state().allPagesAnnotations);
+    EXPECT_FALSE(controller.unsavedChanges());
+    EXPECT_EQ(controller.saveStateLabel(), "Saved on this device");
+
+    // The server's merged result brings a colleague's line on page 2 and keeps the pin.
+    PageMap merged = controller.state().allPagesAnnotations;
+    merged[2].shapes.push_back(testing::line(500, 500, 800, 500));
+    DrawingRecord synced = testing::planDrawing(merged, 50.0);
+    controller.takeRecord(synced);
+    EXPECT_EQ(controller.state().allPagesAnnotations, merged);
+    EXPECT_EQ(controller.saveStateLabel(), "Saved and synced");
+}
+
+TEST(DrawingEditorControllerTest, NoticesClearThemselvesUnlessTheyAreErrors) {
+    DrawingEditorController controller;
+    QSignalSpy notices(&controller, &DrawingEditorController::noticeChanged);
+    controller.postNotice("Saved on iPhone (Offline-ready).", false);
+    EXPECT_EQ(controller.notice(), "Saved on iPhone (Offline-ready).");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.notice().isEmpty(); },
+                                DrawingEditorController::kNoticeMilliseconds * 3));
+    controller.postNotice("Download failed: gone", true);
+    EXPECT_TRUE(controller.noticeIsError());
+    QTest::qWait(DrawingEditorController::kNoticeMilliseconds + 300);
+    EXPECT_EQ(controller.notice(), "Download failed: gone") << "an error stays";
+    controller.dismissTopmost();  // Escape with nothing else open
+    EXPECT_TRUE(controller.notice().isEmpty());
 }
 
 TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
@@ -292,7 +312,7 @@ TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
     EXPECT_EQ(controller.exportedFilePath(), expected) << "the last export is kept";
 }
 
-TEST(DrawingEditorControllerTest, ExportFailuresAreSilent) {
+TEST(DrawingEditorControllerTest, ExportFailuresChangeNothingButSaySo) {
     ScopedDataDir data;
     DrawingEditorController controller;
     QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
@@ -317,6 +337,8 @@ TEST(DrawingEditorControllerTest, ExportFailuresAreSilent) {
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(controller.exportedFilePath().isEmpty());
     EXPECT_FALSE(controller.showShareSheet());
+    EXPECT_EQ(controller.notice(), "Export failed: the PDF could not be written.");
+    EXPECT_TRUE(controller.noticeIsError());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The classic self-pipe: the handler only writes one byte (async-signal-safe); the event loop
 // sees it through a socket notifier and quits from ordinary code.
-#include "QuitOnSignal.h"
+#include "services/QuitOnSignal.h"
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-namespace kestrin::devserver {
+namespace kestrin::services {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool quitOnTerminationSignals(QCoreApplication& app) {
            ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-}  // namespace kestrin::devserver
+}  // namespace kestrin::services

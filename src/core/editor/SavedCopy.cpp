@@ -1,0 +1,86 @@
+// Keeping the editor and the device's copy of its drawing in step.
+#include "editor/SavedCopy.h"
+
+#include <string_view>
+#include <utility>
+
+#include "model/AnnotationsEnvelope.h"
+#include "model/AnnotationsMerge.h"
+
+namespace kestrin::editor {
+namespace {
+
+const PageAnnotations& pageOrEmpty(const PageMap& map, std::int64_t number) {
+    static const PageAnnotations empty;
+    const auto it = map.find(number);
+    return it == map.end() ? empty : it->second;
+}
+
+// Every page of `a` has its equal in `b`, an empty page matching a missing one.
+bool pagesCovered(const PageMap& a, const PageMap& b) {
+    for (const auto& [number, page] : a) {
+        if (page != pageOrEmpty(b, number)) return false;
+    }
+    return true;
+}
+
+PageMap parsed(const std::optional<std::string>& document) {
+    return AnnotationsEnvelope::parse(document ? std::optional<std::string_view>(*document)
+                                               : std::nullopt);
+}
+
+// The pages the merge looks at for one page of the editor: base and server cut down to it.
+PageMap onlyPage(const PageMap& map, std::int64_t number) {
+    PageMap one;
+    if (const auto it = map.find(number); it != map.end()) one.emplace(number, it->second);
+    return one;
+}
+
+void mergeSnapshots(std::vector<PageSnapshot>& snapshots, const PageMap& base,
+                    const PageMap& server) {
+    for (PageSnapshot& snapshot : snapshots) {
+        PageMap local{{snapshot.page, snapshot.annotations}};
+        MergeResult merged =
+            mergePageMaps(onlyPage(base, snapshot.page), onlyPage(server, snapshot.page), local);
+        snapshot.annotations = std::move(merged.merged[snapshot.page]);
+    }
+}
+
+}  // namespace
+
+SavedCopy savedCopyOfLoaded(const EditorState& state) {
+    return SavedCopy{state.drawing.annotationsData, state.allPagesAnnotations, state.scaleRatio};
+}
+
+bool samePages(const PageMap& a, const PageMap& b) {
+    return pagesCovered(a, b) && pagesCovered(b, a);
+}
+
+bool hasUnsavedChanges(const EditorState& state, const SavedCopy& saved) {
+    return state.scaleRatio != saved.scaleRatio ||
+           !samePages(state.allPagesAnnotations, saved.pages);
+}
+
+bool takeNewerRecord(EditorState& state, SavedCopy& saved, const DrawingRecord& record) {
+    state.drawing = record;
+    if (state.scaleRatio == saved.scaleRatio) state.scaleRatio = record.scaleRatio;
+    saved.scaleRatio = record.scaleRatio;
+    if (record.annotationsData == saved.document) return false;
+
+    PageMap incoming = parsed(record.annotationsData);
+    if (samePages(state.allPagesAnnotations, saved.pages)) {
+        state.allPagesAnnotations = incoming;
+    } else {
+        state.allPagesAnnotations =
+            mergePageMaps(saved.pages, incoming, state.allPagesAnnotations).merged;
+    }
+    mergeSnapshots(state.undoStack, saved.pages, incoming);
+    mergeSnapshots(state.redoStack, saved.pages, incoming);
+    // Indexes into the page may now name other elements.
+    state.selectedElement.reset();
+    saved.document = record.annotationsData;
+    saved.pages = std::move(incoming);
+    return true;
+}
+
+}  // namespace kestrin::editor

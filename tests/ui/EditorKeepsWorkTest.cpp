@@ -1,0 +1,256 @@
+// The engineer's work is kept without asking, through the real window: a change is on the
+// device within the autosave delay, "← Back", closing the window and SIGTERM keep what is not
+// saved yet, a cloud save's result comes into an editor that changed meanwhile without losing
+// either side, the header says where the markups are, outcomes show over the canvas, and
+// signing out with changes the server does not have asks first.
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "EditorScreenBase.h"
+#include "MarkupBuilders.h"
+#include "ScriptedHttpServer.h"
+#include "TestFiles.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/JsonFields.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+using kestrin::testing::RecordedRequest;
+using kestrin::testing::ScriptedHttpServer;
+using kestrin::testing::ScriptedResponse;
+
+DrawingRecord planOnDevice() {
+    DrawingRecord plan;
+    plan.id = 42;
+    plan.localId = "srv_42";
+    plan.projectId = 1;
+    plan.name = "Level 2 East";
+    plan.originalPath = "files/plan.pdf";
+    plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
+    plan.syncState = StorageSyncState::downloaded;
+    plan.annotationsData = "{}";
+    plan.baseServerAnnotationsData = "{}";
+    return plan;
+}
+
+QByteArray bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class KeptWorkScreen : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        storage().saveLocalDrawingsManifest({planOnDevice()});
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(click("workOfflineButton"));
+        openFirstCard();
+    }
+
+    // Draws a line across the canvas at height `fy`; returns the page's shape count after.
+    std::size_t drawLine(double fy) {
+        chooseTool("tool_line");
+        drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
+        return page().shapes.size();
+    }
+    // Page 1's shapes as the device keeps them: the manifest file read anew, as a restarted
+    // (or killed and restarted) app would read it.
+    std::size_t shapesOnDisk() {
+        const std::vector<DrawingRecord> listed = storage().loadLocalDrawingsManifest();
+        if (listed.empty()) return 0;
+        const PageMap pages = AnnotationsEnvelope::parse(listed.front().annotationsData);
+        return pages.contains(1) ? pages.at(1).shapes.size() : 0;
+    }
+    // Runs the app's event loop as main() does until something quits it (or a safety limit).
+    void runEventLoopUntilQuit(const std::function<void()>& whileRunning) {
+        QTimer::singleShot(0, whileRunning);
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+    }
+};
+
+TEST_F(KeptWorkScreen, BackKeepsTheEditsAndTheHeaderSaysWhereTheyAre) {
+    session->setAutosaveDelay(std::chrono::hours(1));  // only closing saves here
+    EXPECT_EQ(text("saveStateLabel"), "Saved and synced");
+    ASSERT_EQ(drawLine(0.4), 1u);
+    EXPECT_EQ(text("saveStateLabel"), "Unsaved changes");
+    screenshot("editor-unsaved-changes");
+
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    EXPECT_EQ(text("cardStorage"), "💾 Modified Offline");
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
+    screenshot("list-modified-offline");
+
+    openFirstCard();
+    EXPECT_EQ(page().shapes.size(), 1u);
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+    settle();
+    EXPECT_EQ(shapesOnDisk(), 1u);
+}
+
+TEST_F(KeptWorkScreen, AChangeIsOnTheDeviceSoonAfterWithoutAnyButton) {
+    ASSERT_EQ(drawLine(0.4), 1u);
+    // What a kill leaves is what is on disk: the change gets there with the editor still open.
+    ASSERT_TRUE(waitFor([&] { return shapesOnDisk() == 1; }, 10000));
+    EXPECT_TRUE(shown("editorView"));
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+    EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
+    EXPECT_FALSE(shown("editorNoticeText")) << "an automatic save says nothing";
+}
+
+TEST_F(KeptWorkScreen, ClosingTheWindowKeepsTheEdits) {
+    session->setAutosaveDelay(std::chrono::hours(1));
+    session->saveWhenTheAppQuits(*QCoreApplication::instance());
+    ASSERT_EQ(drawLine(0.4), 1u);
+    runEventLoopUntilQuit([this] { window->close(); });
+    settle();
+    EXPECT_EQ(shapesOnDisk(), 1u);
+}
+
+TEST_F(KeptWorkScreen, SigtermKeepsTheEdits) {
+    session->setAutosaveDelay(std::chrono::hours(1));
+    session->saveWhenTheAppQuits(*QCoreApplication::instance());
+    ASSERT_EQ(drawLine(0.4), 1u);
+    runEventLoopUntilQuit([] { ::kill(::getpid(), SIGTERM); });
+    settle();
+    EXPECT_EQ(shapesOnDisk(), 1u);
+}
+
+TEST_F(KeptWorkScreen, OutcomesShowOverTheCanvasAndFade) {
+    QTest::keySequence(window, QKeySequence::Save);
+    ASSERT_TRUE(waitFor([&] { return shown("editorNoticeText"); }));
+    EXPECT_EQ(text("editorNoticeText"), "Saved on iPhone (Offline-ready).");
+    screenshot("editor-notice");
+    ASSERT_TRUE(waitFor([&] { return !shown("editorNoticeText"); }, 10000)) << "it fades";
+}
+
+// A signed-in engineer against a scripted server whose saves answer slowly, and where a
+// colleague has added a pin since the drawing was downloaded.
+class CloudKeptWorkScreen : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        server.onAction("get_project_data", [](const RecordedRequest&) {
+            Json drawing = planOnDevice().toJson();
+            drawing.erase("localFilePath");
+            drawing.erase("syncState");
+            drawing.erase("baseServerAnnotationsData");
+            const Json answer = {{"success", true},
+                                 {"data",
+                                  {{"user", {{"id", 5}, {"name", "Robin"}, {"company_id", 1}}},
+                                   {"projects", Json::array()},
+                                   {"drawings", Json::array({drawing})}}}};
+            return ScriptedResponse::json(bytes(dumpCompact(answer)));
+        });
+        server.onAction("get_drawing_annotation", [this](const RecordedRequest&) {
+            const Json answer = {{"success", true}, {"drawing", {{"annotations_data", onServer}}}};
+            return ScriptedResponse::json(bytes(dumpCompact(answer)));
+        });
+        server.onAction("save_annotation", [this](const RecordedRequest& request) {
+            const Json body = parseJsonText(request.body.toStdString()).value_or(Json());
+            if (refuseSaves) return ScriptedResponse::json(R"({"success":false})");
+            onServer = body.value("annotations_data", "");
+            ScriptedResponse slow = ScriptedResponse::json(R"({"success":true})");
+            slow.delayMs = 800;
+            return slow;
+        });
+        serverUrl = server.baseUrl();
+        storage().saveLocalDrawingsManifest({planOnDevice()});
+        User user;
+        user.id = 5;
+        user.name = "Robin";
+        user.companyId = 1;
+        storage().saveCachedUser(user);
+        launch();
+        ASSERT_TRUE(waitForScreen("dashboardView"));
+        ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+        openFirstCard();
+        PageMap colleagues;
+        colleagues[1].pins.push_back(kestrin::testing::pin(900, 700, "Camera"));
+        onServer = AnnotationsEnvelope::serialize(colleagues);
+    }
+    void TearDown() override { close(); }
+
+    std::size_t drawLine(double fy) {
+        chooseTool("tool_line");
+        drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
+        return page().shapes.size();
+    }
+
+    ScriptedHttpServer server;
+    std::string onServer = "{}";
+    bool refuseSaves = false;
+};
+
+TEST_F(CloudKeptWorkScreen, AChangeMadeDuringACloudSaveSurvivesItAndTheTeamsPinComesIn) {
+    ASSERT_EQ(drawLine(0.3), 1u);
+    ASSERT_TRUE(click("saveCloudButton"));
+    ASSERT_TRUE(waitFor([&] { return !server.actions("save_annotation").isEmpty(); }));
+    ASSERT_TRUE(vm->isLoading());
+    ASSERT_EQ(drawLine(0.6), 2u);  // while the server takes its time
+
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("editorNoticeText"), "Synced to Cloud (+preserved 1 team markup items).");
+    EXPECT_EQ(page().shapes.size(), 2u) << "the line drawn meanwhile stays";
+    EXPECT_EQ(page().pins.size(), 1u) << "the colleague's pin comes into the editor";
+    // The server has the first line and the pin; the second line is the editor's own still.
+    const PageMap sent = AnnotationsEnvelope::parse(onServer);
+    EXPECT_EQ(sent.at(1).shapes.size(), 1u);
+    EXPECT_EQ(sent.at(1).pins.size(), 1u);
+    ASSERT_TRUE(waitFor([&] {
+        const DrawingRecord listed = vm->drawings().front();
+        const PageMap kept = AnnotationsEnvelope::parse(listed.annotationsData);
+        return kept.contains(1) && kept.at(1).shapes.size() == 2 && kept.at(1).pins.size() == 1;
+    }));
+    const DrawingRecord listed = vm->drawings().front();
+    EXPECT_EQ(listed.syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(listed.baseServerAnnotationsData, onServer);
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+}
+
+TEST_F(CloudKeptWorkScreen, AFailedCloudSaveStaysShownUntilDismissed) {
+    refuseSaves = true;
+    ASSERT_TRUE(click("saveCloudButton"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading() && shown("editorNoticeText"); }));
+    EXPECT_EQ(text("editorNoticeText"),
+              "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server");
+    screenshot("editor-error-notice");
+    QTest::qWait(session->editor().kNoticeMilliseconds + 500);
+    EXPECT_TRUE(shown("editorNoticeText")) << "an error stays";
+    ASSERT_TRUE(click("editorNoticeClose"));
+    ASSERT_TRUE(waitFor([&] { return !shown("editorNoticeText"); }));
+}
+
+TEST_F(CloudKeptWorkScreen, SigningOutWithChangesNotOnTheServerAsksFirst) {
+    refuseSaves = true;
+    ASSERT_EQ(drawLine(0.3), 1u);
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_EQ(vm->unsyncedDrawingCount(), 1);
+
+    ASSERT_TRUE(click("signOutButton"));
+    ASSERT_TRUE(waitForScreen("signOutCancelButton"));
+    EXPECT_EQ(text("signOutConfirmDialogMessage"),
+              "1 drawing has changes that are not on the server yet");
+    screenshot("sign-out-question");
+    ASSERT_TRUE(click("signOutCancelButton"));
+    ASSERT_TRUE(waitFor([&] { return !shown("signOutCancelButton"); }));
+    EXPECT_TRUE(shown("dashboardView"));
+
+    // "Sync and Sign Out" tries the upload; the refused drawing stays on the device.
+    ASSERT_TRUE(click("signOutButton"));
+    ASSERT_TRUE(waitForScreen("syncAndSignOutButton"));
+    ASSERT_TRUE(click("syncAndSignOutButton"));
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(server.actions("save_annotation").size(), 1);
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
+    settle();
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
