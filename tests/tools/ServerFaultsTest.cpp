@@ -101,12 +101,14 @@ TEST_F(ServerFaults, ServerKilledDuringASyncLeavesTheListAndTheMarkupsSavedOnThe
     const Json relaunched = sessionStates(phone_, {"state"}).at(0);
     EXPECT_EQ(drawingListOf(relaunched), drawingListOf(before));
 
+    // Back up, the sign-in's sync uploads what waited on the phone.
     restartServer();
-    const Json synced = sessionStates(phone_, join({signIn(), {"sync", "state"}})).at(0);
-    EXPECT_EQ(statusLineOf(synced), kSynced);
+    const Json synced = sessionStates(phone_, join({signIn(), {"state"}})).at(0);
+    EXPECT_EQ(statusLineOf(synced), kSynced + "; uploaded offline edits of 1 drawing");
     const DrawingRecord kept = listedDrawing(synced, kLevel1Plan);
-    EXPECT_EQ(kept.syncState, StorageSyncState::modifiedOffline);
+    EXPECT_EQ(kept.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(kept.annotationsData), canonicalMarkups(marked));
+    EXPECT_EQ(kept.baseServerAnnotationsData, kept.annotationsData);
 }
 
 TEST_F(ServerFaults, ServerKilledHalfWayThroughADownloadLeavesNoFileAndTheDrawingInTheCloud) {

@@ -158,7 +158,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     PageMap samMerged = samOffline;
     samMerged[1].pins.push_back(alexPin);
     samMerged[2].shapes.push_back(alexLine);
-    const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"sync", "state"}}))[0];
+    const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"state"}}))[0];
     EXPECT_EQ(statusLineOf(samSynced), kSynced + "; uploaded offline edits of 1 drawing");
     EXPECT_EQ(drawingListOf(samSynced).size(), kCompanyDrawings);
     const DrawingRecord samAfterSync = listedDrawing(samSynced, kLevel1Plan);
