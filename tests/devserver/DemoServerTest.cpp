@@ -28,6 +28,10 @@ std::unique_ptr<HttpClient> DemoServerTest::signedIn(const QString& email,
 }
 
 Json DemoServerTest::projectData(HttpClient& client) {
+    return projectDataOf(client);
+}
+
+Json projectDataOf(HttpClient& client) {
     const HttpResult users = client.get(QStringLiteral("/api.php?action=get_project_data&_cb=1"));
     EXPECT_EQ(users.status, 200) << users.body.toStdString();
     const std::optional<Json> answer = users.json();

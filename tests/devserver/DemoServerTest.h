@@ -20,6 +20,9 @@ inline const QString kSamPassword = QStringLiteral("demo-sam-2026");
 inline const QString kCaseyEmail = QStringLiteral("casey@northgate.kestrin.example");
 inline const QString kCaseyPassword = QStringLiteral("demo-casey-2026");
 
+// The "data" object of get_project_data for the client's own user (empty when it fails).
+Json projectDataOf(HttpClient& client);
+
 class DemoServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -122,9 +122,7 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_TRUE(server.started()) << server.startError().toStdString();
         HttpClient alex(server.baseUrl());
         ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
-        const Json data = alex.get(QStringLiteral("/api.php?action=get_project_data"))
-                              .json()
-                              .value_or(Json::object())["data"];
+        const Json data = projectDataOf(alex);
         id = data["drawings"][0].value("id", std::int64_t{0});
         ASSERT_EQ(save(alex, id, document, std::nullopt).status, 200);
         ASSERT_TRUE(server.stop());
@@ -137,9 +135,7 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
     HttpClient alex(server.baseUrl());
     ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
-    const Json drawings = alex.get(QStringLiteral("/api.php?action=get_project_data"))
-                              .json()
-                              .value_or(Json::object())["data"]["drawings"];
+    const Json drawings = projectDataOf(alex)["drawings"];
     ASSERT_EQ(drawings.size(), 5u);
     for (const Json& drawing : drawings) EXPECT_EQ(drawing.value("revision", -1), 0) << drawing;
     EXPECT_EQ(fetch(alex, id).annotationsData, document);

@@ -23,9 +23,7 @@ TEST(ServerLifecycleTest, DemoSeedRunsOnceAndTheServerStopsCleanlyOnSigterm) {
 
         HttpClient alex(server.baseUrl());
         ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
-        firstDrawings = alex.get(QStringLiteral("/api.php?action=get_project_data"))
-                            .json()
-                            .value_or(Json::object())["data"]["drawings"];
+        firstDrawings = projectDataOf(alex)["drawings"];
         ASSERT_EQ(firstDrawings.size(), 5u);
         EXPECT_TRUE(server.stop());
     }
@@ -35,9 +33,7 @@ TEST(ServerLifecycleTest, DemoSeedRunsOnceAndTheServerStopsCleanlyOnSigterm) {
         ASSERT_TRUE(server.started()) << server.startError().toStdString();
         HttpClient alex(server.baseUrl());
         ASSERT_EQ(alex.login(kAlexEmail, kAlexPassword).status, 200);
-        const Json data = alex.get(QStringLiteral("/api.php?action=get_project_data"))
-                              .json()
-                              .value_or(Json::object())["data"];
+        const Json data = projectDataOf(alex);
         EXPECT_EQ(data["drawings"], firstDrawings);
         EXPECT_EQ(data["projects"].size(), 2u);
         EXPECT_EQ(alex.get(QStringLiteral("/api.php?action=get_users"))

@@ -22,20 +22,6 @@ using kestrin::testing::RecordedRequest;
 using kestrin::testing::ScriptedHttpServer;
 using kestrin::testing::ScriptedResponse;
 
-DrawingRecord planOnDevice() {
-    DrawingRecord plan;
-    plan.id = 42;
-    plan.localId = "srv_42";
-    plan.projectId = 1;
-    plan.name = "Level 2 East";
-    plan.originalPath = "files/plan.pdf";
-    plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
-    plan.syncState = StorageSyncState::downloaded;
-    plan.annotationsData = "{}";
-    plan.baseServerAnnotationsData = "{}";
-    return plan;
-}
-
 QByteArray bytes(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -50,12 +36,6 @@ protected:
         openFirstCard();
     }
 
-    // Draws a line across the canvas at height `fy`; returns the page's shape count after.
-    std::size_t drawLine(double fy) {
-        chooseTool("tool_line");
-        drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
-        return page().shapes.size();
-    }
     // Page 1's shapes as the device keeps them: the manifest file read anew, as a restarted
     // (or killed and restarted) app would read it.
     std::size_t shapesOnDisk() {
@@ -173,12 +153,6 @@ protected:
         onServer = AnnotationsEnvelope::serialize(colleagues);
     }
     void TearDown() override { close(); }
-
-    std::size_t drawLine(double fy) {
-        chooseTool("tool_line");
-        drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
-        return page().shapes.size();
-    }
 
     ScriptedHttpServer server;
     std::string onServer = "{}";

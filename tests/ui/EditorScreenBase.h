@@ -2,10 +2,26 @@
 // first card, point at the canvas, choose tools.
 #pragma once
 
+#include "TestFiles.h"
 #include "UiFixture.h"
 #include "app/editor/DrawingEditorController.h"
 
 namespace kestrin::ui::testing {
+
+// The two-page plan of the fixtures as a downloaded drawing on the device, without markups.
+inline DrawingRecord planOnDevice() {
+    DrawingRecord plan;
+    plan.id = 42;
+    plan.localId = "srv_42";
+    plan.projectId = 1;
+    plan.name = "Level 2 East";
+    plan.originalPath = "files/plan.pdf";
+    plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
+    plan.syncState = StorageSyncState::downloaded;
+    plan.annotationsData = "{}";
+    plan.baseServerAnnotationsData = "{}";
+    return plan;
+}
 
 // What the editor tests do on the screen, whichever drawing is open.
 class EditorScreenBase : public UiFixture {
@@ -30,6 +46,12 @@ protected:
     }
     void tapCanvas(double fx, double fy) {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onCanvas(fx, fy));
+    }
+    // Draws a line across the canvas at height `fy`; returns the page's shape count after.
+    std::size_t drawLine(double fy) {
+        chooseTool("tool_line");
+        drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
+        return page().shapes.size();
     }
     void chooseTool(const QString& toolButton) {
         if (!shown("toolsPalette")) {

@@ -25,14 +25,7 @@ namespace {
 class EditorScreen : public EditorScreenBase {
 protected:
     void SetUp() override {
-        DrawingRecord plan;
-        plan.id = 42;
-        plan.localId = "srv_42";
-        plan.projectId = 1;
-        plan.name = "Level 2 East";
-        plan.originalPath = "files/plan.pdf";
-        plan.localFilePath = (kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string();
-        plan.syncState = StorageSyncState::downloaded;
+        DrawingRecord plan = planOnDevice();
         // Page 2 holds a rectangle whose colour string is loosely spelt and not in the palette.
         ShapeAnnotation rect = kestrin::testing::shape("rect", 100, 100, 300, 200);
         rect.color = " 00f ";
@@ -299,7 +292,10 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     ASSERT_TRUE(click("focusButton"));
     ASSERT_TRUE(shown("editorHeaderBar"));
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(vm->statusBannerMessage().value_or(""), "Saved on iPhone (Offline-ready).");
+    // The record is built on a worker and lands a moment later.
+    EXPECT_TRUE(waitFor([&] {
+        return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+    }));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
 
     QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
