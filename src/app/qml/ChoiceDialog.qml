@@ -6,10 +6,11 @@ import QtQuick.Layouts
 Dialog {
     id: dialog
     property string message
+    property real preferredWidth: 380
     default property alias buttons: buttonRow.data
 
     anchors.centerIn: parent
-    width: Math.min(380, parent.width - 40)
+    width: Math.min(preferredWidth, parent.width - 40)
     modal: true
     background: Rectangle {
         color: Theme.card

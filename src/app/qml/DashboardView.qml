@@ -317,11 +317,12 @@ Rectangle {
         }
     }
 
+    // Buttons share the row by the width their words need, so none is cut short.
     component DialogButton: PillButton {
         fontSize: 15
         padY: 10
         Layout.fillWidth: true
-        Layout.preferredWidth: 1
+        Layout.preferredWidth: implicitWidth
         Layout.margins: 12
     }
 
@@ -353,6 +354,7 @@ Rectangle {
         id: signOutDialog
         objectName: "signOutConfirmDialog"
         title: "Sign Out"
+        preferredWidth: 520
         message: screen.signOutQuestion
         DialogButton {
             objectName: "signOutCancelButton"
