@@ -1,7 +1,7 @@
 // The editor under load: one drag event of the line tool with the preview the canvas computes
-// for it, on a page of 2,000 lines, and one whole canvas frame of a page with 5,000 markups
-// painted through QPainter. The dense cluster that only the loop search's budget bounds is
-// measured in LineLoopsBenchmark.cpp.
+// for it, on a page of 2,000 lines, one whole canvas frame of a page with 5,000 markups
+// painted through QPainter, and the unsaved-changes check on that page. The dense cluster that only
+// the loop search's budget bounds is measured in LineLoopsBenchmark.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -21,6 +21,7 @@
 #include "editor/EditorHost.h"
 #include "editor/Gestures.h"
 #include "editor/LineLoops.h"
+#include "editor/SavedCopy.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
 #include "render/CanvasRenderer.h"
@@ -363,6 +364,18 @@ BENCHMARK(BM_CanvasFrameWhilePanning5000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The check the editor makes after every operation, pans and drag events included: whether its
+// markups differ from the device's copy. Equal pages are the slow case (every element compared).
+void BM_UnsavedChangesCheck5000(benchmark::State& bench) {
+    static const PageAnnotations sheet = sheetOf5000();
+    const EditorState state = editorOnPage({3000, 2000}, sheet);
+    const editor::SavedCopy saved = editor::savedCopyOfLoaded(state);
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(editor::hasUnsavedChanges(state, saved));
+    }
+}
+BENCHMARK(BM_UnsavedChangesCheck5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrin::bench
