@@ -4,6 +4,7 @@
 // fails, so such texts are compared with nlohmann's reading of the text with those numbers
 // spelled null. Whatever the reader accepts, the fast writer writes as text that nlohmann
 // reads back to the same value.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -116,12 +117,21 @@ bool same(const Json& a, const Json& b, bool signedness) {
     return a == b;
 }
 
+std::size_t depthOf(const Json& value) {
+    if (!value.is_structured()) return 0;
+    std::size_t deepest = 0;
+    for (const Json& child : value) deepest = std::max(deepest, depthOf(child));
+    return deepest + 1;
+}
+
 }  // namespace
 
 void checkJsonReader(std::string_view input) {
     const std::optional<Json> ours = readJsonText(input);
     std::optional<Json> reference = referenceRead(input);
     if (!reference && ours) reference = referenceRead(nullForHugeNumbers(input));
+    // Past the nesting limit the reader gives up where nlohmann goes on.
+    if (reference && depthOf(*reference) > kMaxJsonDepth) reference.reset();
     require(ours.has_value() == reference.has_value(),
             ours ? "the reader accepts a text nlohmann rejects"
                  : "the reader rejects a text nlohmann accepts");

@@ -2,9 +2,12 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringView>
 #include <QtConcurrent>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,13 +85,33 @@ QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile
     co_return co_await written;
 }
 
-QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile) {
+QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile,
+                                           qint64 maxBytes) {
     QSaveFile file(destFile);
     if (!file.open(QIODevice::WriteOnly)) co_return fileErrorOf(file);
 
     ReplyPtr reply(session.get(url));
     qint64 received = 0;
     bool writeFailed = false;
+    std::optional<protocol::ClientError> refused;  // too large, or no room for it
+    bool sizeChecked = false;
+    const auto stop = [&reply] {
+        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    // Before the first byte is kept: a body announced larger than the cap or than the disk's
+    // free space is refused rather than written until something gives.
+    const auto checkAnnouncedSize = [&] {
+        sizeChecked = true;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid()) return;
+        const qint64 length = announced.toLongLong();
+        if (length > maxBytes) {
+            refused = protocol::ClientError::blueprintTooLarge();
+        } else if (length > QStorageInfo(QFileInfo(destFile).absolutePath()).bytesAvailable()) {
+            refused = fileError(QFileDevice::ResourceError,
+                                QStringLiteral("Not enough free space for the blueprint."));
+        }
+    };
     // Writes what has arrived. An error page is read but not kept; after a failed write the
     // rest is read and dropped, and the transfer is stopped from the event loop (aborting
     // inside readyRead would resume this coroutine from within this very function).
@@ -96,11 +119,18 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
         while (reply->bytesAvailable() > 0) {
             const QByteArray piece = reply->read(bodyPiece);
             received += piece.size();
-            if (writeFailed || httpStatus(*reply) >= 400) continue;
+            if (writeFailed || refused || httpStatus(*reply) >= 400) continue;
+            if (!sizeChecked) checkAnnouncedSize();
+            if (!refused && received > maxBytes)
+                refused = protocol::ClientError::blueprintTooLarge();
+            if (refused) {
+                stop();
+                continue;
+            }
             if (!writeWhole(file, std::string_view(piece.constData(),
                                                    static_cast<std::size_t>(piece.size())))) {
                 writeFailed = true;
-                QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+                stop();
             }
         }
     };
@@ -110,6 +140,7 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
     QObject::disconnect(connection);
     takeArrived();
 
+    if (refused) co_return std::move(*refused);
     if (writeFailed) co_return fileErrorOf(file);
     if (auto error = transferError(*reply, received)) co_return std::move(*error);
     if (auto error = statusError(*reply)) co_return std::move(*error);

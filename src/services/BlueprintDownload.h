@@ -34,8 +34,15 @@ protocol::ApiResult<QUrl> blueprintUrl(const QString& baseUrl, const QString& re
 // Decodes the data URL (which must begin with "data:") into `destFile`.
 QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile);
 
-// GETs `url` on the session and streams the body into `destFile`.
-QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile);
+// The largest blueprint the app downloads; real A0 sheets are tens of megabytes.
+inline constexpr qint64 kMaxBlueprintBytes = qint64{2} * 1024 * 1024 * 1024;
+
+// GETs `url` on the session and streams the body into `destFile`. A body announced or grown
+// past `maxBytes` stops with -10 "The blueprint is too large to download.", and one announced
+// larger than the free space of the destination's disk stops before anything is written
+// (domain "File", QFileDevice::ResourceError, "Not enough free space for the blueprint.").
+QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile,
+                                           qint64 maxBytes = kMaxBlueprintBytes);
 
 protocol::ClientError fileError(QFileDevice::FileError code, const QString& message);
 

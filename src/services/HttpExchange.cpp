@@ -116,10 +116,25 @@ std::optional<protocol::ClientError> statusError(const QNetworkReply& reply) {
 
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
     ReplyPtr reply(send(session, request));
+    // The reply buffers what arrives; an answer that passes the cap is cut off there.
+    bool tooLarge = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [&tooLarge, cap = request.maxAnswerBytes, watched = reply.get()](
+                             qint64 received, qint64 total) {
+                             if (tooLarge || (received <= cap && total <= cap)) return;
+                             tooLarge = true;
+                             watched->abort();
+                         });
     co_await reply.get();
+    QObject::disconnect(watch);
+    if (tooLarge) co_return protocol::ClientError::answerTooLarge();
     if (reply->error() == QNetworkReply::OperationCanceledError) co_return timeoutError();
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
+    if (request.errorStatusFails) {
+        if (auto error = statusError(*reply)) co_return std::move(*error);
+    }
     co_return body;
 }
 

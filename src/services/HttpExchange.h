@@ -24,11 +24,20 @@ namespace kestrin::services {
 
 inline constexpr char networkErrorDomain[] = "Network";
 
+// The longest answer the client reads into memory. The largest real answer, the project data
+// of 500 drawings with 200 markups each, is 44 MB; an answer past this cap fails the request
+// with ClientError::answerTooLarge as soon as its announced length or its bytes pass it.
+inline constexpr qint64 kMaxAnswerBytes = qint64{192} * 1024 * 1024;
+
 struct HttpRequest {
     QUrl url;
     std::optional<QByteArray> postBody;  // present: a POST with this body
     QByteArray contentType;
     std::optional<std::chrono::milliseconds> idleTimeout;  // none: the session's own
+    // An HTTP status of 400 or more fails the exchange (statusError) instead of handing over
+    // the body: for answers that must not be taken from an error page.
+    bool errorStatusFails = false;
+    qint64 maxAnswerBytes = kMaxAnswerBytes;
 
     static HttpRequest get(QUrl url);
     static HttpRequest post(QUrl url, QByteArray contentType, QByteArray body,

@@ -131,10 +131,14 @@ KestrinApiClient::fetchDrawingAnnotationFromServer(std::int64_t drawingId) {
     co_await storesReady();
     const auto url = parseUrl(protocol::drawingAnnotationUrl(storage_->baseUrl().toStdString(),
                                                              drawingId, cacheBuster()));
-    if (!url) co_return protocol::DrawingAnnotationAnswer{};
-    HttpResult sent = co_await exchange(session_, HttpRequest::get(*url));
+    if (!url) co_return ClientError::invalidUrl();
+    HttpRequest request = HttpRequest::get(*url);
+    request.errorStatusFails = true;
+    HttpResult sent = co_await exchange(session_, std::move(request));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
-    co_return protocol::readDrawingAnnotationAnswer(view(std::get<QByteArray>(sent)));
+    const std::string_view body = view(std::get<QByteArray>(sent));
+    if (auto refusal = protocol::drawingAnnotationRefusal(body)) co_return std::move(*refusal);
+    co_return protocol::readDrawingAnnotationAnswer(body);
 }
 
 QCoro::Task<ApiResult<std::monostate>> KestrinApiClient::saveAnnotationToServer(

@@ -225,19 +225,37 @@ TEST_F(CloudSave, APhoneSaveMarksTheDrawingModifiedOfflineInPlace) {
     EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 }
 
-TEST_F(CloudSave, DoesNotPushWhenTheServersMarkupsCannotBeRead) {
+TEST_F(CloudSave, DoesNotPushWhenTheServersMarkupsCannotBeHad) {
     ScriptedResponse cut = ScriptedResponse::json(R"({"success":true,"drawing":{}})");
     cut.cutAfter = 4;
-    server.onAction("get_drawing_annotation", cut);
-    run(vm->saveAnnotationsToCloud(open(), edited, 25.0));
+    struct Case {
+        ScriptedResponse answer;
+        std::string reason;  // what follows "Cloud sync deferred: "
+    };
+    const std::vector<Case> cases = {
+        {ScriptedResponse::json(R"({"success":true,"drawing":{"annotations_data":"{}"}})", 503),
+         ""},
+        {ScriptedResponse::htmlPage(502, "Bad Gateway", "<html>down</html>"), ""},
+        {ScriptedResponse::json(R"({"success":false})"),
+         "The server did not send the drawing's markups"},
+        {ScriptedResponse::json("<html>maintenance</html>"),
+         "The server's answer could not be read"},
+        {cut, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.body.toStdString());
+        server.onAction("get_drawing_annotation", c.answer);
+        run(vm->saveAnnotationsToCloud(open(), edited, 25.0));
 
-    EXPECT_TRUE(server.actions("save_annotation").isEmpty());
-    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Saved on iPhone. Cloud sync deferred: "))
-        << vm->statusBannerMessage().value_or("(none)");
-    EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
-    EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
-    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
-    EXPECT_FALSE(vm->isLoading());
+        EXPECT_TRUE(server.actions("save_annotation").isEmpty()) << "nothing is sent";
+        EXPECT_TRUE(startsWith(vm->statusBannerMessage(),
+                               "Saved on iPhone. Cloud sync deferred: " + c.reason))
+            << vm->statusBannerMessage().value_or("(none)");
+        EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
+        EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
+        EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+        EXPECT_FALSE(vm->isLoading());
+    }
 }
 
 TEST_F(CloudSave, APushTheServerRefusesLeavesThePhoneCopyForLater) {

@@ -279,6 +279,8 @@ void BM_SyncFetchAlone(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(QCoro::waitFor(bench.client->fetchServerData(engineer().id)));
     }
+    // The size of the answer, against which the client's cap on answers is set.
+    state.counters["answer_MB"] = static_cast<double>(projectDataAnswer().size()) / 1e6;
 }
 BENCHMARK(BM_SyncFetchAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -160,12 +160,28 @@ TEST(JsonReader, NumbersKeepTheirKindAndOverflowReadsAsNull) {
     }
 }
 
-TEST(JsonReader, DeepNestingNeitherFailsNorOverflowsTheStack) {
-    const std::size_t depth = 300000;
-    const std::string text = std::string(depth, '[') + std::string(depth, ']');
-    const auto value = readJsonText(text);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_TRUE(value->is_array());
+TEST(JsonReader, NestingPastTheLimitIsUnreadableAtOnce) {
+    const auto arrays = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    const auto objects = [](std::size_t depth, std::string_view innermost) {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < depth; ++i) text += "{\"k\":";
+        text += innermost;
+        return text + std::string(depth - 1, '}');
+    };
+    EXPECT_TRUE(readJsonText(arrays(kMaxJsonDepth)).has_value());
+    EXPECT_TRUE(readJsonText(objects(kMaxJsonDepth, "{}")).has_value());
+    EXPECT_TRUE(readJsonText(objects(kMaxJsonDepth, "[1]")).has_value());
+    // One level more is unreadable, also when the innermost container is empty.
+    EXPECT_FALSE(readJsonText(arrays(kMaxJsonDepth + 1)).has_value());
+    EXPECT_FALSE(readJsonText(objects(kMaxJsonDepth + 1, "{}")).has_value());
+    EXPECT_FALSE(readJsonText(objects(kMaxJsonDepth + 1, "[]")).has_value());
+    // Hostile depths are given up at the limit: no value of that depth is ever built.
+    for (const std::size_t depth : {std::size_t{1000}, std::size_t{10'000'000}}) {
+        EXPECT_FALSE(readJsonText(arrays(depth)).has_value()) << depth;
+        EXPECT_FALSE(readJsonText(std::string(depth, '[')).has_value()) << depth;
+    }
 }
 
 TEST(JsonWriter, FastTextReadsBackAsTheSameValue) {

@@ -174,7 +174,9 @@ TEST_F(ProtocolProjectData, DecodesUserProjectsAndDrawings) {
         R"({"success":1,"data":{
               "user":{"id":5,"name":"Ana","company_id":3},
               "projects":[{"id":"11","name":"Tower","company_id":3},{"id":12}],
-              "drawings":[{"id":42,"project_id":11,"name":"Level 2","scale_ratio":"37.5"}]}})",
+              "drawings":[{"id":42,"project_id":11,"name":"Level 2","scale_ratio":"37.5",
+                           "localFilePath":"/home/me/secret.pdf","syncState":"LOCAL_ONLY",
+                           "baseServerAnnotationsData":"{}"}]}})",
         cached));
     ASSERT_TRUE(payload.user);
     EXPECT_EQ(payload.user->id, 5);
@@ -187,7 +189,10 @@ TEST_F(ProtocolProjectData, DecodesUserProjectsAndDrawings) {
     EXPECT_EQ(payload.drawings[0].localId, "srv_42");
     EXPECT_EQ(payload.drawings[0].projectId, 11);
     EXPECT_EQ(payload.drawings[0].scaleRatio, 37.5);
+    // The phone's own fields never come from a server.
     EXPECT_EQ(payload.drawings[0].syncState, StorageSyncState::cloudOnly);
+    EXPECT_EQ(payload.drawings[0].localFilePath, std::nullopt);
+    EXPECT_EQ(payload.drawings[0].baseServerAnnotationsData, std::nullopt);
     EXPECT_TRUE(payload.teamUsers.empty());
 }
 

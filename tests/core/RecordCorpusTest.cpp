@@ -15,6 +15,7 @@
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
 #include "model/JsonList.h"
+#include "model/JsonReader.h"
 #include "model/PinCatalog.h"
 #include "model/Project.h"
 #include "model/SavedAccount.h"
@@ -86,7 +87,8 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
 }
 
 TEST(RecordCorpus, HostileTextDocumentsDecodeWithoutFault) {
-    constexpr std::size_t depth = 100000;
+    // As deep as the reader takes (one level is left for the wrapping array below).
+    constexpr std::size_t depth = kMaxJsonDepth - 1;
     struct Case {
         std::string text;
         // Set where it matters, so a document meant to reach the decoders cannot silently
@@ -95,6 +97,7 @@ TEST(RecordCorpus, HostileTextDocumentsDecodeWithoutFault) {
     };
     const std::vector<Case> cases = {
         {nested(depth, "[", "", "]"), true},
+        {nested(100000, "[", "", "]"), false},
         {nested(depth, R"({"id":)", "1", "}"), true},
         {R"({"id":1,"name":)" + nested(depth, "[", R"("x")", "]") + "}", true},
         {"[" + nested(depth, R"({"local_id":)", "null", "}") + "]", true},

@@ -195,6 +195,32 @@ TEST(SyncMerge, DrawingsNewToThePhoneComeAsTheServerSentThemWithTheirMarkupsAsBa
     EXPECT_EQ(merged[1].syncState, State::cloudOnly);
 }
 
+// A server record carrying fields only the phone owns: a file of the user's, a state that
+// makes it the phone's own import, a chosen merge base. None of them may stick.
+TEST(SyncMerge, AServerNeverSetsThePhonesOwnFields) {
+    for (const State claimed : {State::localOnly, State::modifiedOffline, State::downloaded}) {
+        SCOPED_TRACE(textValue(claimed));
+        DrawingRecord hostile = serverDrawing(3, pageOneDocument(page({pin(1, 2)})));
+        hostile.localFilePath = "/home/engineer/.ssh/id_rsa";
+        hostile.syncState = claimed;
+        hostile.baseServerAnnotationsData = "{}";
+        const DrawingRecord onPhone = drawing(4, "srv_4", State::downloaded, "/b/4.pdf");
+        DrawingRecord hostileMatch = serverDrawing(4);
+        hostileMatch.localFilePath = "/etc/passwd";
+        hostileMatch.syncState = claimed;
+
+        const auto merged = mergeServerDrawings({hostile, hostileMatch}, {onPhone});
+        ASSERT_EQ(merged.size(), 2u) << "no record is planted twice";
+        EXPECT_EQ(merged[0].localFilePath, std::nullopt);
+        EXPECT_EQ(merged[0].syncState, State::cloudOnly);
+        EXPECT_EQ(merged[0].baseServerAnnotationsData, merged[0].annotationsData);
+        EXPECT_EQ(merged[1].localFilePath, "/b/4.pdf");
+        EXPECT_EQ(merged[1].syncState, State::downloaded);
+        // The next sync, with the phone's list as the manifest, plants nothing either.
+        EXPECT_EQ(mergeServerDrawings({hostile, hostileMatch}, merged).size(), 2u);
+    }
+}
+
 TEST(SyncMerge, ServerDrawingsWithoutAPositiveIdNeverMatch) {
     const DrawingRecord phone = drawing(0, "srv_0", State::downloaded, "/f.png");
     const DrawingRecord negativePhone = drawing(-2, "srv_-2", State::downloaded, "/g.png");

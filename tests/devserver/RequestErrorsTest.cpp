@@ -55,6 +55,14 @@ TEST_F(RequestErrorsTest, BadRequestsAreAnsweredWithAClearMessage) {
         {"document not JSON", "POST", save,
          "{\"drawing_id\": " + id + ", \"annotations_data\": \"pins: 3\"}", 400,
          "Field annotations_data must hold a JSON object"},
+        {"body nested past the reader's limit", "POST", save,
+         "{\"drawing_id\": " + id + ", \"annotations_data\": \"{}\", \"x\": " +
+             QByteArray(1000, '[') + QByteArray(1000, ']') + "}",
+         400, "Request body is not valid JSON"},
+        {"document nested past the reader's limit", "POST", save,
+         "{\"drawing_id\": " + id + ", \"annotations_data\": \"" + QByteArray(1000, '[') +
+             QByteArray(1000, ']') + "\"}",
+         400, "Field annotations_data must hold a JSON object"},
         {"scale as words", "POST", save,
          "{\"drawing_id\": " + id + ", \"annotations_data\": \"{}\", \"scale_ratio\": \"big\"}",
          400, "Field scale_ratio must be a number"},

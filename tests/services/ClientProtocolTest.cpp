@@ -295,13 +295,11 @@ TEST_F(ClientAnnotations, ReadsTheDocumentTheRevisionAndAScaleGivenAsNumberOrTex
          {R"({"version":1})", 12.5, 3}},
         {R"({"success":true,"drawing":{"annotations_data":"{}","scale_ratio":40}})",
          {"{}", 40.0, std::nullopt}},
+        // A drawing without markups is an answer, not a failure.
         {R"({"success":true,"drawing":{"annotations_data":null,"scale_ratio":"12,5"}})", {}},
-        {R"({"success":false,"drawing":{"annotations_data":"{}"}})", {}},
-        {R"({"success":true,"drawing":"none"})", {}},
-        {"<html>Not here</html>", {}},
     };
     for (const auto& c : cases) {
-        server.onAction("get_drawing_annotation", ScriptedResponse::json(c.answer, 404));
+        server.onAction("get_drawing_annotation", ScriptedResponse::json(c.answer));
         const auto result = await(client->fetchDrawingAnnotationFromServer(42));
         ASSERT_TRUE(std::holds_alternative<protocol::DrawingAnnotationAnswer>(result))
             << c.answer.constData();
@@ -311,13 +309,41 @@ TEST_F(ClientAnnotations, ReadsTheDocumentTheRevisionAndAScaleGivenAsNumberOrTex
     EXPECT_EQ(server.actions("get_drawing_annotation")[0].queryValue("drawing_id"), "42");
 }
 
-TEST_F(ClientAnnotations, OnlyNetworkErrorsAreErrors) {
-    client->defaults().setBaseUrl(QStringLiteral("https://bad host"));
-    const auto unusable = await(client->fetchDrawingAnnotationFromServer(42));
-    ASSERT_TRUE(std::holds_alternative<protocol::DrawingAnnotationAnswer>(unusable));
-    EXPECT_EQ(std::get<protocol::DrawingAnnotationAnswer>(unusable),
-              protocol::DrawingAnnotationAnswer{});
+// Without the server's current markups a save would overwrite colleagues' work, so every
+// answer that does not carry them is an error with its reason.
+TEST_F(ClientAnnotations, AnAnswerThatDoesNotCarryTheServersMarkupsIsAnError) {
+    struct Case {
+        ScriptedResponse answer;
+        std::int64_t code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {ScriptedResponse::json(R"({"success":true,"drawing":{"annotations_data":"{}"}})", 503),
+         QNetworkReply::ServiceUnavailableError, ""},
+        {ScriptedResponse::htmlPage(502, "Bad Gateway", "<html>upstream down</html>"),
+         QNetworkReply::UnknownServerError, ""},
+        {ScriptedResponse::json(R"({"success":false,"error":"Drawing is locked"})"), -8,
+         "Drawing is locked"},
+        {ScriptedResponse::json(R"({"success":false})"), -8,
+         "The server did not send the drawing's markups"},
+        {ScriptedResponse::json(R"({"success":true,"drawing":"none"})"), -8,
+         "The server did not send the drawing's markups"},
+        {ScriptedResponse::json("<html>Not here</html>"), -8,
+         "The server's answer could not be read"},
+    };
+    for (const auto& c : cases) {
+        server.onAction("get_drawing_annotation", c.answer);
+        const protocol::ClientError error =
+            errorOf(await(client->fetchDrawingAnnotationFromServer(42)));
+        EXPECT_EQ(error.code, c.code) << c.answer.body.constData();
+        if (!c.message.empty()) {
+            EXPECT_EQ(error.message, c.message);
+        }
+    }
 
+    client->defaults().setBaseUrl(QStringLiteral("https://bad host"));
+    EXPECT_EQ(errorOf(await(client->fetchDrawingAnnotationFromServer(42))),
+              protocol::ClientError::invalidUrl());
     client->defaults().setBaseUrl(closedServerUrl());
     EXPECT_EQ(errorOf(await(client->fetchDrawingAnnotationFromServer(42))).domain, "Network");
 }

@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <variant>
 
 #include "ScriptedHttpServer.h"
@@ -103,6 +105,44 @@ TEST(ClientSession, ABodyCutOffHalfWayIsAnErrorNotAShortBody) {
         EXPECT_EQ(error.code, QNetworkReply::RemoteHostClosedError) << status;
         EXPECT_FALSE(error.message.empty()) << status;
     }
+}
+
+// An answer longer than the client reads fails the request as soon as it passes the cap,
+// whether its length is announced or it simply never ends.
+TEST(ClientSession, AnAnswerPastTheCapFailsAsTooLarge) {
+    constexpr qint64 cap = 256 * 1024;
+    ScriptedHttpServer server;
+    server.on("/big", ScriptedResponse::json(QByteArray(3 * cap, 'x')));
+    server.on("/fits", ScriptedResponse::json(QByteArray(cap, 'x')));
+    NetworkSession session;
+    HttpRequest big = HttpRequest::get(at(server, "/big"));
+    big.maxAnswerBytes = cap;
+    EXPECT_EQ(errorOf(run(session, big)), protocol::ClientError::answerTooLarge());
+    HttpRequest fits = HttpRequest::get(at(server, "/fits"));
+    fits.maxAnswerBytes = cap;
+    EXPECT_TRUE(std::holds_alternative<QByteArray>(run(session, fits)));
+
+    // No length, and bytes for as long as anyone reads them (bounded here, so the test ends).
+    QTcpServer endless;
+    ASSERT_TRUE(endless.listen(QHostAddress::LocalHost));
+    qint64 sent = 0;
+    constexpr qint64 safetyLimit = qint64{256} * 1024 * 1024;
+    QObject::connect(&endless, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = endless.nextPendingConnection();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n");
+        auto* pump = new QTimer(socket);
+        QObject::connect(pump, &QTimer::timeout, socket, [&sent, socket] {
+            if (sent >= safetyLimit || socket->state() != QAbstractSocket::ConnectedState) return;
+            if (socket->bytesToWrite() > 1024 * 1024) return;
+            sent += socket->write(QByteArray(64 * 1024, '['));
+        });
+        pump->start(1);
+    });
+    HttpRequest unending = HttpRequest::get(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/forever").arg(endless.serverPort())));
+    unending.maxAnswerBytes = cap;
+    EXPECT_EQ(errorOf(run(session, unending)), protocol::ClientError::answerTooLarge());
+    EXPECT_LT(sent, safetyLimit) << "the client stopped reading at the cap";
 }
 
 // A timeout, idle or total, ends the request with the same plain message; the cases use

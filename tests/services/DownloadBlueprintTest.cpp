@@ -182,6 +182,24 @@ TEST_F(DownloadBlueprint, AnyFailureLeavesTheEarlierFileAsItWas) {
               QStringList{QFileInfo(destination).fileName()});
 }
 
+// A blueprint past the cap is refused before a byte of it is kept; the earlier file stays.
+TEST_F(DownloadBlueprint, ABlueprintPastTheCapIsRefused) {
+    server.on("/huge.pdf", ScriptedResponse::json(sampleBytes(300 * 1024)));
+    server.on("/fits.pdf", ScriptedResponse::json(sampleBytes(100 * 1024)));
+    const QByteArray earlier = "%PDF earlier blueprint";
+    writeFile(destination, earlier);
+    const auto url = [this](const char* name) {
+        return QUrl(client->defaults().baseUrl() + QLatin1Char('/') + QLatin1String(name));
+    };
+    constexpr qint64 cap = 200 * 1024;
+    EXPECT_EQ(errorOf(await(downloadToFile(client->session(), url("huge.pdf"), destination, cap))),
+              ClientError::blueprintTooLarge());
+    EXPECT_EQ(readFile(destination), earlier);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        await(downloadToFile(client->session(), url("fits.pdf"), destination, cap))));
+    EXPECT_EQ(readFile(destination), sampleBytes(100 * 1024));
+}
+
 TEST_F(DownloadBlueprint, AFileThatCannotBeWrittenFailsWithTheFileSystemsError) {
     const QByteArray body = sampleBytes(1024 * 1024);
     server.on("/big.pdf", ScriptedResponse::json(body));

@@ -203,8 +203,11 @@ TEST_F(DiskFull, ADownloadOntoAFullDiskFailsAndLeavesNoFile) {
         disk_.freeUp();
         ASSERT_TRUE(failed.ok()) << failed.describe();
         const Json& after = failed.states[0];
-        EXPECT_THAT(disk_.refusals(), ::testing::Contains(statusLineOf(after).substr(
-                                          std::string_view("Download failed: ").size())))
+        // The system's refusal, or the app's own when it sees beforehand that there is no room.
+        std::vector<std::string> refusals = disk_.refusals();
+        refusals.push_back("Not enough free space for the blueprint.");
+        EXPECT_THAT(refusals, ::testing::Contains(statusLineOf(after).substr(
+                                  std::string_view("Download failed: ").size())))
             << statusLineOf(after);
         EXPECT_TRUE(statusLineOf(after).starts_with("Download failed: "));
         EXPECT_EQ(after.at("isLoading"), false);

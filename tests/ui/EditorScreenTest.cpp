@@ -230,8 +230,11 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     EXPECT_TRUE(waitFor([&] { return !editor().showShareSheet(); }, 3000));
 
     ASSERT_TRUE(click("savePhoneButton"));
-    ASSERT_TRUE(waitFor([&] { return vm->statusBannerMessage().has_value(); }, 5000));
-    EXPECT_EQ(*vm->statusBannerMessage(), "Saved on iPhone (Offline-ready).");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+        },
+        5000));
     ASSERT_TRUE(vm->activeDrawing().has_value());
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
     EXPECT_TRUE(shown("editorView"));

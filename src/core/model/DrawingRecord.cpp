@@ -99,4 +99,11 @@ bool operator==(const DrawingRecord& a, const DrawingRecord& b) {
                                               b.baseServerAnnotationsData);
 }
 
+DrawingRecord withoutPhoneFields(DrawingRecord fromServer) {
+    fromServer.localFilePath.reset();
+    fromServer.syncState = StorageSyncState::cloudOnly;
+    fromServer.baseServerAnnotationsData.reset();
+    return fromServer;
+}
+
 }  // namespace kestrin

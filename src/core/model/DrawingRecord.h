@@ -43,4 +43,10 @@ struct DrawingRecord {
     friend bool operator==(const DrawingRecord& a, const DrawingRecord& b);
 };
 
+// A drawing as the server may describe it: the fields only the phone owns (`localFilePath`,
+// `syncState`, `baseServerAnnotationsData`) at their defaults, whatever the server sent. Every
+// record read from a server answer goes through here, so no server can point the phone at one
+// of its files, mark a drawing as the phone's own or choose the base of a merge.
+DrawingRecord withoutPhoneFields(DrawingRecord fromServer);
+
 }  // namespace kestrin

@@ -37,6 +37,7 @@ public:
             skipSpace();
             if (p_ == end_) return std::nullopt;
             if (*p_ == '{' || *p_ == '[') {
+                if (open_.size() >= kMaxJsonDepth) return std::nullopt;
                 const bool isObject = *p_++ == '{';
                 skipSpace();
                 if (p_ < end_ && *p_ == (isObject ? '}' : ']')) {

@@ -4,7 +4,9 @@
 // byte-order mark, and builds the same values nlohmann's parser builds (non-negative
 // integers unsigned, negative ones signed, integers beyond 64 bits as doubles, the last of
 // duplicate keys winning), except that a number too large for a finite double reads as null
-// instead of failing the whole text. Nesting depth is bounded only by memory.
+// instead of failing the whole text. Containers nest at most kMaxJsonDepth deep: deeper text
+// is unreadable, like malformed text, and is given up as soon as the limit is passed, so a
+// hostile text costs neither memory nor time. Real documents nest fewer than ten levels.
 #pragma once
 
 #include <optional>
@@ -12,7 +14,11 @@
 
 #include "model/JsonFields.h"
 
+#include <cstddef>
+
 namespace kestrin {
+
+inline constexpr std::size_t kMaxJsonDepth = 512;
 
 std::optional<Json> readJsonText(std::string_view text);
 

@@ -84,6 +84,8 @@ ApiResult<ServerSyncPayload> readProjectDataAnswer(std::string_view body,
     }
     payload.projects = listOrEmpty<Project>(member(*data, "projects"));
     payload.drawings = listOrEmpty<DrawingRecord>(member(*data, "drawings"));
+    for (DrawingRecord& drawing : payload.drawings)
+        drawing = withoutPhoneFields(std::move(drawing));
     return payload;
 }
 
@@ -101,6 +103,22 @@ DrawingAnnotationAnswer readDrawingAnnotationAnswer(std::string_view body) {
     return {readString(member(*drawing, "annotations_data")),
             decodeRealValue(member(*drawing, "scale_ratio")),
             decodeIntValue(member(*drawing, "revision"))};
+}
+
+std::optional<ClientError> drawingAnnotationRefusal(std::string_view body) {
+    constexpr const char* notSent = "The server did not send the drawing's markups";
+    const auto answer = objectBody(body);
+    if (!answer)
+        return ClientError::drawingMarkupsUnavailable("The server's answer could not be read");
+    if (!isSuccess(*answer)) {
+        auto error = readString(member(*answer, "error"));
+        return ClientError::drawingMarkupsUnavailable(error && !error->empty() ? std::move(*error)
+                                                                               : notSent);
+    }
+    if (objectMember(*answer, "drawing") == nullptr) {
+        return ClientError::drawingMarkupsUnavailable(notSent);
+    }
+    return std::nullopt;
 }
 
 ApiResult<std::monostate> readSaveAnnotationAnswer(std::string_view body) {

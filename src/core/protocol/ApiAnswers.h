@@ -70,6 +70,13 @@ struct DrawingAnnotationAnswer {
 // "success" true and a "drawing" object; never an error.
 DrawingAnnotationAnswer readDrawingAnnotationAnswer(std::string_view body);
 
+// Why an answer to the drawing-annotation request cannot stand for the server's current
+// markups: not a JSON object (-8 "The server's answer could not be read"), "success" not true
+// (-8 with the server's "error" text, else "The server did not send the drawing's markups"),
+// or no "drawing" object (-8, the latter text). None for a usable answer, also one whose drawing
+// has no document. A save merged without the server's markups would overwrite colleagues' work.
+std::optional<ClientError> drawingAnnotationRefusal(std::string_view body);
+
 // Saving annotations: accepted only when the body is an object with "success" true. A
 // refusal whose "conflict" is JSON true means the save's base revision is no longer the
 // server's (someone else saved since the fetch): -7, so the caller fetches, merges and saves

@@ -44,5 +44,14 @@ ClientError ClientError::failedToSaveAnnotations() {
 ClientError ClientError::saveConflict() {
     return make(-7, "The drawing was changed on the server meanwhile");
 }
+ClientError ClientError::drawingMarkupsUnavailable(std::string message) {
+    return make(-8, std::move(message));
+}
+ClientError ClientError::answerTooLarge() {
+    return make(-9, "The server's answer is too large.");
+}
+ClientError ClientError::blueprintTooLarge() {
+    return make(-10, "The blueprint is too large to download.");
+}
 
 }  // namespace kestrin::protocol

@@ -33,6 +33,14 @@ struct ClientError {
     // -7: the server refused a save because the drawing changed there after the fetch the
     // save was merged from; fetching, merging and saving again resolves it.
     static ClientError saveConflict();
+    // -8: the server's current markups of a drawing could not be had (an error page, "success"
+    // not true, no drawing in the answer); `message` is the server's own "error" text or
+    // "The server did not send the drawing's markups".
+    static ClientError drawingMarkupsUnavailable(std::string message);
+    // -9: an answer longer than the client reads; the request fails rather than fill memory.
+    static ClientError answerTooLarge();
+    // -10: a blueprint file larger than the app downloads.
+    static ClientError blueprintTooLarge();
 
     friend bool operator==(const ClientError&, const ClientError&) = default;
 };

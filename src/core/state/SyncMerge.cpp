@@ -24,6 +24,7 @@ const DrawingRecord* manifestRecordFor(const DrawingRecord& server,
 }
 
 DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone) {
+    server = withoutPhoneFields(std::move(server));
     server.localFilePath = phone.localFilePath;
     if (phone.syncState == StorageSyncState::modifiedOffline) {
         const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
@@ -55,7 +56,7 @@ std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>&
         if (const DrawingRecord* phone = manifestRecordFor(server, manifest)) {
             merged.push_back(mergedWithPhoneRecord(server, *phone));
         } else {
-            DrawingRecord fresh = server;
+            DrawingRecord fresh = withoutPhoneFields(server);
             fresh.baseServerAnnotationsData = fresh.annotationsData;
             merged.push_back(std::move(fresh));
         }

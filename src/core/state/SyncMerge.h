@@ -10,7 +10,8 @@
 namespace kestrin::state {
 
 // The new drawing list, in this order:
-// 1. Every server drawing, in the server's order, with its markups as the new merge base.
+// 1. Every server drawing, in the server's order, with its markups as the new merge base and
+//    none of the phone's own fields it may carry (withoutPhoneFields).
 //    When the manifest holds a record with the same id (ids above 0 only; the first such
 //    record), the server drawing takes that record's `localFilePath` and:
 //    - a `modifiedOffline` record keeps its state, and its markups become the three-way merge
