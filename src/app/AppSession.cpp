@@ -107,12 +107,16 @@ void AppSession::editorChanged() {
 
 void AppSession::saveEditorNow() {
     if (!editorDrawingKey_ || !editor_.loaded() || !editor_.unsavedChanges()) return;
+    viewModel_.keepPhoneSave(phoneSaveBuiltNow(), false);
+}
+
+DrawingRecord AppSession::phoneSaveBuiltNow() {
     autosave_.stop();
     ++immediateSaves_;
     const editor::EditorState& state = editor_.state();
     BuiltSave save = buildPhoneSave(state.drawing, state.allPagesAnnotations, state.scaleRatio);
     editor_.markSaved(save.record, std::move(save.pages));
-    viewModel_.keepPhoneSave(save.record, false);
+    return std::move(save.record);
 }
 
 void AppSession::startPhoneSave(bool announce) {
@@ -156,15 +160,11 @@ void AppSession::startPhoneSave(bool announce) {
 
 void AppSession::saveToCloud() {
     if (!editorDrawingKey_ || !editor_.loaded() || !viewModel_.activeDrawing()) return;
-    autosave_.stop();
-    ++immediateSaves_;
-    const editor::EditorState& state = editor_.state();
-    const DrawingRecord drawing = state.drawing;
-    const std::optional<double> scaleRatio = state.scaleRatio;
-    BuiltSave save = buildPhoneSave(drawing, state.allPagesAnnotations, scaleRatio);
-    editor_.markSaved(save.record, std::move(save.pages));
+    const DrawingRecord drawing = editor_.state().drawing;
+    const std::optional<double> scaleRatio = editor_.state().scaleRatio;
+    DrawingRecord saved = phoneSaveBuiltNow();
     // Runs on: the screen stays usable and the outcome arrives as a notice.
-    viewModel_.saveToCloud(drawing, save.record, scaleRatio);
+    viewModel_.saveToCloud(drawing, std::move(saved), scaleRatio);
 }
 
 void AppSession::closeEditor() {

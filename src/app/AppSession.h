@@ -53,6 +53,9 @@ private:
     // Builds the phone save's record on a worker and hands it to the view model; a save asked
     // for while one runs follows it, so saves land in the order they were made.
     void startPhoneSave(bool announce);
+    // The phone save of the editor's markups, built on this thread and marked as the editor's
+    // copy; any save still being built on a worker is dropped.
+    DrawingRecord phoneSaveBuiltNow();
     void saveToCloud();
     void closeEditor();
 

@@ -8,7 +8,7 @@
 
 #include "app/DrawingsViewModel.h"
 #include "app/PickedFileCopy.h"
-#include "model/AnnotationsEnvelope.h"
+#include "model/StoredMarkups.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/BlueprintFileNames.h"
@@ -36,11 +36,8 @@ constexpr int kUploadAttempts = 4;
 // The drawing's markups (as saved on the device) merged with the server's current document.
 state::CloudMerge mergeWithServer(const DrawingRecord& saved,
                                   const protocol::DrawingAnnotationAnswer& answer) {
-    const std::optional<std::string_view> local =
-        saved.annotationsData ? std::optional<std::string_view>(*saved.annotationsData)
-                              : std::nullopt;
     return state::mergeForCloudSave(saved, answer.annotationsData,
-                                    AnnotationsEnvelope::parse(local));
+                                    storedMarkups(saved.annotationsData));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "editor/SavedCopy.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/JsonFields.h"
+#include "model/StoredMarkups.h"
 #include "services/AppDefaults.h"
 #include "services/AppPaths.h"
 #include "services/DeviceStorage.h"
@@ -136,9 +137,7 @@ std::int64_t projectIdWord(const std::string& word) {
 
 // The drawing's own markups with `added` appended, page by page and kind by kind.
 PageMap withMarkupsOf(const DrawingRecord& drawing, PageMap added) {
-    const auto& data = drawing.annotationsData;
-    PageMap pages =
-        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    PageMap pages = storedMarkups(drawing.annotationsData);
     for (auto& [number, page] : added) {
         PageAnnotations& into = pages[number];
         const auto append = [](auto& to, auto& from) {
@@ -162,9 +161,7 @@ struct EditorCopy {
 
 EditorCopy editorCopyOf(const DrawingRecord& record) {
     editor::EditorState state = editor::makeEditorState(record);
-    const auto& data = record.annotationsData;
-    state.allPagesAnnotations =
-        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    state.allPagesAnnotations = storedMarkups(record.annotationsData);
     state.scaleRatio = record.scaleRatio;
     return EditorCopy{record, editor::savedCopyOfLoaded(state)};
 }

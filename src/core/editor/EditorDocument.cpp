@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/ElementAt.h"
-#include "model/AnnotationsEnvelope.h"
+#include "model/StoredMarkups.h"
 #include "render/BlueprintFiles.h"
 
 namespace kestrin::editor {
@@ -34,9 +34,7 @@ EditorState makeEditorState(const DrawingRecord& drawing) {
 }
 
 void loadDrawingData(EditorState& state, EditorHost& host) {
-    const auto& data = state.drawing.annotationsData;
-    state.allPagesAnnotations =
-        AnnotationsEnvelope::parse(data ? std::optional<std::string_view>(*data) : std::nullopt);
+    state.allPagesAnnotations = storedMarkups(state.drawing.annotationsData);
     state.scaleRatio = state.drawing.scaleRatio;
     if (!state.drawing.localFilePath) return;
     const std::string& path = *state.drawing.localFilePath;

@@ -1,20 +1,13 @@
 // Keeping the editor and the device's copy of its drawing in step.
 #include "editor/SavedCopy.h"
 
-#include <string_view>
 #include <utility>
 
-#include "model/AnnotationsEnvelope.h"
 #include "model/AnnotationsMerge.h"
+#include "model/StoredMarkups.h"
 
 namespace kestrin::editor {
 namespace {
-
-const PageAnnotations& pageOrEmpty(const PageMap& map, std::int64_t number) {
-    static const PageAnnotations empty;
-    const auto it = map.find(number);
-    return it == map.end() ? empty : it->second;
-}
 
 // Every page of `a` has its equal in `b`, an empty page matching a missing one.
 bool pagesCovered(const PageMap& a, const PageMap& b) {
@@ -22,11 +15,6 @@ bool pagesCovered(const PageMap& a, const PageMap& b) {
         if (page != pageOrEmpty(b, number)) return false;
     }
     return true;
-}
-
-PageMap parsed(const std::optional<std::string>& document) {
-    return AnnotationsEnvelope::parse(document ? std::optional<std::string_view>(*document)
-                                               : std::nullopt);
 }
 
 // The pages the merge looks at for one page of the editor: base and server cut down to it.
@@ -67,7 +55,7 @@ bool takeNewerRecord(EditorState& state, SavedCopy& saved, const DrawingRecord& 
     saved.scaleRatio = record.scaleRatio;
     if (record.annotationsData == saved.document) return false;
 
-    PageMap incoming = parsed(record.annotationsData);
+    PageMap incoming = storedMarkups(record.annotationsData);
     if (samePages(state.allPagesAnnotations, saved.pages)) {
         state.allPagesAnnotations = incoming;
     } else {

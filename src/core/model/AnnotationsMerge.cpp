@@ -117,13 +117,13 @@ std::vector<TextAnnotation> mergeTexts(const std::vector<TextAnnotation>& base,
     return merged;
 }
 
+}  // namespace
+
 const PageAnnotations& pageOrEmpty(const PageMap& map, std::int64_t number) {
     static const PageAnnotations empty;
     const auto it = map.find(number);
     return it == map.end() ? empty : it->second;
 }
-
-}  // namespace
 
 MergeResult AnnotationsEnvelope::threeWayMerge(const std::optional<std::string_view>& baseJson,
                                                const std::optional<std::string_view>& serverJson,

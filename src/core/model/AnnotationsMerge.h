@@ -6,6 +6,9 @@
 
 namespace kestrin {
 
+// The page of that number, or the empty page when the map has none.
+const PageAnnotations& pageOrEmpty(const PageMap& map, std::int64_t number);
+
 MergeResult mergePageMaps(const PageMap& baseMap, const PageMap& serverMap,
                           const PageMap& localPagesMap);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/AnnotationsEnvelope.h"
+#include "model/StoredMarkups.h"
 #include "state/SessionRules.h"
 
 namespace kestrin::state {
@@ -50,11 +51,8 @@ DrawingRecord recordAfterCloudSave(const DrawingRecord& current, const std::stri
     if (current.annotationsData == sentDocument) {
         return cloudSyncedRecord(current, mergedDocument, scaleRatio);
     }
-    const std::optional<std::string_view> newer =
-        current.annotationsData ? std::optional<std::string_view>(*current.annotationsData)
-                                : std::nullopt;
-    const MergeResult merge = AnnotationsEnvelope::threeWayMerge(sentDocument, mergedDocument,
-                                                                 AnnotationsEnvelope::parse(newer));
+    const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
+        sentDocument, mergedDocument, storedMarkups(current.annotationsData));
     DrawingRecord kept = current;
     kept.annotationsData = AnnotationsEnvelope::serialize(merge.merged);
     kept.baseServerAnnotationsData = mergedDocument;
