@@ -7,20 +7,19 @@
 #include "FakeEditorHost.h"
 #include "FuzzChecks.h"
 #include "RecordingContext.h"
-#include "editor/ChromeControls.h"
+#include "canvas/CanvasRenderer.h"
+#include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
-#include "editor/ElementCommands.h"
-#include "editor/Gestures.h"
-#include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
-#include "render/CanvasRenderer.h"
 
 namespace kestrin::fuzz {
 namespace {
 
+using editor::CanvasPoint;
 using editor::EditorState;
 using editor::PagePoint;
+namespace cmd = editor::command;
 
 constexpr editor::SizeValue kCanvas{1200, 900};
 constexpr std::size_t kMaxDragSteps = 12;
@@ -66,7 +65,7 @@ public:
                     "the undo history outgrew its limit");
         }
         render::RecordingContext cg;
-        render::drawCanvas(cg, state_, kCanvas);
+        canvas::drawCanvas(cg, state_, kCanvas);
         require(!cg.everUnbalanced() && cg.depth() == 0, "the canvas left saves unbalanced");
     }
 
@@ -88,8 +87,10 @@ private:
 
     editor::ViewTransform view() const { return editor::computeViewTransform(state_, kCanvas); }
 
+    void run(const editor::EditorCommand& command) { editor::apply(state_, host_, command); }
+
     // Mostly anywhere on or near the canvas; often on one of the current page's markups.
-    PagePoint point() {
+    CanvasPoint point() {
         if (in_.below(4) != 0) return {in_.number(), in_.number()};
         const PageAnnotations& page = editor::activePageView(state_);
         PagePoint at{0, 0};
@@ -113,15 +114,15 @@ private:
                 }
                 break;
         }
-        const PagePoint canvas = view().toCanvas(at);
+        const CanvasPoint canvas = view().toCanvas(at);
         return {canvas.x + static_cast<double>(in_.below(9)) - 4,
                 canvas.y + static_cast<double>(in_.below(9)) - 4};
     }
 
     void drag() {
         const std::size_t steps = 1 + in_.below(kMaxDragSteps);
-        std::optional<PagePoint> start;
-        PagePoint last;
+        std::optional<CanvasPoint> start;
+        CanvasPoint last;
         for (std::size_t i = 0; i < steps; ++i) {
             if (in_.below(8) == 0) {
                 host_.advanceClock(static_cast<double>(in_.below(5)) * 0.3);
@@ -129,57 +130,57 @@ private:
             }
             last = point();
             if (!start) start = last;
-            const editor::DragEvent event{*start, last, {last.x - start->x, last.y - start->y}};
-            editor::dragChanged(state_, host_, event, view());
+            run(cmd::DragMove{*start, last, kCanvas});
         }
         if (!start) return;
-        const editor::DragEvent end{*start, last, {last.x - start->x, last.y - start->y}};
-        editor::dragEnded(state_, host_, end, view());
+        run(cmd::DragEnd{*start, last, kCanvas});
     }
 
     void control() {
         switch (in_.below(6)) {
             case 0:
-                editor::chooseMoveControl(state_);
+                run(cmd::ChooseMove{});
                 break;
             case 1:
-                editor::toggleContinuousLine(state_);
+                run(cmd::ToggleContinuousLine{});
                 break;
             case 2:
-                editor::rotateView(state_);
+                run(cmd::RotateView{});
                 break;
             case 3:
-                editor::toggleFocusMode(state_);
+                run(cmd::ToggleFocusMode{});
                 break;
             case 4:
-                editor::toggleToolsMenu(state_);
+                run(cmd::ToggleToolsMenu{});
                 break;
             default:
-                editor::fitPage(state_);
+                run(cmd::FitPage{});
                 break;
         }
     }
 
     void textPrompt() {
         const std::size_t button = in_.below(3);
-        if (in_.flag()) state_.textPromptInput = in_.text(24);
-        if (button == 0)
-            editor::cancelTextPrompt(state_);
-        else
-            editor::commitTextPrompt(state_, host_, button == 1);
+        if (in_.flag()) run(cmd::TypeText{in_.text(24)});
+        if (button == 0) {
+            run(cmd::CancelText{});
+        } else {
+            run(cmd::CommitText{button == 1});
+        }
     }
 
     void scalePrompt() {
         const bool set = in_.flag();
         if (in_.flag()) {
-            state_.scaleMetersInput =
-                in_.flag() ? std::string(kScaleInputs[in_.below(std::size(kScaleInputs))])
-                           : in_.text(12);
+            run(cmd::TypeScale{in_.flag()
+                                   ? std::string(kScaleInputs[in_.below(std::size(kScaleInputs))])
+                                   : in_.text(12)});
         }
-        if (set)
-            editor::setScaleFromPrompt(state_, host_);
-        else
-            editor::cancelScalePrompt(state_);
+        if (set) {
+            run(cmd::SetScale{});
+        } else {
+            run(cmd::CancelScale{});
+        }
     }
 
     void step() {
@@ -192,54 +193,52 @@ private:
                 break;
             case 4: {
                 const std::size_t count = 1 + in_.below(4);
-                for (std::size_t i = 0; i < count; ++i) {
-                    editor::pinchChanged(state_, in_.number() / 256);
-                }
-                editor::pinchEnded(state_);
+                for (std::size_t i = 0; i < count; ++i) run(cmd::Pinch{in_.number() / 256});
+                run(cmd::PinchEnd{});
                 break;
             }
             case 5: {
                 const auto tools = allDrawingTools();
-                editor::chooseTool(state_, tools[in_.below(tools.size())]);
+                run(cmd::ChooseTool{tools[in_.below(tools.size())]});
                 break;
             }
             case 6: {
                 const auto& categories = PinCatalog::categories();
                 const auto& items = categories[in_.below(categories.size())].items;
-                editor::choosePinBaseType(state_, items[in_.below(items.size())].name);
+                run(cmd::ChoosePin{items[in_.below(items.size())].name});
                 break;
             }
             case 7:
-                editor::changePage(state_, host_, static_cast<std::int64_t>(in_.below(6)) - 1);
+                run(cmd::GoToPage{static_cast<std::int64_t>(in_.below(6)) - 1});
                 break;
             case 8:
-                editor::performUndo(state_, host_);
+                run(cmd::Undo{});
                 break;
             case 9:
-                editor::performRedo(state_, host_);
+                run(cmd::Redo{});
                 break;
             case 10:
-                editor::cloneControl(state_);
+                run(cmd::Clone{});
                 break;
             case 11:
-                editor::deleteSelectedElement(state_);
+                run(cmd::Delete{});
                 break;
             case 12:
-                editor::applyColorSelection(
-                    state_,
-                    in_.flag() ? std::string(kColors[in_.below(std::size(kColors))]) : in_.text(8));
+                run(cmd::ChooseColor{in_.flag()
+                                         ? std::string(kColors[in_.below(std::size(kColors))])
+                                         : in_.text(8)});
                 break;
             case 13:
-                editor::applyFillToggle(state_, host_, in_.flag());
+                run(cmd::SetFill{in_.flag()});
                 break;
             case 14:
-                editor::applyTextBorderToggle(state_, in_.flag());
+                run(cmd::SetBorder{in_.flag()});
                 break;
             case 15:
-                editor::applyLineWidth(state_, in_.number() / 8);
+                run(cmd::SetWidth{in_.number() / 8});
                 break;
             case 16:
-                editor::beginScaleCalibration(state_);
+                run(cmd::StartCalibration{});
                 break;
             case 17:
                 control();

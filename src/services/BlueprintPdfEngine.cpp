@@ -7,12 +7,12 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include "render/AnnotationPainter.h"
-#include "render/BlueprintFiles.h"
 #include "render/HexColor.h"
+#include "render/MarkupPainter.h"
 #include "services/PageSource.h"
 #include "services/QtGraphicsContext.h"
 #include "services/WholeWrite.h"
+#include "state/BlueprintFileNames.h"
 
 namespace kestrin::services {
 namespace {
@@ -73,18 +73,14 @@ int BlueprintPdfEngine::pageCount(const QString& filePath) {
     return PageSource(filePath).pageCount();
 }
 
-render::Color BlueprintPdfEngine::parseHexUIColor(std::string_view text) {
-    return render::parseHexColor(text);
-}
-
 void BlueprintPdfEngine::drawAnnotationsInCGContext(render::GraphicsContext& cg,
                                                     const PageAnnotations& annotations,
                                                     std::optional<double> scaleRatio) {
-    render::drawAnnotations(cg, annotations, scaleRatio);
+    render::drawMarkups(cg, annotations, render::MarkupLook::exported(scaleRatio));
 }
 
 QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
-    return QString::fromStdString(render::annotatedPdfFileName(drawingName.toStdString()));
+    return QString::fromStdString(state::annotatedPdfFileName(drawingName.toStdString()));
 }
 
 ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePath,

@@ -38,7 +38,6 @@ public:
     // opened), 1 for any other file.
     static int pageCount(const QString& filePath);
 
-    static render::Color parseHexUIColor(std::string_view text);
     static void drawAnnotationsInCGContext(render::GraphicsContext& cg,
                                            const PageAnnotations& annotations,
                                            std::optional<double> scaleRatio);

@@ -1,6 +1,6 @@
 #include "services/PageSource.h"
 
-#include "render/BlueprintFiles.h"
+#include "model/BlueprintPath.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -29,7 +29,7 @@ QSize pixelSize(QSizeF points, double density) {
 }  // namespace
 
 bool PageSource::isPdfPath(const QString& filePath) {
-    return render::isPdfPath(filePath.toStdString());
+    return kestrin::isPdfPath(filePath.toStdString());
 }
 
 PageSource::PageSource(const QString& filePath) : path_(filePath), isPdf_(isPdfPath(filePath)) {

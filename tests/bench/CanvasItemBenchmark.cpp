@@ -147,7 +147,7 @@ struct CanvasBench {
     }
 
     QPointF onCanvas(editor::PagePoint p) const {
-        const editor::PagePoint c =
+        const editor::CanvasPoint c =
             editor::computeViewTransform(controller.state(), {kCanvas.width(), kCanvas.height()})
                 .toCanvas(p);
         return {c.x, c.y};
@@ -161,10 +161,11 @@ struct CanvasBench {
 // range(0): the dragged element (shape, pin, text); range(1): 1 times the drag event too.
 void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
     CanvasBench canvas;
-    const char* const kinds[] = {"shape", "pin", "text"};
+    const editor::ElementKind kinds[] = {editor::ElementKind::shape, editor::ElementKind::pin,
+                                         editor::ElementKind::text};
     const editor::PagePoint on[] = {kOnShape, kOnPin, kOnText};
     const bool withEvent = bench.range(1) == 1;
-    bench.SetLabel(std::string(kinds[bench.range(0)]) +
+    bench.SetLabel(std::string(editor::elementKindName(kinds[bench.range(0)])) +
                    (withEvent ? " dragged, event + frame" : " dragged, frame"));
     canvas.controller.chooseTool("select");
     const QPointF start = canvas.onCanvas(on[bench.range(0)]);
@@ -172,7 +173,7 @@ void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
     const auto* selected = canvas.controller.state().selectedElement
                                ? &*canvas.controller.state().selectedElement
                                : nullptr;
-    if (selected == nullptr || selected->type != kinds[bench.range(0)]) {
+    if (selected == nullptr || selected->kind != kinds[bench.range(0)]) {
         bench.SkipWithError("the drag did not pick the element");
         return;
     }

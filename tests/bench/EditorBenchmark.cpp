@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "BenchApp.h"
+#include "app/editor/LayeredCanvasPainter.h"
+#include "canvas/CanvasRenderer.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorHost.h"
 #include "editor/Gestures.h"
@@ -24,8 +26,6 @@
 #include "editor/SavedCopy.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
-#include "render/CanvasRenderer.h"
-#include "services/LayeredCanvasPainter.h"
 #include "services/QtGraphicsContext.h"
 #include "services/QtTextMetrics.h"
 
@@ -175,8 +175,8 @@ void BM_DragEventOnLinePage(benchmark::State& bench) {
     EditorState state = editorOnPage({4000, 3000}, sheet.page);
     state.activeTool = DrawingTool::line;
     const editor::ViewTransform view = editor::computeViewTransform(state, kCanvas);
-    const PagePoint start = view.toCanvas(drag.start);
-    const PagePoint current = view.toCanvas(drag.current);
+    const editor::CanvasPoint start = view.toCanvas(drag.start);
+    const editor::CanvasPoint current = view.toCanvas(drag.current);
     const DragEvent event{start, current, {current.x - start.x, current.y - start.y}};
     editor::dragChanged(state, host, {start, start, {0, 0}}, view);
     editor::dragChanged(state, host, event, view);
@@ -271,16 +271,17 @@ PageAnnotations sheetOf5000() {
 
 // The busy sheet of 5,000 markups in the editor, with element 120 of the kind `bench.range(0)`
 // picks (shape, pin, text) selected, and the canvas image a frame is painted into.
-constexpr const char* kSelectableKinds[] = {"shape", "pin", "text"};
+constexpr editor::ElementKind kSelectableKinds[] = {
+    editor::ElementKind::shape, editor::ElementKind::pin, editor::ElementKind::text};
 
 EditorState busySheetWithSelection(benchmark::State& bench, const char* labelSuffix) {
     ensureBenchApp();
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
     state.activeTool = DrawingTool::select;
-    const char* const kind = kSelectableKinds[bench.range(0)];
+    const editor::ElementKind kind = kSelectableKinds[bench.range(0)];
     state.selectedElement = editor::SelectedElementRef{kind, 120};
-    bench.SetLabel(std::string(kind) + labelSuffix);
+    bench.SetLabel(std::string(editor::elementKindName(kind)) + labelSuffix);
     return state;
 }
 
@@ -296,7 +297,7 @@ void BM_CanvasFrame5000(benchmark::State& bench) {
         image.fill(Qt::white);
         QPainter painter(&image);
         services::QtGraphicsContext cg(painter);
-        render::drawCanvas(cg, state, kCanvas);
+        canvas::drawCanvas(cg, state, kCanvas);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -313,7 +314,7 @@ BENCHMARK(BM_CanvasFrame5000)
 void BM_CanvasFrameWhileDragging5000(benchmark::State& bench) {
     EditorState state = busySheetWithSelection(bench, " dragged");
     QImage image = canvasImage();
-    services::LayeredCanvasPainter layers;
+    app::LayeredCanvasPainter layers;
     const auto frame = [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -345,7 +346,7 @@ void BM_CanvasFrameWhilePanning5000(benchmark::State& bench) {
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
     QImage image = canvasImage();
-    services::LayeredCanvasPainter layers;
+    app::LayeredCanvasPainter layers;
     const auto frame = [&] {
         image.fill(Qt::white);
         QPainter painter(&image);

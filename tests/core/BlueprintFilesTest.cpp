@@ -1,9 +1,10 @@
 // Which files are PDFs and what an export is called.
 #include <gtest/gtest.h>
 
-#include "render/BlueprintFiles.h"
+#include "model/BlueprintPath.h"
+#include "state/BlueprintFileNames.h"
 
-namespace kestrin::render {
+namespace kestrin {
 namespace {
 
 TEST(BlueprintFiles, OnlyThePdfExtensionInAnyCaseMakesAPdf) {
@@ -16,10 +17,11 @@ TEST(BlueprintFiles, OnlyThePdfExtensionInAnyCaseMakesAPdf) {
 }
 
 TEST(BlueprintFiles, ExportNamesNeverHoldAPathSeparator) {
-    EXPECT_EQ(annotatedPdfFileName("Block A/Level 2: East"), "Block A_Level 2_ East_Annotated.pdf");
-    EXPECT_EQ(annotatedPdfFileName("../../etc"), ".._.._etc_Annotated.pdf");
-    EXPECT_EQ(annotatedPdfFileName(""), "_Annotated.pdf");
+    EXPECT_EQ(state::annotatedPdfFileName("Block A/Level 2: East"),
+              "Block A_Level 2_ East_Annotated.pdf");
+    EXPECT_EQ(state::annotatedPdfFileName("../../etc"), ".._.._etc_Annotated.pdf");
+    EXPECT_EQ(state::annotatedPdfFileName(""), "_Annotated.pdf");
 }
 
 }  // namespace
-}  // namespace kestrin::render
+}  // namespace kestrin

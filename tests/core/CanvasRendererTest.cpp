@@ -6,10 +6,11 @@
 
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
+#include "canvas/CanvasRenderer.h"
 #include "editor/EditorDocument.h"
-#include "render/CanvasRenderer.h"
 
-namespace kestrin::render {
+namespace kestrin::canvas {
+using render::RecordingContext;
 namespace {
 
 using editor::EditorState;
@@ -71,12 +72,12 @@ TEST_F(CanvasRendererTest, ASelectedTextLosesItsBorderAndIsOutlinedByMode) {
     RecordingContext plain = draw();
     EXPECT_EQ(count(plain, "strokeRoundedRect"), 1u) << "the border";
 
-    state.selectedElement = editor::SelectedElementRef{"text", 0};
+    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 0};
     RecordingContext moving = draw();
     // Only the selection outline remains, solid in move mode.
     EXPECT_EQ(count(moving, "strokeRoundedRect"), 1u);
     const auto dashes = moving.callsNamed("setLineDash");
-    EXPECT_TRUE(std::all_of(dashes.begin(), dashes.end(), [](const RecordedCall& c) {
+    EXPECT_TRUE(std::all_of(dashes.begin(), dashes.end(), [](const render::RecordedCall& c) {
         return c.numbers.size() <= 1;
     })) << moving.transcript();
 
@@ -84,7 +85,7 @@ TEST_F(CanvasRendererTest, ASelectedTextLosesItsBorderAndIsOutlinedByMode) {
     const RecordingContext resizing = draw();
     const auto dashed = resizing.callsNamed("setLineDash");
     EXPECT_TRUE(std::any_of(dashed.begin(), dashed.end(),
-                            [](const RecordedCall& c) { return c.numbers.size() >= 2; }));
+                            [](const render::RecordedCall& c) { return c.numbers.size() >= 2; }));
 }
 
 TEST_F(CanvasRendererTest, PinsWithoutACaptionShowOnlyTheirSymbol) {
@@ -112,7 +113,7 @@ TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
     page.shapes = {shape("rect", 0, 0, 10, 10)};
     editor::storePage(state, page);
     state.rotationAngle = 90;
-    state.selectedElement = editor::SelectedElementRef{"pin", 0};
+    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
     const RecordingContext cg = draw();
     const auto rotations = cg.callsNamed("rotate");
     ASSERT_EQ(rotations.size(), 2u) << cg.transcript();  // the text and the pin's outline
@@ -128,13 +129,36 @@ TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {
     state.dragStartCanvasPt = editor::PagePoint{200, 200};
     state.dragCurrentCanvasPt = editor::PagePoint{5, 5};
     const RecordingContext cg = draw();
-    EXPECT_EQ(count(cg, "closePath"), 2u) << "the filled and the stroked polygon";
-    EXPECT_EQ(count(cg, "fillPath"), 1u);
+    EXPECT_EQ(count(cg, "closePath"), 1u);
+    EXPECT_EQ(count(cg, "fillAndStrokePath"), 1u) << "the polygon, filled and outlined";
 
     state.dragCurrentCanvasPt = editor::PagePoint{400, 300};
     const RecordingContext line = draw();
     EXPECT_EQ(count(line, "closePath"), 0u);
     EXPECT_EQ(count(line, "strokePath"), 3u) << "two lines and the preview";
+}
+
+// The canvas draws markups with the export's painter: rulers carry their length, in metres
+// once the drawing has a scale, and a pin's caption sits on a plate of its colour.
+TEST_F(CanvasRendererTest, RulersReadTheirLengthAndPinsShowTheirColourAsInTheExport) {
+    PageAnnotations page;
+    page.shapes = {shape("ruler", 0, 0, 123.9, 0)};
+    PinAnnotation pin;
+    pin.type = "Smoke Detector 1";
+    pin.color = "#007aff";
+    page.pins = {pin};
+    editor::storePage(state, page);
+    struct Case {
+        std::optional<double> scale;
+        const char* label;
+    };
+    for (const auto& c : {Case{std::nullopt, "123 px"}, Case{50.0, "2.48 m"}}) {
+        state.scaleRatio = c.scale;
+        const auto texts = draw().callsNamed("drawText");
+        ASSERT_EQ(texts.size(), 3u);  // the ruler's label, the pin's symbol and caption
+        EXPECT_EQ(texts[0].text, c.label);
+        EXPECT_NE(texts[2].line.find("on 0 0.4784 1 0.85"), std::string::npos) << texts[2].line;
+    }
 }
 
 TEST_F(CanvasRendererTest, NonFiniteCoordinatesDrawWithoutCrashing) {
@@ -148,11 +172,12 @@ TEST_F(CanvasRendererTest, NonFiniteCoordinatesDrawWithoutCrashing) {
     page.pins = {pin};
     page.texts = {text};
     editor::storePage(state, page);
-    for (const char* type : {"shape", "pin", "text"}) {
-        state.selectedElement = editor::SelectedElementRef{type, 0};
+    for (const editor::ElementKind kind :
+         {editor::ElementKind::shape, editor::ElementKind::pin, editor::ElementKind::text}) {
+        state.selectedElement = editor::SelectedElementRef{kind, 0};
         draw();
     }
 }
 
 }  // namespace
-}  // namespace kestrin::render
+}  // namespace kestrin::canvas

@@ -45,14 +45,14 @@ TEST_F(ChromeTest, DerivedValuesFollowTheSelectionOrTheDefaults) {
     v = chromeValues(state);
     EXPECT_TRUE(v.cloneEnabled) << "shapes on the page";
 
-    state.selectedElement = SelectedElementRef{"shape", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     v = chromeValues(state);
     EXPECT_EQ(v.currentWidth, 2);
     EXPECT_TRUE(v.lineLike);
     EXPECT_TRUE(v.moveActive);
     EXPECT_TRUE(v.deleteEnabled);
 
-    state.selectedElement = SelectedElementRef{"text", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
     v = chromeValues(state);
     EXPECT_EQ(v.colorName, "Red") << "colours compare without case";
     EXPECT_EQ(v.currentWidth, 0) << "a text without a border";
@@ -114,7 +114,7 @@ TEST_F(ChromeTest, ContinuousModeFromASelectedRulerCountsMetres) {
     page.shapes = {shapeOf("ruler")};
     storePage(state, page);
     state.scaleRatio = 50;
-    state.selectedElement = SelectedElementRef{"shape", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     toggleContinuousLine(state);
     EXPECT_TRUE(state.continuousLineMode);
     EXPECT_EQ(state.lastLineEnd, (PagePoint{300, 400}));

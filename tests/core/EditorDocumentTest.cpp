@@ -94,20 +94,18 @@ TEST(EditorDocument, SelectedObjectsCheckTypeAndIndex) {
     page.pins.push_back(pinAt(3, 4));
     storePage(state, page);
 
-    state.selectedElement = SelectedElementRef{"shape", 1};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, 1};
     EXPECT_TRUE(selectedShapeObj(state));
     EXPECT_FALSE(selectedTextObj(state));
-    state.selectedElement = SelectedElementRef{"shape", 2};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, 2};
     EXPECT_FALSE(selectedShapeObj(state)) << "index equal to the count";
-    state.selectedElement = SelectedElementRef{"shape", -1};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, -1};
     EXPECT_FALSE(selectedShapeObj(state));
-    state.selectedElement = SelectedElementRef{"text", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
     EXPECT_TRUE(selectedTextObj(state));
     EXPECT_FALSE(selectedShapeObj(state));
-    state.selectedElement = SelectedElementRef{"pin", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     EXPECT_EQ(selectedPinObj(state)->x, 3);
-    state.selectedElement = SelectedElementRef{"photo", 0};
-    EXPECT_FALSE(selectedPinObj(state) || selectedShapeObj(state) || selectedTextObj(state));
 }
 
 TEST(EditorDocument, UndoKeepsTheFortyNewestSnapshotsAndRedoRestoresExactly) {
@@ -120,7 +118,7 @@ TEST(EditorDocument, UndoKeepsTheFortyNewestSnapshotsAndRedoRestoresExactly) {
     EXPECT_EQ(state.redoStack.size(), 40u);
 
     const PageAnnotations before = activePageAnnotations(state);
-    state.selectedElement = SelectedElementRef{"pin", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     performRedo(state, host);
     EXPECT_FALSE(state.selectedElement);
     performUndo(state, host);
@@ -131,7 +129,7 @@ TEST(EditorDocument, UndoKeepsTheFortyNewestSnapshotsAndRedoRestoresExactly) {
 
     // Empty stacks change nothing, the selection included.
     EditorState fresh = makeEditorState(drawingWith(std::nullopt));
-    fresh.selectedElement = SelectedElementRef{"pin", 0};
+    fresh.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     performUndo(fresh, host);
     performRedo(fresh, host);
     EXPECT_TRUE(fresh.selectedElement);
@@ -146,7 +144,7 @@ TEST(EditorDocument, UndoAcrossPagesRestoresEachSnapshotOnItsOwnPage) {
     ASSERT_TRUE(changePage(state, host, 2));
     addPin(state, 2);  // page 2
     ASSERT_TRUE(changePage(state, host, 3));
-    state.selectedElement = SelectedElementRef{"pin", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
 
     performUndo(state, host);  // the page 2 edit: goes to page 2 first
     EXPECT_EQ(state.currentPage, 2);
@@ -174,7 +172,7 @@ TEST(EditorDocument, PageChangesStayWithinTheDocumentAndClearTheSelection) {
     host.pdfPages = {{"/a.pdf", 2}};
     EditorState state = makeEditorState(drawingWith("/a.pdf"));
     loadDrawingData(state, host);
-    state.selectedElement = SelectedElementRef{"pin", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     state.activeTool = DrawingTool::ruler;
     EXPECT_FALSE(changePage(state, host, 0));
     EXPECT_FALSE(changePage(state, host, 3));

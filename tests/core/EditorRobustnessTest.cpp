@@ -5,6 +5,8 @@
 // history stays within its limit; the status line only ever shows well-formed messages.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -14,6 +16,7 @@
 #include "FakeEditorHost.h"
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
+#include "canvas/CanvasRenderer.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
@@ -23,7 +26,6 @@
 #include "editor/Manipulation.h"
 #include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
-#include "render/CanvasRenderer.h"
 
 namespace kestrin::editor {
 namespace {
@@ -246,7 +248,7 @@ private:
     ViewTransform view() const { return computeViewTransform(state_, kCanvas); }
 
     // Mostly on the canvas, often right on a markup, now and then far off it.
-    PagePoint canvasPoint() {
+    CanvasPoint canvasPoint() {
         const int kind = pick(0, 19);
         if (kind < 10) {
             return {std::uniform_real_distribution<double>(-50, 1250)(rng_),
@@ -290,7 +292,7 @@ private:
     // A drag is begun, moved and ended in separate steps, so anything else may happen while
     // it is in progress.
     void dragStep() {
-        const PagePoint p = canvasPoint();
+        const CanvasPoint p = canvasPoint();
         if (!dragging_ || pick(0, 3) == 0) {
             dragStart_ = coin() ? p : canvasPoint();
             dragging_ = true;
@@ -302,7 +304,7 @@ private:
             }
             return;
         }
-        const PagePoint at = pick(0, 4) == 0 ? dragStart_ : p;
+        const CanvasPoint at = pick(0, 4) == 0 ? dragStart_ : p;
         if (coin()) {
             note("drag moves");
             dragChanged(state_, host_, event(at), view());
@@ -313,7 +315,7 @@ private:
         }
     }
 
-    DragEvent event(PagePoint at) const {
+    DragEvent event(CanvasPoint at) const {
         return {dragStart_, at, {at.x - dragStart_.x, at.y - dragStart_.y}};
     }
 
@@ -322,7 +324,7 @@ private:
         note("tap");
         dragStart_ = canvasPoint();
         dragChanged(state_, host_, event(dragStart_), view());
-        const PagePoint end = coin() ? dragStart_ : canvasPoint();
+        const CanvasPoint end = coin() ? dragStart_ : canvasPoint();
         if (end.x != dragStart_.x) dragChanged(state_, host_, event(end), view());
         dragEnded(state_, host_, event(end), view());
         dragging_ = false;
@@ -344,7 +346,7 @@ private:
         note("join lines");
         chooseTool(state_, DrawingTool::line);
         dragStart_ = view().toCanvas({from.x2, from.y2});
-        const PagePoint end = view().toCanvas({to.x, to.y});
+        const CanvasPoint end = view().toCanvas({to.x, to.y});
         dragChanged(state_, host_, event(dragStart_), view());
         dragChanged(state_, host_, event(end), view());
         dragEnded(state_, host_, event(end), view());
@@ -403,10 +405,12 @@ private:
     }
 
     void staleSelection() {
-        const std::string type = anyOf(rng_, {"shape", "pin", "text", "photo", ""});
+        const ElementKind kind =
+            std::array{ElementKind::shape, ElementKind::pin,
+                       ElementKind::text}[static_cast<std::size_t>(pick(0, 2))];
         const std::int64_t index = anyIndex();
-        note("select " + type + " " + std::to_string(index));
-        state_.selectedElement = SelectedElementRef{type, index};
+        note("select " + std::string(elementKindName(kind)) + " " + std::to_string(index));
+        state_.selectedElement = SelectedElementRef{kind, index};
         state_.selectionManipMode = allSelectionManipModes()[static_cast<std::size_t>(pick(0, 2))];
     }
 
@@ -498,14 +502,14 @@ private:
     testing::FakeEditorHost host_;
     EditorState state_;  // after host_: the long press holds a reference to it
     bool dragging_ = false;
-    PagePoint dragStart_;
+    CanvasPoint dragStart_;
     std::vector<std::string> log_;
 };
 
 // Empty when the state holds; otherwise what is wrong.
 std::string brokenInvariant(const EditorState& state) {
     render::RecordingContext cg;
-    render::drawCanvas(cg, state, kCanvas);
+    canvas::drawCanvas(cg, state, kCanvas);
     if (cg.everUnbalanced()) return "a restore without its save";
     if (cg.depth() != 0) return "saves left open: " + std::to_string(cg.depth());
 
@@ -590,7 +594,7 @@ TEST(EditorRobustnessTest, ResizingATextWithoutAFiniteAnchorKeepsItsSize) {
     PageAnnotations page;
     page.texts.push_back(text(kNaN, 100, "lost", 16));
     storePage(state, page);
-    state.selectedElement = SelectedElementRef{"text", 0};
+    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
     state.selectionManipMode = SelectionManipMode::resize;
     captureInitialSelectedSnapshot(state);
 

@@ -29,8 +29,8 @@ protected:
     }
 
     PageAnnotations page() const { return activePageAnnotations(state); }
-    void select(const char* type, std::int64_t index) {
-        state.selectedElement = SelectedElementRef{type, index};
+    void select(ElementKind kind, std::int64_t index) {
+        state.selectedElement = SelectedElementRef{kind, index};
     }
 
     testing::FakeEditorHost host;
@@ -57,37 +57,37 @@ TEST_F(ElementCommandsTest, WithNothingSelectedOnlyTheDefaultsChange) {
 }
 
 TEST_F(ElementCommandsTest, ColourAppliesToTheSelectionAndATextsBorder) {
-    select("text", 0);
+    select(ElementKind::text, 0);
     applyColorSelection(state, "#34c759");
     EXPECT_EQ(page().texts[0].color, "#34c759");
     EXPECT_EQ(page().texts[0].borderColor, "#34c759");
-    select("pin", 0);
+    select(ElementKind::pin, 0);
     applyColorSelection(state, "#007aff");
     EXPECT_EQ(page().pins[0].color, "#007aff");
-    select("shape", 1);
+    select(ElementKind::shape, 1);
     applyColorSelection(state, "#ff9500");
     EXPECT_EQ(page().shapes[1].color, "#ff9500");
     EXPECT_EQ(state.undoStack.size(), 3u);
 }
 
 TEST_F(ElementCommandsTest, FillAndBorderFollowTheKindOfSelection) {
-    select("text", 0);
+    select(ElementKind::text, 0);
     applyFillToggle(state, host, true);
     EXPECT_EQ(page().texts[0].bgColor, "#ffffff");
     applyFillToggle(state, host, false);
     EXPECT_EQ(page().texts[0].bgColor, "transparent");
 
-    select("pin", 0);
+    select(ElementKind::pin, 0);
     state.redoStack.push_back({1, PageAnnotations{}});
     const PageAnnotations before = page();
     applyFillToggle(state, host, true);
     EXPECT_EQ(page(), before);
     EXPECT_TRUE(state.redoStack.empty()) << "the snapshot empties redo even when nothing changes";
 
-    select("shape", 1);
+    select(ElementKind::shape, 1);
     applyFillToggle(state, host, true);
     EXPECT_TRUE(page().shapes[1].fill);
-    select("shape", 0);
+    select(ElementKind::shape, 0);
     applyFillToggle(state, host, true);
     EXPECT_TRUE(page().shapes[0].fill) << "a line that closes no ring is only flagged";
     EXPECT_EQ(page().shapes.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(ElementCommandsTest, FillAndBorderFollowTheKindOfSelection) {
     applyTextBorderToggle(state, false);
     EXPECT_FALSE(state.textHasBorder);
     EXPECT_EQ(state.undoStack.size(), undos) << "no snapshot without a text selected";
-    select("text", 0);
+    select(ElementKind::text, 0);
     applyTextBorderToggle(state, false);
     EXPECT_FALSE(page().texts[0].hasBorder);
     EXPECT_EQ(state.undoStack.size(), undos + 1);
@@ -110,7 +110,7 @@ TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
     p.shapes = {line(0, 0, 200, 0), line(10, 300, 60, 320, "rect"), line(200, 0, 100, 200),
                 closing};
     storePage(state, p);
-    select("shape", 3);
+    select(ElementKind::shape, 3);
     state.selectionManipMode = SelectionManipMode::rotate;
     host.userId = 9;
     applyFillToggle(state, host, true);
@@ -130,7 +130,7 @@ TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
     EXPECT_EQ(polygon.y, 0);
     EXPECT_EQ(polygon.x2, 200);
     EXPECT_EQ(polygon.y2, 200);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 1}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 1}));
     EXPECT_EQ(state.selectionManipMode, SelectionManipMode::rotate);
 
     performUndo(state, host);
@@ -138,7 +138,7 @@ TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
 }
 
 TEST_F(ElementCommandsTest, LineWidthOfZeroRemovesATextBorderAndSparesShapes) {
-    select("text", 0);
+    select(ElementKind::text, 0);
     const double width = page().texts[0].borderWidth;
     applyLineWidth(state, 0);
     EXPECT_FALSE(page().texts[0].hasBorder);
@@ -149,7 +149,7 @@ TEST_F(ElementCommandsTest, LineWidthOfZeroRemovesATextBorderAndSparesShapes) {
     EXPECT_TRUE(page().texts[0].hasBorder);
     EXPECT_EQ(page().texts[0].borderWidth, 10);
 
-    select("shape", 0);
+    select(ElementKind::shape, 0);
     const PageAnnotations before = page();
     const std::size_t undos = state.undoStack.size();
     applyLineWidth(state, 0);
@@ -160,7 +160,7 @@ TEST_F(ElementCommandsTest, LineWidthOfZeroRemovesATextBorderAndSparesShapes) {
 }
 
 TEST_F(ElementCommandsTest, RepeatedClonesFormAnEvenRow) {
-    select("shape", 0);  // the only line, 0 to 100
+    select(ElementKind::shape, 0);  // the only line, 0 to 100
     for (int i = 0; i < 3; ++i) cloneSelectedElement(state);
     const auto shapes = page().shapes;
     ASSERT_EQ(shapes.size(), 5u);
@@ -168,9 +168,9 @@ TEST_F(ElementCommandsTest, RepeatedClonesFormAnEvenRow) {
     EXPECT_EQ(shapes[3].x, 248);
     EXPECT_EQ(shapes[4].x, 372);
     EXPECT_EQ(shapes[4].y, 0);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 4}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 4}));
 
-    select("shape", 1);  // a 10-wide rect, the first of its type
+    select(ElementKind::shape, 1);  // a 10-wide rect, the first of its type
     cloneSelectedElement(state);
     EXPECT_EQ(page().shapes.back().x, 44);
 }
@@ -189,18 +189,18 @@ TEST_F(ElementCommandsTest, CloneStepsFromThePreviousCopy) {
             line(500 + c.previousDx, 500 + c.previousDy, 600 + c.previousDx, 500 + c.previousDy),
             line(500, 500, 600, 500)};
         storePage(fresh, p);
-        fresh.selectedElement = SelectedElementRef{"shape", 1};
+        fresh.selectedElement = SelectedElementRef{ElementKind::shape, 1};
         cloneSelectedElement(fresh);
         const ShapeAnnotation copy = activePageAnnotations(fresh).shapes.back();
         EXPECT_DOUBLE_EQ(copy.x, 500 + c.stepX);
         EXPECT_DOUBLE_EQ(copy.y, 500 + c.stepY);
     }
 
-    select("pin", 0);
+    select(ElementKind::pin, 0);
     cloneSelectedElement(state);
     EXPECT_EQ(page().pins.back().x, 48);
     EXPECT_EQ(page().pins.back().type, "Standard Pin 1");
-    select("text", 0);
+    select(ElementKind::text, 0);
     cloneSelectedElement(state);
     EXPECT_EQ(page().texts.back().x, 60);
 }
@@ -212,13 +212,13 @@ TEST_F(ElementCommandsTest, PenStrokesCloneWithTheirPoints) {
     PageAnnotations p = page();
     p.shapes.push_back(pen);
     storePage(state, p);
-    select("shape", 2);
+    select(ElementKind::shape, 2);
     cloneSelectedElement(state);
     EXPECT_EQ(*page().shapes.back().points, (std::vector<Point2D>{{54, 10}, {64, 30}}));
 }
 
 TEST_F(ElementCommandsTest, DeleteRemovesOnlyAValidIndexAndAlwaysClearsTheSelection) {
-    select("shape", 0);
+    select(ElementKind::shape, 0);
     state.smartAlignmentGuide = SmartAlignmentGuide{};
     deleteSelectedElement(state);
     EXPECT_EQ(page().shapes.size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(ElementCommandsTest, DeleteRemovesOnlyAValidIndexAndAlwaysClearsTheSelect
     EXPECT_FALSE(state.selectedElement);
     EXPECT_FALSE(state.smartAlignmentGuide);
 
-    select("pin", 9);
+    select(ElementKind::pin, 9);
     const PageAnnotations before = page();
     deleteSelectedElement(state);
     EXPECT_EQ(page(), before);

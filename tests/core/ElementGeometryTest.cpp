@@ -13,6 +13,7 @@
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
 #include "editor/ElementGeometry.h"
+#include "render/MarkupBoxes.h"
 
 namespace kestrin::editor {
 namespace {
@@ -90,7 +91,8 @@ void expectGeometryNear(const ElementGeometry& actual, const ElementGeometry& ex
 }
 
 std::string describe(const std::optional<SelectedElementRef>& ref) {
-    return ref ? ref->type + " " + std::to_string(ref->index) : "none";
+    return ref ? std::string(elementKindName(ref->kind)) + " " + std::to_string(ref->index)
+               : "none";
 }
 
 TEST(TextWorldRect, PadsTheMeasuredLinesAroundTheBaselineOfTheFirst) {
@@ -114,13 +116,13 @@ TEST(TextWorldRect, PadsTheMeasuredLinesAroundTheBaselineOfTheFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineMeasurer measurer;
-        expectRectNear(computeTextWorldRect(c.text, measurer), c.expected);
+        expectRectNear(render::textBox(c.text, measurer), c.expected);
     }
 }
 
 TEST(TextWorldRect, MeasuresEachNonEmptyLineInTheBoldFontOfItsSize) {
     LineMeasurer measurer;
-    computeTextWorldRect(label("ab\n\nabcd", 4, 0, 0), measurer);
+    render::textBox(label("ab\n\nabcd", 4, 0, 0), measurer);
     const std::vector<std::pair<std::string, Font>> expected{{"ab", Font{8, FontWeight::bold}},
                                                              {"abcd", Font{8, FontWeight::bold}}};
     EXPECT_EQ(measurer.asked, expected);
@@ -154,17 +156,23 @@ TEST_F(ElementGeometryOnPage, GivesCentreAndHalfExtentsOfEachKind) {
         ElementGeometry expected;
     };
     const Case cases[] = {
-        {"horizontal line is never thinner than 28", {"shape", 0}, {50, 50, 50, 14}},
-        {"rectangle drawn from its lower right corner", {"shape", 1}, {150, 200, 50, 100}},
-        {"pen stroke by the box of its points", {"shape", 2}, {320, 425, 20, 35}},
-        {"tiny polygon grows to the minimum", {"shape", 3}, {11, 11, 14, 14}},
-        {"pen stroke without points keeps its stored corners", {"shape", 4}, {0, 0, 14, 14}},
-        {"points of a rectangle play no part", {"shape", 5}, {20, 20, 20, 20}},
-        {"pin with an empty caption is as wide as its symbol", {"pin", 0}, {100, 91.5, 18, 25.5}},
+        {"horizontal line is never thinner than 28", {ElementKind::shape, 0}, {50, 50, 50, 14}},
+        {"rectangle drawn from its lower right corner",
+         {ElementKind::shape, 1},
+         {150, 200, 50, 100}},
+        {"pen stroke by the box of its points", {ElementKind::shape, 2}, {320, 425, 20, 35}},
+        {"tiny polygon grows to the minimum", {ElementKind::shape, 3}, {11, 11, 14, 14}},
+        {"pen stroke without points keeps its stored corners",
+         {ElementKind::shape, 4},
+         {0, 0, 14, 14}},
+        {"points of a rectangle play no part", {ElementKind::shape, 5}, {20, 20, 20, 20}},
+        {"pin with an empty caption is as wide as its symbol",
+         {ElementKind::pin, 0},
+         {100, 91.5, 18, 25.5}},
         // Caption 10 characters at size 20: 120 wide, so half of it plus 8·k beats 18·k.
-        {"pin with a long caption at scale 2", {"pin", 1}, {0, -17, 76, 51}},
-        {"pin scale below 0.5 counts as 0.5", {"pin", 2}, {10, 5.75, 9, 12.75}},
-        {"text by the centre of its box", {"text", 0}, {124, 205.8, 33, 27.4}},
+        {"pin with a long caption at scale 2", {ElementKind::pin, 1}, {0, -17, 76, 51}},
+        {"pin scale below 0.5 counts as 0.5", {ElementKind::pin, 2}, {10, 5.75, 9, 12.75}},
+        {"text by the centre of its box", {ElementKind::text, 0}, {124, 205.8, 33, 27.4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +183,7 @@ TEST_F(ElementGeometryOnPage, GivesCentreAndHalfExtentsOfEachKind) {
 }
 
 TEST_F(ElementGeometryOnPage, MeasuresThePinCaptionInBoldAtTenTimesItsScale) {
-    getElementGeometry(page, {"pin", 1}, measurer);
+    getElementGeometry(page, {ElementKind::pin, 1}, measurer);
     const std::vector<std::pair<std::string, Font>> expected{
         {"ABCDEFGHIJ", Font{20, FontWeight::bold}}};
     EXPECT_EQ(measurer.asked, expected);
@@ -184,15 +192,12 @@ TEST_F(ElementGeometryOnPage, MeasuresThePinCaptionInBoldAtTenTimesItsScale) {
 TEST_F(ElementGeometryOnPage, NamesNothingOutsideTheLists) {
     const auto shapeCount = static_cast<std::int64_t>(page.shapes.size());
     const SelectedElementRef refs[] = {
-        {"shape", shapeCount},
-        {"shape", -1},
-        {"pin", 3},
-        {"text", 1},
-        {"photo", 0},
-        {"Shape", 0},
-        {"", 0},
-        {"shape", std::numeric_limits<std::int64_t>::max()},
-        {"pin", std::numeric_limits<std::int64_t>::min()},
+        {ElementKind::shape, shapeCount},
+        {ElementKind::shape, -1},
+        {ElementKind::pin, 3},
+        {ElementKind::text, 1},
+        {ElementKind::shape, std::numeric_limits<std::int64_t>::max()},
+        {ElementKind::pin, std::numeric_limits<std::int64_t>::min()},
     };
     for (const SelectedElementRef& ref : refs) {
         EXPECT_FALSE(getElementGeometry(page, ref, measurer).has_value()) << describe(ref);
@@ -236,10 +241,12 @@ TEST(FindElementAt, PinsBeatTextsBeatShapesAndTheLastDrawnWins) {
         std::optional<SelectedElementRef> expected;
     };
     const Case cases[] = {
-        {"two pins and everything else under the touch", {100, 100}, SelectedElementRef{"pin", 1}},
-        {"text over both shapes", {45, 75}, SelectedElementRef{"text", 0}},
-        {"inside both shapes", {140, 140}, SelectedElementRef{"shape", 1}},
-        {"inside the first shape only", {190, 190}, SelectedElementRef{"shape", 0}},
+        {"two pins and everything else under the touch",
+         {100, 100},
+         SelectedElementRef{ElementKind::pin, 1}},
+        {"text over both shapes", {45, 75}, SelectedElementRef{ElementKind::text, 0}},
+        {"inside both shapes", {140, 140}, SelectedElementRef{ElementKind::shape, 1}},
+        {"inside the first shape only", {190, 190}, SelectedElementRef{ElementKind::shape, 0}},
         {"on a photo", {300, 300}, std::nullopt},
     };
     LineMeasurer measurer;
@@ -252,7 +259,7 @@ TEST(FindElementAt, TextReachIncludesLeftAndTopEdgesOnly) {
     PageAnnotations page;
     page.texts = {label("two\nlines", 25, 100, 100)};
     LineMeasurer measurer;
-    const Rect r = computeTextWorldRect(page.texts[0], measurer);
+    const Rect r = render::textBox(page.texts[0], measurer);
     const double left = r.x - 10;
     const double right = r.x + r.width + 10;
     const double top = r.y - 10;
@@ -339,8 +346,8 @@ TEST(FindElementAt, ElementsWithCoordinatesThatAreNotFiniteAreNeverHit) {
             EXPECT_EQ(findElementAt(c.page, p, measurer), std::nullopt) << p.x << ", " << p.y;
         }
         // The geometry exists (the index is valid) but cannot be mistaken for a place.
-        for (const char* type : {"shape", "pin", "text"}) {
-            const auto geometry = getElementGeometry(c.page, {type, 0}, measurer);
+        for (const ElementKind kind : {ElementKind::shape, ElementKind::pin, ElementKind::text}) {
+            const auto geometry = getElementGeometry(c.page, {kind, 0}, measurer);
             if (geometry) {
                 EXPECT_FALSE(std::isfinite(geometry->cx) && std::isfinite(geometry->cy) &&
                              std::isfinite(geometry->halfW) && std::isfinite(geometry->halfH));
@@ -365,16 +372,17 @@ TEST(FindElementAt, HugeCoordinatesNeitherOverflowNorGoMissing) {
     page.shapes = {shape("rect", -big, -big, big, big), shape("line", big, big, big, big)};
     LineMeasurer measurer;
 
-    const auto whole = getElementGeometry(page, {"shape", 0}, measurer);
+    const auto whole = getElementGeometry(page, {ElementKind::shape, 0}, measurer);
     ASSERT_TRUE(whole.has_value());
     expectGeometryNear(*whole, {0, 0, big, big});
-    const auto corner = getElementGeometry(page, {"shape", 1}, measurer);
+    const auto corner = getElementGeometry(page, {ElementKind::shape, 1}, measurer);
     ASSERT_TRUE(corner.has_value());
     EXPECT_EQ(corner->cx, big);
     EXPECT_EQ(corner->cy, big);
 
-    EXPECT_EQ(findElementAt(page, {0, 0}, measurer), (SelectedElementRef{"shape", 0}));
-    EXPECT_EQ(findElementAt(page, {big, big}, measurer), (SelectedElementRef{"shape", 1}));
+    EXPECT_EQ(findElementAt(page, {0, 0}, measurer), (SelectedElementRef{ElementKind::shape, 0}));
+    EXPECT_EQ(findElementAt(page, {big, big}, measurer),
+              (SelectedElementRef{ElementKind::shape, 1}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The drag and pinch gestures for each tool, driven event by event with a manual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FakeEditorHost.h"
 #include "MarkupBuilders.h"
 #include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
+#include "editor/ShapeInProgress.h"
 
 namespace kestrin::editor {
 namespace {
@@ -16,17 +19,17 @@ protected:
     GesturesTest() : state(makeEditorState(DrawingRecord{})) { host.userId = 3; }
 
     // One drag through `points` (canvas points), with `wait` seconds after the first.
-    void drag(std::vector<PagePoint> points, double wait = 0) {
-        const PagePoint start = points.front();
+    void drag(std::vector<CanvasPoint> points, double wait = 0) {
+        const CanvasPoint start = points.front();
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const PagePoint p = points[i];
+            const CanvasPoint p = points[i];
             dragChanged(state, host, {start, p, {p.x - start.x, p.y - start.y}}, view);
             if (i == 0 && wait > 0) host.advanceClock(wait);
         }
-        const PagePoint end = points.back();
+        const CanvasPoint end = points.back();
         dragEnded(state, host, {start, end, {end.x - start.x, end.y - start.y}}, view);
     }
-    void tap(PagePoint p) { drag({p}); }
+    void tap(CanvasPoint p) { drag({p}); }
     PageAnnotations page() const { return activePageAnnotations(state); }
 
     testing::FakeEditorHost host;
@@ -45,7 +48,7 @@ TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
     EXPECT_EQ(state.lastPanOffset, (SizeValue{30, 40}));
 
     tap({150, 100});
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 0}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
     EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
     tap({150, 100});
     EXPECT_EQ(state.selectionManipMode, SelectionManipMode::resize);
@@ -83,7 +86,7 @@ TEST_F(GesturesTest, LongPressOnATextOpensItForEditing) {
     state.editingTextIndex.reset();
     state.selectedElement.reset();
     // Moving past the slop before the delay cancels it.
-    const PagePoint start{110, 95};
+    const CanvasPoint start{110, 95};
     dragChanged(state, host, {start, start, {0, 0}}, view);
     dragChanged(state, host, {start, {140, 95}, {30, 0}}, view);
     host.advanceClock(2);
@@ -104,12 +107,12 @@ TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
     EXPECT_EQ(page().pins[2].type, "Standard Pin 3");
     EXPECT_EQ(page().pins[2].baseType, "Standard Pin");
     EXPECT_EQ(page().pins[2].userId, 3);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 2}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 2}));
 
     state.selectedElement.reset();
     tap({10, 10});
     EXPECT_EQ(page().pins.size(), 3u);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 1}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 1}));
 
     state.selectedElement.reset();
     drag({{700, 700}, {800, 820}});
@@ -131,7 +134,7 @@ TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     EXPECT_EQ(page().shapes.back().x, 200);
     EXPECT_EQ(page().shapes.back().y, 0);
     EXPECT_EQ(page().shapes.back().color, "#007aff");
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 2}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 2}));
     performUndo(state, host);
 
     // From the far end of the second line back to the start of the first closes a triangle.
@@ -140,7 +143,7 @@ TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].type, "polygon");
     EXPECT_EQ(shapes[0].points->size(), 3u);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"shape", 0}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
 }
 
 TEST_F(GesturesTest, ContinuousRulersChainAndCalibrationMeasuresInstead) {
@@ -182,7 +185,71 @@ TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
     EXPECT_EQ(page().pins.size(), 1u);
     tap({900, 900});
     EXPECT_EQ(page().pins.size(), 1u) << "a tap with the eraser only selects";
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"pin", 0}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
+}
+
+// The canvas previews previewShape while the finger moves; the drag's end commits exactly that
+// shape, snapped, closed into a polygon or left straight alike.
+TEST_F(GesturesTest, WhatThePreviewShowsIsWhatTheDragCommits) {
+    struct Case {
+        const char* name;
+        DrawingTool tool;
+        bool calibrating;
+        std::vector<CanvasPoint> points;
+        const char* committedType;
+    };
+    const std::vector<Case> cases = {
+        {"line snapping to a line end", DrawingTool::line, false, {{300, 300}, {205, 105}}, "line"},
+        {"line closing the chain", DrawingTool::line, false, {{100, 200}, {100, 100}}, "polygon"},
+        {"line while calibrating", DrawingTool::line, true, {{300, 300}, {205, 105}}, "line"},
+        {"arrow", DrawingTool::arrow, false, {{300, 300}, {205, 105}}, "arrow"},
+        {"ruler", DrawingTool::ruler, false, {{300, 300}, {400, 320}}, "ruler"},
+        {"rect", DrawingTool::rect, false, {{300, 300}, {400, 380}}, "rect"},
+        {"circle", DrawingTool::circle, false, {{300, 300}, {340, 380}}, "circle"},
+        {"triangle", DrawingTool::triangle, false, {{300, 300}, {360, 330}}, "triangle"},
+        {"pen", DrawingTool::pen, false, {{300, 300}, {320, 340}, {360, 330}}, "pen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = makeEditorState(DrawingRecord{});
+        PageAnnotations p;
+        p.shapes = {line(100, 100, 200, 100), line(200, 100, 200, 200), line(200, 200, 100, 200)};
+        storePage(state, p);
+        state.activeTool = c.tool;
+        state.isCalibratingScale = c.calibrating;
+        state.drawColorHex = "#34c759";
+        state.fillShape = true;
+        const CanvasPoint start = c.points.front();
+        for (const CanvasPoint at : c.points) {
+            dragChanged(state, host, {start, at, {at.x - start.x, at.y - start.y}}, view);
+        }
+        const auto preview = previewShape(state);
+        ASSERT_TRUE(preview);
+        const CanvasPoint end = c.points.back();
+        dragEnded(state, host, {start, end, {end.x - start.x, end.y - start.y}}, view);
+
+        const auto& shapes = page().shapes;
+        ASSERT_FALSE(shapes.empty());
+        ShapeAnnotation committed = shapes.back();
+        EXPECT_EQ(committed.type, c.committedType);
+        EXPECT_EQ(committed.userId, 3);
+        committed.userId.reset();
+        EXPECT_EQ(committed, preview->shape);
+        EXPECT_EQ(shapes.size(), 4 - preview->replacedShapes.size());
+    }
+
+    // A calibration ruler measures the previewed length instead of landing on the page.
+    state = makeEditorState(DrawingRecord{});
+    state.activeTool = DrawingTool::ruler;
+    state.isCalibratingScale = true;
+    dragChanged(state, host, {{0, 0}, {30, 40}, {30, 40}}, view);
+    const auto ruler = previewShape(state);
+    ASSERT_TRUE(ruler);
+    dragEnded(state, host, {{0, 0}, {30, 40}, {30, 40}}, view);
+    EXPECT_TRUE(page().shapes.empty());
+    EXPECT_TRUE(state.showScalePrompt);
+    EXPECT_DOUBLE_EQ(state.pendingScalePxDist, std::hypot(ruler->shape.x2 - ruler->shape.x,
+                                                          ruler->shape.y2 - ruler->shape.y));
 }
 
 TEST_F(GesturesTest, TextToolOpensThePromptWhereTheFingerLifts) {

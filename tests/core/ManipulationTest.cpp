@@ -6,6 +6,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/Manipulation.h"
 #include "model/AnnotationsEnvelope.h"
+#include "render/MarkupBoxes.h"
 
 namespace kestrin::editor {
 namespace {
@@ -24,10 +25,10 @@ class ManipulationTest : public ::testing::Test {
 protected:
     ManipulationTest() : state(makeEditorState(DrawingRecord{})) {}
 
-    void select(PageAnnotations page, const char* type, std::int64_t index,
+    void select(PageAnnotations page, ElementKind kind, std::int64_t index,
                 SelectionManipMode mode) {
         storePage(state, std::move(page));
-        state.selectedElement = SelectedElementRef{type, index};
+        state.selectedElement = SelectedElementRef{kind, index};
         state.selectionManipMode = mode;
         captureInitialSelectedSnapshot(state);
     }
@@ -52,12 +53,12 @@ TEST_F(ManipulationTest, MovingFollowsTheWholeDisplacementFromTheSnapshot) {
     polygon.x2 = 200;
     polygon.y2 = 180;
     p.shapes = {rect(0, 0, 50, 40), polygon};
-    select(p, "shape", 0, SelectionManipMode::move);
+    select(p, ElementKind::shape, 0, SelectionManipMode::move);
     drag({10, 10}, {20, 20});
     drag({10, 10}, {40, 0});  // the second event starts from the snapshot again
     EXPECT_EQ(page().shapes[0], rect(30, -10, 80, 30));
 
-    select(page(), "shape", 1, SelectionManipMode::move);
+    select(page(), ElementKind::shape, 1, SelectionManipMode::move);
     drag({0, 0}, {1000, 500});
     const ShapeAnnotation moved = page().shapes[1];
     EXPECT_EQ(*moved.points, (std::vector<Point2D>{{1100, 600}, {1200, 600}, {1150, 680}}));
@@ -68,7 +69,7 @@ TEST_F(ManipulationTest, MovingFollowsTheWholeDisplacementFromTheSnapshot) {
 TEST_F(ManipulationTest, MovingSnapsOntoAPeerAndShowsTheGuide) {
     PageAnnotations p;
     p.shapes = {rect(0, 0, 40, 40), rect(300, 500, 340, 540)};
-    select(p, "shape", 0, SelectionManipMode::move);
+    select(p, ElementKind::shape, 0, SelectionManipMode::move);
     drag({20, 20}, {20, 510});  // centre 20,510: 10 above the peer's level
     const ShapeAnnotation snapped = page().shapes[0];
     EXPECT_DOUBLE_EQ((snapped.y + snapped.y2) / 2, 520);
@@ -91,25 +92,25 @@ TEST_F(ManipulationTest, ResizeFactorsAreMeasuredFromTheCentreAndLimited) {
     text.text = "Riser";
     p.texts = {text};
 
-    select(p, "shape", 0, SelectionManipMode::resize);
+    select(p, ElementKind::shape, 0, SelectionManipMode::resize);
     drag({5, 0}, {40, 0});  // start counted as 10 away: factor 4
     EXPECT_EQ(page().shapes[0], rect(-200, -80, 200, 80));
     drag({5, 0}, {1000, 0});
     EXPECT_EQ(page().shapes[0], rect(-300, -120, 300, 120)) << "factor limited to 6";
 
-    select(page(), "pin", 0, SelectionManipMode::resize);
+    select(page(), ElementKind::pin, 0, SelectionManipMode::resize);
     drag({524, 500}, {548, 500});
     EXPECT_DOUBLE_EQ(page().pins[0].scale, 2);
     drag({524, 500}, {700, 500});
     EXPECT_DOUBLE_EQ(page().pins[0].scale, 3.5);
     EXPECT_EQ(page().pins[0].x, 500);
 
-    select(page(), "text", 0, SelectionManipMode::resize);
-    const render::Rect before = computeTextWorldRect(page().texts[0], host.measurer);
+    select(page(), ElementKind::text, 0, SelectionManipMode::resize);
+    const render::Rect before = render::textBox(page().texts[0], host.measurer);
     const PagePoint q{before.x + before.width / 2, before.y + before.height / 2};
     drag({q.x + 20, q.y}, {q.x + 200, q.y});  // factor 10, limited to 5
     EXPECT_EQ(page().texts[0].fontSize, 80);
-    const render::Rect after = computeTextWorldRect(page().texts[0], host.measurer);
+    const render::Rect after = render::textBox(page().texts[0], host.measurer);
     EXPECT_NEAR(after.x + after.width / 2, q.x, 1e-9);
     EXPECT_NEAR(after.y + after.height / 2, q.y, 1e-9);
 }
@@ -125,7 +126,7 @@ TEST_F(ManipulationTest, RotationSnapsToFortyFiveDegrees) {
     p.shapes = {rect(-10, -10, 10, 10)};
     PinAnnotation pin;
     p.pins = {pin};
-    select(p, "shape", 0, SelectionManipMode::rotate);
+    select(p, ElementKind::shape, 0, SelectionManipMode::rotate);
     const double turn = -2 * M_PI / 180;
     drag({100, 0}, {100 * std::cos(turn), 100 * std::sin(turn)});
     EXPECT_NEAR(page().shapes[0].rotation, 0, 1e-9) << "-2 degrees snaps to 0";
@@ -133,7 +134,7 @@ TEST_F(ManipulationTest, RotationSnapsToFortyFiveDegrees) {
     drag({100, 0}, {100 * std::cos(thirty), 100 * std::sin(thirty)});
     EXPECT_NEAR(page().shapes[0].rotation, 30, 1e-9);
 
-    select(page(), "pin", 0, SelectionManipMode::rotate);
+    select(page(), ElementKind::pin, 0, SelectionManipMode::rotate);
     const PageAnnotations before = page();
     drag({100, 0}, {0, 100});
     EXPECT_EQ(page(), before) << "pins do not rotate";
@@ -142,7 +143,7 @@ TEST_F(ManipulationTest, RotationSnapsToFortyFiveDegrees) {
 TEST_F(ManipulationTest, ResultsThatAreNotFiniteLeaveTheElementAsItWas) {
     PageAnnotations p;
     p.shapes = {rect(1e308, 0, 1.5e308, 10)};
-    select(p, "shape", 0, SelectionManipMode::move);
+    select(p, ElementKind::shape, 0, SelectionManipMode::move);
     drag({0, 0}, {1.7e308, 0});  // would overflow to infinity
     EXPECT_EQ(page().shapes[0], rect(1e308, 0, 1.5e308, 10));
     EXPECT_NE(AnnotationsEnvelope::serialize(state.allPagesAnnotations), "{}");
@@ -151,12 +152,12 @@ TEST_F(ManipulationTest, ResultsThatAreNotFiniteLeaveTheElementAsItWas) {
 TEST_F(ManipulationTest, StaleIndicesStoreThePageUnchanged) {
     PageAnnotations p;
     p.shapes = {rect(0, 0, 10, 10)};
-    select(p, "shape", 0, SelectionManipMode::move);
+    select(p, ElementKind::shape, 0, SelectionManipMode::move);
     PageAnnotations emptied;
     storePage(state, emptied);  // an undo during the drag
     drag({0, 0}, {50, 50});
     EXPECT_TRUE(page().shapes.empty());
-    state.selectedElement = SelectedElementRef{"shape", 7};
+    state.selectedElement = SelectedElementRef{ElementKind::shape, 7};
     captureInitialSelectedSnapshot(state);
     EXPECT_FALSE(state.initialShapeSnapshot);
 }

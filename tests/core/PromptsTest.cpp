@@ -42,7 +42,7 @@ TEST_F(PromptsTest, AddingATextUsesTheTrimmedInputAndTheCurrentStyle) {
     EXPECT_EQ(text.fontSize, 16);
     EXPECT_EQ(text.userId, 7);
     EXPECT_FALSE(state.textHasBorder);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{"text", 0}));
+    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::text, 0}));
     EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
     EXPECT_FALSE(state.showTextPrompt);
     EXPECT_EQ(state.undoStack.size(), 1u);

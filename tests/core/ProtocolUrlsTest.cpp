@@ -47,16 +47,6 @@ TEST(ProtocolUrls, IdsAreWrittenInPlainDecimalAcrossTheWholeRange) {
               "http://h/api.php?action=get_project_data&user_id=1234567&_cb=0");
 }
 
-TEST(ProtocolUrls, CacheBusterIsWholeMillisecondsTruncated) {
-    EXPECT_EQ(cacheBusterMillis(1718000000.9876), 1718000000987);
-    EXPECT_EQ(cacheBusterMillis(0.0009), 0);
-    EXPECT_EQ(cacheBusterMillis(std::nan("")), 0);
-    EXPECT_EQ(cacheBusterMillis(1e300), 0);
-    // Two requests a millisecond apart are told apart.
-    EXPECT_NE(projectDataUrl(base, 1, cacheBusterMillis(1718000000.000)),
-              projectDataUrl(base, 1, cacheBusterMillis(1718000000.001)));
-}
-
 TEST(ProtocolUrls, PackageUrlKeepsAServerVersionNameInsideItsQueryValue) {
     EXPECT_EQ(appPackageUrl(base, "1.4.2"),
               "https://kestrin.example/site/KestrinDrawings.ipa?v=1.4.2");

@@ -81,7 +81,7 @@ TEST(SavedCopy, ANewerRecordMergesWithTheEditorsUnsavedChangesAndItsHistory) {
     // The engineer drew a line (undoable) and deleted nothing; the record brings a team pin.
     pushUndoSnapshot(editor.state);
     editor.state.allPagesAnnotations[1].shapes.push_back(line(0, 0, 100, 0));
-    editor.state.selectedElement = SelectedElementRef{"shape", 0};
+    editor.state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     const PinAnnotation team = pin(300, 300, "Camera");
     ASSERT_TRUE(takeNewerRecord(editor.state, editor.saved,
                                 editor.newer(pinsOnPageOne({pin(10, 10), team}))));

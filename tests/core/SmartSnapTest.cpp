@@ -95,13 +95,14 @@ TEST(ElementTypeKey, NamesPeersByKindAndType) {
     page.texts = {label("a", 16, 0, 0)};
 
     EXPECT_EQ(elementTypeKey(rectAt(0, 0)), "shape:rect");
-    EXPECT_EQ(elementTypeKey(page, {"shape", 0}), "shape:line");
-    EXPECT_EQ(elementTypeKey(page, {"pin", 0}), "pin:Smoke Detector");
-    EXPECT_EQ(elementTypeKey(page, {"text", 0}), "text");
+    EXPECT_EQ(elementTypeKey(page, {ElementKind::shape, 0}), "shape:line");
+    EXPECT_EQ(elementTypeKey(page, {ElementKind::pin, 0}), "pin:Smoke Detector");
+    EXPECT_EQ(elementTypeKey(page, {ElementKind::text, 0}), "text");
     for (const SelectedElementRef& stale :
-         {SelectedElementRef{"shape", 1}, SelectedElementRef{"pin", -1},
-          SelectedElementRef{"text", 2}, SelectedElementRef{"photo", 0}}) {
-        EXPECT_EQ(elementTypeKey(page, stale), std::nullopt) << stale.type << " " << stale.index;
+         {SelectedElementRef{ElementKind::shape, 1}, SelectedElementRef{ElementKind::pin, -1},
+          SelectedElementRef{ElementKind::text, 2}}) {
+        EXPECT_EQ(elementTypeKey(page, stale), std::nullopt)
+            << elementKindName(stale.kind) << " " << stale.index;
     }
 }
 
@@ -131,27 +132,28 @@ TEST(SameTypeGeometries, PeersAreElementsOfTheKeysKindAndTypeExceptTheExcludedOn
     };
     const Case cases[] = {
         {"shape:rect", std::nullopt, {wideRect, tallRect}},
-        {"shape:rect", SelectedElementRef{"shape", 2}, {wideRect}},
-        {"shape:rect", SelectedElementRef{"pin", 2}, {wideRect, tallRect}},
-        {"shape:line", SelectedElementRef{"shape", 0}, {{50, 0, 50, 12}}},
+        {"shape:rect", SelectedElementRef{ElementKind::shape, 2}, {wideRect}},
+        {"shape:rect", SelectedElementRef{ElementKind::pin, 2}, {wideRect, tallRect}},
+        {"shape:line", SelectedElementRef{ElementKind::shape, 0}, {{50, 0, 50, 12}}},
         {"shape:pen", std::nullopt, {{315, 320, 15, 20}}},
         {"shape:shape:rect", std::nullopt, {wideRect, tallRect}},
-        {"pin:Smoke", SelectedElementRef{"pin", 0}, {smallSmoke}},
+        {"pin:Smoke", SelectedElementRef{ElementKind::pin, 0}, {smallSmoke}},
         {"pin:Siren", std::nullopt, {smoke, smallSmoke, bell, detecteur}},
         // The only bell is the one moved, so every other pin is its peer.
-        {"pin:Bell", SelectedElementRef{"pin", 2}, {smoke, smallSmoke, detecteur}},
+        {"pin:Bell", SelectedElementRef{ElementKind::pin, 2}, {smoke, smallSmoke, detecteur}},
         {"pin:D\u00e9tecteur", std::nullopt, {detecteur}},
-        {"text", SelectedElementRef{"text", 1}, {emptyText}},
-        {"text", SelectedElementRef{"shape", 1}, {emptyText, wordText}},
+        {"text", SelectedElementRef{ElementKind::text, 1}, {emptyText}},
+        {"text", SelectedElementRef{ElementKind::shape, 1}, {emptyText, wordText}},
         {"photo", std::nullopt, {}},
         {"rect", std::nullopt, {}},
         {"Text", std::nullopt, {}},
         {"", std::nullopt, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + (c.exclude ? " without " + c.exclude->type + " " +
-                                                           std::to_string(c.exclude->index)
-                                                     : ""));
+        SCOPED_TRACE(std::string(c.key) +
+                     (c.exclude ? " without " + std::string(elementKindName(c.exclude->kind)) +
+                                      " " + std::to_string(c.exclude->index)
+                                : ""));
         expectGeometriesNear(getAllSameTypeGeometries(page, c.key, c.exclude, kMeasurer),
                              c.expected);
     }
@@ -248,11 +250,10 @@ TEST(ComputeSmartSnap, LeavesAnElementWithoutPeersWhereItIs) {
         SelectedElementRef self;
     };
     const Case cases[] = {
-        {"the only rectangle", rects({{0, 0}}), "shape:rect", {"shape", 0}},
-        {"the only pin", pins, "pin:Bell", {"pin", 0}},
-        {"the only text", texts, "text", {"text", 0}},
-        {"a line among rectangles", rectAndLine, "shape:line", {"shape", 1}},
-        {"a key of no kind", rects({{0, 0}}), "photo", {"photo", 0}},
+        {"the only rectangle", rects({{0, 0}}), "shape:rect", {ElementKind::shape, 0}},
+        {"the only pin", pins, "pin:Bell", {ElementKind::pin, 0}},
+        {"the only text", texts, "text", {ElementKind::text, 0}},
+        {"a line among rectangles", rectAndLine, "shape:line", {ElementKind::shape, 1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(snapMove(c.page, c.key, c.self, {5, 5}), (SmartSnapResult{5, 5, std::nullopt}))
@@ -284,8 +285,9 @@ TEST(ComputeSmartSnap, SnapsToAPeersLevelWithinTheSnapToleranceAndGuidesWithinTh
         guide.targetRightX = 120;
         guide.distancePx = std::hypot(100, c.cy);
         guide.alignedPeers = {g(0, 0)};
-        EXPECT_EQ(snapMove(page, "shape:rect", SelectedElementRef{"shape", 1}, {100, c.rawCy}),
-                  (SmartSnapResult{100, c.cy, guide}));
+        EXPECT_EQ(
+            snapMove(page, "shape:rect", SelectedElementRef{ElementKind::shape, 1}, {100, c.rawCy}),
+            (SmartSnapResult{100, c.cy, guide}));
     }
 }
 
@@ -293,12 +295,12 @@ TEST(ComputeSmartSnap, APinFollowsOtherBaseTypesOnlyWhileItsOwnIsAbsent) {
     PageAnnotations page;
     page.pins = {pin("Smoke", 0, 0), pin("Bell", 100, 5)};
     const SmartSnapResult alone =
-        snapMove(page, "pin:Bell", SelectedElementRef{"pin", 1}, {100, 5});
+        snapMove(page, "pin:Bell", SelectedElementRef{ElementKind::pin, 1}, {100, 5});
     EXPECT_EQ(alone.cy, 0);
     EXPECT_TRUE(alone.guide.has_value());
 
     page.pins.push_back(pin("Bell", 500, 500));
-    EXPECT_EQ(snapMove(page, "pin:Bell", SelectedElementRef{"pin", 1}, {100, 5}),
+    EXPECT_EQ(snapMove(page, "pin:Bell", SelectedElementRef{ElementKind::pin, 1}, {100, 5}),
               (SmartSnapResult{100, 5, std::nullopt}));
 }
 

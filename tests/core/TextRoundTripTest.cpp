@@ -11,7 +11,6 @@
 #include "TextSamples.h"
 #include "model/AnnotationsEnvelope.h"
 #include "protocol/StorageBlobs.h"
-#include "render/BlueprintFiles.h"
 #include "state/BlueprintFileNames.h"
 
 namespace kestrin {
@@ -79,7 +78,7 @@ TEST(TextRoundTrip, FileNamesKeepEveryScript) {
     for (const auto& sample : kTextSamples) {
         SCOPED_TRACE(sample.what);
         const std::string text(sample.text);
-        EXPECT_EQ(render::annotatedPdfFileName(text), text + "_Annotated.pdf");
+        EXPECT_EQ(state::annotatedPdfFileName(text), text + "_Annotated.pdf");
         const std::string picked = "/private/Inbox/" + text + ".pdf";
         EXPECT_EQ(state::importFileName(picked, 1718000000), "local_1718000000_" + text + ".pdf");
         EXPECT_EQ(state::importedDrawingName(picked), text);

@@ -44,17 +44,17 @@ protected:
         return editor::computeViewTransform(editor().state(), {canvas->width(), canvas->height()});
     }
     // Where the centre of the page is on the canvas, in canvas points.
-    editor::PagePoint pageCentre() {
+    editor::CanvasPoint pageCentre() {
         const editor::SizeValue size = editor::pageSize(editor().state());
         return view().toCanvas({size.width / 2, size.height / 2});
     }
     // A page point, in window coordinates.
     QPoint onPage(editor::PagePoint point) {
-        const editor::PagePoint at = view().toCanvas(point);
+        const editor::CanvasPoint at = view().toCanvas(point);
         return item("editorCanvas")->mapToScene(QPointF(at.x, at.y)).toPoint();
     }
     // The canvas's centre moved by the pan offset: where the page's centre belongs.
-    editor::PagePoint pannedCanvasCentre() {
+    editor::CanvasPoint pannedCanvasCentre() {
         QQuickItem* canvas = item("editorCanvas");
         const editor::SizeValue pan = editor().state().panOffset;
         return {canvas->width() / 2 + pan.width, canvas->height() / 2 + pan.height};
@@ -312,7 +312,7 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
 TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
     drag(onCanvas(0.5, 0.5), onCanvas(0.6, 0.55));  // a pan, so the page is off centre
     ASSERT_GT(std::abs(editor().state().panOffset.width), 10);
-    const editor::PagePoint centre = pageCentre();
+    const editor::CanvasPoint centre = pageCentre();
     const double notch = app::EditorCanvasItem::kWheelNotchZoom;
     struct Step {
         Qt::KeyboardModifiers modifiers;
@@ -348,7 +348,7 @@ TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
 TEST_F(EditorScreen, TwoFingerPinchZoomsAboutThePageCentre) {
     static QPointingDevice* touchscreen = QTest::createTouchDevice();
     const QPoint still = onCanvas(0.3, 0.4);
-    const editor::PagePoint centre = pageCentre();
+    const editor::CanvasPoint centre = pageCentre();
     const auto pinch = [&](int fromSpread, int toSpread) {
         QTest::touchEvent(window, touchscreen)
             .press(0, still)

@@ -9,15 +9,13 @@
 #include "GuiRuntime.h"
 #include "ReplayHost.h"
 #include "Subcommands.h"
+#include "canvas/CanvasRenderer.h"
 #include "editor/ChromeControls.h"
+#include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
-#include "editor/ElementCommands.h"
-#include "editor/Gestures.h"
-#include "editor/Prompts.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinCatalog.h"
 #include "model/User.h"
-#include "render/CanvasRenderer.h"
 #include "services/QtGraphicsContext.h"
 
 namespace kestrin::cli {
@@ -58,7 +56,13 @@ struct Replay {
     editor::SizeValue canvas{1200, 900};
 };
 
-editor::PagePoint pointOf(const Json& value, std::size_t index) {
+namespace cmd = editor::command;
+
+void run(Replay& r, const editor::EditorCommand& command) {
+    editor::apply(r.state, r.host, command);
+}
+
+editor::CanvasPoint pointOf(const Json& value, std::size_t index) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
         throw EventError(index, "a drag point must be [x, y] or {\"wait\": seconds}");
     }
@@ -67,8 +71,8 @@ editor::PagePoint pointOf(const Json& value, std::size_t index) {
 
 void runDrag(Replay& r, const Json& steps, std::size_t index) {
     if (!steps.is_array() || steps.empty()) throw EventError(index, "drag needs a list of points");
-    std::optional<editor::PagePoint> start;
-    editor::PagePoint last;
+    std::optional<editor::CanvasPoint> start;
+    editor::CanvasPoint last;
     for (const Json& step : steps) {
         if (const Json* wait = member(step, "wait")) {
             const auto seconds = readDouble(wait);
@@ -78,13 +82,10 @@ void runDrag(Replay& r, const Json& steps, std::size_t index) {
         }
         last = pointOf(step, index);
         if (!start) start = last;
-        const editor::DragEvent event{*start, last, {last.x - start->x, last.y - start->y}};
-        editor::dragChanged(r.state, r.host, event,
-                            editor::computeViewTransform(r.state, r.canvas));
+        run(r, cmd::DragMove{*start, last, r.canvas});
     }
     if (!start) throw EventError(index, "drag needs at least one point");
-    const editor::DragEvent end{*start, last, {last.x - start->x, last.y - start->y}};
-    editor::dragEnded(r.state, r.host, end, editor::computeViewTransform(r.state, r.canvas));
+    run(r, cmd::DragEnd{*start, last, r.canvas});
 }
 
 bool isPinCatalogItem(const std::string& name) {
@@ -110,8 +111,67 @@ void requireOne(const Json& value, std::size_t index, const char* what) {
     if (!(value == 1 || value == true)) throw EventError(index, std::string(what) + " takes 1");
 }
 
-void typeInput(const Json& event, std::size_t index, std::string& field) {
-    if (const Json* input = member(event, "input")) field = stringValue(*input, index, "input");
+// A prompt's typed text, when the event carries one, goes in before its button.
+void typeInput(Replay& r, const Json& event, std::size_t index, bool scale) {
+    const Json* input = member(event, "input");
+    if (!input) return;
+    std::string text = stringValue(*input, index, "input");
+    if (scale) {
+        run(r, cmd::TypeScale{std::move(text)});
+    } else {
+        run(r, cmd::TypeText{std::move(text)});
+    }
+}
+
+editor::EditorCommand controlCommand(const Json& arg, std::size_t index) {
+    const std::string control = stringValue(arg, index, "control");
+    if (control == "move") return cmd::ChooseMove{};
+    if (control == "continuous") return cmd::ToggleContinuousLine{};
+    if (control == "rotateView") return cmd::RotateView{};
+    if (control == "focus") return cmd::ToggleFocusMode{};
+    if (control == "tools") return cmd::ToggleToolsMenu{};
+    if (control == "fitPage") return cmd::FitPage{};
+    throw EventError(index, "unknown control " + arg.dump());
+}
+
+// The command of a one-step event.
+editor::EditorCommand commandOf(const std::string& name, const Json& arg, std::size_t index) {
+    if (name == "tool") {
+        const auto tool = drawingToolFromRawValue(stringValue(arg, index, "tool"));
+        if (!tool) throw EventError(index, "unknown tool " + arg.dump());
+        return cmd::ChooseTool{*tool};
+    }
+    if (name == "pin") {
+        const std::string item = stringValue(arg, index, "pin");
+        if (!isPinCatalogItem(item)) throw EventError(index, "no pin named " + arg.dump());
+        return cmd::ChoosePin{item};
+    }
+    if (name == "page") {
+        const auto page = decodeIntValue(&arg);
+        if (!page || !arg.is_number()) throw EventError(index, "page needs a whole number");
+        return cmd::GoToPage{*page};
+    }
+    if (name == "color") return cmd::ChooseColor{stringValue(arg, index, "color")};
+    if (name == "fill") return cmd::SetFill{boolValue(arg, index, "fill")};
+    if (name == "border") return cmd::SetBorder{boolValue(arg, index, "border")};
+    if (name == "width") {
+        const auto width = readDouble(&arg);
+        if (!width) throw EventError(index, "width needs a number");
+        return cmd::SetWidth{*width};
+    }
+    if (name == "control") return controlCommand(arg, index);
+    const std::pair<const char*, editor::EditorCommand> taps[] = {
+        {"undo", cmd::Undo{}},
+        {"redo", cmd::Redo{}},
+        {"clone", cmd::Clone{}},
+        {"delete", cmd::Delete{}},
+        {"calibrate", cmd::StartCalibration{}}};
+    for (const auto& [tap, command] : taps) {
+        if (name != tap) continue;
+        requireOne(arg, index, tap);
+        return command;
+    }
+    throw EventError(index, "unknown event " + Json(name).dump());
 }
 
 void runEvent(Replay& r, const Json& event, std::size_t index) {
@@ -120,7 +180,6 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
     if (event.size() != 1 && !(isPrompt && event.size() == 2 && event.contains("input"))) {
         throw EventError(index, "an event has exactly one kind");
     }
-    auto& state = r.state;
     // The key lives in the event itself; items() would hand out a reference into a temporary.
     const std::string& kind = event.begin().key();
     const std::string name =
@@ -133,84 +192,33 @@ void runEvent(Replay& r, const Json& event, std::size_t index) {
         for (const Json& scale : arg) {
             const auto s = readDouble(&scale);
             if (!s) throw EventError(index, "pinch scales are numbers");
-            editor::pinchChanged(state, *s);
+            run(r, cmd::Pinch{*s});
         }
-        editor::pinchEnded(state);
-    } else if (name == "tool") {
-        const auto tool = drawingToolFromRawValue(stringValue(arg, index, "tool"));
-        if (!tool) throw EventError(index, "unknown tool " + arg.dump());
-        editor::chooseTool(state, *tool);
-    } else if (name == "pin") {
-        const std::string item = stringValue(arg, index, "pin");
-        if (!isPinCatalogItem(item)) throw EventError(index, "no pin named " + arg.dump());
-        editor::choosePinBaseType(state, item);
-    } else if (name == "page") {
-        const auto page = decodeIntValue(&arg);
-        if (!page || !arg.is_number()) throw EventError(index, "page needs a whole number");
-        editor::changePage(state, r.host, *page);
-    } else if (name == "undo") {
-        requireOne(arg, index, "undo");
-        editor::performUndo(state, r.host);
-    } else if (name == "redo") {
-        requireOne(arg, index, "redo");
-        editor::performRedo(state, r.host);
-    } else if (name == "clone") {
-        requireOne(arg, index, "clone");
-        editor::cloneControl(state);
-    } else if (name == "delete") {
-        requireOne(arg, index, "delete");
-        editor::deleteSelectedElement(state);
-    } else if (name == "color") {
-        editor::applyColorSelection(state, stringValue(arg, index, "color"));
-    } else if (name == "fill") {
-        editor::applyFillToggle(state, r.host, boolValue(arg, index, "fill"));
-    } else if (name == "border") {
-        editor::applyTextBorderToggle(state, boolValue(arg, index, "border"));
-    } else if (name == "width") {
-        const auto width = readDouble(&arg);
-        if (!width) throw EventError(index, "width needs a number");
-        editor::applyLineWidth(state, *width);
-    } else if (name == "calibrate") {
-        requireOne(arg, index, "calibrate");
-        editor::beginScaleCalibration(state);
-    } else if (name == "control") {
-        const std::string control = stringValue(arg, index, "control");
-        if (control == "move")
-            editor::chooseMoveControl(state);
-        else if (control == "continuous")
-            editor::toggleContinuousLine(state);
-        else if (control == "rotateView")
-            editor::rotateView(state);
-        else if (control == "focus")
-            editor::toggleFocusMode(state);
-        else if (control == "tools")
-            editor::toggleToolsMenu(state);
-        else if (control == "fitPage")
-            editor::fitPage(state);
-        else
-            throw EventError(index, "unknown control " + arg.dump());
+        run(r, cmd::PinchEnd{});
     } else if (name == "textPrompt") {
         const std::string button = stringValue(arg, index, "textPrompt");
         if (button != "withBorder" && button != "noBorder" && button != "cancel") {
             throw EventError(index, "textPrompt is withBorder, noBorder or cancel");
         }
-        typeInput(event, index, state.textPromptInput);
-        if (button == "cancel")
-            editor::cancelTextPrompt(state);
-        else
-            editor::commitTextPrompt(state, r.host, button == "withBorder");
+        typeInput(r, event, index, false);
+        if (button == "cancel") {
+            run(r, cmd::CancelText{});
+        } else {
+            run(r, cmd::CommitText{button == "withBorder"});
+        }
     } else if (name == "scalePrompt") {
         const std::string button = stringValue(arg, index, "scalePrompt");
         if (button != "set" && button != "cancel") {
             throw EventError(index, "scalePrompt is set or cancel");
         }
-        typeInput(event, index, state.scaleMetersInput);
-        if (button == "cancel")
-            editor::cancelScalePrompt(state);
-        else
-            editor::setScaleFromPrompt(state, r.host);
+        typeInput(r, event, index, true);
+        if (button == "cancel") {
+            run(r, cmd::CancelScale{});
+        } else {
+            run(r, cmd::SetScale{});
+        }
     } else {
-        throw EventError(index, "unknown event " + Json(name).dump());
+        run(r, commandOf(name, arg, index));
     }
 }
 
@@ -256,9 +264,10 @@ Json outputJson(const Replay& r) {
         {"totalPages", s.totalPages},
         {"activeTool", rawValue(s.activeTool)},
         {"selectionManipMode", rawValue(s.selectionManipMode)},
-        {"selectedElement", s.selectedElement ? Json{{"type", s.selectedElement->type},
-                                                     {"index", s.selectedElement->index}}
-                                              : Json(nullptr)},
+        {"selectedElement", s.selectedElement
+                                ? Json{{"type", editor::elementKindName(s.selectedElement->kind)},
+                                       {"index", s.selectedElement->index}}
+                                : Json(nullptr)},
         {"drawColorHex", s.drawColorHex},
         {"fillShape", s.fillShape},
         {"textHasBorder", s.textHasBorder},
@@ -311,7 +320,7 @@ bool writeFrame(const Replay& r, const std::string& path) {
     {
         QPainter painter(&frame);
         services::QtGraphicsContext context(painter);
-        render::drawCanvas(context, r.state, r.canvas);
+        canvas::drawCanvas(context, r.state, r.canvas);
     }
     return QImageWriter(QString::fromStdString(path), "png").write(frame);
 }

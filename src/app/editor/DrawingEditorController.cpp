@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/ChromeLabels.h"
+#include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
@@ -25,10 +26,10 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-editor::DragEvent dragEvent(QPointF start, QPointF location) {
-    return {{start.x(), start.y()},
-            {location.x(), location.y()},
-            {location.x() - start.x(), location.y() - start.y()}};
+namespace cmd = editor::command;
+
+editor::CanvasPoint canvasPoint(QPointF point) {
+    return {point.x(), point.y()};
 }
 
 QVariant optionalScale(const std::optional<double>& scale) {
@@ -53,6 +54,10 @@ template <typename Operation>
 void DrawingEditorController::apply(Operation&& operation) {
     std::forward<Operation>(operation)();
     changed();
+}
+
+void DrawingEditorController::run(const editor::EditorCommand& command) {
+    if (editor::apply(state_, host_, command)) changed();
 }
 
 void DrawingEditorController::changed() {
@@ -109,26 +114,21 @@ void DrawingEditorController::dismissNotice() {
 }
 
 void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas) {
-    apply([&] {
-        editor::dragChanged(
-            state_, host_, dragEvent(startLocation, location),
-            editor::computeViewTransform(state_, {canvas.width(), canvas.height()}));
-    });
+    run(cmd::DragMove{
+        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
 }
 
 void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas) {
-    apply([&] {
-        editor::dragEnded(state_, host_, dragEvent(startLocation, location),
-                          editor::computeViewTransform(state_, {canvas.width(), canvas.height()}));
-    });
+    run(cmd::DragEnd{
+        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
 }
 
 void DrawingEditorController::pinchChanged(double scale) {
-    apply([&] { editor::pinchChanged(state_, scale); });
+    run(cmd::Pinch{scale});
 }
 
 void DrawingEditorController::pinchEnded() {
-    apply([&] { editor::pinchEnded(state_); });
+    run(cmd::PinchEnd{});
 }
 
 // ---- Derived values ----------------------------------------------------------------------
@@ -246,7 +246,7 @@ QString DrawingEditorController::textPromptInput() const {
 void DrawingEditorController::setTextPromptInput(const QString& text) {
     std::string input = text.toStdString();
     if (input == state_.textPromptInput) return;
-    apply([&] { state_.textPromptInput = std::move(input); });
+    run(cmd::TypeText{std::move(input)});
 }
 QString DrawingEditorController::scaleMetersInput() const {
     return QString::fromStdString(state_.scaleMetersInput);
@@ -254,7 +254,7 @@ QString DrawingEditorController::scaleMetersInput() const {
 void DrawingEditorController::setScaleMetersInput(const QString& text) {
     std::string input = text.toStdString();
     if (input == state_.scaleMetersInput) return;
-    apply([&] { state_.scaleMetersInput = std::move(input); });
+    run(cmd::TypeScale{std::move(input)});
 }
 
 QString DrawingEditorController::exportedFilePath() const {
@@ -337,11 +337,11 @@ void DrawingEditorController::back() {
 }
 
 void DrawingEditorController::previousPage() {
-    apply([&] { editor::goToPreviousPage(state_, host_); });
+    run(cmd::PreviousPage{});
 }
 
 void DrawingEditorController::nextPage() {
-    apply([&] { editor::goToNextPage(state_, host_); });
+    run(cmd::NextPage{});
 }
 
 void DrawingEditorController::saveToPhone() {
@@ -393,116 +393,105 @@ void DrawingEditorController::exportPdf() {
 }
 
 void DrawingEditorController::closeShareSheet() {
-    apply([&] { state_.showShareSheet = false; });
+    run(cmd::CloseShareSheet{});
 }
 
 void DrawingEditorController::chooseMove() {
-    apply([&] { editor::chooseMoveControl(state_); });
+    run(cmd::ChooseMove{});
 }
 
 void DrawingEditorController::chooseColor(const QString& hex) {
-    apply([&] { editor::applyColorSelection(state_, hex.toStdString()); });
+    run(cmd::ChooseColor{hex.toStdString()});
 }
 
 void DrawingEditorController::toggleFill() {
-    apply([&] { editor::applyFillToggle(state_, host_, !chrome_.fillOn); });
+    run(cmd::SetFill{!chrome_.fillOn});
 }
 
 void DrawingEditorController::toggleBorder() {
-    apply([&] { editor::applyTextBorderToggle(state_, !chrome_.borderOn); });
+    run(cmd::SetBorder{!chrome_.borderOn});
 }
 
 void DrawingEditorController::chooseWidth(double width) {
-    apply([&] { editor::applyLineWidth(state_, width); });
+    run(cmd::SetWidth{width});
 }
 
 void DrawingEditorController::toggleContinuousLine() {
-    apply([&] { editor::toggleContinuousLine(state_); });
+    run(cmd::ToggleContinuousLine{});
 }
 
 void DrawingEditorController::cloneSelection() {
-    if (!chrome_.cloneEnabled) return;
-    apply([&] { editor::cloneControl(state_); });
+    run(cmd::Clone{});
 }
 
 void DrawingEditorController::deleteSelection() {
-    if (!chrome_.deleteEnabled) return;
-    apply([&] { editor::deleteSelectedElement(state_); });
+    run(cmd::Delete{});
 }
 
 void DrawingEditorController::undo() {
-    apply([&] { editor::performUndo(state_, host_); });
+    run(cmd::Undo{});
 }
 
 void DrawingEditorController::redo() {
-    apply([&] { editor::performRedo(state_, host_); });
+    run(cmd::Redo{});
 }
 
 void DrawingEditorController::toggleToolsMenu() {
-    apply([&] { editor::toggleToolsMenu(state_); });
+    run(cmd::ToggleToolsMenu{});
 }
 
 void DrawingEditorController::rotateView() {
-    apply([&] { editor::rotateView(state_); });
+    run(cmd::RotateView{});
 }
 
 void DrawingEditorController::toggleFocusMode() {
-    apply([&] { editor::toggleFocusMode(state_); });
+    run(cmd::ToggleFocusMode{});
 }
 
 void DrawingEditorController::chooseTool(const QString& tool) {
     const auto chosen = drawingToolFromRawValue(tool.toStdString());
     if (!chosen) return;
-    apply([&] { editor::chooseTool(state_, *chosen); });
+    run(cmd::ChooseTool{*chosen});
 }
 
 void DrawingEditorController::choosePin(const QString& baseType) {
-    apply([&] { editor::choosePinBaseType(state_, baseType.toStdString()); });
+    run(cmd::ChoosePin{baseType.toStdString()});
 }
 
 void DrawingEditorController::startCalibration() {
-    apply([&] {
-        editor::beginScaleCalibration(state_);
-        editor::closeToolsMenu(state_);
-    });
+    run(cmd::StartCalibration{});
 }
 
 void DrawingEditorController::fitPage() {
-    apply([&] { editor::fitPage(state_); });
+    run(cmd::FitPage{});
 }
 
 void DrawingEditorController::closeToolsMenu() {
-    apply([&] { editor::closeToolsMenu(state_); });
+    run(cmd::CloseToolsMenu{});
 }
 
 void DrawingEditorController::commitText(bool withBorder) {
-    apply([&] { editor::commitTextPrompt(state_, host_, withBorder); });
+    run(cmd::CommitText{withBorder});
 }
 
 void DrawingEditorController::cancelText() {
-    apply([&] { editor::cancelTextPrompt(state_); });
+    run(cmd::CancelText{});
 }
 
 void DrawingEditorController::setScale() {
-    apply([&] { editor::setScaleFromPrompt(state_, host_); });
+    run(cmd::SetScale{});
 }
 
 void DrawingEditorController::cancelScale() {
-    apply([&] { editor::cancelScalePrompt(state_); });
+    run(cmd::CancelScale{});
 }
 
 void DrawingEditorController::dismissTopmost() {
-    if (state_.showTextPrompt) {
-        cancelText();
-    } else if (state_.showScalePrompt) {
-        cancelScale();
-    } else if (state_.showShareSheet) {
-        closeShareSheet();
-    } else if (state_.showBottomToolsMenu) {
-        closeToolsMenu();
-    } else {
+    if (!editor::apply(state_, host_, cmd::DismissTopmost{})) {
         dismissNotice();
+        return;
     }
+    changed();
 }
 
 }  // namespace kestrin::app

@@ -24,6 +24,7 @@
 
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
+#include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
@@ -284,6 +285,9 @@ private:
     // Runs one operation on the state, then announces the change.
     template <typename Operation>
     void apply(Operation&& operation);
+    // Runs one editor command and announces the change; a command with nothing to act on
+    // announces nothing.
+    void run(const editor::EditorCommand& command);
     void changed();
 
     QtEditorHost host_;

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "app/editor/DrawingEditorController.h"
-#include "services/LayeredCanvasPainter.h"
+#include "app/editor/LayeredCanvasPainter.h"
 
 namespace kestrin::app {
 
@@ -68,7 +68,7 @@ private:
     void endPinch();
 
     QPointer<DrawingEditorController> controller_;
-    services::LayeredCanvasPainter layers_;
+    LayeredCanvasPainter layers_;
 
     bool dragging_ = false;
     QPointF dragStart_;

@@ -126,7 +126,7 @@ void cloneControl(EditorState& state) {
         const auto& shapes = activePageView(state).shapes;
         if (shapes.empty()) return;
         state.selectedElement =
-            SelectedElementRef{"shape", static_cast<std::int64_t>(shapes.size()) - 1};
+            SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(shapes.size()) - 1};
     }
     cloneSelectedElement(state);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/ElementAt.h"
+#include "model/BlueprintPath.h"
 #include "model/StoredMarkups.h"
-#include "render/BlueprintFiles.h"
 
 namespace kestrin::editor {
 namespace {
@@ -38,7 +38,7 @@ void loadDrawingData(EditorState& state, EditorHost& host) {
     state.scaleRatio = state.drawing.scaleRatio;
     if (!state.drawing.localFilePath) return;
     const std::string& path = *state.drawing.localFilePath;
-    state.totalPages = render::isPdfPath(path) ? std::max(host.pdfPageCount(path), 1) : 1;
+    state.totalPages = isPdfPath(path) ? std::max(host.pdfPageCount(path), 1) : 1;
     renderCurrentPage(state, host);
 }
 
@@ -70,21 +70,24 @@ void storePage(EditorState& state, PageAnnotations page) {
 }
 
 std::optional<ShapeAnnotation> selectedShapeObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->type != "shape") return std::nullopt;
+    if (!state.selectedElement || state.selectedElement->kind != ElementKind::shape)
+        return std::nullopt;
     const auto* element = elementAt(activePageView(state).shapes, state.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;
 }
 
 std::optional<TextAnnotation> selectedTextObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->type != "text") return std::nullopt;
+    if (!state.selectedElement || state.selectedElement->kind != ElementKind::text)
+        return std::nullopt;
     const auto* element = elementAt(activePageView(state).texts, state.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;
 }
 
 std::optional<PinAnnotation> selectedPinObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->type != "pin") return std::nullopt;
+    if (!state.selectedElement || state.selectedElement->kind != ElementKind::pin)
+        return std::nullopt;
     const auto* element = elementAt(activePageView(state).pins, state.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;

@@ -7,21 +7,35 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/GraphicsContext.h"
 
 namespace kestrin::editor {
 
-// A point in page coordinates (or canvas points where a name says so).
+// A point in page coordinates: what markups are stored and drawn in.
 using PagePoint = render::Point;
+// A point on the canvas, in canvas points (the screen's view of the page): where fingers and
+// the mouse are. ViewTransform turns one into the other.
+struct CanvasPoint {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
 // A width and height, in canvas points unless said otherwise.
 using SizeValue = render::Size;
 
-// One element of the current page: type "shape", "pin" or "text" and its list index. Only an
-// index: every reader checks it against the list again.
+// The kinds of element the editor selects, moves and deletes.
+enum class ElementKind { shape, pin, text };
+
+// "shape", "pin" or "text".
+std::string_view elementKindName(ElementKind kind);
+
+// One element of the current page: its kind and its list index. Only an index: every reader
+// checks it against the list again.
 struct SelectedElementRef {
-    std::string type;
+    ElementKind kind = ElementKind::shape;
     std::int64_t index = 0;
     friend bool operator==(const SelectedElementRef&, const SelectedElementRef&) = default;
 };

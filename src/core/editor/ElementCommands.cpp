@@ -30,7 +30,7 @@ bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& p
     kept.push_back(std::move(polygon));
     page.shapes = std::move(kept);
     state.selectedElement =
-        SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};
+        SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(page.shapes.size()) - 1};
     return true;
 }
 
@@ -59,12 +59,12 @@ void applyColorSelection(EditorState& state, const std::string& color) {
     if (!state.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [type, index] = *state.selectedElement;
-    if (type == "shape") {
+    const auto& [kind, index] = *state.selectedElement;
+    if (kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, index)) shape->color = color;
-    } else if (type == "pin") {
+    } else if (kind == ElementKind::pin) {
         if (auto* pin = elementAt(page.pins, index)) pin->color = color;
-    } else if (type == "text") {
+    } else if (kind == ElementKind::text) {
         if (auto* text = elementAt(page.texts, index)) {
             text->color = color;
             text->borderColor = color;
@@ -79,14 +79,14 @@ void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
     const SelectedElementRef selected = *state.selectedElement;
-    if (selected.type == "shape") {
+    if (selected.kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, selected.index)) {
             if (!(isPlainLine(*shape) &&
                   closeRingAsPolygon(state, host, page, selected.index, on))) {
                 shape->fill = on;
             }
         }
-    } else if (selected.type == "text") {
+    } else if (selected.kind == ElementKind::text) {
         if (auto* text = elementAt(page.texts, selected.index)) {
             text->bgColor = on ? kFilledTextBackground : kClearTextBackground;
         }
@@ -96,7 +96,7 @@ void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
 
 void applyTextBorderToggle(EditorState& state, bool on) {
     state.textHasBorder = on;
-    if (!state.selectedElement || state.selectedElement->type != "text") return;
+    if (!state.selectedElement || state.selectedElement->kind != ElementKind::text) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
     if (auto* text = elementAt(page.texts, state.selectedElement->index)) text->hasBorder = on;
@@ -111,12 +111,12 @@ void applyLineWidth(EditorState& state, double width) {
     }
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [type, index] = *state.selectedElement;
-    if (type == "shape") {
+    const auto& [kind, index] = *state.selectedElement;
+    if (kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, index); shape != nullptr && width > 0) {
             shape->lineWidth = width;
         }
-    } else if (type == "text") {
+    } else if (kind == ElementKind::text) {
         if (auto* text = elementAt(page.texts, index)) {
             text->hasBorder = width > 0;
             if (width > 0) text->borderWidth = width;
@@ -131,7 +131,7 @@ void cloneSelectedElement(EditorState& state) {
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
     const SelectedElementRef selected = *state.selectedElement;
-    if (selected.type == "shape") {
+    if (selected.kind == ElementKind::shape) {
         if (elementAt(page.shapes, selected.index) == nullptr) return;
         const auto i = static_cast<std::size_t>(selected.index);
         const auto [dx, dy] = cloneStep(page.shapes, i);
@@ -150,25 +150,25 @@ void cloneSelectedElement(EditorState& state) {
         // finite would make the whole document unwritable, so the page stays as it was.
         if (!copy.allFinite()) return;
         page.shapes.push_back(std::move(copy));
-        state.selectedElement =
-            SelectedElementRef{"shape", static_cast<std::int64_t>(page.shapes.size()) - 1};
+        state.selectedElement = SelectedElementRef{
+            ElementKind::shape, static_cast<std::int64_t>(page.shapes.size()) - 1};
         state.selectionManipMode = SelectionManipMode::move;
-    } else if (selected.type == "pin") {
+    } else if (selected.kind == ElementKind::pin) {
         const auto* pin = elementAt(page.pins, selected.index);
         if (pin == nullptr) return;
         PinAnnotation copy = *pin;
         copy.x += kClonePinStep;
         page.pins.push_back(std::move(copy));
         state.selectedElement =
-            SelectedElementRef{"pin", static_cast<std::int64_t>(page.pins.size()) - 1};
-    } else if (selected.type == "text") {
+            SelectedElementRef{ElementKind::pin, static_cast<std::int64_t>(page.pins.size()) - 1};
+    } else if (selected.kind == ElementKind::text) {
         const auto* text = elementAt(page.texts, selected.index);
         if (text == nullptr) return;
         TextAnnotation copy = *text;
         copy.x += kCloneTextStep;
         page.texts.push_back(std::move(copy));
         state.selectedElement =
-            SelectedElementRef{"text", static_cast<std::int64_t>(page.texts.size()) - 1};
+            SelectedElementRef{ElementKind::text, static_cast<std::int64_t>(page.texts.size()) - 1};
     } else {
         return;
     }
@@ -179,15 +179,15 @@ void deleteSelectedElement(EditorState& state) {
     if (!state.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [type, index] = *state.selectedElement;
+    const auto& [kind, index] = *state.selectedElement;
     auto erase = [index = index](auto& list) {
         if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
             list.erase(list.begin() + index);
         }
     };
-    if (type == "shape") erase(page.shapes);
-    if (type == "pin") erase(page.pins);
-    if (type == "text") erase(page.texts);
+    if (kind == ElementKind::shape) erase(page.shapes);
+    if (kind == ElementKind::pin) erase(page.pins);
+    if (kind == ElementKind::text) erase(page.texts);
     storePage(state, std::move(page));
     state.selectedElement.reset();
     state.smartAlignmentGuide.reset();

@@ -2,6 +2,8 @@
 #include "editor/ElementGeometry.h"
 
 #include "editor/ElementAt.h"
+#include "render/MarkupBoxes.h"
+#include "render/MarkupMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,27 +14,6 @@
 
 namespace kestrin::editor {
 namespace {
-
-// Text layout, as multiples of the font size: a line rises kTextAscent above its baseline and
-// drops kTextDescent below it, and baselines follow each other every kTextLinePitch.
-constexpr double kTextAscent = 0.76;
-constexpr double kTextDescent = 0.14;
-constexpr double kTextLinePitch = 1.2;
-// Padding around the text, a fraction of the font size but never less than the minimum.
-constexpr double kTextPadXFactor = 0.45;
-constexpr double kTextMinPadX = 8;
-constexpr double kTextPadYFactor = 0.32;
-constexpr double kTextMinPadY = 6;
-
-// Pin box, as multiples of the pin's scale: the symbol reaches kPinTop above the anchor and the
-// caption kPinBottom below it; the symbol needs kPinSymbolHalfWidth either side, and the
-// caption, set at kPinCaptionSize, its half width plus kPinCaptionMargin.
-constexpr double kPinMinScale = 0.5;
-constexpr double kPinTop = 34;
-constexpr double kPinBottom = 17;
-constexpr double kPinSymbolHalfWidth = 18;
-constexpr double kPinCaptionMargin = 8;
-constexpr double kPinCaptionSize = 10;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -74,15 +55,19 @@ Box shapeBox(const ShapeAnnotation& shape) {
 }
 
 ElementGeometry pinGeometry(const PinAnnotation& pin, const render::TextMeasurer& measurer) {
-    const double k = std::max(pin.scale, kPinMinScale);
+    const double k = std::max(pin.scale, render::kPinMinScale);
     // A font of no finite size is not asked for; the geometry is void anyway.
     if (!finite(k)) return {kNaN, kNaN, kNaN, kNaN};
     const double captionWidth =
-        measurer.measureText(pin.type, {kPinCaptionSize * k, render::FontWeight::bold}).width;
+        measurer.measureText(pin.type, {render::kPinCaptionSize * k, render::FontWeight::bold})
+            .width;
     const double halfW =
-        std::max(kPinSymbolHalfWidth * k, kPinCaptionMargin * k + captionWidth / 2);
-    // The box runs from kPinTop·k above the anchor to kPinBottom·k below it.
-    return {pin.x, pin.y - (kPinTop - kPinBottom) / 2 * k, halfW, (kPinTop + kPinBottom) / 2 * k};
+        std::max(render::kPinSymbolHalfWidth * k, render::kPinCaptionMargin * k + captionWidth / 2);
+    // The box runs from kPinBoxTop·k above the anchor to kPinBoxBottom·k below it.
+    using render::kPinBoxBottom;
+    using render::kPinBoxTop;
+    return {pin.x, pin.y - (kPinBoxTop - kPinBoxBottom) / 2 * k, halfW,
+            (kPinBoxTop + kPinBoxBottom) / 2 * k};
 }
 
 ElementGeometry rectGeometry(const render::Rect& r) {
@@ -97,7 +82,7 @@ bool pinHit(const PinAnnotation& pin, PagePoint p) {
 
 // Left and top edges of the grown box count as inside, right and bottom edges as outside.
 bool textHit(const TextAnnotation& text, PagePoint p, const render::TextMeasurer& measurer) {
-    const render::Rect r = computeTextWorldRect(text, measurer);
+    const render::Rect r = render::textBox(text, measurer);
     if (!finite(r.x) || !finite(r.y) || !finite(r.width) || !finite(r.height)) return false;
     return r.x - kTextHitMargin <= p.x && p.x < r.x + r.width + kTextHitMargin &&
            r.y - kTextHitMargin <= p.y && p.y < r.y + r.height + kTextHitMargin;
@@ -112,30 +97,6 @@ bool shapeHit(const ShapeAnnotation& shape, PagePoint p) {
 
 }  // namespace
 
-render::Rect computeTextWorldRect(const TextAnnotation& text,
-                                  const render::TextMeasurer& measurer) {
-    const double f = std::max(static_cast<double>(text.fontSize), kMinTextFontSize);
-    const render::Font font{f, render::FontWeight::bold};
-
-    double widest = 0;
-    std::size_t lineCount = 0;
-    std::string_view rest = text.text;
-    while (true) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        ++lineCount;
-        if (!line.empty()) widest = std::max(widest, measurer.measureText(line, font).width);
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
-
-    const double padX = std::max(kTextPadXFactor * f, kTextMinPadX);
-    const double padY = std::max(kTextPadYFactor * f, kTextMinPadY);
-    const double extraLines = static_cast<double>(lineCount - 1);
-    return {text.x - padX, text.y - kTextAscent * f - padY, widest + 2 * padX,
-            kTextAscent * f + kTextLinePitch * f * extraLines + kTextDescent * f + 2 * padY};
-}
-
 ElementGeometry shapeGeometry(const ShapeAnnotation& shape, double minHalfExtent) {
     const Box box = shapeBox(shape);
     if (!finite(box.left)) return {kNaN, kNaN, kNaN, kNaN};
@@ -149,15 +110,15 @@ ElementGeometry shapeGeometry(const ShapeAnnotation& shape, double minHalfExtent
 std::optional<ElementGeometry> getElementGeometry(const PageAnnotations& page,
                                                   const SelectedElementRef& ref,
                                                   const render::TextMeasurer& measurer) {
-    if (ref.type == "shape") {
+    if (ref.kind == ElementKind::shape) {
         if (const auto* shape = elementAt(page.shapes, ref.index)) {
             return shapeGeometry(*shape, kMinElementHalfExtent);
         }
-    } else if (ref.type == "pin") {
+    } else if (ref.kind == ElementKind::pin) {
         if (const auto* pin = elementAt(page.pins, ref.index)) return pinGeometry(*pin, measurer);
-    } else if (ref.type == "text") {
+    } else if (ref.kind == ElementKind::text) {
         if (const auto* text = elementAt(page.texts, ref.index)) {
-            return rectGeometry(computeTextWorldRect(*text, measurer));
+            return rectGeometry(render::textBox(*text, measurer));
         }
     }
     return std::nullopt;
@@ -167,16 +128,17 @@ std::optional<SelectedElementRef> findElementAt(const PageAnnotations& page, Pag
                                                 const render::TextMeasurer& measurer) {
     if (!finite(p.x) || !finite(p.y)) return std::nullopt;
     for (std::size_t i = page.pins.size(); i-- > 0;) {
-        if (pinHit(page.pins[i], p)) return SelectedElementRef{"pin", static_cast<std::int64_t>(i)};
+        if (pinHit(page.pins[i], p))
+            return SelectedElementRef{ElementKind::pin, static_cast<std::int64_t>(i)};
     }
     for (std::size_t i = page.texts.size(); i-- > 0;) {
         if (textHit(page.texts[i], p, measurer)) {
-            return SelectedElementRef{"text", static_cast<std::int64_t>(i)};
+            return SelectedElementRef{ElementKind::text, static_cast<std::int64_t>(i)};
         }
     }
     for (std::size_t i = page.shapes.size(); i-- > 0;) {
         if (shapeHit(page.shapes[i], p)) {
-            return SelectedElementRef{"shape", static_cast<std::int64_t>(i)};
+            return SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(i)};
         }
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
-// Where the editor's elements are: the box a text label occupies, the centre and half extents
-// of a selectable element, and the search for the element under a touch. The selection outline,
-// smart snapping, manipulation and the canvas all read these, so they agree on every element.
+// Where the editor's elements are: the centre and half extents of a selectable element and the
+// search for the element under a touch. The selection outline, smart snapping, manipulation and the
+// canvas all read these, so they agree on every element.
 //
 // All values are page coordinates (page image points, origin top-left, y down). Boxes are
 // always upright: no rotation is taken into account. Shapes with points ("pen", "polygon") are
@@ -17,8 +17,6 @@
 
 namespace kestrin::editor {
 
-// A text's font size is never taken below this, for measuring and padding alike.
-inline constexpr double kMinTextFontSize = 8;
 // No element's geometry is thinner than twice this, so a horizontal line still has a box to
 // grab and outline.
 inline constexpr double kMinElementHalfExtent = 14;
@@ -30,10 +28,6 @@ inline constexpr double kPinHitRadius = 24;
 inline constexpr double kPinHitMinScale = 0.6;
 inline constexpr double kTextHitMargin = 10;
 inline constexpr double kShapeHitMargin = 16;
-
-// The padded box of a text label, laid out from its anchor (the left end of its first line's
-// baseline) with the bold system font: one line per "\n", each measured on its own.
-render::Rect computeTextWorldRect(const TextAnnotation& text, const render::TextMeasurer& measurer);
 
 // Centre and half extents of a shape's corners, or of its points' bounding box when it is a
 // "pen" or "polygon" with points; neither half extent below `minHalfExtent`. Shared with smart

@@ -8,11 +8,12 @@
 #include "editor/ElementGeometry.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
+#include "editor/ShapeInProgress.h"
 
 namespace kestrin::editor {
 namespace {
 
-double distance(PagePoint a, PagePoint b) {
+double distance(CanvasPoint a, CanvasPoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -47,8 +48,8 @@ void resetDrag(EditorState& state) {
     state.tappedAlreadySelected = false;
 }
 
-void select(EditorState& state, const char* type, std::size_t index) {
-    state.selectedElement = SelectedElementRef{type, static_cast<std::int64_t>(index)};
+void select(EditorState& state, ElementKind kind, std::size_t index) {
+    state.selectedElement = SelectedElementRef{kind, static_cast<std::int64_t>(index)};
     state.selectionManipMode = SelectionManipMode::move;
 }
 
@@ -57,15 +58,6 @@ void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
         state.selectedElement = hit;
         state.selectionManipMode = SelectionManipMode::move;
     }
-}
-
-// `shape` in the style of new elements: the current colour, fill and width, the user's id.
-ShapeAnnotation styled(const EditorState& state, const EditorHost& host, ShapeAnnotation shape) {
-    shape.color = state.drawColorHex;
-    shape.fill = state.fillShape;
-    shape.lineWidth = state.lineWidthPx;
-    shape.userId = host.currentUserId();
-    return shape;
 }
 
 void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
@@ -81,70 +73,48 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
     page.pins.push_back(std::move(pin));
     const std::size_t index = page.pins.size() - 1;
     storePage(state, std::move(page));
-    select(state, "pin", index);
+    select(state, ElementKind::pin, index);
 }
 
-void addPenStroke(EditorState& state, const EditorHost& host) {
-    pushUndoSnapshot(state);
-    PageAnnotations page = activePageAnnotations(state);
-    ShapeAnnotation pen;
-    pen.type = "pen";
-    pen = styled(state, host, std::move(pen));
-    pen.fill = false;
-    pen.points = state.activePenPoints;
-    page.shapes.push_back(std::move(pen));
-    storePage(state, std::move(page));
-}
-
-// Replaces the chain of lines the new line closes by a polygon; false when it closes none.
-bool closeLoop(EditorState& state, const EditorHost& host, PagePoint s, PagePoint e) {
-    const auto loop =
-        findClosableLineLoop(activePageView(state).shapes, s, e, kLineLoopCornerTolerance,
-                             kLineLoopCloseTolerance, kNoExcludedShape);
-    if (!loop) return false;
-    pushUndoSnapshot(state);
-    PageAnnotations page = activePageAnnotations(state);
-    std::vector<ShapeAnnotation> kept = shapesWithout(page.shapes, loop->shapeIndices);
-    ShapeAnnotation polygon = styled(state, host, polygonThrough(loop->vertices));
-    kept.push_back(std::move(polygon));
-    page.shapes = std::move(kept);
-    const std::size_t index = page.shapes.size() - 1;
-    storePage(state, std::move(page));
-    state.lastLineEnd.reset();
-    select(state, "shape", index);
-    return true;
-}
-
-void finishShape(EditorState& state, const EditorHost& host, PagePoint s, PagePoint e) {
+// Puts the drawn shape on the page (or, for a calibration ruler, opens the scale prompt
+// with its length).
+void commitShape(EditorState& state, const EditorHost& host, ShapeInProgress drawn) {
     const DrawingTool tool = state.activeTool;
+    ShapeAnnotation& shape = drawn.shape;
     if (state.isCalibratingScale && tool == DrawingTool::ruler) {
-        state.pendingScalePxDist = distance(s, e);
+        state.pendingScalePxDist = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
         state.showScalePrompt = true;
         return;
     }
-    if (tool == DrawingTool::line) {
-        if (closeLoop(state, host, s, e)) return;
-        const auto& shapes = activePageView(state).shapes;
-        e = findNearestLineEndpoint(shapes, e, kLineSnapDistance, s).value_or(e);
-    }
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    ShapeAnnotation shape;
-    shape.type = std::string(rawValue(tool));
-    shape = styled(state, host, std::move(shape));
-    shape.x = s.x;
-    shape.y = s.y;
-    shape.x2 = e.x;
-    shape.y2 = e.y;
+    const bool closesChain = !drawn.replacedShapes.empty();
+    if (closesChain) page.shapes = shapesWithout(page.shapes, drawn.replacedShapes);
+    shape.userId = host.currentUserId();
+    const PagePoint end{shape.x2, shape.y2};
     page.shapes.push_back(std::move(shape));
     const std::size_t index = page.shapes.size() - 1;
     storePage(state, std::move(page));
-    if (state.continuousLineMode && isChainingTool(tool)) {
-        state.lastLineEnd = e;
+    if (tool == DrawingTool::pen) return;
+    if (closesChain) {
+        state.lastLineEnd.reset();
+        select(state, ElementKind::shape, index);
+    } else if (state.continuousLineMode && isChainingTool(tool)) {
+        state.lastLineEnd = end;
         state.selectedElement.reset();
     } else {
-        select(state, "shape", index);
+        select(state, ElementKind::shape, index);
     }
+}
+
+// The shape the ending drag draws, as the canvas last previewed it with the drag's end point.
+std::optional<ShapeInProgress> shapeToCommit(EditorState& state, PagePoint end) {
+    const DrawingTool tool = state.activeTool;
+    if (tool != DrawingTool::pen && !(isShapeTool(tool) && state.hasPassedSlop)) {
+        return std::nullopt;
+    }
+    if (tool != DrawingTool::pen) state.dragCurrentCanvasPt = end;
+    return previewShape(state);
 }
 
 }  // namespace
@@ -208,7 +178,7 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
                 state.selectionManipMode = SelectionManipMode::move;
             }
             captureInitialSelectedSnapshot(state);
-            if (hit->type == "text" && hit->index >= 0 &&
+            if (hit->kind == ElementKind::text && hit->index >= 0 &&
                 static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
                 const std::int64_t index = hit->index;
                 state.longPressTask = host.scheduleDelayed(
@@ -293,10 +263,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.pendingTextPt = e;
             state.textPromptInput.clear();
             state.showTextPrompt = true;
-        } else if (tool == DrawingTool::pen && state.activePenPoints.size() > 1) {
-            addPenStroke(state, host);
-        } else if (isShapeTool(tool) && state.hasPassedSlop) {
-            finishShape(state, host, s, e);
+        } else if (auto drawn = shapeToCommit(state, e)) {
+            commitShape(state, host, std::move(*drawn));
         } else if (!state.hasPassedSlop) {
             selectAt(state, host, s);
         }

@@ -22,8 +22,8 @@ inline constexpr double kZoomMax = 6;
 // One event of a drag: where it began and where the finger is, in canvas points, and the
 // finger's translation since it began.
 struct DragEvent {
-    PagePoint startLocation;
-    PagePoint location;
+    CanvasPoint startLocation;
+    CanvasPoint location;
     SizeValue translation;
 };
 

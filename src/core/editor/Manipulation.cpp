@@ -7,6 +7,7 @@
 #include "editor/ElementAt.h"
 #include "editor/ElementGeometry.h"
 #include "editor/SmartSnap.h"
+#include "render/MarkupBoxes.h"
 
 namespace kestrin::editor {
 namespace {
@@ -67,7 +68,7 @@ void moveText(EditorState& state, const EditorHost& host, const PageAnnotations&
     TextAnnotation moved = s;
     moved.x = s.x + dx;
     moved.y = s.y + dy;
-    const render::Rect box = computeTextWorldRect(moved, host.textMeasurer());
+    const render::Rect box = render::textBox(moved, host.textMeasurer());
     const PagePoint raw = centreOf(box);
     const SmartSnapResult snap =
         computeSmartSnap(page, "text", sel, raw.x, raw.y, std::max(box.width / 2, 12.0),
@@ -99,7 +100,7 @@ void resizePin(const PinAnnotation& s, PagePoint start, PagePoint current, PinAn
 
 void resizeText(const EditorHost& host, const TextAnnotation& s, PagePoint start, PagePoint current,
                 TextAnnotation& out) {
-    const PagePoint q = centreOf(computeTextWorldRect(s, host.textMeasurer()));
+    const PagePoint q = centreOf(render::textBox(s, host.textMeasurer()));
     const double d0 = std::max(distance(start, q), kResizeMinShapeDistance);
     const double d1 = std::max(distance(current, q), kResizeMinShapeDistance);
     const double f = std::clamp(d1 / d0, kTextResizeMin, kTextResizeMax);
@@ -108,7 +109,7 @@ void resizeText(const EditorHost& host, const TextAnnotation& s, PagePoint start
     if (!std::isfinite(size)) return;  // no finite factor: the text keeps its size
     TextAnnotation resized = s;
     resized.fontSize = static_cast<std::int64_t>(size);
-    const PagePoint centre = centreOf(computeTextWorldRect(resized, host.textMeasurer()));
+    const PagePoint centre = centreOf(render::textBox(resized, host.textMeasurer()));
     out.fontSize = resized.fontSize;
     out.x = s.x + (q.x - centre.x);
     out.y = s.y + (q.y - centre.y);
@@ -132,10 +133,10 @@ double snappedRotation(double degrees) {
 
 void captureInitialSelectedSnapshot(EditorState& state) {
     if (!state.selectedElement) return;
-    const std::string& type = state.selectedElement->type;
-    if (type == "shape") state.initialShapeSnapshot = selectedShapeObj(state);
-    if (type == "pin") state.initialPinSnapshot = selectedPinObj(state);
-    if (type == "text") state.initialTextSnapshot = selectedTextObj(state);
+    const ElementKind kind = state.selectedElement->kind;
+    if (kind == ElementKind::shape) state.initialShapeSnapshot = selectedShapeObj(state);
+    if (kind == ElementKind::pin) state.initialPinSnapshot = selectedPinObj(state);
+    if (kind == ElementKind::text) state.initialTextSnapshot = selectedTextObj(state);
 }
 
 void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedElementRef& sel,
@@ -144,7 +145,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
     const double dx = currPt.x - startPt.x;
     const double dy = currPt.y - startPt.y;
     const SelectionManipMode mode = state.selectionManipMode;
-    if (sel.type == "shape" && state.initialShapeSnapshot) {
+    if (sel.kind == ElementKind::shape && state.initialShapeSnapshot) {
         if (ShapeAnnotation* shape = elementAt(page.shapes, sel.index)) {
             const ShapeAnnotation& s = *state.initialShapeSnapshot;
             ShapeAnnotation out = s;
@@ -158,7 +159,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             }
             if (out.allFinite()) *shape = std::move(out);
         }
-    } else if (sel.type == "pin" && state.initialPinSnapshot) {
+    } else if (sel.kind == ElementKind::pin && state.initialPinSnapshot) {
         if (PinAnnotation* pin = elementAt(page.pins, sel.index)) {
             const PinAnnotation& s = *state.initialPinSnapshot;
             PinAnnotation out = s;
@@ -168,7 +169,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             // near the limits of a double) would make the document unwritable: keep the pin.
             if (out.allFinite()) *pin = std::move(out);
         }
-    } else if (sel.type == "text" && state.initialTextSnapshot) {
+    } else if (sel.kind == ElementKind::text && state.initialTextSnapshot) {
         if (TextAnnotation* text = elementAt(page.texts, sel.index)) {
             const TextAnnotation& s = *state.initialTextSnapshot;
             TextAnnotation out = s;
@@ -177,7 +178,7 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             } else if (mode == SelectionManipMode::resize) {
                 resizeText(host, s, startPt, currPt, out);
             } else {
-                const PagePoint q = centreOf(computeTextWorldRect(s, host.textMeasurer()));
+                const PagePoint q = centreOf(render::textBox(s, host.textMeasurer()));
                 const double r = rotatedBy(static_cast<double>(s.rotation), q, startPt, currPt);
                 const double whole = std::fmod(std::round(r), 360.0);
                 out.rotation = std::isfinite(whole) ? static_cast<std::int64_t>(whole) : s.rotation;

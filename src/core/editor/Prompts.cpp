@@ -45,7 +45,7 @@ void commitTextPrompt(EditorState& state, EditorHost& host, bool withBorder) {
         index = static_cast<std::int64_t>(page.texts.size()) - 1;
     }
     storePage(state, std::move(page));
-    state.selectedElement = SelectedElementRef{"text", index};
+    state.selectedElement = SelectedElementRef{ElementKind::text, index};
     state.editingTextIndex.reset();
     state.selectionManipMode = SelectionManipMode::move;
 }

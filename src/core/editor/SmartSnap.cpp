@@ -9,6 +9,7 @@
 
 #include "editor/ElementGeometry.h"
 #include "model/UnicodeText.h"
+#include "render/MarkupBoxes.h"
 
 namespace kestrin::editor {
 namespace {
@@ -30,9 +31,9 @@ std::string removeEvery(std::string_view text, std::string_view token) {
     return out;
 }
 
-bool isExcluded(const std::optional<SelectedElementRef>& excludeRef, std::string_view kind,
+bool isExcluded(const std::optional<SelectedElementRef>& excludeRef, ElementKind kind,
                 std::size_t index) {
-    return excludeRef && excludeRef->type == kind &&
+    return excludeRef && excludeRef->kind == kind &&
            excludeRef->index == static_cast<std::int64_t>(index);
 }
 
@@ -42,7 +43,7 @@ ElementGeometry pinPeerGeometry(const PinAnnotation& pin) {
 }
 
 ElementGeometry textPeerGeometry(const TextAnnotation& text, const render::TextMeasurer& measurer) {
-    const render::Rect r = computeTextWorldRect(text, measurer);
+    const render::Rect r = render::textBox(text, measurer);
     return {r.x + r.width / 2, r.y + r.height / 2, std::max(r.width / 2, kTextPeerMinHalfWidth),
             std::max(r.height / 2, kTextPeerMinHalfHeight)};
 }
@@ -69,11 +70,13 @@ std::optional<std::string> elementTypeKey(const PageAnnotations& page,
                                           const SelectedElementRef& ref) {
     if (ref.index < 0) return std::nullopt;
     const auto index = static_cast<std::uint64_t>(ref.index);
-    if (ref.type == "shape" && index < page.shapes.size()) {
+    if (ref.kind == ElementKind::shape && index < page.shapes.size()) {
         return elementTypeKey(page.shapes[index]);
     }
-    if (ref.type == "pin" && index < page.pins.size()) return elementTypeKey(page.pins[index]);
-    if (ref.type == "text" && index < page.texts.size()) return elementTypeKey(page.texts[index]);
+    if (ref.kind == ElementKind::pin && index < page.pins.size())
+        return elementTypeKey(page.pins[index]);
+    if (ref.kind == ElementKind::text && index < page.texts.size())
+        return elementTypeKey(page.texts[index]);
     return std::nullopt;
 }
 
@@ -84,28 +87,28 @@ std::vector<ElementGeometry> getAllSameTypeGeometries(
     if (typeKey.starts_with(kShapeKeyPrefix)) {
         const std::string type = removeEvery(typeKey, kShapeKeyPrefix);
         for (std::size_t i = 0; i < page.shapes.size(); ++i) {
-            if (isExcluded(excludeRef, "shape", i)) continue;
+            if (isExcluded(excludeRef, ElementKind::shape, i)) continue;
             if (!unicode::canonicallyEqual(page.shapes[i].type, type)) continue;
             peers.push_back(shapeGeometry(page.shapes[i], kShapePeerMinHalfExtent));
         }
     } else if (typeKey.starts_with(kPinKeyPrefix)) {
         const std::string baseType = removeEvery(typeKey, kPinKeyPrefix);
         for (std::size_t i = 0; i < page.pins.size(); ++i) {
-            if (isExcluded(excludeRef, "pin", i)) continue;
+            if (isExcluded(excludeRef, ElementKind::pin, i)) continue;
             if (!unicode::canonicallyEqual(page.pins[i].baseType, baseType)) continue;
             peers.push_back(pinPeerGeometry(page.pins[i]));
         }
         // A device nobody else has on the page still lines up with the other devices.
         if (peers.empty()) {
             for (std::size_t i = 0; i < page.pins.size(); ++i) {
-                if (!isExcluded(excludeRef, "pin", i)) {
+                if (!isExcluded(excludeRef, ElementKind::pin, i)) {
                     peers.push_back(pinPeerGeometry(page.pins[i]));
                 }
             }
         }
     } else if (typeKey == kTextKey) {
         for (std::size_t i = 0; i < page.texts.size(); ++i) {
-            if (!isExcluded(excludeRef, "text", i)) {
+            if (!isExcluded(excludeRef, ElementKind::text, i)) {
                 peers.push_back(textPeerGeometry(page.texts[i], measurer));
             }
         }

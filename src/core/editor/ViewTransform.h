@@ -14,8 +14,10 @@ struct ViewTransform {
     double originX = 0;  // canvas position of the page's origin
     double originY = 0;
 
-    PagePoint toCanvas(PagePoint p) const { return {originX + scale * p.x, originY + scale * p.y}; }
-    PagePoint toPage(PagePoint c) const {
+    CanvasPoint toCanvas(PagePoint p) const {
+        return {originX + scale * p.x, originY + scale * p.y};
+    }
+    PagePoint toPage(CanvasPoint c) const {
         return {(c.x - originX) / scale, (c.y - originY) / scale};
     }
 };

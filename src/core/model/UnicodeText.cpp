@@ -1,5 +1,7 @@
 #include "model/UnicodeText.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -16,10 +18,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::optional<std::string> mapped(std::string_view text, int options) {
     utf8proc_uint8_t* out = nullptr;
     const auto length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
@@ -31,6 +29,21 @@ std::optional<std::string> mapped(std::string_view text, int options) {
 }
 
 }  // namespace
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerAffix) {
+    if (text.size() < lowerAffix.size()) return false;
+    return std::equal(lowerAffix.begin(), lowerAffix.end(), text.begin(),
+                      [](char a, char b) { return a == asciiLower(b); });
+}
+
+bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerAffix) {
+    if (text.size() < lowerAffix.size()) return false;
+    return startsWithIgnoringAsciiCase(text.substr(text.size() - lowerAffix.size()), lowerAffix);
+}
 
 std::string nfc(std::string_view text) {
     if (isAscii(text)) return std::string(text);

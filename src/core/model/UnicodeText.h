@@ -24,6 +24,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 // tab, line feed, vertical tab, form feed, carriage return, and next line) at either end.
 std::string_view trimmed(std::string_view text);
 
+// The ASCII letters A to Z lowered; every other byte as it is.
+char asciiLower(char c);
+// Whether `text` starts or ends with `lowerAffix` (written in lower case), ignoring the case
+// of ASCII letters.
+bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerAffix);
+bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerAffix);
+
 // The Unicode default (full) lower-case mapping, in NFC.
 std::string lowercased(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/UnicodeText.h"
 #include "protocol/UrlText.h"
 
 namespace kestrin::protocol {
@@ -28,27 +29,7 @@ bool isUnreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (asciiLower(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-std::int64_t cacheBusterMillis(double secondsSince1970) {
-    const double millis = std::trunc(secondsSince1970 * 1000.0);
-    // 2^63 is exactly representable; the range is [-2^63, 2^63).
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(millis) || millis < -limit || millis >= limit) return 0;
-    return static_cast<std::int64_t>(millis);
-}
 
 std::string loginUrl(std::string_view baseUrl) {
     return actionUrl(baseUrl, "login");
@@ -96,9 +77,9 @@ std::string appPackageUrl(std::string_view baseUrl, std::string_view versionName
 
 bool hasHttpSchemeAndHost(std::string_view url) {
     std::size_t authorityStart = 0;
-    if (startsWithIgnoringCase(url, "https://")) {
+    if (unicode::startsWithIgnoringAsciiCase(url, "https://")) {
         authorityStart = 8;
-    } else if (startsWithIgnoringCase(url, "http://")) {
+    } else if (unicode::startsWithIgnoringAsciiCase(url, "http://")) {
         authorityStart = 7;
     } else {
         return false;

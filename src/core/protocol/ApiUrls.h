@@ -14,10 +14,6 @@
 
 namespace kestrin::protocol {
 
-// Whole milliseconds since 1970 for the "_cb" parameter: `secondsSince1970` times 1000,
-// truncated toward zero. Absurd clock readings (not finite, beyond 64 bits) give 0.
-std::int64_t cacheBusterMillis(double secondsSince1970);
-
 // POST, sign-in with e-mail and password.
 std::string loginUrl(std::string_view baseUrl);
 // POST, replay of the remembered token.

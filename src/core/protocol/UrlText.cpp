@@ -1,16 +1,11 @@
 #include "protocol/UrlText.h"
 
+#include "model/UnicodeText.h"
+
 namespace kestrin::protocol {
 
 bool beginsWithHttpInAnyCase(std::string_view text) {
-    constexpr std::string_view http = "http";
-    if (text.size() < http.size()) return false;
-    for (std::size_t i = 0; i < http.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != http[i]) return false;
-    }
-    return true;
+    return unicode::startsWithIgnoringAsciiCase(text, "http");
 }
 
 void appendPercentEncoded(std::string& out, std::string_view text, bool (*keeps)(unsigned char)) {

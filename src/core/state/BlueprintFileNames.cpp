@@ -1,21 +1,12 @@
 // Blueprint file names for downloads and imports.
 #include "state/BlueprintFileNames.h"
 
+#include "model/BlueprintPath.h"
+
 #include <algorithm>
 
 namespace kestrin::state {
 namespace {
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerSuffix) {
-    if (text.size() < lowerSuffix.size()) return false;
-    const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
-    return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(),
-                      [](char a, char b) { return asciiLower(a) == b; });
-}
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
@@ -23,12 +14,16 @@ bool isSeparator(char c) {
 
 }  // namespace
 
-bool endsInPdf(std::string_view path) {
-    return endsWithIgnoringAsciiCase(path, ".pdf");
+std::string annotatedPdfFileName(std::string_view drawingName) {
+    std::string name(drawingName);
+    for (char& c : name) {
+        if (c == '/' || c == ':') c = '_';
+    }
+    return name + "_Annotated.pdf";
 }
 
 std::string downloadExtension(std::string_view originalPath) {
-    return endsInPdf(originalPath) ? "pdf" : "png";
+    return isPdfPath(originalPath) ? "pdf" : "png";
 }
 
 std::string downloadFileName(std::int64_t drawingId, std::string_view originalPath,

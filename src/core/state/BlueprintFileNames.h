@@ -9,8 +9,9 @@
 
 namespace kestrin::state {
 
-// True when the path ends in ".pdf" in any letter case.
-bool endsInPdf(std::string_view path);
+// The exported PDF's file name: the drawing's name with every "/" and ":" replaced by "_",
+// followed by "_Annotated.pdf", so it always names a file inside the export folder.
+std::string annotatedPdfFileName(std::string_view drawingName);
 
 // "pdf" when `originalPath` ends in ".pdf" in any letter case, "png" otherwise, so a "data:"
 // URL is stored as "png" even when it carries a PDF.

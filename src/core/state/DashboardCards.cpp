@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/BlueprintPath.h"
 #include "state/BlueprintFileNames.h"
 
 namespace kestrin::state::dashboard {
@@ -51,7 +52,7 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
         card.storageLabel = "\u2601\uFE0F Cloud";
     }
     const std::string& path = drawing.localFilePath ? *drawing.localFilePath : drawing.originalPath;
-    card.kindLabel = endsInPdf(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
+    card.kindLabel = isPdfPath(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
     card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
     return card;
 }

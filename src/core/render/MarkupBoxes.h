@@ -1,27 +1,29 @@
-// How a page's markups look in the exported PDF: shapes, then texts, then pins, painted
-// through a GraphicsContext whose user space is page coordinates. Photos are not drawn.
+// Where a markup's parts lie, in page coordinates: the box of a text label, the text it shows,
+// and a triangle's corners. The painter draws into these boxes and the editor hits and
+// outlines the same ones.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "model/PageAnnotations.h"
+#include "model/TextAnnotation.h"
 #include "render/GraphicsContext.h"
 
 namespace kestrin::render {
 
-// `scaleRatio` is the drawing's scale in page units per metre, absent when not calibrated;
-// only ruler labels use it. Every element is drawn between save() and restore(), so the
-// context comes back as it was given.
-void drawAnnotations(GraphicsContext& cg, const PageAnnotations& annotations,
-                     std::optional<double> scaleRatio);
+// The text a label shows: its text, or in "column" layout one character per line.
+std::string shownText(const TextAnnotation& text);
 
 // A text in "column" layout: one character (grapheme cluster) per line, so an emoji with its
 // variation selector or a letter with its combining accent stays whole. Bytes that are not
 // UTF-8 stand one to a line.
 std::string columnText(std::string_view text);
+
+// The padded, upright box of a text label, laid out from its anchor (the left end of its first
+// line's baseline) with the bold system font: one line per "\n" of the shown text, each
+// measured on its own.
+Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer);
 
 // The corners of a triangle inscribed in `bounds`, in path order. `orientation` "90", "180"
 // and "270" point it right, down and left; any other value points it up.

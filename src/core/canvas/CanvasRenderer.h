@@ -1,6 +1,6 @@
-// The editor's canvas: the page image, the markups, the shape being drawn, the alignment guide
-// and the selection outline, all in page coordinates mapped by the editor's view transform.
-// Drawing only reads the editor state.
+// The editor's canvas: the page image, the markups (through the one markup painter), the shape
+// being drawn, the alignment guide and the selection outline, all in page coordinates mapped
+// by the editor's view transform. Drawing only reads the editor state.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,12 @@
 #include "editor/EditorState.h"
 #include "editor/ViewTransform.h"
 #include "render/GraphicsContext.h"
+#include "render/MarkupPainter.h"
 
-namespace kestrin::render {
+namespace kestrin::canvas {
+
+using render::Color;
+using render::GraphicsContext;
 
 // Fixed canvas colours.
 inline constexpr Color kSelectionMoveColor{0, 0.48, 1.0, 1};
@@ -19,10 +23,9 @@ inline constexpr Color kSelectionRotateColor{0.06, 0.73, 0.51, 1};
 inline constexpr Color kGuideSnappedColor{0.02, 0.71, 0.83, 1};
 inline constexpr Color kGuideLooseColor{0.96, 0.62, 0.04, 1};
 
-// One shape as the canvas shows it, stroked in `color` with width `width`, turned by its
-// rotation about `centre` (pen strokes never turn).
-void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& color, double width,
-               editor::PagePoint centre);
+// How the canvas draws markups: rulers read metres once the drawing has a scale, and texts
+// stay upright however the view is turned.
+render::MarkupLook canvasLook(const editor::EditorState& state);
 
 // The whole canvas for a canvas of `canvas` points: every position of the sequence below, then
 // the overlay.
@@ -48,9 +51,6 @@ struct CanvasSequence {
 
 CanvasSequence canvasSequence(const PageAnnotations& page);
 
-// Whether a shape being drawn is previewed now.
-bool isPreviewDrawn(const editor::EditorState& state);
-
 // The positions whose look changes from frame to frame while the engineer works: the selected
 // element, and the preview while a shape is being drawn. Ascending.
 std::vector<std::size_t> liveCanvasPositions(const editor::EditorState& state);
@@ -68,4 +68,4 @@ void drawCanvasOverlay(GraphicsContext& cg, const editor::EditorState& state,
 bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
                      std::size_t end);
 
-}  // namespace kestrin::render
+}  // namespace kestrin::canvas

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "MarkupBuilders.h"
+#include "app/editor/LayeredCanvasPainter.h"
+#include "canvas/CanvasRenderer.h"
 #include "editor/EditorDocument.h"
-#include "render/CanvasRenderer.h"
-#include "services/LayeredCanvasPainter.h"
 #include "services/PageImage.h"
 #include "services/QtGraphicsContext.h"
 
-namespace kestrin::services {
+namespace kestrin::app {
 namespace {
 
 constexpr editor::SizeValue kCanvas{400, 300};
@@ -31,7 +31,7 @@ editor::EditorState overlappingMarkups() {
         painter.drawRect(40, 40, 720, 520);
         painter.drawLine(400, 40, 400, 560);
     }
-    state.pageImage = std::make_shared<PageImage>(plan, QSizeF(800, 600));
+    state.pageImage = std::make_shared<services::PageImage>(plan, QSizeF(800, 600));
     PageAnnotations page;
     for (int i = 0; i < 6; ++i) {
         ShapeAnnotation s =
@@ -74,8 +74,8 @@ QImage blankCanvas() {
 QImage fullFrame(const editor::EditorState& state) {
     QImage image = blankCanvas();
     QPainter painter(&image);
-    QtGraphicsContext cg(painter);
-    render::drawCanvas(cg, state, kCanvas);
+    services::QtGraphicsContext cg(painter);
+    canvas::drawCanvas(cg, state, kCanvas);
     return image;
 }
 
@@ -119,17 +119,17 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
         {"nothing selected", [](editor::EditorState&) {}},
         {"a shape under others selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{"shape", 2};
+             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::shape, 2};
          }},
         {"the selected shape moved", [&](editor::EditorState& s) { moveShape(s, 35); }},
         {"moved again", [&](editor::EditorState& s) { moveShape(s, -70); }},
         {"a text selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{"text", 1};
+             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
          }},
         {"a pin selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{"pin", 0};
+             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
          }},
         {"an unselected shape changed",
          [](editor::EditorState& s) {
@@ -164,7 +164,7 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
 
 TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
     editor::EditorState state = overlappingMarkups();
-    state.selectedElement = editor::SelectedElementRef{"text", 1};
+    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
     LayeredCanvasPainter layers;
     layeredFrame(layers, state);
     EXPECT_EQ(layers.runsDrawnLastFrame(), 2u) << "before and after the selected text";
@@ -198,4 +198,4 @@ TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
 }
 
 }  // namespace
-}  // namespace kestrin::services
+}  // namespace kestrin::app

@@ -1,7 +1,6 @@
-// What the exported PDF shows of a page's markups, read off a recording context: the order
-// and nesting of elements, each shape kind's geometry and style, text boxes and column
-// layout, pins, ruler labels (also under a decimal-comma locale), and the small rules behind
-// them that the editor's canvas shares.
+// How markups look, read off a recording context: the order and nesting of elements, each
+// shape kind's geometry and style, text boxes and column layout, pins, ruler labels (also
+// under a decimal-comma locale). The canvas and the exported PDF draw through this one painter.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,7 +18,9 @@
 #include "DecimalCommaLocale.h"
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
-#include "render/AnnotationPainter.h"
+#include "model/ShapeKind.h"
+#include "render/MarkupBoxes.h"
+#include "render/MarkupPainter.h"
 #include "render/RulerLabel.h"
 
 namespace kestrin::render {
@@ -50,7 +51,7 @@ PinAnnotation pin(std::string caption, double scale = 1.0) {
 
 RecordingContext draw(const PageAnnotations& page, std::optional<double> scaleRatio = {}) {
     RecordingContext cg;
-    drawAnnotations(cg, page, scaleRatio);
+    drawMarkups(cg, page, MarkupLook::exported(scaleRatio));
     return cg;
 }
 RecordingContext draw(const ShapeAnnotation& s, std::optional<double> scaleRatio = {}) {
@@ -92,7 +93,7 @@ bool anyStartsWith(const Lines& lines, const std::string& prefix) {
 
 // ---- Elements, order and state --------------------------------------------------------
 
-TEST(AnnotationPainter, EachElementIsDrawnInItsOwnSavedStateShapesThenTextsThenPins) {
+TEST(MarkupPainter, EachElementIsDrawnInItsOwnSavedStateShapesThenTextsThenPins) {
     PageAnnotations page;
     page.pins = {pin("P1"), pin("P2")};
     page.photos = {PhotoAnnotation{}};
@@ -121,7 +122,7 @@ TEST(AnnotationPainter, EachElementIsDrawnInItsOwnSavedStateShapesThenTextsThenP
     EXPECT_EQ(groups, (Lines{"moveTo 1 1", "strokeRect 2 2 4 4", "T1", "T2", "P1", "P2"}));
 }
 
-TEST(AnnotationPainter, PhotosAndEmptyPagesDrawNothing) {
+TEST(MarkupPainter, PhotosAndEmptyPagesDrawNothing) {
     EXPECT_TRUE(draw(PageAnnotations{}).calls().empty());
     PhotoAnnotation photo;
     photo.url = "https://example.com/p.jpg";
@@ -133,7 +134,7 @@ TEST(AnnotationPainter, PhotosAndEmptyPagesDrawNothing) {
 
 // ---- Shapes ----------------------------------------------------------------------------
 
-TEST(AnnotationPainter, ShapeStrokesInItsColourFillsAtOpacity032WithRoundEnds) {
+TEST(MarkupPainter, ShapeStrokesInItsColourFillsAtOpacity032WithRoundEnds) {
     auto line = shape("line", 10, 20, 30, 40);
     line.color = "#ff0000";
     line.lineWidth = 2;
@@ -158,7 +159,7 @@ TEST(AnnotationPainter, ShapeStrokesInItsColourFillsAtOpacity032WithRoundEnds) {
     EXPECT_TRUE(contains(lines, "setFillColor 1 0.23 0.19 0.32"));
 }
 
-TEST(AnnotationPainter, RotationTurnsShapesAboutTheirCentreExceptPenStrokes) {
+TEST(MarkupPainter, RotationTurnsShapesAboutTheirCentreExceptPenStrokes) {
     struct Case {
         const char* type;
         double rotation;
@@ -192,7 +193,7 @@ TEST(AnnotationPainter, RotationTurnsShapesAboutTheirCentreExceptPenStrokes) {
     }
 }
 
-TEST(AnnotationPainter, PenAndPolygonNeedEnoughPoints) {
+TEST(MarkupPainter, PenAndPolygonNeedEnoughPoints) {
     struct Case {
         const char* type;
         std::optional<std::vector<Point2D>> points;
@@ -216,7 +217,7 @@ TEST(AnnotationPainter, PenAndPolygonNeedEnoughPoints) {
     }
 }
 
-TEST(AnnotationPainter, PolygonFillAndOutlineFollowFillAndTheRawLineWidth) {
+TEST(MarkupPainter, PolygonFillAndOutlineFollowFillAndTheRawLineWidth) {
     struct Case {
         bool fill;
         double lineWidth;
@@ -244,7 +245,7 @@ TEST(AnnotationPainter, PolygonFillAndOutlineFollowFillAndTheRawLineWidth) {
     }
 }
 
-TEST(AnnotationPainter, ArrowHeadIsTwoBarbsFromTheTipAtThirtyDegrees) {
+TEST(MarkupPainter, ArrowHeadIsTwoBarbsFromTheTipAtThirtyDegrees) {
     auto arrow = shape("arrow", 0, 0, 100, 0);
     arrow.lineWidth = 2;
     EXPECT_EQ(
@@ -291,7 +292,7 @@ TEST(AnnotationPainter, ArrowHeadIsTwoBarbsFromTheTipAtThirtyDegrees) {
     }
 }
 
-TEST(AnnotationPainter, RectAndCircleSpanTheCornerPointsInEitherOrder) {
+TEST(MarkupPainter, RectAndCircleSpanTheCornerPointsInEitherOrder) {
     struct Case {
         const char* type;
         bool fill;
@@ -310,6 +311,26 @@ TEST(AnnotationPainter, RectAndCircleSpanTheCornerPointsInEitherOrder) {
             auto filled = s;
             filled.fill = c.fill;
             EXPECT_EQ(shapeBody(draw(filled)), c.body);
+        }
+    }
+}
+
+// Every kind the model knows draws in the exported look and in the screen's look (a turned
+// view, a scale): a kind missing from the painter would draw nothing in one of them.
+TEST(MarkupPainter, EveryShapeKindDrawsInBothLooks) {
+    for (const ShapeKind kind : kAllShapeKinds) {
+        auto s = shape(std::string(shapeTypeName(kind)), 10, 20, 50, 60);
+        s.points = points({{0, 0}, {10, 0}, {0, 10}});
+        for (const MarkupLook& look : {MarkupLook::exported(std::nullopt), MarkupLook{50.0, 90}}) {
+            SCOPED_TRACE(std::string(shapeTypeName(kind)) + " on a view turned " +
+                         std::to_string(look.viewRotation));
+            PageAnnotations page;
+            page.shapes = {s};
+            RecordingContext cg;
+            drawMarkups(cg, page, look);
+            const Lines body = shapeBody(cg);
+            EXPECT_TRUE(anyStartsWith(body, "stroke") || anyStartsWith(body, "fill"));
+            EXPECT_EQ(cg.depth(), 0);
         }
     }
 }
@@ -335,7 +356,7 @@ TEST(TriangleCorners, FollowTheOrientationInPathOrder) {
     EXPECT_EQ(triangleCorners({50, 80, -40, -60}, "90"), cases[0].corners);
 }
 
-TEST(AnnotationPainter, TriangleIsAClosedPathFilledOnlyWhenAsked) {
+TEST(MarkupPainter, TriangleIsAClosedPathFilledOnlyWhenAsked) {
     auto t = shape("triangle", 50, 80, 10, 20);
     t.orientation = "180";
     const Lines path = {"beginPath", "moveTo 30 80", "lineTo 10 20", "lineTo 50 20", "closePath"};
@@ -347,7 +368,7 @@ TEST(AnnotationPainter, TriangleIsAClosedPathFilledOnlyWhenAsked) {
     EXPECT_EQ(shapeBody(draw(t)), expected);
 }
 
-TEST(AnnotationPainter, UnknownShapeTypesDrawNothing) {
+TEST(MarkupPainter, UnknownShapeTypesDrawNothing) {
     for (const char* type : {"hexagon", "Rect", "LINE", "", " line", "photo", "edit-text"}) {
         auto s = shape(type, 0, 0, 50, 50);
         s.points = points({{0, 0}, {10, 0}, {0, 10}});
@@ -403,7 +424,7 @@ TEST(RulerLabel, LengthsBeyondIntegersStillGetAReadableLabel) {
     EXPECT_EQ(rulerLabel(inf, 50.0), "inf m");
 }
 
-TEST(AnnotationPainter, RulerLabelSitsAtTheCentreInsideTheRulersRotation) {
+TEST(MarkupPainter, RulerLabelSitsAtTheCentreInsideTheRulersRotation) {
     auto ruler = shape("ruler", 10, 20, 133.9, 20);  // 123.9 long, centre (71.95, 20)
     ruler.color = "#0000ff";
     ruler.rotation = 30;
@@ -415,7 +436,7 @@ TEST(AnnotationPainter, RulerLabelSitsAtTheCentreInsideTheRulersRotation) {
                "drawText \"123 px\" 49.95 10 bold 13 color 1 1 1 1 on 0 0 1 1", "restore"}));
 }
 
-TEST(AnnotationPainter, RulerLabelReadsMetresOnlyWithAPositiveScale) {
+TEST(MarkupPainter, RulerLabelReadsMetresOnlyWithAPositiveScale) {
     const auto ruler = shape("ruler", 0, 0, 123.9, 0);
     struct Case {
         std::optional<double> scale;
@@ -447,49 +468,67 @@ TEST_F(DecimalCommaLocale, RulerLabelsKeepTheDecimalPoint) {
 
 // ---- Texts -----------------------------------------------------------------------------
 
-TEST(AnnotationPainter, TextBoxSurroundsTheMeasuredStringWithBackgroundFrameAndLetters) {
+// Fixed metrics: a character is 0.6 of the size wide, a line 1.2 of it high. "Hi" at 20 is
+// 24 wide; its box pads by max(0.45 f, 8) across and max(0.32 f, 6) down, the first line
+// rising 0.76 f above the anchor and the last dropping 0.14 f below its baseline.
+
+TEST(MarkupPainter, TextSitsCentredInItsBoxWithBackgroundFrameAndLetters) {
     auto t = label("Hi", 100, 200);
-    t.fontSize = 20;  // fixed metrics: 24 wide, 24 high
+    t.fontSize = 20;
     t.color = "#0000ff";
     t.bgColor = "#00ff00";
     t.borderColor = "#ff0000";
     t.borderWidth = 0.5;
     t.fontWeight = "normal";  // weight and family do not change the bold system font
     t.fontFamily = "Courier";
-    EXPECT_EQ(draw(t).drawingLines(),
-              (Lines{"save", "translate 100 200", "setFillColor 0 1 0 1", "fillRect -4 -24 32 30",
-                     "setStrokeColor 1 0 0 1", "setLineWidth 1", "strokeRect -4 -24 32 30",
-                     "drawText \"Hi\" 0 -22 bold 20 color 0 0 1 1 on none", "restore"}));
+    // Box: x 100 - 9, y 200 - 15.2 - 6.4, 24 + 18 wide, 15.2 + 2.8 + 12.8 high; centre
+    // (112, 193.8); corners rounded by max(0.25 f, 4).
+    EXPECT_EQ(
+        draw(t).drawingLines(),
+        (Lines{"save", "setFillColor 0 1 0 0.92", "fillRoundedRect 91 178.4 42 30.8 5",
+               "setStrokeColor 1 0 0 1", "setLineWidth 1", "strokeRoundedRect 91 178.4 42 30.8 5",
+               "drawText \"Hi\" 100 181.8 bold 20 color 0 0 1 1 on none", "restore"}));
 }
 
-TEST(AnnotationPainter, TextRotatesAboutItsAnchorWheneverItHasARotation) {
+TEST(MarkupPainter, TextTurnsAboutItsBoxCentreByItsRotationLessTheViewsTurn) {
     struct Case {
         std::int64_t rotation;
+        double viewRotation;
         const char* rotate;
     };
-    for (const auto& c : {Case{0, nullptr}, Case{1, "rotate 0.0175"}, Case{90, "rotate 1.5708"},
-                          Case{-45, "rotate -0.7854"}}) {
-        auto t = label("A", 7, 9);
+    for (const auto& c :
+         {Case{0, 0, nullptr}, Case{1, 0, "rotate 0.0175"}, Case{90, 0, "rotate 1.5708"},
+          Case{-45, 0, "rotate -0.7854"}, Case{0, 90, "rotate -1.5708"}, Case{90, 90, nullptr}}) {
+        SCOPED_TRACE(::testing::Message() << c.rotation << " on a view turned " << c.viewRotation);
+        auto t = label("A", 7, 9);  // box x -1…24.6, y -9.16…17.24: centre (11.8, 4.04)
         t.rotation = c.rotation;
-        const Lines lines = draw(t).drawingLines();
-        ASSERT_EQ(lines[1], "translate 7 9");
+        PageAnnotations page;
+        page.texts = {t};
+        RecordingContext cg;
+        drawMarkups(cg, page, MarkupLook{std::nullopt, c.viewRotation});
+        const Lines lines = cg.drawingLines();
         if (c.rotate) {
-            EXPECT_EQ(lines[2], c.rotate);
+            EXPECT_EQ((Lines{lines[1], lines[2], lines[3]}),
+                      (Lines{"translate 11.8 4.04", c.rotate, "translate -11.8 -4.04"}));
         } else {
-            EXPECT_FALSE(anyStartsWith(lines, "rotate")) << c.rotation;
+            EXPECT_FALSE(anyStartsWith(lines, "rotate"));
         }
     }
 }
 
-TEST(AnnotationPainter, ColumnTextStacksItsCharactersAndTheBoxCoversEveryLine) {
+TEST(MarkupPainter, ColumnTextStacksItsCharactersAndTheBoxCoversEveryLine) {
     auto t = label("AB");
     t.layout = "column";
-    // Size 16, one character wide (9.6) and two lines high (38.4).
-    EXPECT_EQ(
-        draw(t).drawingLines(),
-        (Lines{"save", "translate 0 0", "setStrokeColor 1 0.2314 0.1882 1", "setLineWidth 3",
-               "strokeRect -4 -38.4 17.6 44.4",
-               "drawText \"A\\nB\" 0 -36.4 bold 16 color 1 0.2314 0.1882 1 on none", "restore"}));
+    // Size 16: one character wide (9.6), two lines; the box is the one the editor hits.
+    const RecordingContext cg = draw(t);
+    const auto drawn = cg.callsNamed("drawText");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "A\nB");
+    const Rect box = textBox(t, cg);
+    EXPECT_NEAR(box.width, 9.6 + 16, 1e-9);
+    EXPECT_NEAR(box.height, (0.76 + 1.2 + 0.14) * 16 + 12, 1e-9);
+    EXPECT_EQ(cg.callsNamed("strokeRoundedRect").at(0).numbers,
+              (std::vector<double>{box.x, box.y, box.width, box.height, 4}));
 
     for (const char* layout : {"0", "Column", "row", ""}) {
         t.layout = layout;
@@ -521,7 +560,7 @@ TEST(ColumnText, OneCharacterPerLine) {
     }
 }
 
-TEST(AnnotationPainter, TextFontIsBoldAtSizeEightOrMore) {
+TEST(MarkupPainter, TextFontIsBoldAtSizeEightOrMore) {
     struct Case {
         std::int64_t fontSize;
         double drawn;
@@ -534,17 +573,21 @@ TEST(AnnotationPainter, TextFontIsBoldAtSizeEightOrMore) {
         const auto measured = cg.callsNamed("measureText");
         const auto drawn = cg.callsNamed("drawText");
         ASSERT_EQ(drawn.size(), 1u);
-        ASSERT_EQ(measured.size(), 1u);
+        ASSERT_FALSE(measured.empty());
         SCOPED_TRACE(drawn[0].line);
         // The same bold font measures the box and draws the letters.
-        EXPECT_EQ(measured[0].line, "measureText \"W\" bold " + RecordingContext::number(c.drawn));
+        EXPECT_EQ(measured.back().line,
+                  "measureText \"W\" bold " + RecordingContext::number(c.drawn));
         EXPECT_NE(drawn[0].line.find(" bold "), std::string::npos);
         EXPECT_DOUBLE_EQ(drawn[0].numbers[2], c.drawn);
-        EXPECT_DOUBLE_EQ(drawn[0].numbers[1], 2 - 1.2 * c.drawn);  // last line ends 2 below
+        // Centred in the box: the box's centre less half the line's height.
+        const double boxTop = -0.76 * c.drawn - std::max(0.32 * c.drawn, 6.0);
+        const double boxHeight = 0.9 * c.drawn + 2 * std::max(0.32 * c.drawn, 6.0);
+        EXPECT_NEAR(drawn[0].numbers[1], boxTop + boxHeight / 2 - 0.6 * c.drawn, 1e-9);
     }
 }
 
-TEST(AnnotationPainter, TextBackgroundOnlyForARealColour) {
+TEST(MarkupPainter, TextBackgroundOnlyForARealColour) {
     struct Case {
         std::optional<std::string> bgColor;
         const char* fill;  // expected fill colour line, or nullptr for no background
@@ -553,10 +596,10 @@ TEST(AnnotationPainter, TextBackgroundOnlyForARealColour) {
         {std::nullopt, nullptr},
         {"", nullptr},
         {"transparent", nullptr},
-        {"#00ff00", "setFillColor 0 1 0 1"},
-        {"#0F0", "setFillColor 0 1 0 1"},
-        {"Transparent", "setFillColor 1 0.23 0.19 1"},  // only the exact word means none
-        {"yellow", "setFillColor 1 0.23 0.19 1"},
+        {"#00ff00", "setFillColor 0 1 0 0.92"},
+        {"#0F0", "setFillColor 0 1 0 0.92"},
+        {"Transparent", "setFillColor 1 0.23 0.19 0.92"},  // only the exact word means none
+        {"yellow", "setFillColor 1 0.23 0.19 0.92"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bgColor ? "\"" + *c.bgColor + "\"" : "absent");
@@ -564,27 +607,26 @@ TEST(AnnotationPainter, TextBackgroundOnlyForARealColour) {
         t.bgColor = c.bgColor;
         const Lines lines = draw(t).drawingLines();
         if (c.fill) {
-            EXPECT_EQ(lines[2], c.fill);
-            EXPECT_EQ(lines[3], "fillRect -4 -19.2 27.2 25.2");
+            EXPECT_EQ(lines[1], c.fill);
+            EXPECT_EQ(lines[2], "fillRoundedRect -8 -18.16 35.2 26.4 4");
         } else {
             EXPECT_FALSE(anyStartsWith(lines, "setFillColor"));
-            EXPECT_FALSE(anyStartsWith(lines, "fillRect"));
+            EXPECT_FALSE(anyStartsWith(lines, "fillRoundedRect"));
         }
     }
 }
 
-TEST(AnnotationPainter, TransparentTextWithoutBorderShowsOnlyItsLetters) {
+TEST(MarkupPainter, TransparentTextWithoutBorderShowsOnlyItsLetters) {
     auto t = label("Hi", 5, 6);
     t.bgColor = "transparent";
     t.hasBorder = false;
     t.borderColor = "#00ff00";
     t.color = "#000000";
     EXPECT_EQ(draw(t).drawingLines(),
-              (Lines{"save", "translate 5 6",
-                     "drawText \"Hi\" 0 -17.2 bold 16 color 0 0 0 1 on none", "restore"}));
+              (Lines{"save", "drawText \"Hi\" 5 -8.56 bold 16 color 0 0 0 1 on none", "restore"}));
 }
 
-TEST(AnnotationPainter, TextFrameUsesBorderColourElseTheTextColour) {
+TEST(MarkupPainter, TextFrameUsesBorderColourElseTheTextColour) {
     struct Case {
         std::optional<std::string> borderColor;
         double borderWidth;
@@ -592,7 +634,7 @@ TEST(AnnotationPainter, TextFrameUsesBorderColourElseTheTextColour) {
     };
     const std::vector<Case> cases = {
         {std::nullopt, 3, {"setStrokeColor 0 0 1 1", "setLineWidth 3"}},
-        {"", 3, {"setStrokeColor 1 0.23 0.19 1", "setLineWidth 3"}},
+        {"", 3, {"setStrokeColor 0 0 1 1", "setLineWidth 3"}},
         {"#00ff00", 0, {"setStrokeColor 0 1 0 1", "setLineWidth 1"}},
         {"#00ff00", 1.5, {"setStrokeColor 0 1 0 1", "setLineWidth 1.5"}},
     };
@@ -603,37 +645,55 @@ TEST(AnnotationPainter, TextFrameUsesBorderColourElseTheTextColour) {
         t.borderColor = c.borderColor;
         t.borderWidth = c.borderWidth;
         const Lines lines = draw(t).drawingLines();
-        ASSERT_GE(lines.size(), 5u);
-        EXPECT_EQ((Lines{lines[2], lines[3], lines[4]}),
-                  (Lines{c.frame[0], c.frame[1], "strokeRect -4 -19.2 27.2 25.2"}));
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ((Lines{lines[1], lines[2], lines[3]}),
+                  (Lines{c.frame[0], c.frame[1], "strokeRoundedRect -8 -18.16 35.2 26.4 4"}));
     }
 }
 
 // ---- Pins ------------------------------------------------------------------------------
 
-TEST(AnnotationPainter, PinSymbolIsCentredAndItsCaptionSitsAboveOnADarkPlate) {
+TEST(MarkupPainter, PinSymbolIsCentredAndItsCaptionSitsAboveOnAPlateOfThePinsColour) {
     auto p = pin("SD1");
     p.x = 50;
     p.y = 60;
     p.baseType = "Smoke Detector 3";
-    p.color = "#00ff00";  // a pin's colour is not drawn
-    // Symbol: one code point at 22 → 13.2 × 26.4. Caption: three at 10 → 18 × 12.
+    p.color = "#00ff00";
+    // Symbol: one code point at 22 → 13.2 × 26.4. Caption: three at 10 → 18 × 12, centred
+    // 22 above the anchor.
     EXPECT_EQ(draw(p).drawingLines(),
-              (Lines{"save", "translate 50 60",
-                     "drawText \"\U0001F525\" -6.6 -13.2 regular 22 color 0 0 0 1 on none",
-                     "drawText \"SD1\" -9 -28 bold 10 color 1 1 1 1 on 0 0 0 0.75", "restore"}));
+              (Lines{"save", "drawText \"\U0001F525\" 43.4 46.8 regular 22 color 0 0 0 1 on none",
+                     "drawText \"SD1\" 41 32 bold 10 color 0 0 0 1 on 0 1 0 0.85", "restore"}));
+
+    // The caption is written in white on dark plates, in black on light ones.
+    struct Case {
+        const char* color;
+        const char* caption;
+    };
+    for (const auto& c : {Case{"#ff3b30", "color 1 1 1 1 on 1 0.2314 0.1882 0.85"},
+                          Case{"#000000", "color 1 1 1 1 on 0 0 0 0.85"},
+                          Case{"#ffcc00", "color 0 0 0 1 on 1 0.8 0 0.85"},
+                          Case{"junk", "color 1 1 1 1 on 1 0.23 0.19 0.85"}}) {
+        p.color = c.color;
+        const auto texts = draw(p).callsNamed("drawText");
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[1].line.find(c.caption), std::string::npos) << texts[1].line;
+    }
+
+    // Without a caption only the symbol shows.
+    EXPECT_EQ(draw(pin("")).callsNamed("drawText").size(), 1u);
 }
 
-TEST(AnnotationPainter, PinSymbolAndCaptionScaleWithTheirOwnFloors) {
+TEST(MarkupPainter, PinSymbolAndCaptionScaleWithTheirFloor) {
     struct Case {
         double scale;
         double symbolSize;   // 22 × max(scale, 0.5)
-        double captionSize;  // 10 × max(scale, 0.6)
-        double captionTop;   // -14 × max(scale, 0.5) - caption height - 2
+        double captionSize;  // 10 × max(scale, 0.5)
+        double captionTop;   // -22 × max(scale, 0.5) - caption height / 2
     };
     const std::vector<Case> cases = {
-        {0.2, 11, 6, -16.2}, {0.55, 12.1, 6, -16.9}, {0, 11, 6, -16.2},
-        {1, 22, 10, -28},    {2, 44, 20, -54},
+        {0.2, 11, 5, -14}, {0.55, 12.1, 5.5, -15.4}, {0, 11, 5, -14},
+        {1, 22, 10, -28},  {2, 44, 20, -56},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale);
@@ -649,7 +709,7 @@ TEST(AnnotationPainter, PinSymbolAndCaptionScaleWithTheirOwnFloors) {
     }
 }
 
-TEST(AnnotationPainter, PinRotatesAboutItsAnchorBeyondAHundredthOfADegree) {
+TEST(MarkupPainter, PinRotatesAboutItsAnchorBeyondAHundredthOfADegree) {
     struct Case {
         double rotation;
         const char* rotate;

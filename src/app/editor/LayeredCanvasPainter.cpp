@@ -1,4 +1,4 @@
-#include "services/LayeredCanvasPainter.h"
+#include "app/editor/LayeredCanvasPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "editor/EditorDocument.h"
 #include "services/QtGraphicsContext.h"
 
-namespace kestrin::services {
+namespace kestrin::app {
 
 namespace {
 
@@ -35,7 +35,7 @@ void LayeredCanvasPainter::clear() {
 }
 
 bool LayeredCanvasPainter::runIsCurrent(const Run& run, const PageAnnotations& page) const {
-    return page_ && render::sameCanvasRange(*page_, page, run.begin, run.end);
+    return page_ && canvas::sameCanvasRange(*page_, page, run.begin, run.end);
 }
 
 QImage LayeredCanvasPainter::drawRun(const editor::EditorState& state, std::size_t begin,
@@ -47,8 +47,8 @@ QImage LayeredCanvasPainter::drawRun(const editor::EditorState& state, std::size
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    QtGraphicsContext cg(painter);
-    render::drawCanvasRange(cg, state, key_.canvas, begin, end);
+    services::QtGraphicsContext cg(painter);
+    canvas::drawCanvasRange(cg, state, key_.canvas, begin, end);
     return image;
 }
 
@@ -62,8 +62,8 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
                   state.rotationAngle,
                   state.currentPage,
                   state.pageImage.get(),
-                  render::canvasSequence(page)};
-    const auto wanted = runsAround(render::liveCanvasPositions(state), key.sequence.size());
+                  canvas::canvasSequence(page)};
+    const auto wanted = runsAround(canvas::liveCanvasPositions(state), key.sequence.size());
 
     // Cached runs survive only while everything they were drawn from is the same; a moving
     // view keeps them (shown moved) unless their content changed too.
@@ -112,17 +112,17 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
         painter.drawImage(QPointF(0, 0), run.image);
         painter.restore();
     };
-    QtGraphicsContext cg(painter);
+    services::QtGraphicsContext cg(painter);
     std::size_t next = 0;
     for (const Run& run : runs_) {
-        for (; next < run.begin; ++next) render::drawCanvasRange(cg, state, canvas, next, next + 1);
+        for (; next < run.begin; ++next) canvas::drawCanvasRange(cg, state, canvas, next, next + 1);
         composeRun(run);
         next = run.end;
     }
     for (; next < key.sequence.size(); ++next) {
-        render::drawCanvasRange(cg, state, canvas, next, next + 1);
+        canvas::drawCanvasRange(cg, state, canvas, next, next + 1);
     }
-    render::drawCanvasOverlay(cg, state, canvas);
+    canvas::drawCanvasOverlay(cg, state, canvas);
 }
 
-}  // namespace kestrin::services
+}  // namespace kestrin::app

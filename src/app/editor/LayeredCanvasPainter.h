@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/CanvasRenderer.h"
 #include "editor/EditorState.h"
 #include "editor/ViewTransform.h"
 #include "model/PageAnnotations.h"
-#include "render/CanvasRenderer.h"
 
-namespace kestrin::services {
+namespace kestrin::app {
 
 class LayeredCanvasPainter {
 public:
@@ -48,7 +48,7 @@ private:
         double rotationAngle = 0;
         std::int64_t currentPage = 0;
         const render::DrawableImage* pageImage = nullptr;
-        render::CanvasSequence sequence;
+        canvas::CanvasSequence sequence;
 
         friend bool operator==(const Key&, const Key&) = default;
     };
@@ -63,4 +63,4 @@ private:
     std::size_t runsDrawnLastFrame_ = 0;
 };
 
-}  // namespace kestrin::services
+}  // namespace kestrin::app

@@ -1,0 +1,171 @@
+#include "editor/EditorCommand.h"
+
+#include "editor/ChromeControls.h"
+#include "editor/EditorDocument.h"
+#include "editor/ElementCommands.h"
+#include "editor/Gestures.h"
+#include "editor/Prompts.h"
+#include "editor/ViewTransform.h"
+
+namespace kestrin::editor {
+namespace {
+
+// Runs each command on the state; one overload per alternative, so a command without one
+// does not compile.
+struct Runner {
+    EditorState& state;
+    EditorHost& host;
+
+    static DragEvent dragEvent(CanvasPoint start, CanvasPoint location) {
+        return {start, location, {location.x - start.x, location.y - start.y}};
+    }
+
+    bool operator()(const command::DragMove& c) const {
+        dragChanged(state, host, dragEvent(c.start, c.location),
+                    computeViewTransform(state, c.canvas));
+        return true;
+    }
+    bool operator()(const command::DragEnd& c) const {
+        dragEnded(state, host, dragEvent(c.start, c.location),
+                  computeViewTransform(state, c.canvas));
+        return true;
+    }
+    bool operator()(const command::Pinch& c) const {
+        pinchChanged(state, c.scale);
+        return true;
+    }
+    bool operator()(const command::PinchEnd&) const {
+        pinchEnded(state);
+        return true;
+    }
+    bool operator()(const command::ChooseTool& c) const {
+        chooseTool(state, c.tool);
+        return true;
+    }
+    bool operator()(const command::ChoosePin& c) const {
+        choosePinBaseType(state, c.baseType);
+        return true;
+    }
+    bool operator()(const command::StartCalibration&) const {
+        beginScaleCalibration(state);
+        closeToolsMenu(state);
+        return true;
+    }
+    bool operator()(const command::GoToPage& c) const {
+        changePage(state, host, c.page);
+        return true;
+    }
+    bool operator()(const command::PreviousPage&) const {
+        goToPreviousPage(state, host);
+        return true;
+    }
+    bool operator()(const command::NextPage&) const {
+        goToNextPage(state, host);
+        return true;
+    }
+    bool operator()(const command::Undo&) const {
+        performUndo(state, host);
+        return true;
+    }
+    bool operator()(const command::Redo&) const {
+        performRedo(state, host);
+        return true;
+    }
+    bool operator()(const command::Clone&) const {
+        if (!chromeValues(state).cloneEnabled) return false;
+        cloneControl(state);
+        return true;
+    }
+    bool operator()(const command::Delete&) const {
+        if (!chromeValues(state).deleteEnabled) return false;
+        deleteSelectedElement(state);
+        return true;
+    }
+    bool operator()(const command::ChooseColor& c) const {
+        applyColorSelection(state, c.hex);
+        return true;
+    }
+    bool operator()(const command::SetFill& c) const {
+        applyFillToggle(state, host, c.on);
+        return true;
+    }
+    bool operator()(const command::SetBorder& c) const {
+        applyTextBorderToggle(state, c.on);
+        return true;
+    }
+    bool operator()(const command::SetWidth& c) const {
+        applyLineWidth(state, c.width);
+        return true;
+    }
+    bool operator()(const command::ChooseMove&) const {
+        chooseMoveControl(state);
+        return true;
+    }
+    bool operator()(const command::ToggleContinuousLine&) const {
+        toggleContinuousLine(state);
+        return true;
+    }
+    bool operator()(const command::RotateView&) const {
+        rotateView(state);
+        return true;
+    }
+    bool operator()(const command::ToggleFocusMode&) const {
+        toggleFocusMode(state);
+        return true;
+    }
+    bool operator()(const command::ToggleToolsMenu&) const {
+        toggleToolsMenu(state);
+        return true;
+    }
+    bool operator()(const command::CloseToolsMenu&) const {
+        closeToolsMenu(state);
+        return true;
+    }
+    bool operator()(const command::FitPage&) const {
+        fitPage(state);
+        return true;
+    }
+    bool operator()(const command::TypeText& c) const {
+        state.textPromptInput = c.text;
+        return true;
+    }
+    bool operator()(const command::CommitText& c) const {
+        commitTextPrompt(state, host, c.withBorder);
+        return true;
+    }
+    bool operator()(const command::CancelText&) const {
+        cancelTextPrompt(state);
+        return true;
+    }
+    bool operator()(const command::TypeScale& c) const {
+        state.scaleMetersInput = c.metres;
+        return true;
+    }
+    bool operator()(const command::SetScale&) const {
+        setScaleFromPrompt(state, host);
+        return true;
+    }
+    bool operator()(const command::CancelScale&) const {
+        cancelScalePrompt(state);
+        return true;
+    }
+    bool operator()(const command::CloseShareSheet&) const {
+        state.showShareSheet = false;
+        return true;
+    }
+    bool operator()(const command::DismissTopmost&) const {
+        if (state.showTextPrompt) return (*this)(command::CancelText{});
+        if (state.showScalePrompt) return (*this)(command::CancelScale{});
+        if (state.showShareSheet) return (*this)(command::CloseShareSheet{});
+        if (state.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
+        return false;
+    }
+};
+
+}  // namespace
+
+bool apply(EditorState& state, EditorHost& host, const EditorCommand& command) {
+    return std::visit(Runner{state, host}, command);
+}
+
+}  // namespace kestrin::editor

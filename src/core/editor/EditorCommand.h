@@ -1,0 +1,104 @@
+// Everything an engineer can do to the editor, as one value: the app's controls, the replay
+// tool's session files and the fuzz sessions all turn their input into commands and run them
+// through `apply`, so the three cannot drift apart. A new command is a new alternative of the
+// variant; the compiler then names the one place that must run it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "editor/EditorHost.h"
+#include "editor/EditorState.h"
+#include "model/DrawingTool.h"
+
+namespace kestrin::editor::command {
+
+// A finger or the mouse moved (or ended) a drag on a canvas of `canvas` points.
+struct DragMove {
+    CanvasPoint start;
+    CanvasPoint location;
+    SizeValue canvas;
+};
+struct DragEnd {
+    CanvasPoint start;
+    CanvasPoint location;
+    SizeValue canvas;
+};
+struct Pinch {
+    double scale = 1;
+};
+struct PinchEnd {};
+
+struct ChooseTool {
+    DrawingTool tool = DrawingTool::pan;
+};
+struct ChoosePin {
+    std::string baseType;
+};
+struct StartCalibration {};
+struct GoToPage {
+    std::int64_t page = 1;
+};
+struct PreviousPage {};
+struct NextPage {};
+struct Undo {};
+struct Redo {};
+struct Clone {};
+struct Delete {};
+struct ChooseColor {
+    std::string hex;
+};
+struct SetFill {
+    bool on = false;
+};
+struct SetBorder {
+    bool on = false;
+};
+struct SetWidth {
+    double width = 0;
+};
+struct ChooseMove {};
+struct ToggleContinuousLine {};
+struct RotateView {};
+struct ToggleFocusMode {};
+struct ToggleToolsMenu {};
+struct CloseToolsMenu {};
+struct FitPage {};
+// The text and scale prompts: what is typed, then a button.
+struct TypeText {
+    std::string text;
+};
+struct CommitText {
+    bool withBorder = true;
+};
+struct CancelText {};
+struct TypeScale {
+    std::string metres;
+};
+struct SetScale {};
+struct CancelScale {};
+struct CloseShareSheet {};
+// The Escape key: cancels the open prompt, else closes the share sheet, else the tools menu.
+// Whether anything was open to close is `apply`'s answer.
+struct DismissTopmost {};
+
+}  // namespace kestrin::editor::command
+
+namespace kestrin::editor {
+
+using EditorCommand = std::variant<
+    command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd, command::ChooseTool,
+    command::ChoosePin, command::StartCalibration, command::GoToPage, command::PreviousPage,
+    command::NextPage, command::Undo, command::Redo, command::Clone, command::Delete,
+    command::ChooseColor, command::SetFill, command::SetBorder, command::SetWidth,
+    command::ChooseMove, command::ToggleContinuousLine, command::RotateView,
+    command::ToggleFocusMode, command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
+    command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
+    command::SetScale, command::CancelScale, command::CloseShareSheet, command::DismissTopmost>;
+
+// Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
+// DismissTopmost with nothing open); the state is then unchanged.
+bool apply(EditorState& state, EditorHost& host, const EditorCommand& command);
+
+}  // namespace kestrin::editor

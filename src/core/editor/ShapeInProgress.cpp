@@ -1,0 +1,64 @@
+#include "editor/ShapeInProgress.h"
+
+#include "editor/EditorDocument.h"
+#include "editor/Gestures.h"
+#include "editor/LineLoops.h"
+
+namespace kestrin::editor {
+namespace {
+
+ShapeAnnotation styled(const EditorState& state, ShapeAnnotation shape) {
+    shape.color = state.drawColorHex;
+    shape.fill = state.fillShape;
+    shape.lineWidth = state.lineWidthPx;
+    return shape;
+}
+
+ShapeAnnotation segment(DrawingTool tool, PagePoint start, PagePoint end) {
+    ShapeAnnotation shape;
+    shape.type = std::string(rawValue(tool));
+    shape.x = start.x;
+    shape.y = start.y;
+    shape.x2 = end.x;
+    shape.y2 = end.y;
+    return shape;
+}
+
+}  // namespace
+
+bool isShapeInProgress(const EditorState& state) {
+    if (!state.dragStartCanvasPt || !state.dragCurrentCanvasPt || state.selectedElement) {
+        return false;
+    }
+    if (state.activeTool == DrawingTool::pen) return state.activePenPoints.size() >= 2;
+    return isShapeTool(state.activeTool);
+}
+
+std::optional<ShapeInProgress> previewShape(const EditorState& state) {
+    if (!isShapeInProgress(state)) return std::nullopt;
+    const DrawingTool tool = state.activeTool;
+    if (tool == DrawingTool::pen) {
+        ShapeAnnotation pen;
+        pen.type = "pen";
+        pen.points = state.activePenPoints;
+        pen = styled(state, std::move(pen));
+        pen.fill = false;
+        return ShapeInProgress{std::move(pen), {}};
+    }
+    const PagePoint start = *state.dragStartCanvasPt;
+    const PagePoint current = *state.dragCurrentCanvasPt;
+    if (tool != DrawingTool::line || state.isCalibratingScale) {
+        return ShapeInProgress{styled(state, segment(tool, start, current)), {}};
+    }
+    const auto& shapes = activePageView(state).shapes;
+    if (auto loop = findClosableLineLoop(shapes, start, current, kLineLoopCornerTolerance,
+                                         kLineLoopCloseTolerance, kNoExcludedShape)) {
+        return ShapeInProgress{styled(state, polygonThrough(loop->vertices)),
+                               std::move(loop->shapeIndices)};
+    }
+    const PagePoint end =
+        findNearestLineEndpoint(shapes, current, kLineSnapDistance, start).value_or(current);
+    return ShapeInProgress{styled(state, segment(tool, start, end)), {}};
+}
+
+}  // namespace kestrin::editor

@@ -1,0 +1,82 @@
+#include "render/MarkupBoxes.h"
+
+#include <algorithm>
+
+#include <utf8proc.h>
+
+#include "render/MarkupMetrics.h"
+
+namespace kestrin::render {
+
+std::string shownText(const TextAnnotation& text) {
+    return text.layout == "column" ? columnText(text.text) : text.text;
+}
+
+std::string columnText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    utf8proc_int32_t state = 0;
+    utf8proc_int32_t previous = -1;
+    utf8proc_ssize_t pos = 0;
+    while (pos < size) {
+        utf8proc_int32_t cp = 0;
+        const auto step = utf8proc_iterate(bytes + pos, size - pos, &cp);
+        if (step <= 0) {
+            if (pos > 0) out.push_back('\n');
+            out.push_back(text[static_cast<std::size_t>(pos)]);
+            ++pos;
+            previous = -1;
+            state = 0;
+            continue;
+        }
+        if (pos > 0 && (previous < 0 || utf8proc_grapheme_break_stateful(previous, cp, &state))) {
+            out.push_back('\n');
+        }
+        out.append(text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(step)));
+        previous = cp;
+        pos += step;
+    }
+    return out;
+}
+
+Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer) {
+    const double f = std::max(static_cast<double>(text.fontSize), kMinTextFontSize);
+    const Font font{f, FontWeight::bold};
+    const std::string shown = shownText(text);
+
+    double widest = 0;
+    std::size_t lineCount = 0;
+    std::string_view rest = shown;
+    while (true) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        ++lineCount;
+        if (!line.empty()) widest = std::max(widest, measurer.measureText(line, font).width);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+
+    const double padX = std::max(kTextPadXFactor * f, kTextMinPadX);
+    const double padY = std::max(kTextPadYFactor * f, kTextMinPadY);
+    const double extraLines = static_cast<double>(lineCount - 1);
+    return {text.x - padX, text.y - kTextAscent * f - padY, widest + 2 * padX,
+            kTextAscent * f + kTextLinePitch * f * extraLines + kTextDescent * f + 2 * padY};
+}
+
+std::array<Point, 3> triangleCorners(const Rect& bounds, std::string_view orientation) {
+    // A rectangle with a negative width or height spans the same area as its mirror.
+    const double minX = std::min(bounds.x, bounds.x + bounds.width);
+    const double maxX = std::max(bounds.x, bounds.x + bounds.width);
+    const double minY = std::min(bounds.y, bounds.y + bounds.height);
+    const double maxY = std::max(bounds.y, bounds.y + bounds.height);
+    const double midX = (minX + maxX) / 2;
+    const double midY = (minY + maxY) / 2;
+    if (orientation == "90") return {{{maxX, midY}, {minX, minY}, {minX, maxY}}};
+    if (orientation == "180") return {{{midX, maxY}, {minX, minY}, {maxX, minY}}};
+    if (orientation == "270") return {{{minX, midY}, {maxX, minY}, {maxX, maxY}}};
+    return {{{midX, minY}, {minX, maxY}, {maxX, maxY}}};
+}
+
+}  // namespace kestrin::render
