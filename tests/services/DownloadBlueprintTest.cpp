@@ -182,6 +182,47 @@ TEST_F(DownloadBlueprint, AnyFailureLeavesTheEarlierFileAsItWas) {
               QStringList{QFileInfo(destination).fileName()});
 }
 
+// The client's idle timeout (no byte for that long) and its total timeout (the whole
+// exchange) each end a download only in their own case: a body that keeps coming within
+// both arrives whole.
+TEST_F(DownloadBlueprint, TheIdleTimeoutEndsAStallAndTheTotalTimeoutATrickle) {
+    useTimeouts({300ms, 3s, 30s});
+    ScriptedResponse steady = ScriptedResponse::json("%PDF-1.4\n%");
+    steady.trickleMs = 100;  // 10 bytes: 1 s in all
+    server.on("/steady.pdf", steady);
+    ScriptedResponse stalled = ScriptedResponse::json("%PDF stalled");
+    stalled.delayMs = 1000;
+    server.on("/stalled.pdf", stalled);
+    ScriptedResponse trickling = ScriptedResponse::json(sampleBytes(50));
+    trickling.trickleMs = 100;  // 5 s in all
+    server.on("/trickling.pdf", trickling);
+
+    struct Case {
+        QString source;
+        bool timesOut;
+    };
+    const Case cases[] = {
+        {"steady.pdf", false},
+        {"stalled.pdf", true},
+        {"trickling.pdf", true},
+    };
+    const QByteArray earlier = "%PDF earlier blueprint";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        writeFile(destination, earlier);
+        const auto result = download(c.source);
+        if (!c.timesOut) {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
+            EXPECT_EQ(readFile(destination), steady.body);
+            continue;
+        }
+        const ClientError error = errorOf(result);
+        EXPECT_EQ(error.domain, "Network");
+        EXPECT_EQ(error.code, QNetworkReply::TimeoutError);
+        EXPECT_EQ(readFile(destination), earlier);
+    }
+}
+
 // A blueprint past the cap is refused before a byte of it is kept; the earlier file stays.
 TEST_F(DownloadBlueprint, ABlueprintPastTheCapIsRefused) {
     server.on("/huge.pdf", ScriptedResponse::json(sampleBytes(300 * 1024)));
