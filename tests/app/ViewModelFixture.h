@@ -33,6 +33,9 @@ namespace kestrin {
 inline void PrintTo(const DrawingRecord& r, std::ostream* os) {
     *os << dumpCompact(r.toJson());
 }
+inline void PrintTo(const User& u, std::ostream* os) {
+    *os << dumpCompact(u.toJson());
+}
 }  // namespace kestrin
 
 namespace kestrin::app::testing {

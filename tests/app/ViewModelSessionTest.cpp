@@ -162,6 +162,42 @@ TEST_F(ViewModelFixture, LaunchWithACachedUserShowsThePhonesListAtOnceThenNotesT
     EXPECT_EQ(vm->installedVersionName(), "1.0.0");
 }
 
+// The signed-in user as the server last described it is what the next launch shows: a sync
+// keeps the answer's user in the cache, and an answer without one leaves the cache alone.
+TEST_F(ViewModelFixture, ASyncCachesTheServersUserForTheNextLaunch) {
+    ScriptedHttpServer server;
+    storage().setBaseUrl(server.baseUrl());
+    User renamed = sampleUser();
+    renamed.name = "Robin Field-Marsh";
+    renamed.role = "admin";
+    struct Case {
+        const char* name;
+        std::optional<User> answered;
+        User expected;
+    };
+    const Case cases[] = {
+        {"the server's user changed", renamed, renamed},
+        {"an answer without a user", std::nullopt, sampleUser()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json data = {{"projects", Json::array()}, {"drawings", Json::array()}};
+        if (c.answered) data["user"] = c.answered->toJson();
+        server.onAction("get_project_data",
+                        ScriptedResponse::json(jsonBytes(Json{{"success", true}, {"data", data}})));
+        stop();
+        storage().saveCachedUser(sampleUser());
+        start();
+        settle();
+        EXPECT_EQ(vm->currentUser(), c.expected);
+
+        // Read before the relaunch's own sync has answered: the cache as the last sync left it.
+        restart();
+        EXPECT_EQ(vm->currentUser(), c.expected);
+        EXPECT_EQ(storage().getCachedUser(), c.expected);
+    }
+}
+
 TEST_F(ViewModelFixture, LaunchWithoutACachedUserAsksForASignInOverTheLoadedList) {
     storage().saveLocalDrawingsManifest({phoneImport("local_1")});
     start();

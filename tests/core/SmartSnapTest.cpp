@@ -307,10 +307,25 @@ TEST(ComputeSmartSnap, APinFollowsOtherBaseTypesOnlyWhileItsOwnIsAbsent) {
 TEST(ComputeSmartSnap, SnapsOntoAPeerJustBesideItWithoutAGuide) {
     EXPECT_EQ(snapMove(rects({{0, 0}}), "shape:rect", std::nullopt, {2, 3}),
               (SmartSnapResult{0, 0, std::nullopt}));
-    // At rest, an element 3.9 from its peer's centre is too close for a guide.
-    EXPECT_EQ(computeSmartSnap(rects({{0, 0}}), "shape:rect", std::nullopt, 0, 3.9, 20, 20,
-                               kRestingSnapTolerance, kRestingGuideTolerance, kMeasurer),
-              (SmartSnapResult{0, 3.9, std::nullopt}));
+    // At rest, an element up to 4 from its peer's centre is too close for a guide; only past 4
+    // does the guide (on the vertical line through both) show.
+    struct Case {
+        double cy;
+        bool guided;
+    };
+    for (const Case c : {Case{3.9, false}, Case{4, false}, Case{4.01, true}}) {
+        SCOPED_TRACE(c.cy);
+        const SmartSnapResult result =
+            computeSmartSnap(rects({{0, 0}}), "shape:rect", std::nullopt, 0, c.cy, 20, 20,
+                             kRestingSnapTolerance, kRestingGuideTolerance, kMeasurer);
+        EXPECT_EQ(result.cx, 0);
+        EXPECT_EQ(result.cy, c.cy);
+        ASSERT_EQ(result.guide.has_value(), c.guided);
+        if (c.guided) {
+            EXPECT_FALSE(result.guide->isHorizontalLevel);
+            EXPECT_EQ(result.guide->distancePx, c.cy);
+        }
+    }
 }
 
 TEST(ComputeSmartSnap, ChoosesTheGuidesAxis) {

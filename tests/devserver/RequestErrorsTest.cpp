@@ -124,13 +124,18 @@ TEST(RequestSizeTest, OversizedRequestsAreRefusedWithAClearMessage) {
     EXPECT_EQ(chunked.status, 413);
     EXPECT_EQ(chunked.error(), message);
 
-    // Within the limit everything goes on as usual, on a client the app would use.
+    // Within the limit, up to a body of exactly the limit, everything goes on as usual, on a
+    // client the app would use.
     HttpClient app(server.baseUrl());
-    const HttpResult small = app.post(
-        QStringLiteral("/api.php?action=login"),
-        QByteArray(R"({"email": "a@b.example", "password": ")") + QByteArray(900, 'p') + "\"}");
-    EXPECT_EQ(small.status, 401);
-    EXPECT_EQ(small.error(), "Invalid email or password");
+    const QByteArray head = R"({"email": "a@b.example", "password": ")";
+    for (const qsizetype size : {qsizetype(940), qsizetype(1000)}) {
+        SCOPED_TRACE(size);
+        const QByteArray body = head + QByteArray(size - head.size() - 2, 'p') + "\"}";
+        ASSERT_EQ(body.size(), size);
+        const HttpResult fits = app.post(QStringLiteral("/api.php?action=login"), body);
+        EXPECT_EQ(fits.status, 401);
+        EXPECT_EQ(fits.error(), "Invalid email or password");
+    }
 }
 
 TEST(AppVersionTest, CheckAppVersionAnnouncesTheConfiguredVersion) {

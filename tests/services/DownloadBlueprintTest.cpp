@@ -182,6 +182,47 @@ TEST_F(DownloadBlueprint, AnyFailureLeavesTheEarlierFileAsItWas) {
               QStringList{QFileInfo(destination).fileName()});
 }
 
+// The client's idle timeout (no byte for that long) and its total timeout (the whole
+// exchange) each end a download only in their own case: a body that keeps coming within
+// both arrives whole.
+TEST_F(DownloadBlueprint, TheIdleTimeoutEndsAStallAndTheTotalTimeoutATrickle) {
+    useTimeouts({300ms, 3s, 30s});
+    ScriptedResponse steady = ScriptedResponse::json("%PDF-1.4\n%");
+    steady.trickleMs = 100;  // 10 bytes: 1 s in all
+    server.on("/steady.pdf", steady);
+    ScriptedResponse stalled = ScriptedResponse::json("%PDF stalled");
+    stalled.delayMs = 1000;
+    server.on("/stalled.pdf", stalled);
+    ScriptedResponse trickling = ScriptedResponse::json(sampleBytes(50));
+    trickling.trickleMs = 100;  // 5 s in all
+    server.on("/trickling.pdf", trickling);
+
+    struct Case {
+        QString source;
+        bool timesOut;
+    };
+    const Case cases[] = {
+        {"steady.pdf", false},
+        {"stalled.pdf", true},
+        {"trickling.pdf", true},
+    };
+    const QByteArray earlier = "%PDF earlier blueprint";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        writeFile(destination, earlier);
+        const auto result = download(c.source);
+        if (!c.timesOut) {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
+            EXPECT_EQ(readFile(destination), steady.body);
+            continue;
+        }
+        const ClientError error = errorOf(result);
+        EXPECT_EQ(error.domain, "Network");
+        EXPECT_EQ(error.code, QNetworkReply::TimeoutError);
+        EXPECT_EQ(readFile(destination), earlier);
+    }
+}
+
 // A blueprint past the cap is refused before a byte of it is kept; the earlier file stays.
 TEST_F(DownloadBlueprint, ABlueprintPastTheCapIsRefused) {
     server.on("/huge.pdf", ScriptedResponse::json(sampleBytes(300 * 1024)));
@@ -200,24 +241,55 @@ TEST_F(DownloadBlueprint, ABlueprintPastTheCapIsRefused) {
     EXPECT_EQ(readFile(destination), sampleBytes(100 * 1024));
 }
 
+// Under a file size limit below the body's size, a body that fits the file's write buffer
+// fails only when that buffer is written out at the end; a larger one already on the way.
+// Either way it is a write error, from a network body and from a data URL alike, and the
+// earlier file stays.
 TEST_F(DownloadBlueprint, AFileThatCannotBeWrittenFailsWithTheFileSystemsError) {
-    const QByteArray body = sampleBytes(1024 * 1024);
-    server.on("/big.pdf", ScriptedResponse::json(body));
+    struct Size {
+        const char* name;
+        qsizetype body;
+        rlim_t limit;
+    };
+    const Size sizes[] = {
+        {"smaller than the write buffer", 4000, 2000},
+        {"larger than the write buffer", 1024 * 1024, 64 * 1024},
+    };
     const QByteArray earlier = "%PDF earlier blueprint";
-    writeFile(destination, earlier);
-    const QString sources[] = {
-        "big.pdf", QString::fromLatin1("data:application/pdf;base64," + body.toBase64())};
-    for (const auto& source : sources) {
-        ClientError error;
-        {
-            FileSizeLimit tooSmall(64 * 1024);
-            error = errorOf(download(source));
+    for (const Size& size : sizes) {
+        const QByteArray body = sampleBytes(size.body);
+        server.on("/big.pdf", ScriptedResponse::json(body));
+        writeFile(destination, earlier);
+        const QString sources[] = {
+            "big.pdf", QString::fromLatin1("data:application/pdf;base64," + body.toBase64())};
+        for (const auto& source : sources) {
+            SCOPED_TRACE(std::string(size.name) + ", " + source.left(30).toStdString());
+            ClientError error;
+            {
+                FileSizeLimit tooSmall(size.limit);
+                error = errorOf(download(source));
+            }
+            EXPECT_EQ(error.domain, "File");
+            EXPECT_EQ(error.code, QFileDevice::WriteError);
+            EXPECT_FALSE(error.message.empty());
+            EXPECT_EQ(readFile(destination), earlier);
         }
-        EXPECT_EQ(error.domain, "File") << source.left(30).toStdString();
-        EXPECT_EQ(error.code, QFileDevice::WriteError) << source.left(30).toStdString();
-        EXPECT_FALSE(error.message.empty());
-        EXPECT_EQ(readFile(destination), earlier);
     }
+    EXPECT_EQ(QDir(client->defaults().blueprintsDirectory()).entryList(QDir::Files),
+              QStringList{QFileInfo(destination).fileName()});
+
+    // A folder put in the file's place while the body is on its way: every byte is written,
+    // and only putting the file in place fails.
+    server.on("/swapped.pdf", [this](const RecordedRequest&) {
+        QFile::remove(destination);
+        QDir().mkpath(destination + QStringLiteral("/inside"));
+        return ScriptedResponse::json("%PDF swapped");
+    });
+    const ClientError swapped = errorOf(download(QStringLiteral("swapped.pdf")));
+    EXPECT_EQ(swapped.domain, "File");
+    EXPECT_FALSE(swapped.message.empty());
+    EXPECT_TRUE(QFileInfo(destination).isDir());
+    EXPECT_TRUE(QDir(client->defaults().blueprintsDirectory()).entryList(QDir::Files).isEmpty());
 
     const QString nowhere = filePath(QStringLiteral("no-such-folder/drawing_1.pdf"));
     for (const QString& source : {QStringLiteral("big.pdf"), QStringLiteral("data:,QUJD")}) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +311,32 @@ TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
     controller.closeShareSheet();
     EXPECT_FALSE(controller.showShareSheet());
     EXPECT_EQ(controller.exportedFilePath(), expected) << "the last export is kept";
+}
+
+// The export measures rulers with the drawing's scale: in metres once it is calibrated, in
+// page pixels before.
+TEST(DrawingEditorControllerTest, ExportedRulersReadInTheDrawingsScale) {
+    ScopedDataDir data;
+    PageMap pages;
+    pages[1].shapes = {testing::shape("ruler", 100, 500, 223.9, 500)};  // 123.9 long
+    struct Case {
+        std::optional<double> scale;
+        QString label;
+        QString otherLabel;
+    };
+    for (const Case& c : {Case{std::nullopt, "123 px", "2.48 m"}, Case{50.0, "2.48 m", "123 px"}}) {
+        SCOPED_TRACE(c.label.toStdString());
+        DrawingEditorController controller;
+        controller.load(testing::planDrawing(pages, c.scale), 7);
+        QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+        controller.exportPdf();
+        ASSERT_TRUE(finished.wait(120000));
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(finished.at(0).at(0).toString()), QPdfDocument::Error::None);
+        const QString text = pdf.getAllText(0).text();
+        EXPECT_TRUE(text.contains(c.label)) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.otherLabel)) << text.toStdString();
+    }
 }
 
 TEST(DrawingEditorControllerTest, ExportFailuresChangeNothingButSaySo) {
