@@ -1,5 +1,6 @@
 // Desktop hand-over of exported files and links.
 #include "app/DesktopActions.h"
+#include "services/WholeWrite.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -51,7 +52,7 @@ bool DesktopActions::saveCopy(const QString& filePath, const QUrl& destination) 
             return false;
         }
     }
-    return copy.commit();
+    return services::commitWhole(copy);
 }
 
 void DesktopActions::copyPath(const QString& filePath) {

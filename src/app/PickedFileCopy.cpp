@@ -1,4 +1,5 @@
 #include "app/PickedFileCopy.h"
+#include "services/WholeWrite.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,7 +24,7 @@ std::optional<QString> copyPickedFile(QString source, QString destination) {
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError) return in.errorString();
         if (out.write(bytes) != bytes.size()) return out.errorString();
     }
-    if (!out.commit()) return out.errorString();
+    if (!services::commitWhole(out)) return out.errorString();
     return std::nullopt;
 }
 

@@ -33,13 +33,6 @@ protocol::ClientError fileErrorOf(const QFileDevice& file) {
     return fileError(code, file.errorString());
 }
 
-// Puts the written file in place of the destination. The bytes still in the file's write
-// buffer are written first: should that fail (a full disk, a file size limit), QSaveFile's
-// commit() would still replace the destination with the cut-short file and report success.
-bool flushedAndCommitted(QSaveFile& file) {
-    return file.flush() && file.commit();
-}
-
 // Runs on a worker thread: the text is only read, and the file is this call's own.
 DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
     QSaveFile file(destFile);
@@ -58,7 +51,7 @@ DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
     bytes.clear();
     // Without commit() the save file leaves the destination untouched.
     if (auto error = decoder.finish(bytes)) return std::move(*error);
-    if (!writeWhole(file, bytes) || !flushedAndCommitted(file)) return fileErrorOf(file);
+    if (!writeWhole(file, bytes) || !commitWhole(file)) return fileErrorOf(file);
     return std::monostate{};
 }
 
@@ -151,7 +144,7 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
     if (writeFailed) co_return fileErrorOf(file);
     if (auto error = transferError(*reply, received)) co_return std::move(*error);
     if (auto error = statusError(*reply)) co_return std::move(*error);
-    if (!flushedAndCommitted(file)) co_return fileErrorOf(file);
+    if (!commitWhole(file)) co_return fileErrorOf(file);
     // Spelled out: QCoro keeps a task's result in a variant whose empty state is std::monostate,
     // so a bare std::monostate would leave the task without a result.
     co_return DownloadResult(std::monostate{});

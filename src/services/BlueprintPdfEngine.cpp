@@ -155,7 +155,7 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
                 QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath)};
     }
     painter.end();
-    if (!file.commit()) {
+    if (!commitWhole(file)) {
         const QString reason = whole.failure().isEmpty() ? file.errorString() : whole.failure();
         return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
     }

@@ -35,7 +35,7 @@ bool ManifestFile::write(const QByteArray& bytes) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitWhole(file);
 }
 
 }  // namespace kestrin::services

@@ -1,8 +1,10 @@
-// Writing a whole buffer to a file. On a disk that fills up, a large write first comes back
-// short without an error; writing the rest makes the file system report its error.
+// Writing a whole buffer to a file, and putting a save file in place only when all of it
+// reached the disk. On a disk that fills up, a large write first comes back short without an
+// error; writing the rest makes the file system report its error.
 #pragma once
 
 #include <QFileDevice>
+#include <QSaveFile>
 #include <string_view>
 
 namespace kestrin::services {
@@ -20,6 +22,17 @@ inline bool writeWhole(QFileDevice& file, const char* data, qint64 size) {
 
 inline bool writeWhole(QFileDevice& file, std::string_view bytes) {
     return writeWhole(file, bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Replaces the destination with the save file, only once its buffered bytes are written:
+// when that last write fails (a full disk, a file size limit), QSaveFile::commit would still
+// rename the cut-short file over the destination and report success.
+inline bool commitWhole(QSaveFile& file) {
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 }  // namespace kestrin::services

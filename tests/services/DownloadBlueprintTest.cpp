@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "ClientFixture.h"
+#include "FileSizeLimit.h"
 #include "services/BlueprintDownload.h"
 
 namespace kestrin::services::testing {
@@ -35,29 +36,6 @@ QByteArray sampleBytes(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
     return bytes;
 }
-
-// Lowers the largest file this process may write, so a write fails as it would on a full
-// disk; restored when the scope ends.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 class DownloadBlueprint : public ClientFixture {
 protected:
@@ -266,7 +244,7 @@ TEST_F(DownloadBlueprint, AFileThatCannotBeWrittenFailsWithTheFileSystemsError) 
             SCOPED_TRACE(std::string(size.name) + ", " + source.left(30).toStdString());
             ClientError error;
             {
-                FileSizeLimit tooSmall(size.limit);
+                testing::FileSizeLimit tooSmall(size.limit);
                 error = errorOf(download(source));
             }
             EXPECT_EQ(error.domain, "File");

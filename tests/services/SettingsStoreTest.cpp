@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+#include "services/ManifestFile.h"
 #include "services/SettingsStore.h"
 
 namespace kestrin::services {
@@ -49,6 +51,24 @@ TEST(SettingsStore, AWriteThatCannotReachTheFileReportsFalse) {
     ASSERT_TRUE(QDir(file).removeRecursively());
     EXPECT_TRUE(store.setText("kestrin_base_url", "https://b"));
     EXPECT_EQ(SettingsStore(file).text("kestrin_base_url"), std::optional<QString>("https://b"));
+}
+
+// A manifest that cannot reach the disk whole (here a file size limit, as on a full disk) is
+// reported and leaves the previous list in place, whether it fits the file's write buffer or
+// not.
+TEST(ManifestFile, AWriteCutShortLeavesTheEarlierManifest) {
+    QTemporaryDir dir;
+    ManifestFile manifest(dir.filePath("drawings.json"));
+    const QByteArray earlier(100, 'e');
+    ASSERT_TRUE(manifest.write(earlier));
+    for (const qsizetype size : {4000, 400000}) {
+        SCOPED_TRACE(size);
+        {
+            testing::FileSizeLimit tooSmall(2000);
+            EXPECT_FALSE(manifest.write(QByteArray(size, 'n')));
+        }
+        EXPECT_EQ(manifest.read(), std::optional<QByteArray>(earlier));
+    }
 }
 
 TEST(SettingsStore, CreatesTheFileAndItsMissingFolders) {

@@ -14,6 +14,7 @@
 #include "FloorPlanArt.h"
 #include "PasswordHashing.h"
 #include "model/AnnotationsEnvelope.h"
+#include "services/WholeWrite.h"
 
 namespace kestrin::devserver {
 
@@ -24,7 +25,8 @@ constexpr double kPngPixelsPerPoint = 1.5;
 void writeFile(const QString& filesDir, const QString& name, const QByteArray& bytes) {
     if (bytes.isEmpty()) throw std::runtime_error("cannot draw " + name.toStdString());
     QSaveFile file(QDir(filesDir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !services::commitWhole(file)) {
         throw std::runtime_error("cannot write " + name.toStdString() + ": " +
                                  file.errorString().toStdString());
     }

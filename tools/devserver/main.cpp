@@ -16,6 +16,7 @@
 #include "Sessions.h"
 #include "SizeLimitedTcpServer.h"
 #include "services/QuitOnSignal.h"
+#include "services/WholeWrite.h"
 
 using namespace kestrin::devserver;
 
@@ -50,7 +51,7 @@ bool writeText(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(text.toUtf8() + '\n');
-    return file.commit();
+    return kestrin::services::commitWhole(file);
 }
 
 QString demoAccountLines(DevDatabase& database) {
