@@ -59,9 +59,9 @@ public:
     void run() {
         for (std::size_t events = 0; events < kMaxEvents && !in_.empty(); ++events) {
             step();
-            require(allFinite(state_.allPagesAnnotations),
+            require(allFinite(state_.document.allPagesAnnotations),
                     "the editor wrote a number that is not finite into the document");
-            require(state_.undoStack.size() <= editor::kUndoLimit,
+            require(state_.document.undoStack.size() <= editor::kUndoLimit,
                     "the undo history outgrew its limit");
         }
         render::RecordingContext cg;

@@ -76,7 +76,7 @@ void AppSession::activeDrawingChanged() {
     const auto& drawing = viewModel_.activeDrawing();
     if (editorDrawingKey_ && drawing && *editorDrawingKey_ == drawing->localId) {
         // A newer record of the open drawing; the editor's own saves come back unchanged.
-        if (*drawing != editor_.state().drawing) {
+        if (*drawing != editor_.state().document.drawing) {
             ++recordsTaken_;
             editor_.takeRecord(*drawing);
         }
@@ -114,7 +114,8 @@ DrawingRecord AppSession::phoneSaveBuiltNow() {
     autosave_.stop();
     ++immediateSaves_;
     const editor::EditorState& state = editor_.state();
-    BuiltSave save = buildPhoneSave(state.drawing, state.allPagesAnnotations, state.scaleRatio);
+    BuiltSave save = buildPhoneSave(state.document.drawing, state.document.allPagesAnnotations,
+                                    state.document.scaleRatio);
     editor_.markSaved(save.record, std::move(save.pages));
     return std::move(save.record);
 }
@@ -154,14 +155,15 @@ void AppSession::startPhoneSave(bool announce) {
             editorChanged();
         }
     });
-    watcher->setFuture(QtConcurrent::run(buildPhoneSave, state.drawing, state.allPagesAnnotations,
-                                         state.scaleRatio));
+    watcher->setFuture(QtConcurrent::run(buildPhoneSave, state.document.drawing,
+                                         state.document.allPagesAnnotations,
+                                         state.document.scaleRatio));
 }
 
 void AppSession::saveToCloud() {
     if (!editorDrawingKey_ || !editor_.loaded() || !viewModel_.activeDrawing()) return;
-    const DrawingRecord drawing = editor_.state().drawing;
-    const std::optional<double> scaleRatio = editor_.state().scaleRatio;
+    const DrawingRecord drawing = editor_.state().document.drawing;
+    const std::optional<double> scaleRatio = editor_.state().document.scaleRatio;
     DrawingRecord saved = phoneSaveBuiltNow();
     // Runs on: the screen stays usable and the outcome arrives as a notice.
     viewModel_.saveToCloud(drawing, std::move(saved), scaleRatio);

@@ -170,8 +170,8 @@ void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
     canvas.controller.chooseTool("select");
     const QPointF start = canvas.onCanvas(on[bench.range(0)]);
     canvas.controller.dragChanged(start, start, kCanvas);
-    const auto* selected = canvas.controller.state().selectedElement
-                               ? &*canvas.controller.state().selectedElement
+    const auto* selected = canvas.controller.state().selection.selectedElement
+                               ? &*canvas.controller.state().selection.selectedElement
                                : nullptr;
     if (selected == nullptr || selected->kind != kinds[bench.range(0)]) {
         bench.SkipWithError("the drag did not pick the element");

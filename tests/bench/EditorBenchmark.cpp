@@ -76,7 +76,7 @@ private:
 
 EditorState editorOnPage(render::Size pageSize, PageAnnotations page) {
     EditorState state = editor::makeEditorState(DrawingRecord{});
-    state.pageImage = std::make_shared<PageOfSize>(pageSize);
+    state.document.pageImage = std::make_shared<PageOfSize>(pageSize);
     editor::storePage(state, std::move(page));
     return state;
 }
@@ -154,8 +154,8 @@ struct LinePreview {
 // What the canvas's preview asks for the drag's current event, on the page as a frame reads it.
 LinePreview linePreview(const EditorState& state) {
     const PageAnnotations& page = editor::activePageView(state);
-    const PagePoint s = *state.dragStartCanvasPt;
-    const PagePoint e = *state.dragCurrentCanvasPt;
+    const PagePoint s = *state.gesture.dragStartCanvasPt;
+    const PagePoint e = *state.gesture.dragCurrentCanvasPt;
     return {editor::findClosableLineLoop(page.shapes, s, e, editor::kLineLoopCornerTolerance,
                                          editor::kLineLoopCloseTolerance, editor::kNoExcludedShape),
             editor::findNearestLineEndpoint(page.shapes, e, editor::kLineEndpointSnapDistance, s)};
@@ -173,7 +173,7 @@ void BM_DragEventOnLinePage(benchmark::State& bench) {
                                    : "open space");
     BenchEditorHost host;
     EditorState state = editorOnPage({4000, 3000}, sheet.page);
-    state.activeTool = DrawingTool::line;
+    state.style.activeTool = DrawingTool::line;
     const editor::ViewTransform view = editor::computeViewTransform(state, kCanvas);
     const editor::CanvasPoint start = view.toCanvas(drag.start);
     const editor::CanvasPoint current = view.toCanvas(drag.current);
@@ -278,9 +278,9 @@ EditorState busySheetWithSelection(benchmark::State& bench, const char* labelSuf
     ensureBenchApp();
     static const PageAnnotations sheet = sheetOf5000();
     EditorState state = editorOnPage({3000, 2000}, sheet);
-    state.activeTool = DrawingTool::select;
+    state.style.activeTool = DrawingTool::select;
     const editor::ElementKind kind = kSelectableKinds[bench.range(0)];
-    state.selectedElement = editor::SelectedElementRef{kind, 120};
+    state.selection.selectedElement = editor::SelectedElementRef{kind, 120};
     bench.SetLabel(std::string(editor::elementKindName(kind)) + labelSuffix);
     return state;
 }
@@ -355,7 +355,7 @@ void BM_CanvasFrameWhilePanning5000(benchmark::State& bench) {
     frame();
     double step = 3;
     for (auto _ : bench) {
-        state.panOffset.width += step;
+        state.view.panOffset.width += step;
         step = -step;
         frame();
         benchmark::DoNotOptimize(image.constBits());

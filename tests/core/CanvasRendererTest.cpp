@@ -72,7 +72,7 @@ TEST_F(CanvasRendererTest, ASelectedTextLosesItsBorderAndIsOutlinedByMode) {
     RecordingContext plain = draw();
     EXPECT_EQ(count(plain, "strokeRoundedRect"), 1u) << "the border";
 
-    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 0};
+    state.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 0};
     RecordingContext moving = draw();
     // Only the selection outline remains, solid in move mode.
     EXPECT_EQ(count(moving, "strokeRoundedRect"), 1u);
@@ -81,7 +81,7 @@ TEST_F(CanvasRendererTest, ASelectedTextLosesItsBorderAndIsOutlinedByMode) {
         return c.numbers.size() <= 1;
     })) << moving.transcript();
 
-    state.selectionManipMode = SelectionManipMode::resize;
+    state.selection.selectionManipMode = SelectionManipMode::resize;
     const RecordingContext resizing = draw();
     const auto dashed = resizing.callsNamed("setLineDash");
     EXPECT_TRUE(std::any_of(dashed.begin(), dashed.end(),
@@ -112,8 +112,8 @@ TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
     page.pins = {pin};
     page.shapes = {shape("rect", 0, 0, 10, 10)};
     editor::storePage(state, page);
-    state.rotationAngle = 90;
-    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
+    state.view.rotationAngle = 90;
+    state.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
     const RecordingContext cg = draw();
     const auto rotations = cg.callsNamed("rotate");
     ASSERT_EQ(rotations.size(), 2u) << cg.transcript();  // the text and the pin's outline
@@ -124,15 +124,15 @@ TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {
     PageAnnotations page;
     page.shapes = {shape("line", 0, 0, 200, 0), shape("line", 200, 0, 200, 200)};
     editor::storePage(state, page);
-    state.activeTool = DrawingTool::line;
-    state.fillShape = true;
-    state.dragStartCanvasPt = editor::PagePoint{200, 200};
-    state.dragCurrentCanvasPt = editor::PagePoint{5, 5};
+    state.style.activeTool = DrawingTool::line;
+    state.style.fillShape = true;
+    state.gesture.dragStartCanvasPt = editor::PagePoint{200, 200};
+    state.gesture.dragCurrentCanvasPt = editor::PagePoint{5, 5};
     const RecordingContext cg = draw();
     EXPECT_EQ(count(cg, "closePath"), 1u);
     EXPECT_EQ(count(cg, "fillAndStrokePath"), 1u) << "the polygon, filled and outlined";
 
-    state.dragCurrentCanvasPt = editor::PagePoint{400, 300};
+    state.gesture.dragCurrentCanvasPt = editor::PagePoint{400, 300};
     const RecordingContext line = draw();
     EXPECT_EQ(count(line, "closePath"), 0u);
     EXPECT_EQ(count(line, "strokePath"), 3u) << "two lines and the preview";
@@ -153,7 +153,7 @@ TEST_F(CanvasRendererTest, RulersReadTheirLengthAndPinsShowTheirColourAsInTheExp
         const char* label;
     };
     for (const auto& c : {Case{std::nullopt, "123 px"}, Case{50.0, "2.48 m"}}) {
-        state.scaleRatio = c.scale;
+        state.document.scaleRatio = c.scale;
         const auto texts = draw().callsNamed("drawText");
         ASSERT_EQ(texts.size(), 3u);  // the ruler's label, the pin's symbol and caption
         EXPECT_EQ(texts[0].text, c.label);
@@ -174,7 +174,7 @@ TEST_F(CanvasRendererTest, NonFiniteCoordinatesDrawWithoutCrashing) {
     editor::storePage(state, page);
     for (const editor::ElementKind kind :
          {editor::ElementKind::shape, editor::ElementKind::pin, editor::ElementKind::text}) {
-        state.selectedElement = editor::SelectedElementRef{kind, 0};
+        state.selection.selectedElement = editor::SelectedElementRef{kind, 0};
         draw();
     }
 }

@@ -45,22 +45,22 @@ TEST_F(ChromeTest, DerivedValuesFollowTheSelectionOrTheDefaults) {
     v = chromeValues(state);
     EXPECT_TRUE(v.cloneEnabled) << "shapes on the page";
 
-    state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     v = chromeValues(state);
     EXPECT_EQ(v.currentWidth, 2);
     EXPECT_TRUE(v.lineLike);
     EXPECT_TRUE(v.moveActive);
     EXPECT_TRUE(v.deleteEnabled);
 
-    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::text, 0};
     v = chromeValues(state);
     EXPECT_EQ(v.colorName, "Red") << "colours compare without case";
     EXPECT_EQ(v.currentWidth, 0) << "a text without a border";
     EXPECT_TRUE(v.fillOn);
     EXPECT_FALSE(v.borderOn);
 
-    state.drawColorHex = "#123456";
-    state.selectedElement.reset();
+    state.style.drawColorHex = "#123456";
+    state.selection.selectedElement.reset();
     EXPECT_EQ(chromeValues(state).colorName, "Colour");
 }
 
@@ -73,10 +73,10 @@ TEST_F(ChromeTest, PromptsTakeTheKeysAndFocusModeTakesSavingAndExport) {
     };
     const Case cases[] = {
         {"nothing up", [](EditorState&) {}, true, true},
-        {"text prompt", [](EditorState& s) { s.showTextPrompt = true; }, false, false},
-        {"scale prompt", [](EditorState& s) { s.showScalePrompt = true; }, false, false},
-        {"share sheet", [](EditorState& s) { s.showShareSheet = true; }, false, false},
-        {"focus mode", [](EditorState& s) { s.isFocusMode = true; }, true, false},
+        {"text prompt", [](EditorState& s) { s.prompts.showTextPrompt = true; }, false, false},
+        {"scale prompt", [](EditorState& s) { s.prompts.showScalePrompt = true; }, false, false},
+        {"share sheet", [](EditorState& s) { s.chrome.showShareSheet = true; }, false, false},
+        {"focus mode", [](EditorState& s) { s.chrome.isFocusMode = true; }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,11 +90,11 @@ TEST_F(ChromeTest, PromptsTakeTheKeysAndFocusModeTakesSavingAndExport) {
 
 TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
     EXPECT_FALSE(pageNavigationShown(state));
-    state.totalPages = 3;
+    state.document.totalPages = 3;
     EXPECT_TRUE(pageNavigationShown(state));
     EXPECT_FALSE(previousPageEnabled(state));
     goToPreviousPage(state, host);
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.document.currentPage, 1);
     goToNextPage(state, host);
     goToNextPage(state, host);
     EXPECT_EQ(pageIndicator(state), "3/3");
@@ -106,28 +106,28 @@ TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
     toggleToolsMenu(state);
     EXPECT_FALSE(floatingToolbarShown(state));
     chooseTool(state, DrawingTool::pan);
-    EXPECT_FALSE(state.showBottomToolsMenu) << "choosing a tool closes the palette";
+    EXPECT_FALSE(state.chrome.showBottomToolsMenu) << "choosing a tool closes the palette";
 }
 
 TEST_F(ChromeTest, ContinuousModeFromASelectedRulerCountsMetres) {
     PageAnnotations page;
     page.shapes = {shapeOf("ruler")};
     storePage(state, page);
-    state.scaleRatio = 50;
-    state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
+    state.document.scaleRatio = 50;
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     toggleContinuousLine(state);
-    EXPECT_TRUE(state.continuousLineMode);
-    EXPECT_EQ(state.lastLineEnd, (PagePoint{300, 400}));
-    EXPECT_DOUBLE_EQ(state.rulerTotalMeters, 10);  // 500 px at 50 px/m
-    EXPECT_FALSE(state.selectedElement);
+    EXPECT_TRUE(state.style.continuousLineMode);
+    EXPECT_EQ(state.style.lastLineEnd, (PagePoint{300, 400}));
+    EXPECT_DOUBLE_EQ(state.style.rulerTotalMeters, 10);  // 500 px at 50 px/m
+    EXPECT_FALSE(state.selection.selectedElement);
     toggleContinuousLine(state);
-    EXPECT_FALSE(state.lastLineEnd);
-    EXPECT_EQ(state.rulerTotalMeters, 0);
+    EXPECT_FALSE(state.style.lastLineEnd);
+    EXPECT_EQ(state.style.rulerTotalMeters, 0);
 }
 
 TEST_F(ChromeTest, CloneWithNothingSelectedClonesTheLastShape) {
     cloneControl(state);
-    EXPECT_TRUE(state.undoStack.empty());
+    EXPECT_TRUE(state.document.undoStack.empty());
     PageAnnotations page;
     page.shapes = {shapeOf("rect"), shapeOf("circle")};
     storePage(state, page);
@@ -137,23 +137,23 @@ TEST_F(ChromeTest, CloneWithNothingSelectedClonesTheLastShape) {
 }
 
 TEST_F(ChromeTest, ViewControlsAndPalette) {
-    state.zoomScale = state.lastZoomScale = 3;
-    state.panOffset = state.lastPanOffset = {40, 50};
-    state.showBottomToolsMenu = true;
+    state.view.zoomScale = state.view.lastZoomScale = 3;
+    state.view.panOffset = state.view.lastPanOffset = {40, 50};
+    state.chrome.showBottomToolsMenu = true;
     fitPage(state);
-    EXPECT_EQ(state.zoomScale, 1);
-    EXPECT_EQ(state.lastZoomScale, 1);
-    EXPECT_EQ(state.lastPanOffset, (SizeValue{0, 0}));
-    EXPECT_FALSE(state.showBottomToolsMenu);
+    EXPECT_EQ(state.view.zoomScale, 1);
+    EXPECT_EQ(state.view.lastZoomScale, 1);
+    EXPECT_EQ(state.view.lastPanOffset, (SizeValue{0, 0}));
+    EXPECT_FALSE(state.chrome.showBottomToolsMenu);
     for (int i = 0; i < 5; ++i) rotateView(state);
-    EXPECT_EQ(state.rotationAngle, 90);
+    EXPECT_EQ(state.view.rotationAngle, 90);
     chooseMoveControl(state);
-    EXPECT_EQ(state.activeTool, DrawingTool::select);
+    EXPECT_EQ(state.style.activeTool, DrawingTool::select);
     EXPECT_TRUE(chromeValues(state).moveActive);
 
     EXPECT_EQ(pinMenuLabel(state), "\xf0\x9f\x93\x8d Pin \xe2\x96\xbc");
     choosePinBaseType(state, "Smoke Detector");
-    EXPECT_EQ(state.activeTool, DrawingTool::pin);
+    EXPECT_EQ(state.style.activeTool, DrawingTool::pin);
     EXPECT_EQ(pinMenuLabel(state), "\xf0\x9f\x94\xa5 Smoke Detector \xe2\x96\xbc");
     EXPECT_EQ(widthLabel(0), "0px (No Border)");
     EXPECT_EQ(widthLabel(6), "6px");

@@ -12,9 +12,9 @@ TEST(ChromeLabelsTest, TogglesShowTheirState) {
     EXPECT_EQ(continuousLineLabel(state), "☐ Cont.");
     EXPECT_EQ(toolsButtonLabel(state), "Tools ▲");
     EXPECT_EQ(focusButtonLabel(state), "⛶");
-    state.continuousLineMode = true;
-    state.showBottomToolsMenu = true;
-    state.isFocusMode = true;
+    state.style.continuousLineMode = true;
+    state.chrome.showBottomToolsMenu = true;
+    state.chrome.isFocusMode = true;
     EXPECT_EQ(continuousLineLabel(state), "☑ Cont.");
     EXPECT_EQ(toolsButtonLabel(state), "Tools ▼");
     EXPECT_EQ(focusButtonLabel(state), "✕");
@@ -33,7 +33,7 @@ TEST(ChromeLabelsTest, TextPromptSaysAddForANewTextAndSaveForAnEditedOne) {
     EXPECT_EQ(textPromptTitle(state), "Add Text Label");
     EXPECT_EQ(textPromptCommitLabel(state, true), "Add (With Border)");
     EXPECT_EQ(textPromptCommitLabel(state, false), "Add (No Border)");
-    state.editingTextIndex = 0;
+    state.prompts.editingTextIndex = 0;
     EXPECT_EQ(textPromptTitle(state), "Edit Text Label");
     EXPECT_EQ(textPromptCommitLabel(state, true), "Save (With Border)");
     EXPECT_EQ(textPromptCommitLabel(state, false), "Save (No Border)");

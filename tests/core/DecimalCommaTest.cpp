@@ -93,10 +93,10 @@ TEST_F(DecimalCommaLocale, TheScalePromptTakesACommaOrAPointAndReportsWithAPoint
         testing::FakeEditorHost host;
         editor::EditorState state = editor::makeEditorState(DrawingRecord{});
         editor::beginScaleCalibration(state);
-        state.pendingScalePxDist = 500;
-        state.scaleMetersInput = c.input;
+        state.prompts.pendingScalePxDist = 500;
+        state.prompts.scaleMetersInput = c.input;
         editor::setScaleFromPrompt(state, host);
-        EXPECT_EQ(state.scaleRatio, c.ratio);
+        EXPECT_EQ(state.document.scaleRatio, c.ratio);
         if (c.banner) {
             EXPECT_EQ(host.statusMessages, std::vector<std::string>{c.banner});
         } else {

@@ -36,17 +36,18 @@ void addPin(EditorState& state, double x) {
 
 TEST(EditorDocument, StartsWithTheInitialValues) {
     const EditorState state = makeEditorState(drawingWith("/plans/a.pdf"));
-    EXPECT_EQ(state.currentPage, 1);
-    EXPECT_EQ(state.totalPages, 1);
-    EXPECT_EQ(state.activeTool, DrawingTool::pan);
-    EXPECT_EQ(state.drawColorHex, "#ff3b30");
-    EXPECT_EQ(state.lineWidthPx, 3.0);
-    EXPECT_EQ(state.selectedPinBaseType, "Standard Pin");
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
-    EXPECT_EQ(state.scaleMetersInput, "1.0");
-    EXPECT_TRUE(state.textHasBorder);
-    EXPECT_TRUE(state.allPagesAnnotations.empty()) << "nothing loads before the screen shows";
-    EXPECT_FALSE(state.scaleRatio);
+    EXPECT_EQ(state.document.currentPage, 1);
+    EXPECT_EQ(state.document.totalPages, 1);
+    EXPECT_EQ(state.style.activeTool, DrawingTool::pan);
+    EXPECT_EQ(state.style.drawColorHex, "#ff3b30");
+    EXPECT_EQ(state.style.lineWidthPx, 3.0);
+    EXPECT_EQ(state.style.selectedPinBaseType, "Standard Pin");
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::move);
+    EXPECT_EQ(state.prompts.scaleMetersInput, "1.0");
+    EXPECT_TRUE(state.style.textHasBorder);
+    EXPECT_TRUE(state.document.allPagesAnnotations.empty())
+        << "nothing loads before the screen shows";
+    EXPECT_FALSE(state.document.scaleRatio);
 }
 
 TEST(EditorDocument, LoadingReadsMarkupsScaleAndPages) {
@@ -67,23 +68,23 @@ TEST(EditorDocument, LoadingReadsMarkupsScaleAndPages) {
         EditorState state = makeEditorState(drawingWith(c.file, pages));
         host.renderedPages.clear();
         loadDrawingData(state, host);
-        EXPECT_EQ(state.totalPages, c.totalPages);
-        EXPECT_EQ(state.allPagesAnnotations, pages);
-        EXPECT_EQ(state.scaleRatio, 37.5);
+        EXPECT_EQ(state.document.totalPages, c.totalPages);
+        EXPECT_EQ(state.document.allPagesAnnotations, pages);
+        EXPECT_EQ(state.document.scaleRatio, 37.5);
         EXPECT_EQ(host.renderedPages.size(), c.file ? 1u : 0u);
-        EXPECT_EQ(state.pageImage != nullptr, c.file.has_value());
+        EXPECT_EQ(state.document.pageImage != nullptr, c.file.has_value());
     }
 }
 
 TEST(EditorDocument, ActivePageIsACopyAndTheFirstEditAddsTheEntry) {
     EditorState state = makeEditorState(drawingWith(std::nullopt));
     EXPECT_TRUE(activePageAnnotations(state).isEmpty());
-    EXPECT_FALSE(state.allPagesAnnotations.count(1));
+    EXPECT_FALSE(state.document.allPagesAnnotations.count(1));
     addPin(state, 1);
-    ASSERT_TRUE(state.allPagesAnnotations.count(1));
+    ASSERT_TRUE(state.document.allPagesAnnotations.count(1));
     PageAnnotations copy = activePageAnnotations(state);
     copy.pins.clear();
-    EXPECT_EQ(state.allPagesAnnotations.at(1).pins.size(), 1u);
+    EXPECT_EQ(state.document.allPagesAnnotations.at(1).pins.size(), 1u);
 }
 
 TEST(EditorDocument, SelectedObjectsCheckTypeAndIndex) {
@@ -94,17 +95,17 @@ TEST(EditorDocument, SelectedObjectsCheckTypeAndIndex) {
     page.pins.push_back(pinAt(3, 4));
     storePage(state, page);
 
-    state.selectedElement = SelectedElementRef{ElementKind::shape, 1};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 1};
     EXPECT_TRUE(selectedShapeObj(state));
     EXPECT_FALSE(selectedTextObj(state));
-    state.selectedElement = SelectedElementRef{ElementKind::shape, 2};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 2};
     EXPECT_FALSE(selectedShapeObj(state)) << "index equal to the count";
-    state.selectedElement = SelectedElementRef{ElementKind::shape, -1};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, -1};
     EXPECT_FALSE(selectedShapeObj(state));
-    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::text, 0};
     EXPECT_TRUE(selectedTextObj(state));
     EXPECT_FALSE(selectedShapeObj(state));
-    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     EXPECT_EQ(selectedPinObj(state)->x, 3);
 }
 
@@ -112,27 +113,27 @@ TEST(EditorDocument, UndoKeepsTheFortyNewestSnapshotsAndRedoRestoresExactly) {
     testing::FakeEditorHost host;
     EditorState state = makeEditorState(drawingWith(std::nullopt));
     for (int i = 0; i < 41; ++i) addPin(state, i);
-    EXPECT_EQ(state.undoStack.size(), 40u);
-    while (!state.undoStack.empty()) performUndo(state, host);
+    EXPECT_EQ(state.document.undoStack.size(), 40u);
+    while (!state.document.undoStack.empty()) performUndo(state, host);
     EXPECT_EQ(activePageAnnotations(state).pins.size(), 1u) << "the first edit cannot be undone";
-    EXPECT_EQ(state.redoStack.size(), 40u);
+    EXPECT_EQ(state.document.redoStack.size(), 40u);
 
     const PageAnnotations before = activePageAnnotations(state);
-    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     performRedo(state, host);
-    EXPECT_FALSE(state.selectedElement);
+    EXPECT_FALSE(state.selection.selectedElement);
     performUndo(state, host);
     EXPECT_EQ(activePageAnnotations(state), before);
 
     addPin(state, 100);
-    EXPECT_TRUE(state.redoStack.empty()) << "a new edit empties redo";
+    EXPECT_TRUE(state.document.redoStack.empty()) << "a new edit empties redo";
 
     // Empty stacks change nothing, the selection included.
     EditorState fresh = makeEditorState(drawingWith(std::nullopt));
-    fresh.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    fresh.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     performUndo(fresh, host);
     performRedo(fresh, host);
-    EXPECT_TRUE(fresh.selectedElement);
+    EXPECT_TRUE(fresh.selection.selectedElement);
 }
 
 TEST(EditorDocument, UndoAcrossPagesRestoresEachSnapshotOnItsOwnPage) {
@@ -144,27 +145,27 @@ TEST(EditorDocument, UndoAcrossPagesRestoresEachSnapshotOnItsOwnPage) {
     ASSERT_TRUE(changePage(state, host, 2));
     addPin(state, 2);  // page 2
     ASSERT_TRUE(changePage(state, host, 3));
-    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
 
     performUndo(state, host);  // the page 2 edit: goes to page 2 first
-    EXPECT_EQ(state.currentPage, 2);
-    EXPECT_FALSE(state.selectedElement);
+    EXPECT_EQ(state.document.currentPage, 2);
+    EXPECT_FALSE(state.selection.selectedElement);
     EXPECT_TRUE(activePageAnnotations(state).pins.empty());
-    EXPECT_EQ(state.allPagesAnnotations.at(1).pins.size(), 1u);
-    EXPECT_TRUE(state.allPagesAnnotations[3].isEmpty()) << "page 3 was never touched";
+    EXPECT_EQ(state.document.allPagesAnnotations.at(1).pins.size(), 1u);
+    EXPECT_TRUE(state.document.allPagesAnnotations[3].isEmpty()) << "page 3 was never touched";
 
     performUndo(state, host);
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.document.currentPage, 1);
     EXPECT_TRUE(activePageAnnotations(state).pins.empty());
 
     ASSERT_TRUE(changePage(state, host, 3));
     performRedo(state, host);
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.document.currentPage, 1);
     EXPECT_EQ(activePageAnnotations(state).pins.size(), 1u);
     performRedo(state, host);
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.document.currentPage, 2);
     EXPECT_EQ(activePageAnnotations(state).pins.size(), 1u);
-    EXPECT_TRUE(state.allPagesAnnotations[3].isEmpty());
+    EXPECT_TRUE(state.document.allPagesAnnotations[3].isEmpty());
 }
 
 TEST(EditorDocument, PageChangesStayWithinTheDocumentAndClearTheSelection) {
@@ -172,15 +173,15 @@ TEST(EditorDocument, PageChangesStayWithinTheDocumentAndClearTheSelection) {
     host.pdfPages = {{"/a.pdf", 2}};
     EditorState state = makeEditorState(drawingWith("/a.pdf"));
     loadDrawingData(state, host);
-    state.selectedElement = SelectedElementRef{ElementKind::pin, 0};
-    state.activeTool = DrawingTool::ruler;
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    state.style.activeTool = DrawingTool::ruler;
     EXPECT_FALSE(changePage(state, host, 0));
     EXPECT_FALSE(changePage(state, host, 3));
-    EXPECT_TRUE(state.selectedElement) << "a refused change leaves the selection";
+    EXPECT_TRUE(state.selection.selectedElement) << "a refused change leaves the selection";
     EXPECT_TRUE(changePage(state, host, 2));
-    EXPECT_EQ(state.currentPage, 2);
-    EXPECT_FALSE(state.selectedElement);
-    EXPECT_EQ(state.activeTool, DrawingTool::ruler);
+    EXPECT_EQ(state.document.currentPage, 2);
+    EXPECT_FALSE(state.selection.selectedElement);
+    EXPECT_EQ(state.style.activeTool, DrawingTool::ruler);
     EXPECT_EQ(host.renderedPages.back(), 2);
 }
 
@@ -190,9 +191,9 @@ TEST(EditorDocument, ViewTransformFitsZoomsAndPans) {
     EXPECT_DOUBLE_EQ(view.scale, 1.0) << "1200 x 900 fallback page";
     EXPECT_DOUBLE_EQ(view.originX, 0);
 
-    state.pageImage = std::make_shared<testing::FakePageImage>(render::Size{2400, 900});
-    state.zoomScale = 2;
-    state.panOffset = {10, -20};
+    state.document.pageImage = std::make_shared<testing::FakePageImage>(render::Size{2400, 900});
+    state.view.zoomScale = 2;
+    state.view.panOffset = {10, -20};
     view = computeViewTransform(state, {1200, 900});
     EXPECT_DOUBLE_EQ(view.scale, 1.0);  // fit 0.5 x zoom 2
     EXPECT_DOUBLE_EQ(view.originX, (1200 - 2400) / 2.0 + 10);
@@ -202,7 +203,7 @@ TEST(EditorDocument, ViewTransformFitsZoomsAndPans) {
     EXPECT_DOUBLE_EQ(back.x, 300);
     EXPECT_DOUBLE_EQ(back.y, 400);
 
-    state.pageImage = std::make_shared<testing::FakePageImage>(render::Size{100000, 1});
+    state.document.pageImage = std::make_shared<testing::FakePageImage>(render::Size{100000, 1});
     EXPECT_DOUBLE_EQ(computeViewTransform(state, {1200, 900}).scale, 0.1 * 2)
         << "fit never below 0.1";
 }

@@ -154,7 +154,7 @@ public:
         host_.pageSizes[1] = {3000, 2000};
         host_.pageSizes[2] = {595, 842};
         loadDrawingData(state_, host_);
-        addNonFiniteMarkups(state_.allPagesAnnotations);
+        addNonFiniteMarkups(state_.document.allPagesAnnotations);
     }
 
     const EditorState& state() const { return state_; }
@@ -410,14 +410,15 @@ private:
                        ElementKind::text}[static_cast<std::size_t>(pick(0, 2))];
         const std::int64_t index = anyIndex();
         note("select " + std::string(elementKindName(kind)) + " " + std::to_string(index));
-        state_.selectedElement = SelectedElementRef{kind, index};
-        state_.selectionManipMode = allSelectionManipModes()[static_cast<std::size_t>(pick(0, 2))];
+        state_.selection.selectedElement = SelectedElementRef{kind, index};
+        state_.selection.selectionManipMode =
+            allSelectionManipModes()[static_cast<std::size_t>(pick(0, 2))];
     }
 
     void textPromptStep() {
-        state_.textPromptInput = anyOf(rng_, kInputs);
-        if (coin()) state_.editingTextIndex = anyIndex();
-        state_.showTextPrompt = true;
+        state_.prompts.textPromptInput = anyOf(rng_, kInputs);
+        if (coin()) state_.prompts.editingTextIndex = anyIndex();
+        state_.prompts.showTextPrompt = true;
         if (pick(0, 3) == 0) {
             note("cancel text");
             cancelTextPrompt(state_);
@@ -433,14 +434,14 @@ private:
             beginScaleCalibration(state_);
             return;
         }
-        state_.scaleMetersInput = anyOf(rng_, kInputs);
-        if (coin()) state_.pendingScalePxDist = odd();
-        state_.showScalePrompt = true;
+        state_.prompts.scaleMetersInput = anyOf(rng_, kInputs);
+        if (coin()) state_.prompts.pendingScalePxDist = odd();
+        state_.prompts.showScalePrompt = true;
         if (pick(0, 3) == 0) {
             note("cancel scale");
             cancelScalePrompt(state_);
         } else {
-            note("set scale " + state_.scaleMetersInput);
+            note("set scale " + state_.prompts.scaleMetersInput);
             setScaleFromPrompt(state_, host_);
         }
     }
@@ -516,23 +517,24 @@ std::string brokenInvariant(const EditorState& state) {
     // The selection's readers and the geometry behind its outline agree on whether it still
     // names an element, however stale it is.
     const bool named = selectedShapeObj(state) || selectedTextObj(state) || selectedPinObj(state);
-    const bool located = state.selectedElement && getElementGeometry(activePageAnnotations(state),
-                                                                     *state.selectedElement, cg);
+    const bool located =
+        state.selection.selectedElement &&
+        getElementGeometry(activePageAnnotations(state), *state.selection.selectedElement, cg);
     if (named != located) return "the selection's readers disagree";
     chromeValues(state);
 
-    if (state.undoStack.size() > kUndoLimit) {
-        return "undo stack of " + std::to_string(state.undoStack.size());
+    if (state.document.undoStack.size() > kUndoLimit) {
+        return "undo stack of " + std::to_string(state.document.undoStack.size());
     }
-    if (state.redoStack.size() > kUndoLimit) {
-        return "redo stack of " + std::to_string(state.redoStack.size());
+    if (state.document.redoStack.size() > kUndoLimit) {
+        return "redo stack of " + std::to_string(state.document.redoStack.size());
     }
-    if (state.currentPage < 1 || state.currentPage > state.totalPages) {
-        return "current page " + std::to_string(state.currentPage);
+    if (state.document.currentPage < 1 || state.document.currentPage > state.document.totalPages) {
+        return "current page " + std::to_string(state.document.currentPage);
     }
-    for (const auto* stack : {&state.undoStack, &state.redoStack}) {
+    for (const auto* stack : {&state.document.undoStack, &state.document.redoStack}) {
         for (const PageSnapshot& snapshot : *stack) {
-            if (snapshot.page < 1 || snapshot.page > state.totalPages) {
+            if (snapshot.page < 1 || snapshot.page > state.document.totalPages) {
                 return "a snapshot of page " + std::to_string(snapshot.page);
             }
         }
@@ -570,8 +572,8 @@ TEST(EditorRobustnessTest, RandomWalksFromBrokenDocumentsNeverBreakTheEditor) {
     constexpr int kSteps = 300;
     for (int seed = 0; seed < kSeeds; ++seed) {
         EditorWalk walk(static_cast<std::uint64_t>(seed));
-        ASSERT_EQ(walk.state().totalPages, 3);
-        ASSERT_EQ(walk.state().allPagesAnnotations.at(1).pins.front().type, "Far")
+        ASSERT_EQ(walk.state().document.totalPages, 3);
+        ASSERT_EQ(walk.state().document.allPagesAnnotations.at(1).pins.front().type, "Far")
             << "the document loaded";
         ASSERT_EQ(brokenInvariant(walk.state()), "");
         for (int step = 0; step < kSteps; ++step) {
@@ -594,11 +596,11 @@ TEST(EditorRobustnessTest, ResizingATextWithoutAFiniteAnchorKeepsItsSize) {
     PageAnnotations page;
     page.texts.push_back(text(kNaN, 100, "lost", 16));
     storePage(state, page);
-    state.selectedElement = SelectedElementRef{ElementKind::text, 0};
-    state.selectionManipMode = SelectionManipMode::resize;
+    state.selection.selectedElement = SelectedElementRef{ElementKind::text, 0};
+    state.selection.selectionManipMode = SelectionManipMode::resize;
     captureInitialSelectedSnapshot(state);
 
-    applyManipulationDrag(state, host, *state.selectedElement, {100, 100}, {140, 130});
+    applyManipulationDrag(state, host, *state.selection.selectedElement, {100, 100}, {140, 130});
     EXPECT_EQ(activePageAnnotations(state).texts.at(0).fontSize, 16);
 }
 

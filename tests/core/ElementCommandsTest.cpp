@@ -30,7 +30,7 @@ protected:
 
     PageAnnotations page() const { return activePageAnnotations(state); }
     void select(ElementKind kind, std::int64_t index) {
-        state.selectedElement = SelectedElementRef{kind, index};
+        state.selection.selectedElement = SelectedElementRef{kind, index};
     }
 
     testing::FakeEditorHost host;
@@ -45,15 +45,16 @@ TEST_F(ElementCommandsTest, WithNothingSelectedOnlyTheDefaultsChange) {
     applyLineWidth(state, 6);
     cloneSelectedElement(state);
     deleteSelectedElement(state);
-    EXPECT_EQ(state.drawColorHex, "#007aff");
-    EXPECT_TRUE(state.fillShape);
-    EXPECT_EQ(state.lineWidthPx, 6);
-    EXPECT_TRUE(state.textHasBorder) << "a width above 0 with nothing selected turns borders on";
+    EXPECT_EQ(state.style.drawColorHex, "#007aff");
+    EXPECT_TRUE(state.style.fillShape);
+    EXPECT_EQ(state.style.lineWidthPx, 6);
+    EXPECT_TRUE(state.style.textHasBorder)
+        << "a width above 0 with nothing selected turns borders on";
     EXPECT_EQ(page(), before);
-    EXPECT_TRUE(state.undoStack.empty());
+    EXPECT_TRUE(state.document.undoStack.empty());
     applyLineWidth(state, 0);
-    EXPECT_EQ(state.lineWidthPx, 6);
-    EXPECT_FALSE(state.textHasBorder);
+    EXPECT_EQ(state.style.lineWidthPx, 6);
+    EXPECT_FALSE(state.style.textHasBorder);
 }
 
 TEST_F(ElementCommandsTest, ColourAppliesToTheSelectionAndATextsBorder) {
@@ -67,7 +68,7 @@ TEST_F(ElementCommandsTest, ColourAppliesToTheSelectionAndATextsBorder) {
     select(ElementKind::shape, 1);
     applyColorSelection(state, "#ff9500");
     EXPECT_EQ(page().shapes[1].color, "#ff9500");
-    EXPECT_EQ(state.undoStack.size(), 3u);
+    EXPECT_EQ(state.document.undoStack.size(), 3u);
 }
 
 TEST_F(ElementCommandsTest, FillAndBorderFollowTheKindOfSelection) {
@@ -78,11 +79,12 @@ TEST_F(ElementCommandsTest, FillAndBorderFollowTheKindOfSelection) {
     EXPECT_EQ(page().texts[0].bgColor, "transparent");
 
     select(ElementKind::pin, 0);
-    state.redoStack.push_back({1, PageAnnotations{}});
+    state.document.redoStack.push_back({1, PageAnnotations{}});
     const PageAnnotations before = page();
     applyFillToggle(state, host, true);
     EXPECT_EQ(page(), before);
-    EXPECT_TRUE(state.redoStack.empty()) << "the snapshot empties redo even when nothing changes";
+    EXPECT_TRUE(state.document.redoStack.empty())
+        << "the snapshot empties redo even when nothing changes";
 
     select(ElementKind::shape, 1);
     applyFillToggle(state, host, true);
@@ -92,14 +94,14 @@ TEST_F(ElementCommandsTest, FillAndBorderFollowTheKindOfSelection) {
     EXPECT_TRUE(page().shapes[0].fill) << "a line that closes no ring is only flagged";
     EXPECT_EQ(page().shapes.size(), 2u);
 
-    const std::size_t undos = state.undoStack.size();
+    const std::size_t undos = state.document.undoStack.size();
     applyTextBorderToggle(state, false);
-    EXPECT_FALSE(state.textHasBorder);
-    EXPECT_EQ(state.undoStack.size(), undos) << "no snapshot without a text selected";
+    EXPECT_FALSE(state.style.textHasBorder);
+    EXPECT_EQ(state.document.undoStack.size(), undos) << "no snapshot without a text selected";
     select(ElementKind::text, 0);
     applyTextBorderToggle(state, false);
     EXPECT_FALSE(page().texts[0].hasBorder);
-    EXPECT_EQ(state.undoStack.size(), undos + 1);
+    EXPECT_EQ(state.document.undoStack.size(), undos + 1);
 }
 
 TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
@@ -111,7 +113,7 @@ TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
                 closing};
     storePage(state, p);
     select(ElementKind::shape, 3);
-    state.selectionManipMode = SelectionManipMode::rotate;
+    state.selection.selectionManipMode = SelectionManipMode::rotate;
     host.userId = 9;
     applyFillToggle(state, host, true);
 
@@ -130,8 +132,8 @@ TEST_F(ElementCommandsTest, FillOnALineThatClosesARingMakesOnePolygon) {
     EXPECT_EQ(polygon.y, 0);
     EXPECT_EQ(polygon.x2, 200);
     EXPECT_EQ(polygon.y2, 200);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 1}));
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::rotate);
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 1}));
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::rotate);
 
     performUndo(state, host);
     EXPECT_EQ(page(), p) << "one undo restores every line";
@@ -143,18 +145,18 @@ TEST_F(ElementCommandsTest, LineWidthOfZeroRemovesATextBorderAndSparesShapes) {
     applyLineWidth(state, 0);
     EXPECT_FALSE(page().texts[0].hasBorder);
     EXPECT_EQ(page().texts[0].borderWidth, width);
-    EXPECT_FALSE(state.textHasBorder);
-    EXPECT_EQ(state.lineWidthPx, 3.0);
+    EXPECT_FALSE(state.style.textHasBorder);
+    EXPECT_EQ(state.style.lineWidthPx, 3.0);
     applyLineWidth(state, 10);
     EXPECT_TRUE(page().texts[0].hasBorder);
     EXPECT_EQ(page().texts[0].borderWidth, 10);
 
     select(ElementKind::shape, 0);
     const PageAnnotations before = page();
-    const std::size_t undos = state.undoStack.size();
+    const std::size_t undos = state.document.undoStack.size();
     applyLineWidth(state, 0);
     EXPECT_EQ(page(), before);
-    EXPECT_EQ(state.undoStack.size(), undos + 1);
+    EXPECT_EQ(state.document.undoStack.size(), undos + 1);
     applyLineWidth(state, 6);
     EXPECT_EQ(page().shapes[0].lineWidth, 6);
 }
@@ -168,7 +170,7 @@ TEST_F(ElementCommandsTest, RepeatedClonesFormAnEvenRow) {
     EXPECT_EQ(shapes[3].x, 248);
     EXPECT_EQ(shapes[4].x, 372);
     EXPECT_EQ(shapes[4].y, 0);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 4}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 4}));
 
     select(ElementKind::shape, 1);  // a 10-wide rect, the first of its type
     cloneSelectedElement(state);
@@ -189,7 +191,7 @@ TEST_F(ElementCommandsTest, CloneStepsFromThePreviousCopy) {
             line(500 + c.previousDx, 500 + c.previousDy, 600 + c.previousDx, 500 + c.previousDy),
             line(500, 500, 600, 500)};
         storePage(fresh, p);
-        fresh.selectedElement = SelectedElementRef{ElementKind::shape, 1};
+        fresh.selection.selectedElement = SelectedElementRef{ElementKind::shape, 1};
         cloneSelectedElement(fresh);
         const ShapeAnnotation copy = activePageAnnotations(fresh).shapes.back();
         EXPECT_DOUBLE_EQ(copy.x, 500 + c.stepX);
@@ -219,19 +221,19 @@ TEST_F(ElementCommandsTest, PenStrokesCloneWithTheirPoints) {
 
 TEST_F(ElementCommandsTest, DeleteRemovesOnlyAValidIndexAndAlwaysClearsTheSelection) {
     select(ElementKind::shape, 0);
-    state.smartAlignmentGuide = SmartAlignmentGuide{};
+    state.selection.smartAlignmentGuide = SmartAlignmentGuide{};
     deleteSelectedElement(state);
     EXPECT_EQ(page().shapes.size(), 1u);
     EXPECT_EQ(page().shapes[0].type, "rect") << "later shapes move up";
-    EXPECT_FALSE(state.selectedElement);
-    EXPECT_FALSE(state.smartAlignmentGuide);
+    EXPECT_FALSE(state.selection.selectedElement);
+    EXPECT_FALSE(state.selection.smartAlignmentGuide);
 
     select(ElementKind::pin, 9);
     const PageAnnotations before = page();
     deleteSelectedElement(state);
     EXPECT_EQ(page(), before);
-    EXPECT_FALSE(state.selectedElement);
-    EXPECT_EQ(state.undoStack.size(), 2u);
+    EXPECT_FALSE(state.selection.selectedElement);
+    EXPECT_EQ(state.document.undoStack.size(), 2u);
 }
 
 }  // namespace

@@ -41,30 +41,30 @@ TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
     PageAnnotations p;
     p.shapes = {line(100, 100, 200, 100)};
     storePage(state, p);
-    state.activeTool = DrawingTool::select;
+    state.style.activeTool = DrawingTool::select;
 
     drag({{500, 500}, {530, 540}});
-    EXPECT_EQ(state.panOffset, (SizeValue{30, 40}));
-    EXPECT_EQ(state.lastPanOffset, (SizeValue{30, 40}));
+    EXPECT_EQ(state.view.panOffset, (SizeValue{30, 40}));
+    EXPECT_EQ(state.view.lastPanOffset, (SizeValue{30, 40}));
 
     tap({150, 100});
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::move);
     tap({150, 100});
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::resize);
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::resize);
     tap({150, 100});
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::rotate);
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::rotate);
     tap({150, 100});
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
-    EXPECT_TRUE(state.undoStack.empty()) << "taps change nothing on the page";
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::move);
+    EXPECT_TRUE(state.document.undoStack.empty()) << "taps change nothing on the page";
 
     drag({{150, 100}, {162, 100}});  // exactly 12: still a tap
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::resize);
-    state.selectionManipMode = SelectionManipMode::move;
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::resize);
+    state.selection.selectionManipMode = SelectionManipMode::move;
     drag({{150, 100}, {150, 112.1}});  // a move by 12.1
     EXPECT_NEAR(page().shapes[0].y, 112.1, 1e-9);
-    EXPECT_EQ(state.undoStack.size(), 1u) << "one snapshot for the whole manipulation";
-    EXPECT_FALSE(state.dragStartCanvasPt);
+    EXPECT_EQ(state.document.undoStack.size(), 1u) << "one snapshot for the whole manipulation";
+    EXPECT_FALSE(state.gesture.dragStartCanvasPt);
 }
 
 TEST_F(GesturesTest, LongPressOnATextOpensItForEditing) {
@@ -76,21 +76,21 @@ TEST_F(GesturesTest, LongPressOnATextOpensItForEditing) {
     p.texts = {text};
     storePage(state, p);
     drag({{110, 95}}, 0.9);
-    EXPECT_TRUE(state.showTextPrompt);
-    EXPECT_EQ(state.editingTextIndex, 0);
-    EXPECT_EQ(state.textPromptInput, "Riser");
-    EXPECT_EQ(state.pendingTextPt, (PagePoint{100, 100}));
-    EXPECT_FALSE(state.longPressTriggered) << "reset when the finger lifts";
+    EXPECT_TRUE(state.prompts.showTextPrompt);
+    EXPECT_EQ(state.prompts.editingTextIndex, 0);
+    EXPECT_EQ(state.prompts.textPromptInput, "Riser");
+    EXPECT_EQ(state.prompts.pendingTextPt, (PagePoint{100, 100}));
+    EXPECT_FALSE(state.gesture.longPressTriggered) << "reset when the finger lifts";
 
-    state.showTextPrompt = false;
-    state.editingTextIndex.reset();
-    state.selectedElement.reset();
+    state.prompts.showTextPrompt = false;
+    state.prompts.editingTextIndex.reset();
+    state.selection.selectedElement.reset();
     // Moving past the slop before the delay cancels it.
     const CanvasPoint start{110, 95};
     dragChanged(state, host, {start, start, {0, 0}}, view);
     dragChanged(state, host, {start, {140, 95}, {30, 0}}, view);
     host.advanceClock(2);
-    EXPECT_FALSE(state.showTextPrompt);
+    EXPECT_FALSE(state.prompts.showTextPrompt);
     dragEnded(state, host, {start, {140, 95}, {30, 0}}, view);
 }
 
@@ -101,20 +101,20 @@ TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
     a.y = 10;
     p.pins = {a, a};
     storePage(state, p);
-    state.activeTool = DrawingTool::pin;
+    state.style.activeTool = DrawingTool::pin;
     tap({500, 500});
     ASSERT_EQ(page().pins.size(), 3u);
     EXPECT_EQ(page().pins[2].type, "Standard Pin 3");
     EXPECT_EQ(page().pins[2].baseType, "Standard Pin");
     EXPECT_EQ(page().pins[2].userId, 3);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 2}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 2}));
 
-    state.selectedElement.reset();
+    state.selection.selectedElement.reset();
     tap({10, 10});
     EXPECT_EQ(page().pins.size(), 3u);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 1}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 1}));
 
-    state.selectedElement.reset();
+    state.selection.selectedElement.reset();
     drag({{700, 700}, {800, 820}});
     EXPECT_EQ(page().pins.back().x, 800) << "placed where the finger lifts";
 }
@@ -123,8 +123,8 @@ TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     PageAnnotations p;
     p.shapes = {line(0, 0, 200, 0), line(200, 0, 200, 200)};
     storePage(state, p);
-    state.activeTool = DrawingTool::line;
-    state.drawColorHex = "#007aff";
+    state.style.activeTool = DrawingTool::line;
+    state.style.drawColorHex = "#007aff";
 
     drag({{230, 30}, {400, 400}});  // starts 42 away at most from (200, 0)? 42.4: no snap
     EXPECT_EQ(page().shapes.back().x, 230);
@@ -134,7 +134,7 @@ TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     EXPECT_EQ(page().shapes.back().x, 200);
     EXPECT_EQ(page().shapes.back().y, 0);
     EXPECT_EQ(page().shapes.back().color, "#007aff");
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 2}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 2}));
     performUndo(state, host);
 
     // From the far end of the second line back to the start of the first closes a triangle.
@@ -143,35 +143,35 @@ TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].type, "polygon");
     EXPECT_EQ(shapes[0].points->size(), 3u);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
 }
 
 TEST_F(GesturesTest, ContinuousRulersChainAndCalibrationMeasuresInstead) {
-    state.activeTool = DrawingTool::ruler;
-    state.continuousLineMode = true;
+    state.style.activeTool = DrawingTool::ruler;
+    state.style.continuousLineMode = true;
     drag({{0, 0}, {100, 0}});
     drag({{500, 500}, {100, 100}});
     ASSERT_EQ(page().shapes.size(), 2u);
     EXPECT_EQ(page().shapes[1].x, 100) << "starts where the last ruler ended";
     EXPECT_EQ(page().shapes[1].y, 0);
-    EXPECT_FALSE(state.selectedElement);
-    EXPECT_EQ(state.lastLineEnd, (PagePoint{100, 100}));
+    EXPECT_FALSE(state.selection.selectedElement);
+    EXPECT_EQ(state.style.lastLineEnd, (PagePoint{100, 100}));
 
-    state.continuousLineMode = false;
-    state.isCalibratingScale = true;
+    state.style.continuousLineMode = false;
+    state.prompts.isCalibratingScale = true;
     drag({{0, 300}, {300, 700}});
     EXPECT_EQ(page().shapes.size(), 2u) << "the calibration ruler is not added";
-    EXPECT_TRUE(state.showScalePrompt);
-    EXPECT_DOUBLE_EQ(state.pendingScalePxDist, 500);
+    EXPECT_TRUE(state.prompts.showScalePrompt);
+    EXPECT_DOUBLE_EQ(state.prompts.pendingScalePxDist, 500);
 }
 
 TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
-    state.activeTool = DrawingTool::pen;
+    state.style.activeTool = DrawingTool::pen;
     tap({40, 50});
     ASSERT_EQ(page().shapes.size(), 1u);
     EXPECT_EQ(*page().shapes[0].points, (std::vector<Point2D>{{40, 50}, {40, 50}}));
     EXPECT_EQ(page().shapes[0].x, 0);
-    EXPECT_FALSE(state.selectedElement);
+    EXPECT_FALSE(state.selection.selectedElement);
 
     PageAnnotations p;
     p.shapes = {line(100, 100, 120, 100), line(300, 100, 320, 100)};
@@ -179,13 +179,13 @@ TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
     p.pins[0].x = 900;
     p.pins[0].y = 900;
     storePage(state, p);
-    state.activeTool = DrawingTool::eraser;
+    state.style.activeTool = DrawingTool::eraser;
     drag({{0, 100}, {110, 100}, {200, 100}, {310, 100}, {400, 100}});
     EXPECT_TRUE(page().shapes.empty());
     EXPECT_EQ(page().pins.size(), 1u);
     tap({900, 900});
     EXPECT_EQ(page().pins.size(), 1u) << "a tap with the eraser only selects";
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
 }
 
 // The canvas previews previewShape while the finger moves; the drag's end commits exactly that
@@ -215,10 +215,10 @@ TEST_F(GesturesTest, WhatThePreviewShowsIsWhatTheDragCommits) {
         PageAnnotations p;
         p.shapes = {line(100, 100, 200, 100), line(200, 100, 200, 200), line(200, 200, 100, 200)};
         storePage(state, p);
-        state.activeTool = c.tool;
-        state.isCalibratingScale = c.calibrating;
-        state.drawColorHex = "#34c759";
-        state.fillShape = true;
+        state.style.activeTool = c.tool;
+        state.prompts.isCalibratingScale = c.calibrating;
+        state.style.drawColorHex = "#34c759";
+        state.style.fillShape = true;
         const CanvasPoint start = c.points.front();
         for (const CanvasPoint at : c.points) {
             dragChanged(state, host, {start, at, {at.x - start.x, at.y - start.y}}, view);
@@ -240,36 +240,37 @@ TEST_F(GesturesTest, WhatThePreviewShowsIsWhatTheDragCommits) {
 
     // A calibration ruler measures the previewed length instead of landing on the page.
     state = makeEditorState(DrawingRecord{});
-    state.activeTool = DrawingTool::ruler;
-    state.isCalibratingScale = true;
+    state.style.activeTool = DrawingTool::ruler;
+    state.prompts.isCalibratingScale = true;
     dragChanged(state, host, {{0, 0}, {30, 40}, {30, 40}}, view);
     const auto ruler = previewShape(state);
     ASSERT_TRUE(ruler);
     dragEnded(state, host, {{0, 0}, {30, 40}, {30, 40}}, view);
     EXPECT_TRUE(page().shapes.empty());
-    EXPECT_TRUE(state.showScalePrompt);
-    EXPECT_DOUBLE_EQ(state.pendingScalePxDist, std::hypot(ruler->shape.x2 - ruler->shape.x,
-                                                          ruler->shape.y2 - ruler->shape.y));
+    EXPECT_TRUE(state.prompts.showScalePrompt);
+    EXPECT_DOUBLE_EQ(
+        state.prompts.pendingScalePxDist,
+        std::hypot(ruler->shape.x2 - ruler->shape.x, ruler->shape.y2 - ruler->shape.y));
 }
 
 TEST_F(GesturesTest, TextToolOpensThePromptWhereTheFingerLifts) {
-    state.activeTool = DrawingTool::text;
-    state.textPromptInput = "left over";
+    state.style.activeTool = DrawingTool::text;
+    state.prompts.textPromptInput = "left over";
     tap({321, 123});
-    EXPECT_TRUE(state.showTextPrompt);
-    EXPECT_EQ(state.pendingTextPt, (PagePoint{321, 123}));
-    EXPECT_EQ(state.textPromptInput, "");
+    EXPECT_TRUE(state.prompts.showTextPrompt);
+    EXPECT_EQ(state.prompts.pendingTextPt, (PagePoint{321, 123}));
+    EXPECT_EQ(state.prompts.textPromptInput, "");
 }
 
 TEST_F(GesturesTest, PinchZoomIsKeptWithinItsRange) {
     pinchChanged(state, 10);
     pinchEnded(state);
-    EXPECT_EQ(state.zoomScale, 6);
+    EXPECT_EQ(state.view.zoomScale, 6);
     pinchChanged(state, 0.05);
     pinchEnded(state);
-    EXPECT_EQ(state.zoomScale, 0.5);
+    EXPECT_EQ(state.view.zoomScale, 0.5);
     pinchChanged(state, std::nan(""));
-    EXPECT_EQ(state.zoomScale, 0.5);
+    EXPECT_EQ(state.view.zoomScale, 0.5);
 }
 
 }  // namespace

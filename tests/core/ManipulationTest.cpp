@@ -28,13 +28,13 @@ protected:
     void select(PageAnnotations page, ElementKind kind, std::int64_t index,
                 SelectionManipMode mode) {
         storePage(state, std::move(page));
-        state.selectedElement = SelectedElementRef{kind, index};
-        state.selectionManipMode = mode;
+        state.selection.selectedElement = SelectedElementRef{kind, index};
+        state.selection.selectionManipMode = mode;
         captureInitialSelectedSnapshot(state);
     }
 
     void drag(PagePoint from, PagePoint to) {
-        applyManipulationDrag(state, host, *state.selectedElement, from, to);
+        applyManipulationDrag(state, host, *state.selection.selectedElement, from, to);
     }
 
     PageAnnotations page() const { return activePageAnnotations(state); }
@@ -73,8 +73,8 @@ TEST_F(ManipulationTest, MovingSnapsOntoAPeerAndShowsTheGuide) {
     drag({20, 20}, {20, 510});  // centre 20,510: 10 above the peer's level
     const ShapeAnnotation snapped = page().shapes[0];
     EXPECT_DOUBLE_EQ((snapped.y + snapped.y2) / 2, 520);
-    ASSERT_TRUE(state.smartAlignmentGuide);
-    EXPECT_TRUE(state.smartAlignmentGuide->isHorizontalLevel);
+    ASSERT_TRUE(state.selection.smartAlignmentGuide);
+    EXPECT_TRUE(state.selection.smartAlignmentGuide->isHorizontalLevel);
     drag({20, 20}, {20, 300});  // far away: released
     EXPECT_DOUBLE_EQ((page().shapes[0].y + page().shapes[0].y2) / 2, 300);
 }
@@ -146,7 +146,7 @@ TEST_F(ManipulationTest, ResultsThatAreNotFiniteLeaveTheElementAsItWas) {
     select(p, ElementKind::shape, 0, SelectionManipMode::move);
     drag({0, 0}, {1.7e308, 0});  // would overflow to infinity
     EXPECT_EQ(page().shapes[0], rect(1e308, 0, 1.5e308, 10));
-    EXPECT_NE(AnnotationsEnvelope::serialize(state.allPagesAnnotations), "{}");
+    EXPECT_NE(AnnotationsEnvelope::serialize(state.document.allPagesAnnotations), "{}");
 }
 
 TEST_F(ManipulationTest, StaleIndicesStoreThePageUnchanged) {
@@ -157,9 +157,9 @@ TEST_F(ManipulationTest, StaleIndicesStoreThePageUnchanged) {
     storePage(state, emptied);  // an undo during the drag
     drag({0, 0}, {50, 50});
     EXPECT_TRUE(page().shapes.empty());
-    state.selectedElement = SelectedElementRef{ElementKind::shape, 7};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 7};
     captureInitialSelectedSnapshot(state);
-    EXPECT_FALSE(state.initialShapeSnapshot);
+    EXPECT_FALSE(state.gesture.initialShapeSnapshot);
 }
 
 }  // namespace

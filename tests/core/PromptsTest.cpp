@@ -13,9 +13,9 @@ protected:
     PromptsTest() : state(makeEditorState(DrawingRecord{})) { host.userId = 7; }
 
     void openTextPromptAt(double x, double y, std::string input) {
-        state.pendingTextPt = {x, y};
-        state.textPromptInput = std::move(input);
-        state.showTextPrompt = true;
+        state.prompts.pendingTextPt = {x, y};
+        state.prompts.textPromptInput = std::move(input);
+        state.prompts.showTextPrompt = true;
     }
 
     testing::FakeEditorHost host;
@@ -23,9 +23,9 @@ protected:
 };
 
 TEST_F(PromptsTest, AddingATextUsesTheTrimmedInputAndTheCurrentStyle) {
-    state.drawColorHex = "#34c759";
-    state.fillShape = true;
-    state.lineWidthPx = 6;
+    state.style.drawColorHex = "#34c759";
+    state.style.fillShape = true;
+    state.style.lineWidthPx = 6;
     openTextPromptAt(120, 80, " \n Riser A \t");
     commitTextPrompt(state, host, false);
 
@@ -41,19 +41,19 @@ TEST_F(PromptsTest, AddingATextUsesTheTrimmedInputAndTheCurrentStyle) {
     EXPECT_EQ(text.borderWidth, 6);
     EXPECT_EQ(text.fontSize, 16);
     EXPECT_EQ(text.userId, 7);
-    EXPECT_FALSE(state.textHasBorder);
-    EXPECT_EQ(state.selectedElement, (SelectedElementRef{ElementKind::text, 0}));
-    EXPECT_EQ(state.selectionManipMode, SelectionManipMode::move);
-    EXPECT_FALSE(state.showTextPrompt);
-    EXPECT_EQ(state.undoStack.size(), 1u);
+    EXPECT_FALSE(state.style.textHasBorder);
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::text, 0}));
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::move);
+    EXPECT_FALSE(state.prompts.showTextPrompt);
+    EXPECT_EQ(state.document.undoStack.size(), 1u);
 }
 
 TEST_F(PromptsTest, EditingChangesTextAndColoursOnly) {
     openTextPromptAt(10, 10, "Old");
     commitTextPrompt(state, host, true);
-    state.drawColorHex = "#007aff";
-    state.editingTextIndex = 0;
-    state.textPromptInput = "New";
+    state.style.drawColorHex = "#007aff";
+    state.prompts.editingTextIndex = 0;
+    state.prompts.textPromptInput = "New";
     commitTextPrompt(state, host, true);
     const auto texts = activePageAnnotations(state).texts;
     ASSERT_EQ(texts.size(), 1u);
@@ -61,10 +61,10 @@ TEST_F(PromptsTest, EditingChangesTextAndColoursOnly) {
     EXPECT_EQ(texts[0].color, "#007aff");
     EXPECT_EQ(texts[0].borderColor, "#007aff");
     EXPECT_EQ(texts[0].x, 10);
-    EXPECT_FALSE(state.editingTextIndex);
+    EXPECT_FALSE(state.prompts.editingTextIndex);
 
     // An index that no longer names a text adds a new one at the pending point.
-    state.editingTextIndex = 5;
+    state.prompts.editingTextIndex = 5;
     openTextPromptAt(50, 60, "Another");
     commitTextPrompt(state, host, true);
     EXPECT_EQ(activePageAnnotations(state).texts.size(), 2u);
@@ -73,37 +73,37 @@ TEST_F(PromptsTest, EditingChangesTextAndColoursOnly) {
 
 TEST_F(PromptsTest, BlankInputAndCancelChangeNothing) {
     for (const char* input : {"", "   ", "\n\t", "\xe2\x80\x83"}) {  // em space
-        state.editingTextIndex = 0;
+        state.prompts.editingTextIndex = 0;
         openTextPromptAt(1, 1, input);
         commitTextPrompt(state, host, true);
         EXPECT_TRUE(activePageAnnotations(state).texts.empty());
-        EXPECT_TRUE(state.undoStack.empty());
-        EXPECT_FALSE(state.editingTextIndex);
-        EXPECT_FALSE(state.showTextPrompt);
+        EXPECT_TRUE(state.document.undoStack.empty());
+        EXPECT_FALSE(state.prompts.editingTextIndex);
+        EXPECT_FALSE(state.prompts.showTextPrompt);
     }
-    state.editingTextIndex = 0;
+    state.prompts.editingTextIndex = 0;
     openTextPromptAt(1, 1, "Text");
     cancelTextPrompt(state);
     EXPECT_TRUE(activePageAnnotations(state).texts.empty());
-    EXPECT_TRUE(state.undoStack.empty());
-    EXPECT_FALSE(state.editingTextIndex);
-    EXPECT_FALSE(state.showTextPrompt);
+    EXPECT_TRUE(state.document.undoStack.empty());
+    EXPECT_FALSE(state.prompts.editingTextIndex);
+    EXPECT_FALSE(state.prompts.showTextPrompt);
 }
 
 TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
     beginScaleCalibration(state);
-    EXPECT_EQ(state.activeTool, DrawingTool::ruler);
-    EXPECT_TRUE(state.isCalibratingScale);
-    state.pendingScalePxDist = 500;
-    state.scaleMetersInput = "2,5";
-    state.showScalePrompt = true;
+    EXPECT_EQ(state.style.activeTool, DrawingTool::ruler);
+    EXPECT_TRUE(state.prompts.isCalibratingScale);
+    state.prompts.pendingScalePxDist = 500;
+    state.prompts.scaleMetersInput = "2,5";
+    state.prompts.showScalePrompt = true;
     setScaleFromPrompt(state, host);
-    EXPECT_EQ(state.scaleRatio, 200.0);
+    EXPECT_EQ(state.document.scaleRatio, 200.0);
     ASSERT_EQ(host.statusMessages.size(), 1u);
     EXPECT_EQ(host.statusMessages[0], "Scale calibrated: 200.0 px/m");
-    EXPECT_FALSE(state.isCalibratingScale);
-    EXPECT_FALSE(state.showScalePrompt);
-    EXPECT_EQ(state.scaleMetersInput, "2,5") << "the field keeps its text";
+    EXPECT_FALSE(state.prompts.isCalibratingScale);
+    EXPECT_FALSE(state.prompts.showScalePrompt);
+    EXPECT_EQ(state.prompts.scaleMetersInput, "2,5") << "the field keeps its text";
     EXPECT_EQ(scaleCalibratedMessage(1234.56), "Scale calibrated: 1234.6 px/m");
     const std::string huge = scaleCalibratedMessage(1e300);
     EXPECT_EQ(huge.rfind(" px/m"), huge.size() - 5);
@@ -114,18 +114,18 @@ TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
 TEST_F(PromptsTest, UnreadableOrNonPositiveScalesOnlyLeaveCalibration) {
     for (const char* input : {"2.5 m", "", "abc", "0", "-3", "1e-320", "1,5,0"}) {
         SCOPED_TRACE(input);
-        state.scaleRatio = 40.0;
+        state.document.scaleRatio = 40.0;
         beginScaleCalibration(state);
-        state.pendingScalePxDist = 500;
-        state.scaleMetersInput = input;
+        state.prompts.pendingScalePxDist = 500;
+        state.prompts.scaleMetersInput = input;
         setScaleFromPrompt(state, host);
-        EXPECT_EQ(state.scaleRatio, 40.0);
-        EXPECT_FALSE(state.isCalibratingScale);
+        EXPECT_EQ(state.document.scaleRatio, 40.0);
+        EXPECT_FALSE(state.prompts.isCalibratingScale);
     }
     EXPECT_TRUE(host.statusMessages.empty());
     beginScaleCalibration(state);
     cancelScalePrompt(state);
-    EXPECT_FALSE(state.isCalibratingScale);
+    EXPECT_FALSE(state.prompts.isCalibratingScale);
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ struct OpenEditor {
         drawing.annotationsData = AnnotationsEnvelope::serialize(pages);
         drawing.scaleRatio = scale;
         state = makeEditorState(drawing);
-        state.allPagesAnnotations = AnnotationsEnvelope::parse(drawing.annotationsData);
-        state.scaleRatio = scale;
+        state.document.allPagesAnnotations = AnnotationsEnvelope::parse(drawing.annotationsData);
+        state.document.scaleRatio = scale;
         saved = savedCopyOfLoaded(state);
     }
     // `pages` as the drawing's newer record.
     DrawingRecord newer(const PageMap& pages) const {
-        DrawingRecord record = state.drawing;
+        DrawingRecord record = state.document.drawing;
         record.annotationsData = AnnotationsEnvelope::serialize(pages);
         record.syncState = StorageSyncState::downloaded;
         return record;
@@ -48,14 +48,14 @@ struct OpenEditor {
 TEST(SavedCopy, ChangesToMarkupsOrScaleAreUnsavedAndEmptyPagesAreNoChange) {
     OpenEditor editor(pinsOnPageOne({pin(10, 10)}), 40.0);
     EXPECT_FALSE(hasUnsavedChanges(editor.state, editor.saved));
-    editor.state.allPagesAnnotations[3];  // a page visited and left as it was
+    editor.state.document.allPagesAnnotations[3];  // a page visited and left as it was
     EXPECT_FALSE(hasUnsavedChanges(editor.state, editor.saved));
-    editor.state.scaleRatio = 41.0;
+    editor.state.document.scaleRatio = 41.0;
     EXPECT_TRUE(hasUnsavedChanges(editor.state, editor.saved));
-    editor.state.scaleRatio = 40.0;
-    editor.state.allPagesAnnotations[1].pins.push_back(pin(20, 20));
+    editor.state.document.scaleRatio = 40.0;
+    editor.state.document.allPagesAnnotations[1].pins.push_back(pin(20, 20));
     EXPECT_TRUE(hasUnsavedChanges(editor.state, editor.saved));
-    editor.state.allPagesAnnotations[1].pins.pop_back();
+    editor.state.document.allPagesAnnotations[1].pins.pop_back();
     EXPECT_FALSE(hasUnsavedChanges(editor.state, editor.saved));
 
     EXPECT_EQ(saveStateLabel(saveState(true, StorageSyncState::downloaded)), "Unsaved changes");
@@ -71,29 +71,29 @@ TEST(SavedCopy, ANewerRecordReplacesTheMarkupsOfAnEditorWithoutChanges) {
     // A colleague removed one pin and added another; nothing is lost on this editor.
     const PageMap server = pinsOnPageOne({pin(10, 10), pin(90, 90)});
     EXPECT_TRUE(takeNewerRecord(editor.state, editor.saved, editor.newer(server)));
-    EXPECT_EQ(editor.state.allPagesAnnotations, server);
+    EXPECT_EQ(editor.state.document.allPagesAnnotations, server);
     EXPECT_FALSE(hasUnsavedChanges(editor.state, editor.saved));
-    EXPECT_EQ(editor.state.drawing.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(editor.state.document.drawing.syncState, StorageSyncState::downloaded);
 }
 
 TEST(SavedCopy, ANewerRecordMergesWithTheEditorsUnsavedChangesAndItsHistory) {
     OpenEditor editor(pinsOnPageOne({pin(10, 10)}));
     // The engineer drew a line (undoable) and deleted nothing; the record brings a team pin.
     pushUndoSnapshot(editor.state);
-    editor.state.allPagesAnnotations[1].shapes.push_back(line(0, 0, 100, 0));
-    editor.state.selectedElement = SelectedElementRef{ElementKind::shape, 0};
+    editor.state.document.allPagesAnnotations[1].shapes.push_back(line(0, 0, 100, 0));
+    editor.state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     const PinAnnotation team = pin(300, 300, "Camera");
     ASSERT_TRUE(takeNewerRecord(editor.state, editor.saved,
                                 editor.newer(pinsOnPageOne({pin(10, 10), team}))));
 
     PageMap expected = pinsOnPageOne({pin(10, 10), team});
     expected[1].shapes.push_back(line(0, 0, 100, 0));
-    EXPECT_EQ(editor.state.allPagesAnnotations, expected);
+    EXPECT_EQ(editor.state.document.allPagesAnnotations, expected);
     EXPECT_TRUE(hasUnsavedChanges(editor.state, editor.saved));  // the line is not saved yet
-    EXPECT_FALSE(editor.state.selectedElement);
+    EXPECT_FALSE(editor.state.selection.selectedElement);
     // Undoing the line keeps the colleague's pin.
-    ASSERT_EQ(editor.state.undoStack.size(), 1u);
-    EXPECT_EQ(editor.state.undoStack[0].annotations.pins,
+    ASSERT_EQ(editor.state.document.undoStack.size(), 1u);
+    EXPECT_EQ(editor.state.document.undoStack[0].annotations.pins,
               (std::vector<PinAnnotation>{pin(10, 10), team}));
 }
 
@@ -102,13 +102,13 @@ TEST(SavedCopy, TheRecordsScaleComesInUnlessTheEditorChangedItsOwn) {
     DrawingRecord record = untouched.newer(pinsOnPageOne({}));
     record.scaleRatio = 55.0;
     EXPECT_FALSE(takeNewerRecord(untouched.state, untouched.saved, record));
-    EXPECT_EQ(untouched.state.scaleRatio, 55.0);
+    EXPECT_EQ(untouched.state.document.scaleRatio, 55.0);
     EXPECT_FALSE(hasUnsavedChanges(untouched.state, untouched.saved));
 
     OpenEditor calibrated(pinsOnPageOne({}), 40.0);
-    calibrated.state.scaleRatio = 62.5;
+    calibrated.state.document.scaleRatio = 62.5;
     takeNewerRecord(calibrated.state, calibrated.saved, record);
-    EXPECT_EQ(calibrated.state.scaleRatio, 62.5);
+    EXPECT_EQ(calibrated.state.document.scaleRatio, 62.5);
     EXPECT_TRUE(hasUnsavedChanges(calibrated.state, calibrated.saved));
 }
 

@@ -28,8 +28,8 @@ class EditorScreenBase : public UiFixture {
 protected:
     app::DrawingEditorController& editor() { return session->editor(); }
     PageAnnotations page() {
-        const auto& pages = editor().state().allPagesAnnotations;
-        const auto found = pages.find(editor().state().currentPage);
+        const auto& pages = editor().state().document.allPagesAnnotations;
+        const auto found = pages.find(editor().state().document.currentPage);
         return found == pages.end() ? PageAnnotations{} : found->second;
     }
     // Opens the drawing list's first card and waits for its editor.

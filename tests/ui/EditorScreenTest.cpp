@@ -56,7 +56,7 @@ protected:
     // The canvas's centre moved by the pan offset: where the page's centre belongs.
     editor::CanvasPoint pannedCanvasCentre() {
         QQuickItem* canvas = item("editorCanvas");
-        const editor::SizeValue pan = editor().state().panOffset;
+        const editor::SizeValue pan = editor().state().view.panOffset;
         return {canvas->width() / 2 + pan.width, canvas->height() / 2 + pan.height};
     }
     // Mouse wheel notches (120 eighths of a degree each) at a point of the window.
@@ -311,7 +311,7 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
 // pointer is; the wheel alone does not zoom.
 TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
     drag(onCanvas(0.5, 0.5), onCanvas(0.6, 0.55));  // a pan, so the page is off centre
-    ASSERT_GT(std::abs(editor().state().panOffset.width), 10);
+    ASSERT_GT(std::abs(editor().state().view.panOffset.width), 10);
     const editor::CanvasPoint centre = pageCentre();
     const double notch = app::EditorCanvasItem::kWheelNotchZoom;
     struct Step {
@@ -329,7 +329,7 @@ TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
         SCOPED_TRACE(step.notches);
         wheel(onCanvas(0.25, 0.3), step.notches, step.modifiers);
         EXPECT_NEAR(editor().zoomScale(), step.zoom, 1e-9);
-        EXPECT_NEAR(editor().state().lastZoomScale, step.zoom, 1e-9) << "each notch ends";
+        EXPECT_NEAR(editor().state().view.lastZoomScale, step.zoom, 1e-9) << "each notch ends";
         EXPECT_NEAR(pageCentre().x, centre.x, 1e-6);
         EXPECT_NEAR(pageCentre().y, centre.y, 1e-6);
     }
@@ -371,9 +371,9 @@ TEST_F(EditorScreen, TwoFingerPinchZoomsAboutThePageCentre) {
         SCOPED_TRACE(p.toSpread);
         pinch(p.fromSpread, p.toSpread);
         EXPECT_NEAR(editor().zoomScale(), p.zoom, 1e-9);
-        EXPECT_NEAR(editor().state().lastZoomScale, p.zoom, 1e-9);
-        EXPECT_EQ(editor().state().panOffset.width, 0);
-        EXPECT_EQ(editor().state().panOffset.height, 0);
+        EXPECT_NEAR(editor().state().view.lastZoomScale, p.zoom, 1e-9);
+        EXPECT_EQ(editor().state().view.panOffset.width, 0);
+        EXPECT_EQ(editor().state().view.panOffset.height, 0);
         EXPECT_NEAR(pageCentre().x, centre.x, 1e-6);
         EXPECT_NEAR(pageCentre().y, centre.y, 1e-6);
     }

@@ -161,8 +161,8 @@ struct EditorCopy {
 
 EditorCopy editorCopyOf(const DrawingRecord& record) {
     editor::EditorState state = editor::makeEditorState(record);
-    state.allPagesAnnotations = storedMarkups(record.annotationsData);
-    state.scaleRatio = record.scaleRatio;
+    state.document.allPagesAnnotations = storedMarkups(record.annotationsData);
+    state.document.scaleRatio = record.scaleRatio;
     return EditorCopy{record, editor::savedCopyOfLoaded(state)};
 }
 
@@ -171,11 +171,11 @@ EditorCopy editorCopyOf(const DrawingRecord& record) {
 PageMap withNewerRecord(const EditorCopy& copy, const DrawingRecord& newer, PageMap pages) {
     if (copy.record == newer) return pages;
     editor::EditorState state = editor::makeEditorState(copy.record);
-    state.allPagesAnnotations = std::move(pages);
-    state.scaleRatio = copy.saved.scaleRatio;
+    state.document.allPagesAnnotations = std::move(pages);
+    state.document.scaleRatio = copy.saved.scaleRatio;
     editor::SavedCopy saved = copy.saved;
     editor::takeNewerRecord(state, saved, newer);
-    return std::move(state.allPagesAnnotations);
+    return std::move(state.document.allPagesAnnotations);
 }
 
 void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {

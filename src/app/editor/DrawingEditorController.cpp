@@ -85,7 +85,7 @@ void DrawingEditorController::setCurrentUserId(std::optional<std::int64_t> userI
 
 void DrawingEditorController::markSaved(const DrawingRecord& saved, PageMap pages) {
     apply([&] {
-        state_.drawing = saved;
+        state_.document.drawing = saved;
         saved_ = editor::SavedCopy{saved.annotationsData, std::move(pages), saved.scaleRatio};
     });
 }
@@ -134,13 +134,13 @@ void DrawingEditorController::pinchEnded() {
 // ---- Derived values ----------------------------------------------------------------------
 
 QString DrawingEditorController::drawingName() const {
-    return QString::fromStdString(state_.drawing.name);
+    return QString::fromStdString(state_.document.drawing.name);
 }
 int DrawingEditorController::currentPage() const {
-    return static_cast<int>(state_.currentPage);
+    return static_cast<int>(state_.document.currentPage);
 }
 int DrawingEditorController::totalPages() const {
-    return static_cast<int>(state_.totalPages);
+    return static_cast<int>(state_.document.totalPages);
 }
 QString DrawingEditorController::pageLabel() const {
     return QString::fromStdString(editor::pageIndicator(state_));
@@ -157,11 +157,11 @@ bool DrawingEditorController::nextPageEnabled() const {
 
 QString DrawingEditorController::saveStateLabel() const {
     return QString::fromStdString(
-        editor::saveStateLabel(editor::saveState(unsaved_, state_.drawing.syncState)));
+        editor::saveStateLabel(editor::saveState(unsaved_, state_.document.drawing.syncState)));
 }
 
 QString DrawingEditorController::saveState() const {
-    switch (editor::saveState(unsaved_, state_.drawing.syncState)) {
+    switch (editor::saveState(unsaved_, state_.document.drawing.syncState)) {
         case editor::SaveState::unsaved:
             return QStringLiteral("unsaved");
         case editor::SaveState::synced:
@@ -176,7 +176,7 @@ bool DrawingEditorController::floatingToolbarShown() const {
     return editor::floatingToolbarShown(state_);
 }
 QString DrawingEditorController::selectionManipMode() const {
-    return qs(rawValue(state_.selectionManipMode));
+    return qs(rawValue(state_.selection.selectionManipMode));
 }
 QColor DrawingEditorController::currentSwatchColor() const {
     const render::Color color = render::parseHexColor(chrome_.currentColor);
@@ -219,16 +219,16 @@ QString DrawingEditorController::focusButtonLabel() const {
 }
 
 QString DrawingEditorController::activeTool() const {
-    return qs(rawValue(state_.activeTool));
+    return qs(rawValue(state_.style.activeTool));
 }
 QString DrawingEditorController::selectedPinBaseType() const {
-    return QString::fromStdString(state_.selectedPinBaseType);
+    return QString::fromStdString(state_.style.selectedPinBaseType);
 }
 QString DrawingEditorController::pinMenuLabel() const {
     return QString::fromStdString(editor::pinMenuLabel(state_));
 }
 QVariant DrawingEditorController::scaleRatio() const {
-    return optionalScale(state_.scaleRatio);
+    return optionalScale(state_.document.scaleRatio);
 }
 
 QString DrawingEditorController::textPromptTitle() const {
@@ -241,24 +241,25 @@ QString DrawingEditorController::textPromptNoBorderLabel() const {
     return QString::fromStdString(editor::textPromptCommitLabel(state_, false));
 }
 QString DrawingEditorController::textPromptInput() const {
-    return QString::fromStdString(state_.textPromptInput);
+    return QString::fromStdString(state_.prompts.textPromptInput);
 }
 void DrawingEditorController::setTextPromptInput(const QString& text) {
     std::string input = text.toStdString();
-    if (input == state_.textPromptInput) return;
+    if (input == state_.prompts.textPromptInput) return;
     run(cmd::TypeText{std::move(input)});
 }
 QString DrawingEditorController::scaleMetersInput() const {
-    return QString::fromStdString(state_.scaleMetersInput);
+    return QString::fromStdString(state_.prompts.scaleMetersInput);
 }
 void DrawingEditorController::setScaleMetersInput(const QString& text) {
     std::string input = text.toStdString();
-    if (input == state_.scaleMetersInput) return;
+    if (input == state_.prompts.scaleMetersInput) return;
     run(cmd::TypeScale{std::move(input)});
 }
 
 QString DrawingEditorController::exportedFilePath() const {
-    return state_.exportedPdfPath ? QString::fromStdString(*state_.exportedPdfPath) : QString();
+    return state_.chrome.exportedPdfPath ? QString::fromStdString(*state_.chrome.exportedPdfPath)
+                                         : QString();
 }
 
 QVariantList DrawingEditorController::colorPalette() const {
@@ -353,9 +354,9 @@ void DrawingEditorController::saveToCloud() {
 }
 
 void DrawingEditorController::exportPdf() {
-    if (busy_ || !state_.drawing.localFilePath) return;
-    const QString source = QString::fromStdString(*state_.drawing.localFilePath);
-    const QString name = QString::fromStdString(state_.drawing.name);
+    if (busy_ || !state_.document.drawing.localFilePath) return;
+    const QString source = QString::fromStdString(*state_.document.drawing.localFilePath);
+    const QString name = QString::fromStdString(state_.document.drawing.name);
     const QString directory = services::AppPaths::fromEnvironment().temporaryDirectory();
     const std::uint64_t generation = loadGeneration_;
     auto* watcher = new QFutureWatcher<services::ExportResult>(this);
@@ -368,8 +369,8 @@ void DrawingEditorController::exportPdf() {
             return;
         }
         if (result.filePath) {
-            state_.exportedPdfPath = result.filePath->toStdString();
-            state_.showShareSheet = true;
+            state_.chrome.exportedPdfPath = result.filePath->toStdString();
+            state_.chrome.showShareSheet = true;
             changed();
             postNotice(QString::fromStdString(state::status::exportSucceeded(
                            QFileInfo(*result.filePath).fileName().toStdString())),
@@ -384,8 +385,9 @@ void DrawingEditorController::exportPdf() {
                    true);
     });
     apply([&] { busy_ = true; });
-    watcher->setFuture(QtConcurrent::run(
-        [source, name, directory, pages = state_.allPagesAnnotations, scale = state_.scaleRatio] {
+    watcher->setFuture(
+        QtConcurrent::run([source, name, directory, pages = state_.document.allPagesAnnotations,
+                           scale = state_.document.scaleRatio] {
             QDir().mkpath(directory);
             return services::BlueprintPdfEngine::exportAnnotatedPdf(source, name, pages, scale,
                                                                     directory);

@@ -165,7 +165,7 @@ public:
     bool nextPageEnabled() const;
 
     bool floatingToolbarShown() const;
-    bool hasSelection() const { return state_.selectedElement.has_value(); }
+    bool hasSelection() const { return state_.selection.selectedElement.has_value(); }
     QString selectionManipMode() const;
     bool moveActive() const { return chrome_.moveActive; }
     QString currentColor() const { return QString::fromStdString(chrome_.currentColor); }
@@ -183,31 +183,31 @@ public:
     bool editingKeysActive() const { return chrome_.editingKeysActive; }
     bool saveKeysActive() const { return chrome_.saveKeysActive; }
     bool lineLike() const { return chrome_.lineLike; }
-    bool continuousLineMode() const { return state_.continuousLineMode; }
+    bool continuousLineMode() const { return state_.style.continuousLineMode; }
     QString continuousLabel() const;
 
     bool canUndo() const;
     bool canRedo() const;
-    bool toolsMenuOpen() const { return state_.showBottomToolsMenu; }
+    bool toolsMenuOpen() const { return state_.chrome.showBottomToolsMenu; }
     QString toolsButtonLabel() const;
-    bool focusMode() const { return state_.isFocusMode; }
+    bool focusMode() const { return state_.chrome.isFocusMode; }
     QString focusButtonLabel() const;
-    double rotationAngle() const { return state_.rotationAngle; }
-    double zoomScale() const { return state_.zoomScale; }
+    double rotationAngle() const { return state_.view.rotationAngle; }
+    double zoomScale() const { return state_.view.zoomScale; }
 
     QString activeTool() const;
     QString selectedPinBaseType() const;
     QString pinMenuLabel() const;
-    bool isCalibratingScale() const { return state_.isCalibratingScale; }
+    bool isCalibratingScale() const { return state_.prompts.isCalibratingScale; }
     QVariant scaleRatio() const;
 
-    bool showTextPrompt() const { return state_.showTextPrompt; }
+    bool showTextPrompt() const { return state_.prompts.showTextPrompt; }
     QString textPromptTitle() const;
     QString textPromptWithBorderLabel() const;
     QString textPromptNoBorderLabel() const;
     QString textPromptInput() const;
     void setTextPromptInput(const QString& text);
-    bool showScalePrompt() const { return state_.showScalePrompt; }
+    bool showScalePrompt() const { return state_.prompts.showScalePrompt; }
     QString scaleMetersInput() const;
     void setScaleMetersInput(const QString& text);
 
@@ -220,7 +220,7 @@ public:
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }
     QString exportedFilePath() const;
-    bool showShareSheet() const { return state_.showShareSheet; }
+    bool showShareSheet() const { return state_.chrome.showShareSheet; }
 
     QVariantList colorPalette() const;
     QVariantList widthChoices() const;

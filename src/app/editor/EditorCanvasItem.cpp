@@ -58,8 +58,8 @@ bool EditorCanvasItem::viewInMotion() const {
     if (!dragging_ || !controller_) return false;
     const editor::EditorState& state = controller_->state();
     const bool panTool =
-        state.activeTool == DrawingTool::pan || state.activeTool == DrawingTool::select;
-    return panTool && !state.selectedElement && !state.longPressTriggered;
+        state.style.activeTool == DrawingTool::pan || state.style.activeTool == DrawingTool::select;
+    return panTool && !state.selection.selectedElement && !state.gesture.longPressTriggered;
 }
 
 void EditorCanvasItem::beginDrag(QPointF position) {

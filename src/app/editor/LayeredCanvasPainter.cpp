@@ -59,9 +59,9 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const Key key{canvas,
                   devicePixelRatio,
-                  state.rotationAngle,
-                  state.currentPage,
-                  state.pageImage.get(),
+                  state.view.rotationAngle,
+                  state.document.currentPage,
+                  state.document.pageImage.get(),
                   canvas::canvasSequence(page)};
     const auto wanted = runsAround(canvas::liveCanvasPositions(state), key.sequence.size());
 

@@ -30,14 +30,16 @@ void drawPreview(GraphicsContext& cg, const EditorState& state) {
 std::optional<editor::SmartAlignmentGuide> guideToDraw(const EditorState& state,
                                                        const PageAnnotations& page,
                                                        const TextMeasurer& measurer) {
-    if (state.smartAlignmentGuide) return state.smartAlignmentGuide;
-    if (!state.selectedElement) return std::nullopt;
-    const auto geometry = editor::getElementGeometry(page, *state.selectedElement, measurer);
-    const auto key = editor::elementTypeKey(page, *state.selectedElement);
+    if (state.selection.smartAlignmentGuide) return state.selection.smartAlignmentGuide;
+    if (!state.selection.selectedElement) return std::nullopt;
+    const auto geometry =
+        editor::getElementGeometry(page, *state.selection.selectedElement, measurer);
+    const auto key = editor::elementTypeKey(page, *state.selection.selectedElement);
     if (!geometry || !key) return std::nullopt;
-    return editor::computeSmartSnap(page, *key, state.selectedElement, geometry->cx, geometry->cy,
-                                    geometry->halfW, geometry->halfH, editor::kRestingSnapTolerance,
-                                    editor::kRestingGuideTolerance, measurer)
+    return editor::computeSmartSnap(page, *key, state.selection.selectedElement, geometry->cx,
+                                    geometry->cy, geometry->halfW, geometry->halfH,
+                                    editor::kRestingSnapTolerance, editor::kRestingGuideTolerance,
+                                    measurer)
         .guide;
 }
 
@@ -120,8 +122,8 @@ Color selectionColor(SelectionManipMode mode) {
 }
 
 void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnnotations& page) {
-    if (!state.selectedElement) return;
-    const auto& selected = *state.selectedElement;
+    if (!state.selection.selectedElement) return;
+    const auto& selected = *state.selection.selectedElement;
     const auto geometry = editor::getElementGeometry(page, selected, cg);
     if (!geometry) return;
     const bool isText = selected.kind == ElementKind::text;
@@ -135,13 +137,13 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
             angle = page.shapes[index].rotation;
             break;
         case ElementKind::text:
-            angle = static_cast<double>(page.texts[index].rotation) - state.rotationAngle;
+            angle = static_cast<double>(page.texts[index].rotation) - state.view.rotationAngle;
             break;
         case ElementKind::pin:
-            angle = page.pins[index].rotation - state.rotationAngle;
+            angle = page.pins[index].rotation - state.view.rotationAngle;
             break;
     }
-    const SelectionManipMode mode = state.selectionManipMode;
+    const SelectionManipMode mode = state.selection.selectionManipMode;
     const Color color = selectionColor(mode);
 
     cg.save();
@@ -178,7 +180,7 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
 }  // namespace
 
 render::MarkupLook canvasLook(const EditorState& state) {
-    return {state.scaleRatio, state.rotationAngle};
+    return {state.document.scaleRatio, state.view.rotationAngle};
 }
 
 CanvasSequence canvasSequence(const PageAnnotations& page) {
@@ -188,9 +190,9 @@ CanvasSequence canvasSequence(const PageAnnotations& page) {
 std::vector<std::size_t> liveCanvasPositions(const EditorState& state) {
     const CanvasSequence sequence = canvasSequence(editor::activePageView(state));
     std::vector<std::size_t> positions;
-    if (state.selectedElement && state.selectedElement->index >= 0) {
-        const auto index = static_cast<std::size_t>(state.selectedElement->index);
-        switch (state.selectedElement->kind) {
+    if (state.selection.selectedElement && state.selection.selectedElement->index >= 0) {
+        const auto index = static_cast<std::size_t>(state.selection.selectedElement->index);
+        switch (state.selection.selectedElement->kind) {
             case ElementKind::shape:
                 if (index < sequence.shapes) positions.push_back(sequence.shapePosition(index));
                 break;
@@ -221,17 +223,18 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
     for (std::size_t position = begin; position < end; ++position) {
         if (position == 0) {
             const editor::SizeValue size = editor::pageSize(state);
-            if (state.pageImage) cg.drawImage(*state.pageImage, {0, 0, size.width, size.height});
+            if (state.document.pageImage)
+                cg.drawImage(*state.document.pageImage, {0, 0, size.width, size.height});
         } else if (position < sequence.previewPosition()) {
             render::drawShape(cg, page.shapes[position - 1], look);
         } else if (position == sequence.previewPosition()) {
             drawPreview(cg, state);
         } else if (position < sequence.pinPosition(0)) {
             const std::size_t i = position - sequence.textPosition(0);
-            const bool selected =
-                state.selectedElement &&
-                *state.selectedElement == editor::SelectedElementRef{editor::ElementKind::text,
-                                                                     static_cast<std::int64_t>(i)};
+            const bool selected = state.selection.selectedElement &&
+                                  *state.selection.selectedElement ==
+                                      editor::SelectedElementRef{editor::ElementKind::text,
+                                                                 static_cast<std::int64_t>(i)};
             render::drawText(cg, page.texts[i], look,
                              selected ? render::TextFrame::hidden : render::TextFrame::shown);
         } else {

@@ -45,7 +45,7 @@ ChromeValues chromeValues(const EditorState& state) {
     values.currentColor = shape  ? shape->color
                           : text ? text->color
                           : pin  ? pin->color
-                                 : state.drawColorHex;
+                                 : state.style.drawColorHex;
     values.colorName = "Colour";
     for (const auto& entry : kColorPalette) {
         if (unicode::equalIgnoringCase(entry.hex, values.currentColor)) {
@@ -53,79 +53,82 @@ ChromeValues chromeValues(const EditorState& state) {
             break;
         }
     }
-    values.fillOn = shape ? shape->fill : text ? textHasBackground(*text) : state.fillShape;
-    values.borderOn = text ? text->hasBorder : state.textHasBorder;
-    values.moveActive = state.selectedElement ? state.selectionManipMode == SelectionManipMode::move
-                                              : state.activeTool == DrawingTool::select;
+    values.fillOn = shape ? shape->fill : text ? textHasBackground(*text) : state.style.fillShape;
+    values.borderOn = text ? text->hasBorder : state.style.textHasBorder;
+    values.moveActive = state.selection.selectedElement
+                            ? state.selection.selectionManipMode == SelectionManipMode::move
+                            : state.style.activeTool == DrawingTool::select;
     values.currentWidth = shape  ? wholeWidth(shape->lineWidth)
                           : text ? (text->hasBorder ? wholeWidth(text->borderWidth) : 0)
-                                 : wholeWidth(state.lineWidthPx);
+                                 : wholeWidth(state.style.lineWidthPx);
     values.cloneEnabled =
-        state.selectedElement.has_value() || !activePageView(state).shapes.empty();
-    values.deleteEnabled = state.selectedElement.has_value();
-    values.lineLike =
-        state.activeTool == DrawingTool::ruler || state.activeTool == DrawingTool::line ||
-        state.activeTool == DrawingTool::arrow || (shape && isLineLikeType(shape->type));
-    values.editingKeysActive =
-        !state.showTextPrompt && !state.showScalePrompt && !state.showShareSheet;
-    values.saveKeysActive = values.editingKeysActive && !state.isFocusMode;
+        state.selection.selectedElement.has_value() || !activePageView(state).shapes.empty();
+    values.deleteEnabled = state.selection.selectedElement.has_value();
+    values.lineLike = state.style.activeTool == DrawingTool::ruler ||
+                      state.style.activeTool == DrawingTool::line ||
+                      state.style.activeTool == DrawingTool::arrow ||
+                      (shape && isLineLikeType(shape->type));
+    values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
+                               !state.chrome.showShareSheet;
+    values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
     return values;
 }
 
 bool pageNavigationShown(const EditorState& state) {
-    return state.totalPages >= 2;
+    return state.document.totalPages >= 2;
 }
 bool previousPageEnabled(const EditorState& state) {
-    return state.currentPage >= 2;
+    return state.document.currentPage >= 2;
 }
 bool nextPageEnabled(const EditorState& state) {
-    return state.currentPage < state.totalPages;
+    return state.document.currentPage < state.document.totalPages;
 }
 
 std::string pageIndicator(const EditorState& state) {
-    return std::to_string(state.currentPage) + "/" + std::to_string(state.totalPages);
+    return std::to_string(state.document.currentPage) + "/" +
+           std::to_string(state.document.totalPages);
 }
 
 void goToPreviousPage(EditorState& state, EditorHost& host) {
-    if (previousPageEnabled(state)) changePage(state, host, state.currentPage - 1);
+    if (previousPageEnabled(state)) changePage(state, host, state.document.currentPage - 1);
 }
 
 void goToNextPage(EditorState& state, EditorHost& host) {
-    if (nextPageEnabled(state)) changePage(state, host, state.currentPage + 1);
+    if (nextPageEnabled(state)) changePage(state, host, state.document.currentPage + 1);
 }
 
 bool floatingToolbarShown(const EditorState& state) {
-    return !state.showBottomToolsMenu &&
-           (state.selectedElement.has_value() || state.activeTool != DrawingTool::pan);
+    return !state.chrome.showBottomToolsMenu && (state.selection.selectedElement.has_value() ||
+                                                 state.style.activeTool != DrawingTool::pan);
 }
 
 void chooseMoveControl(EditorState& state) {
-    state.activeTool = DrawingTool::select;
-    state.selectionManipMode = SelectionManipMode::move;
+    state.style.activeTool = DrawingTool::select;
+    state.selection.selectionManipMode = SelectionManipMode::move;
 }
 
 void toggleContinuousLine(EditorState& state) {
-    state.continuousLineMode = !state.continuousLineMode;
-    if (!state.continuousLineMode) {
-        state.lastLineEnd.reset();
-        state.rulerTotalMeters = 0;
+    state.style.continuousLineMode = !state.style.continuousLineMode;
+    if (!state.style.continuousLineMode) {
+        state.style.lastLineEnd.reset();
+        state.style.rulerTotalMeters = 0;
         return;
     }
     const auto shape = selectedShapeObj(state);
     if (!shape || !isLineLikeType(shape->type)) return;
-    state.lastLineEnd = PagePoint{shape->x2, shape->y2};
-    if (shape->type == "ruler" && state.scaleRatio && *state.scaleRatio > 0) {
-        state.rulerTotalMeters =
-            std::hypot(shape->x2 - shape->x, shape->y2 - shape->y) / *state.scaleRatio;
+    state.style.lastLineEnd = PagePoint{shape->x2, shape->y2};
+    if (shape->type == "ruler" && state.document.scaleRatio && *state.document.scaleRatio > 0) {
+        state.style.rulerTotalMeters =
+            std::hypot(shape->x2 - shape->x, shape->y2 - shape->y) / *state.document.scaleRatio;
     }
-    state.selectedElement.reset();
+    state.selection.selectedElement.reset();
 }
 
 void cloneControl(EditorState& state) {
-    if (!state.selectedElement) {
+    if (!state.selection.selectedElement) {
         const auto& shapes = activePageView(state).shapes;
         if (shapes.empty()) return;
-        state.selectedElement =
+        state.selection.selectedElement =
             SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(shapes.size()) - 1};
     }
     cloneSelectedElement(state);
@@ -137,40 +140,40 @@ std::string widthLabel(double width) {
 }
 
 void rotateView(EditorState& state) {
-    state.rotationAngle = std::fmod(state.rotationAngle + 90, 360.0);
+    state.view.rotationAngle = std::fmod(state.view.rotationAngle + 90, 360.0);
 }
 
 void toggleFocusMode(EditorState& state) {
-    state.isFocusMode = !state.isFocusMode;
+    state.chrome.isFocusMode = !state.chrome.isFocusMode;
 }
 void toggleToolsMenu(EditorState& state) {
-    state.showBottomToolsMenu = !state.showBottomToolsMenu;
+    state.chrome.showBottomToolsMenu = !state.chrome.showBottomToolsMenu;
 }
 void closeToolsMenu(EditorState& state) {
-    state.showBottomToolsMenu = false;
+    state.chrome.showBottomToolsMenu = false;
 }
 
 void fitPage(EditorState& state) {
-    state.zoomScale = 1;
-    state.lastZoomScale = 1;
-    state.panOffset = {};
-    state.lastPanOffset = {};
-    state.showBottomToolsMenu = false;
+    state.view.zoomScale = 1;
+    state.view.lastZoomScale = 1;
+    state.view.panOffset = {};
+    state.view.lastPanOffset = {};
+    state.chrome.showBottomToolsMenu = false;
 }
 
 void chooseTool(EditorState& state, DrawingTool tool) {
-    state.activeTool = tool;
-    state.showBottomToolsMenu = false;
+    state.style.activeTool = tool;
+    state.chrome.showBottomToolsMenu = false;
 }
 
 void choosePinBaseType(EditorState& state, const std::string& baseType) {
-    state.selectedPinBaseType = baseType;
-    state.activeTool = DrawingTool::pin;
-    state.showBottomToolsMenu = false;
+    state.style.selectedPinBaseType = baseType;
+    state.style.activeTool = DrawingTool::pin;
+    state.chrome.showBottomToolsMenu = false;
 }
 
 std::string pinMenuLabel(const EditorState& state) {
-    const std::string& base = state.selectedPinBaseType;
+    const std::string& base = state.style.selectedPinBaseType;
     return PinCatalog::resolveEmoji(base) + " " + (base == "Standard Pin" ? "Pin" : base) +
            " \u25BC";
 }

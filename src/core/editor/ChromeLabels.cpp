@@ -7,7 +7,7 @@ std::string toolButtonLabel(DrawingTool tool) {
 }
 
 std::string continuousLineLabel(const EditorState& state) {
-    return state.continuousLineMode ? "\u2611 Cont." : "\u2610 Cont.";
+    return state.style.continuousLineMode ? "\u2611 Cont." : "\u2610 Cont.";
 }
 
 std::string fillMenuLabel(bool fillOn) {
@@ -23,19 +23,19 @@ std::string widthButtonLabel(std::int64_t currentWidth) {
 }
 
 std::string toolsButtonLabel(const EditorState& state) {
-    return state.showBottomToolsMenu ? "Tools \u25BC" : "Tools \u25B2";
+    return state.chrome.showBottomToolsMenu ? "Tools \u25BC" : "Tools \u25B2";
 }
 
 std::string focusButtonLabel(const EditorState& state) {
-    return state.isFocusMode ? "\u2715" : "\u26F6";
+    return state.chrome.isFocusMode ? "\u2715" : "\u26F6";
 }
 
 std::string textPromptTitle(const EditorState& state) {
-    return state.editingTextIndex ? "Edit Text Label" : "Add Text Label";
+    return state.prompts.editingTextIndex ? "Edit Text Label" : "Add Text Label";
 }
 
 std::string textPromptCommitLabel(const EditorState& state, bool withBorder) {
-    const std::string verb = state.editingTextIndex ? "Save" : "Add";
+    const std::string verb = state.prompts.editingTextIndex ? "Save" : "Add";
     return verb + (withBorder ? " (With Border)" : " (No Border)");
 }
 
@@ -57,11 +57,11 @@ std::string saveStateLabel(SaveState state) {
 }
 
 bool undoEnabled(const EditorState& state) {
-    return !state.undoStack.empty();
+    return !state.document.undoStack.empty();
 }
 
 bool redoEnabled(const EditorState& state) {
-    return !state.redoStack.empty();
+    return !state.document.redoStack.empty();
 }
 
 }  // namespace kestrin::editor

@@ -126,7 +126,7 @@ struct Runner {
         return true;
     }
     bool operator()(const command::TypeText& c) const {
-        state.textPromptInput = c.text;
+        state.prompts.textPromptInput = c.text;
         return true;
     }
     bool operator()(const command::CommitText& c) const {
@@ -138,7 +138,7 @@ struct Runner {
         return true;
     }
     bool operator()(const command::TypeScale& c) const {
-        state.scaleMetersInput = c.metres;
+        state.prompts.scaleMetersInput = c.metres;
         return true;
     }
     bool operator()(const command::SetScale&) const {
@@ -150,14 +150,14 @@ struct Runner {
         return true;
     }
     bool operator()(const command::CloseShareSheet&) const {
-        state.showShareSheet = false;
+        state.chrome.showShareSheet = false;
         return true;
     }
     bool operator()(const command::DismissTopmost&) const {
-        if (state.showTextPrompt) return (*this)(command::CancelText{});
-        if (state.showScalePrompt) return (*this)(command::CancelScale{});
-        if (state.showShareSheet) return (*this)(command::CloseShareSheet{});
-        if (state.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
+        if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});
+        if (state.prompts.showScalePrompt) return (*this)(command::CancelScale{});
+        if (state.chrome.showShareSheet) return (*this)(command::CloseShareSheet{});
+        if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
         return false;
     }
 };

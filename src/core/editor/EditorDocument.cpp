@@ -15,42 +15,43 @@ void restoreSnapshot(EditorState& state, EditorHost& host, std::vector<PageSnaps
     if (from.empty()) return;
     PageSnapshot snapshot = std::move(from.back());
     from.pop_back();
-    if (snapshot.page != state.currentPage) {
-        state.currentPage = snapshot.page;
-        state.selectedElement.reset();
+    if (snapshot.page != state.document.currentPage) {
+        state.document.currentPage = snapshot.page;
+        state.selection.selectedElement.reset();
         renderCurrentPage(state, host);
     }
-    to.push_back({state.currentPage, activePageAnnotations(state)});
+    to.push_back({state.document.currentPage, activePageAnnotations(state)});
     storePage(state, std::move(snapshot.annotations));
-    state.selectedElement.reset();
+    state.selection.selectedElement.reset();
 }
 
 }  // namespace
 
 EditorState makeEditorState(const DrawingRecord& drawing) {
     EditorState state;
-    state.drawing = drawing;
+    state.document.drawing = drawing;
     return state;
 }
 
 void loadDrawingData(EditorState& state, EditorHost& host) {
-    state.allPagesAnnotations = storedMarkups(state.drawing.annotationsData);
-    state.scaleRatio = state.drawing.scaleRatio;
-    if (!state.drawing.localFilePath) return;
-    const std::string& path = *state.drawing.localFilePath;
-    state.totalPages = isPdfPath(path) ? std::max(host.pdfPageCount(path), 1) : 1;
+    state.document.allPagesAnnotations = storedMarkups(state.document.drawing.annotationsData);
+    state.document.scaleRatio = state.document.drawing.scaleRatio;
+    if (!state.document.drawing.localFilePath) return;
+    const std::string& path = *state.document.drawing.localFilePath;
+    state.document.totalPages = isPdfPath(path) ? std::max(host.pdfPageCount(path), 1) : 1;
     renderCurrentPage(state, host);
 }
 
 void renderCurrentPage(EditorState& state, EditorHost& host) {
-    if (!state.drawing.localFilePath) return;
-    state.pageImage = host.renderPage(*state.drawing.localFilePath, state.currentPage);
+    if (!state.document.drawing.localFilePath) return;
+    state.document.pageImage =
+        host.renderPage(*state.document.drawing.localFilePath, state.document.currentPage);
 }
 
 bool changePage(EditorState& state, EditorHost& host, std::int64_t page) {
-    if (page < 1 || page > state.totalPages) return false;
-    state.currentPage = page;
-    state.selectedElement.reset();
+    if (page < 1 || page > state.document.totalPages) return false;
+    state.document.currentPage = page;
+    state.selection.selectedElement.reset();
     renderCurrentPage(state, host);
     return true;
 }
@@ -61,50 +62,57 @@ PageAnnotations activePageAnnotations(const EditorState& state) {
 
 const PageAnnotations& activePageView(const EditorState& state) {
     static const PageAnnotations empty;
-    const auto it = state.allPagesAnnotations.find(state.currentPage);
-    return it == state.allPagesAnnotations.end() ? empty : it->second;
+    const auto it = state.document.allPagesAnnotations.find(state.document.currentPage);
+    return it == state.document.allPagesAnnotations.end() ? empty : it->second;
 }
 
 void storePage(EditorState& state, PageAnnotations page) {
-    state.allPagesAnnotations[state.currentPage] = std::move(page);
+    state.document.allPagesAnnotations[state.document.currentPage] = std::move(page);
 }
 
 std::optional<ShapeAnnotation> selectedShapeObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->kind != ElementKind::shape)
+    if (!state.selection.selectedElement ||
+        state.selection.selectedElement->kind != ElementKind::shape)
         return std::nullopt;
-    const auto* element = elementAt(activePageView(state).shapes, state.selectedElement->index);
+    const auto* element =
+        elementAt(activePageView(state).shapes, state.selection.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;
 }
 
 std::optional<TextAnnotation> selectedTextObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->kind != ElementKind::text)
+    if (!state.selection.selectedElement ||
+        state.selection.selectedElement->kind != ElementKind::text)
         return std::nullopt;
-    const auto* element = elementAt(activePageView(state).texts, state.selectedElement->index);
+    const auto* element =
+        elementAt(activePageView(state).texts, state.selection.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;
 }
 
 std::optional<PinAnnotation> selectedPinObj(const EditorState& state) {
-    if (!state.selectedElement || state.selectedElement->kind != ElementKind::pin)
+    if (!state.selection.selectedElement ||
+        state.selection.selectedElement->kind != ElementKind::pin)
         return std::nullopt;
-    const auto* element = elementAt(activePageView(state).pins, state.selectedElement->index);
+    const auto* element =
+        elementAt(activePageView(state).pins, state.selection.selectedElement->index);
     if (element == nullptr) return std::nullopt;
     return *element;
 }
 
 void pushUndoSnapshot(EditorState& state) {
-    state.undoStack.push_back({state.currentPage, activePageAnnotations(state)});
-    if (state.undoStack.size() > kUndoLimit) state.undoStack.erase(state.undoStack.begin());
-    state.redoStack.clear();
+    state.document.undoStack.push_back({state.document.currentPage, activePageAnnotations(state)});
+    if (state.document.undoStack.size() > kUndoLimit)
+        state.document.undoStack.erase(state.document.undoStack.begin());
+    state.document.redoStack.clear();
 }
 
 void performUndo(EditorState& state, EditorHost& host) {
-    restoreSnapshot(state, host, state.undoStack, state.redoStack);
+    restoreSnapshot(state, host, state.document.undoStack, state.document.redoStack);
 }
 
 void performRedo(EditorState& state, EditorHost& host) {
-    restoreSnapshot(state, host, state.redoStack, state.undoStack);
+    restoreSnapshot(state, host, state.document.redoStack, state.document.undoStack);
 }
 
 }  // namespace kestrin::editor

@@ -1,6 +1,7 @@
-// The editor's state: the drawing's markups being edited, the view, the tool and style of new
-// elements, the selection, the per-drag fields and the prompts. Every screen of the editor
-// reads it; the operations of the editor's other files change it.
+// The editor's state, in groups: the document being edited, the view, the tool and style of
+// new elements, the selection, the drag in progress, the prompts and the chrome around the
+// canvas. Every screen of the editor reads it; the operations of the editor's other files
+// change it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ struct PageSnapshot {
 
 inline constexpr std::size_t kUndoLimit = 40;
 
-struct EditorState {
+// The drawing being edited: its record, pages, scale and history.
+struct DocumentState {
     DrawingRecord drawing;
     std::int64_t currentPage = 1;
     std::int64_t totalPages = 1;
@@ -36,7 +38,19 @@ struct EditorState {
     std::optional<double> scaleRatio;     // page pixels per metre
     std::vector<PageSnapshot> undoStack;  // oldest first, at most kUndoLimit
     std::vector<PageSnapshot> redoStack;  // newest last
+};
 
+// How the page is shown.
+struct ViewState {
+    double zoomScale = 1.0;
+    double lastZoomScale = 1.0;
+    SizeValue panOffset;       // canvas points
+    SizeValue lastPanOffset;   // canvas points
+    double rotationAngle = 0;  // degrees, quarter turns
+};
+
+// The tool and the style of new elements.
+struct StyleState {
     DrawingTool activeTool = DrawingTool::pan;
     std::string drawColorHex = "#ff3b30";
     bool fillShape = false;
@@ -46,19 +60,17 @@ struct EditorState {
     bool continuousLineMode = false;
     std::optional<PagePoint> lastLineEnd;
     double rulerTotalMeters = 0;
+};
 
+// The selected element and how a drag changes it.
+struct SelectionState {
     std::optional<SelectedElementRef> selectedElement;
     SelectionManipMode selectionManipMode = SelectionManipMode::move;
     std::optional<SmartAlignmentGuide> smartAlignmentGuide;
+};
 
-    double zoomScale = 1.0;
-    double lastZoomScale = 1.0;
-    SizeValue panOffset;       // canvas points
-    SizeValue lastPanOffset;   // canvas points
-    double rotationAngle = 0;  // degrees, quarter turns
-    bool isFocusMode = false;
-    bool showBottomToolsMenu = false;
-
+// The drag in progress.
+struct GestureState {
     std::optional<PagePoint> dragStartCanvasPt;  // page point where the drag began (snapped)
     std::optional<PagePoint> dragCurrentCanvasPt;
     std::vector<Point2D> activePenPoints;
@@ -67,21 +79,39 @@ struct EditorState {
     std::optional<ShapeAnnotation> initialShapeSnapshot;
     std::optional<PinAnnotation> initialPinSnapshot;
     std::optional<TextAnnotation> initialTextSnapshot;
+    std::optional<std::uint64_t> longPressTask;  // token of the scheduled long-press action
+    bool longPressTriggered = false;
+};
 
+// The text and scale prompts.
+struct PromptState {
     bool showTextPrompt = false;
     std::optional<std::int64_t> editingTextIndex;
     PagePoint pendingTextPt;
     std::string textPromptInput;
-    std::optional<std::uint64_t> longPressTask;  // token of the scheduled long-press action
-    bool longPressTriggered = false;
 
     bool showScalePrompt = false;
     double pendingScalePxDist = 0;
     std::string scaleMetersInput = "1.0";
     bool isCalibratingScale = false;
+};
 
+// What the screen around the canvas shows.
+struct ChromeState {
+    bool isFocusMode = false;
+    bool showBottomToolsMenu = false;
     std::optional<std::string> exportedPdfPath;
     bool showShareSheet = false;
+};
+
+struct EditorState {
+    DocumentState document;
+    ViewState view;
+    StyleState style;
+    SelectionState selection;
+    GestureState gesture;
+    PromptState prompts;
+    ChromeState chrome;
 };
 
 }  // namespace kestrin::editor

@@ -29,7 +29,7 @@ bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& p
     polygon.userId = line.userId ? line.userId : host.currentUserId();
     kept.push_back(std::move(polygon));
     page.shapes = std::move(kept);
-    state.selectedElement =
+    state.selection.selectedElement =
         SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(page.shapes.size()) - 1};
     return true;
 }
@@ -55,11 +55,11 @@ std::pair<double, double> cloneStep(const std::vector<ShapeAnnotation>& shapes, 
 }  // namespace
 
 void applyColorSelection(EditorState& state, const std::string& color) {
-    state.drawColorHex = color;
-    if (!state.selectedElement) return;
+    state.style.drawColorHex = color;
+    if (!state.selection.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [kind, index] = *state.selectedElement;
+    const auto& [kind, index] = *state.selection.selectedElement;
     if (kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, index)) shape->color = color;
     } else if (kind == ElementKind::pin) {
@@ -74,11 +74,11 @@ void applyColorSelection(EditorState& state, const std::string& color) {
 }
 
 void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
-    state.fillShape = on;
-    if (!state.selectedElement) return;
+    state.style.fillShape = on;
+    if (!state.selection.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const SelectedElementRef selected = *state.selectedElement;
+    const SelectedElementRef selected = *state.selection.selectedElement;
     if (selected.kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, selected.index)) {
             if (!(isPlainLine(*shape) &&
@@ -95,23 +95,26 @@ void applyFillToggle(EditorState& state, EditorHost& host, bool on) {
 }
 
 void applyTextBorderToggle(EditorState& state, bool on) {
-    state.textHasBorder = on;
-    if (!state.selectedElement || state.selectedElement->kind != ElementKind::text) return;
+    state.style.textHasBorder = on;
+    if (!state.selection.selectedElement ||
+        state.selection.selectedElement->kind != ElementKind::text)
+        return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    if (auto* text = elementAt(page.texts, state.selectedElement->index)) text->hasBorder = on;
+    if (auto* text = elementAt(page.texts, state.selection.selectedElement->index))
+        text->hasBorder = on;
     storePage(state, std::move(page));
 }
 
 void applyLineWidth(EditorState& state, double width) {
-    if (width > 0) state.lineWidthPx = width;
-    if (!state.selectedElement) {
-        state.textHasBorder = width > 0;
+    if (width > 0) state.style.lineWidthPx = width;
+    if (!state.selection.selectedElement) {
+        state.style.textHasBorder = width > 0;
         return;
     }
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [kind, index] = *state.selectedElement;
+    const auto& [kind, index] = *state.selection.selectedElement;
     if (kind == ElementKind::shape) {
         if (auto* shape = elementAt(page.shapes, index); shape != nullptr && width > 0) {
             shape->lineWidth = width;
@@ -120,17 +123,17 @@ void applyLineWidth(EditorState& state, double width) {
         if (auto* text = elementAt(page.texts, index)) {
             text->hasBorder = width > 0;
             if (width > 0) text->borderWidth = width;
-            state.textHasBorder = width > 0;
+            state.style.textHasBorder = width > 0;
         }
     }
     storePage(state, std::move(page));
 }
 
 void cloneSelectedElement(EditorState& state) {
-    if (!state.selectedElement) return;
+    if (!state.selection.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const SelectedElementRef selected = *state.selectedElement;
+    const SelectedElementRef selected = *state.selection.selectedElement;
     if (selected.kind == ElementKind::shape) {
         if (elementAt(page.shapes, selected.index) == nullptr) return;
         const auto i = static_cast<std::size_t>(selected.index);
@@ -150,16 +153,16 @@ void cloneSelectedElement(EditorState& state) {
         // finite would make the whole document unwritable, so the page stays as it was.
         if (!copy.allFinite()) return;
         page.shapes.push_back(std::move(copy));
-        state.selectedElement = SelectedElementRef{
+        state.selection.selectedElement = SelectedElementRef{
             ElementKind::shape, static_cast<std::int64_t>(page.shapes.size()) - 1};
-        state.selectionManipMode = SelectionManipMode::move;
+        state.selection.selectionManipMode = SelectionManipMode::move;
     } else if (selected.kind == ElementKind::pin) {
         const auto* pin = elementAt(page.pins, selected.index);
         if (pin == nullptr) return;
         PinAnnotation copy = *pin;
         copy.x += kClonePinStep;
         page.pins.push_back(std::move(copy));
-        state.selectedElement =
+        state.selection.selectedElement =
             SelectedElementRef{ElementKind::pin, static_cast<std::int64_t>(page.pins.size()) - 1};
     } else if (selected.kind == ElementKind::text) {
         const auto* text = elementAt(page.texts, selected.index);
@@ -167,7 +170,7 @@ void cloneSelectedElement(EditorState& state) {
         TextAnnotation copy = *text;
         copy.x += kCloneTextStep;
         page.texts.push_back(std::move(copy));
-        state.selectedElement =
+        state.selection.selectedElement =
             SelectedElementRef{ElementKind::text, static_cast<std::int64_t>(page.texts.size()) - 1};
     } else {
         return;
@@ -176,10 +179,10 @@ void cloneSelectedElement(EditorState& state) {
 }
 
 void deleteSelectedElement(EditorState& state) {
-    if (!state.selectedElement) return;
+    if (!state.selection.selectedElement) return;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
-    const auto& [kind, index] = *state.selectedElement;
+    const auto& [kind, index] = *state.selection.selectedElement;
     auto erase = [index = index](auto& list) {
         if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
             list.erase(list.begin() + index);
@@ -189,8 +192,8 @@ void deleteSelectedElement(EditorState& state) {
     if (kind == ElementKind::pin) erase(page.pins);
     if (kind == ElementKind::text) erase(page.texts);
     storePage(state, std::move(page));
-    state.selectedElement.reset();
-    state.smartAlignmentGuide.reset();
+    state.selection.selectedElement.reset();
+    state.selection.smartAlignmentGuide.reset();
 }
 
 }  // namespace kestrin::editor

@@ -24,15 +24,16 @@ bool isFinitePoint(PagePoint p) {
 }
 
 void cancelLongPress(EditorState& state, EditorHost& host) {
-    if (state.longPressTask) host.cancelDelayed(*state.longPressTask);
-    state.longPressTask.reset();
+    if (state.gesture.longPressTask) host.cancelDelayed(*state.gesture.longPressTask);
+    state.gesture.longPressTask.reset();
 }
 
 PagePoint snappedStart(const EditorState& state, PagePoint start) {
-    if (state.continuousLineMode && isChainingTool(state.activeTool) && state.lastLineEnd) {
-        return *state.lastLineEnd;
+    if (state.style.continuousLineMode && isChainingTool(state.style.activeTool) &&
+        state.style.lastLineEnd) {
+        return *state.style.lastLineEnd;
     }
-    if (state.activeTool == DrawingTool::line && !state.isCalibratingScale) {
+    if (state.style.activeTool == DrawingTool::line && !state.prompts.isCalibratingScale) {
         const auto& shapes = activePageView(state).shapes;
         return findNearestLineEndpoint(shapes, start, kLineSnapDistance, std::nullopt)
             .value_or(start);
@@ -41,22 +42,22 @@ PagePoint snappedStart(const EditorState& state, PagePoint start) {
 }
 
 void resetDrag(EditorState& state) {
-    state.dragStartCanvasPt.reset();
-    state.dragCurrentCanvasPt.reset();
-    state.activePenPoints.clear();
-    state.hasPassedSlop = false;
-    state.tappedAlreadySelected = false;
+    state.gesture.dragStartCanvasPt.reset();
+    state.gesture.dragCurrentCanvasPt.reset();
+    state.gesture.activePenPoints.clear();
+    state.gesture.hasPassedSlop = false;
+    state.gesture.tappedAlreadySelected = false;
 }
 
 void select(EditorState& state, ElementKind kind, std::size_t index) {
-    state.selectedElement = SelectedElementRef{kind, static_cast<std::int64_t>(index)};
-    state.selectionManipMode = SelectionManipMode::move;
+    state.selection.selectedElement = SelectedElementRef{kind, static_cast<std::int64_t>(index)};
+    state.selection.selectionManipMode = SelectionManipMode::move;
 }
 
 void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
     if (const auto hit = findElementAt(activePageView(state), p, host.textMeasurer())) {
-        state.selectedElement = hit;
-        state.selectionManipMode = SelectionManipMode::move;
+        state.selection.selectedElement = hit;
+        state.selection.selectionManipMode = SelectionManipMode::move;
     }
 }
 
@@ -66,9 +67,9 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
     PinAnnotation pin;
     pin.x = at.x;
     pin.y = at.y;
-    pin.type = state.selectedPinBaseType + " " + std::to_string(page.pins.size() + 1);
-    pin.baseType = state.selectedPinBaseType;
-    pin.color = state.drawColorHex;
+    pin.type = state.style.selectedPinBaseType + " " + std::to_string(page.pins.size() + 1);
+    pin.baseType = state.style.selectedPinBaseType;
+    pin.color = state.style.drawColorHex;
     pin.userId = host.currentUserId();
     page.pins.push_back(std::move(pin));
     const std::size_t index = page.pins.size() - 1;
@@ -79,11 +80,11 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
 // Puts the drawn shape on the page (or, for a calibration ruler, opens the scale prompt
 // with its length).
 void commitShape(EditorState& state, const EditorHost& host, ShapeInProgress drawn) {
-    const DrawingTool tool = state.activeTool;
+    const DrawingTool tool = state.style.activeTool;
     ShapeAnnotation& shape = drawn.shape;
-    if (state.isCalibratingScale && tool == DrawingTool::ruler) {
-        state.pendingScalePxDist = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
-        state.showScalePrompt = true;
+    if (state.prompts.isCalibratingScale && tool == DrawingTool::ruler) {
+        state.prompts.pendingScalePxDist = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
+        state.prompts.showScalePrompt = true;
         return;
     }
     pushUndoSnapshot(state);
@@ -97,11 +98,11 @@ void commitShape(EditorState& state, const EditorHost& host, ShapeInProgress dra
     storePage(state, std::move(page));
     if (tool == DrawingTool::pen) return;
     if (closesChain) {
-        state.lastLineEnd.reset();
+        state.style.lastLineEnd.reset();
         select(state, ElementKind::shape, index);
-    } else if (state.continuousLineMode && isChainingTool(tool)) {
-        state.lastLineEnd = end;
-        state.selectedElement.reset();
+    } else if (state.style.continuousLineMode && isChainingTool(tool)) {
+        state.style.lastLineEnd = end;
+        state.selection.selectedElement.reset();
     } else {
         select(state, ElementKind::shape, index);
     }
@@ -109,11 +110,11 @@ void commitShape(EditorState& state, const EditorHost& host, ShapeInProgress dra
 
 // The shape the ending drag draws, as the canvas last previewed it with the drag's end point.
 std::optional<ShapeInProgress> shapeToCommit(EditorState& state, PagePoint end) {
-    const DrawingTool tool = state.activeTool;
-    if (tool != DrawingTool::pen && !(isShapeTool(tool) && state.hasPassedSlop)) {
+    const DrawingTool tool = state.style.activeTool;
+    if (tool != DrawingTool::pen && !(isShapeTool(tool) && state.gesture.hasPassedSlop)) {
         return std::nullopt;
     }
-    if (tool != DrawingTool::pen) state.dragCurrentCanvasPt = end;
+    if (tool != DrawingTool::pen) state.gesture.dragCurrentCanvasPt = end;
     return previewShape(state);
 }
 
@@ -142,16 +143,16 @@ bool isChainingTool(DrawingTool tool) {
 }
 
 void runLongPress(EditorState& state, std::int64_t index) {
-    state.longPressTask.reset();
-    if (state.hasPassedSlop) return;
+    state.gesture.longPressTask.reset();
+    if (state.gesture.hasPassedSlop) return;
     const auto& texts = activePageView(state).texts;
     if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
     const TextAnnotation& text = texts[static_cast<std::size_t>(index)];
-    state.longPressTriggered = true;
-    state.editingTextIndex = index;
-    state.textPromptInput = text.text;
-    state.pendingTextPt = {text.x, text.y};
-    state.showTextPrompt = true;
+    state.gesture.longPressTriggered = true;
+    state.prompts.editingTextIndex = index;
+    state.prompts.textPromptInput = text.text;
+    state.prompts.pendingTextPt = {text.x, text.y};
+    state.prompts.showTextPrompt = true;
 }
 
 void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
@@ -161,62 +162,64 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
     if (!isFinitePoint(start) || !isFinitePoint(current)) return;
     const double moved = distance(event.startLocation, event.location);
 
-    if (!state.dragStartCanvasPt) {
-        state.dragStartCanvasPt = snappedStart(state, start);
-        state.hasPassedSlop = false;
-        state.longPressTriggered = false;
+    if (!state.gesture.dragStartCanvasPt) {
+        state.gesture.dragStartCanvasPt = snappedStart(state, start);
+        state.gesture.hasPassedSlop = false;
+        state.gesture.longPressTriggered = false;
         cancelLongPress(state, host);
-        const auto hit = isDrawingTool(state.activeTool)
+        const auto hit = isDrawingTool(state.style.activeTool)
                              ? std::nullopt
                              : findElementAt(activePageView(state), start, host.textMeasurer());
         if (hit) {
-            if (state.selectedElement == hit) {
-                state.tappedAlreadySelected = true;
+            if (state.selection.selectedElement == hit) {
+                state.gesture.tappedAlreadySelected = true;
             } else {
-                state.tappedAlreadySelected = false;
-                state.selectedElement = hit;
-                state.selectionManipMode = SelectionManipMode::move;
+                state.gesture.tappedAlreadySelected = false;
+                state.selection.selectedElement = hit;
+                state.selection.selectionManipMode = SelectionManipMode::move;
             }
             captureInitialSelectedSnapshot(state);
             if (hit->kind == ElementKind::text && hit->index >= 0 &&
                 static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
                 const std::int64_t index = hit->index;
-                state.longPressTask = host.scheduleDelayed(
+                state.gesture.longPressTask = host.scheduleDelayed(
                     kLongPressDelay, [&state, index] { runLongPress(state, index); });
             }
         } else {
-            state.tappedAlreadySelected = false;
-            state.selectedElement.reset();
-            if (state.activeTool == DrawingTool::pen) state.activePenPoints = {{start.x, start.y}};
+            state.gesture.tappedAlreadySelected = false;
+            state.selection.selectedElement.reset();
+            if (state.style.activeTool == DrawingTool::pen)
+                state.gesture.activePenPoints = {{start.x, start.y}};
         }
     }
 
-    state.dragCurrentCanvasPt = current;
+    state.gesture.dragCurrentCanvasPt = current;
     if (moved > kDragSlop) {
         cancelLongPress(state, host);
-        if (!state.hasPassedSlop && state.selectedElement) pushUndoSnapshot(state);
-        state.hasPassedSlop = true;
+        if (!state.gesture.hasPassedSlop && state.selection.selectedElement)
+            pushUndoSnapshot(state);
+        state.gesture.hasPassedSlop = true;
     }
-    if (state.longPressTriggered) return;
-    if (state.selectedElement) {
-        if (state.hasPassedSlop) {
-            applyManipulationDrag(state, host, *state.selectedElement, start, current);
+    if (state.gesture.longPressTriggered) return;
+    if (state.selection.selectedElement) {
+        if (state.gesture.hasPassedSlop) {
+            applyManipulationDrag(state, host, *state.selection.selectedElement, start, current);
         }
         return;
     }
-    switch (state.activeTool) {
+    switch (state.style.activeTool) {
         case DrawingTool::pan:
         case DrawingTool::select:
-            state.panOffset = {state.lastPanOffset.width + event.translation.width,
-                               state.lastPanOffset.height + event.translation.height};
+            state.view.panOffset = {state.view.lastPanOffset.width + event.translation.width,
+                                    state.view.lastPanOffset.height + event.translation.height};
             break;
         case DrawingTool::pen:
-            state.activePenPoints.push_back({current.x, current.y});
+            state.gesture.activePenPoints.push_back({current.x, current.y});
             break;
         case DrawingTool::eraser:
             if (const auto hit =
                     findElementAt(activePageView(state), current, host.textMeasurer())) {
-                state.selectedElement = hit;
+                state.selection.selectedElement = hit;
                 deleteSelectedElement(state);
             }
             break;
@@ -228,44 +231,44 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
 void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
                const ViewTransform& view) {
     cancelLongPress(state, host);
-    if (state.longPressTriggered) {
+    if (state.gesture.longPressTriggered) {
         resetDrag(state);
-        state.longPressTriggered = false;
+        state.gesture.longPressTriggered = false;
         return;
     }
-    const PagePoint s = state.dragStartCanvasPt.value_or(view.toPage(event.startLocation));
+    const PagePoint s = state.gesture.dragStartCanvasPt.value_or(view.toPage(event.startLocation));
     const PagePoint e = view.toPage(event.location);
 
-    if (state.selectedElement) {
-        if (!state.hasPassedSlop && state.tappedAlreadySelected) {
-            switch (state.selectionManipMode) {
+    if (state.selection.selectedElement) {
+        if (!state.gesture.hasPassedSlop && state.gesture.tappedAlreadySelected) {
+            switch (state.selection.selectionManipMode) {
                 case SelectionManipMode::move:
-                    state.selectionManipMode = SelectionManipMode::resize;
+                    state.selection.selectionManipMode = SelectionManipMode::resize;
                     break;
                 case SelectionManipMode::resize:
-                    state.selectionManipMode = SelectionManipMode::rotate;
+                    state.selection.selectionManipMode = SelectionManipMode::rotate;
                     break;
                 case SelectionManipMode::rotate:
-                    state.selectionManipMode = SelectionManipMode::move;
+                    state.selection.selectionManipMode = SelectionManipMode::move;
                     break;
             }
         }
-        state.smartAlignmentGuide.reset();
+        state.selection.smartAlignmentGuide.reset();
     } else {
-        const DrawingTool tool = state.activeTool;
+        const DrawingTool tool = state.style.activeTool;
         if (tool == DrawingTool::pan || tool == DrawingTool::select) {
-            state.lastPanOffset = state.panOffset;
+            state.view.lastPanOffset = state.view.panOffset;
         } else if (!isFinitePoint(s) || !isFinitePoint(e)) {
             // Nothing can be placed there.
         } else if (tool == DrawingTool::pin) {
             placePin(state, host, e);
         } else if (tool == DrawingTool::text) {
-            state.pendingTextPt = e;
-            state.textPromptInput.clear();
-            state.showTextPrompt = true;
+            state.prompts.pendingTextPt = e;
+            state.prompts.textPromptInput.clear();
+            state.prompts.showTextPrompt = true;
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
-        } else if (!state.hasPassedSlop) {
+        } else if (!state.gesture.hasPassedSlop) {
             selectAt(state, host, s);
         }
     }
@@ -273,13 +276,13 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
 }
 
 void pinchChanged(EditorState& state, double scale) {
-    const double zoom = state.lastZoomScale * scale;
+    const double zoom = state.view.lastZoomScale * scale;
     if (!std::isfinite(zoom)) return;
-    state.zoomScale = std::max(std::min(zoom, kZoomMax), kZoomMin);
+    state.view.zoomScale = std::max(std::min(zoom, kZoomMax), kZoomMin);
 }
 
 void pinchEnded(EditorState& state) {
-    state.lastZoomScale = state.zoomScale;
+    state.view.lastZoomScale = state.view.zoomScale;
 }
 
 }  // namespace kestrin::editor

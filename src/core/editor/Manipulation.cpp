@@ -34,7 +34,7 @@ void moveShape(EditorState& state, const EditorHost& host, const PageAnnotations
     const SmartSnapResult snap =
         computeSmartSnap(page, elementTypeKey(s), sel, rawCx, rawCy, box.halfW, box.halfH,
                          kMoveSnapTolerance, kMoveGuideTolerance, host.textMeasurer());
-    state.smartAlignmentGuide = snap.guide;
+    state.selection.smartAlignmentGuide = snap.guide;
     const double ex = snap.cx - rawCx;
     const double ey = snap.cy - rawCy;
     out.x = s.x + dx + ex;
@@ -57,7 +57,7 @@ void movePin(EditorState& state, const EditorHost& host, const PageAnnotations& 
     const SmartSnapResult snap =
         computeSmartSnap(page, elementTypeKey(s), sel, s.x + dx, s.y + dy, h, h, kMoveSnapTolerance,
                          kMoveGuideTolerance, host.textMeasurer());
-    state.smartAlignmentGuide = snap.guide;
+    state.selection.smartAlignmentGuide = snap.guide;
     out.x = snap.cx;
     out.y = snap.cy;
 }
@@ -74,7 +74,7 @@ void moveText(EditorState& state, const EditorHost& host, const PageAnnotations&
         computeSmartSnap(page, "text", sel, raw.x, raw.y, std::max(box.width / 2, 12.0),
                          std::max(box.height / 2, 9.0), kMoveSnapTolerance, kMoveGuideTolerance,
                          host.textMeasurer());
-    state.smartAlignmentGuide = snap.guide;
+    state.selection.smartAlignmentGuide = snap.guide;
     out.x = moved.x + (snap.cx - raw.x);
     out.y = moved.y + (snap.cy - raw.y);
 }
@@ -132,11 +132,11 @@ double snappedRotation(double degrees) {
 }
 
 void captureInitialSelectedSnapshot(EditorState& state) {
-    if (!state.selectedElement) return;
-    const ElementKind kind = state.selectedElement->kind;
-    if (kind == ElementKind::shape) state.initialShapeSnapshot = selectedShapeObj(state);
-    if (kind == ElementKind::pin) state.initialPinSnapshot = selectedPinObj(state);
-    if (kind == ElementKind::text) state.initialTextSnapshot = selectedTextObj(state);
+    if (!state.selection.selectedElement) return;
+    const ElementKind kind = state.selection.selectedElement->kind;
+    if (kind == ElementKind::shape) state.gesture.initialShapeSnapshot = selectedShapeObj(state);
+    if (kind == ElementKind::pin) state.gesture.initialPinSnapshot = selectedPinObj(state);
+    if (kind == ElementKind::text) state.gesture.initialTextSnapshot = selectedTextObj(state);
 }
 
 void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedElementRef& sel,
@@ -144,10 +144,10 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
     PageAnnotations page = activePageAnnotations(state);
     const double dx = currPt.x - startPt.x;
     const double dy = currPt.y - startPt.y;
-    const SelectionManipMode mode = state.selectionManipMode;
-    if (sel.kind == ElementKind::shape && state.initialShapeSnapshot) {
+    const SelectionManipMode mode = state.selection.selectionManipMode;
+    if (sel.kind == ElementKind::shape && state.gesture.initialShapeSnapshot) {
         if (ShapeAnnotation* shape = elementAt(page.shapes, sel.index)) {
-            const ShapeAnnotation& s = *state.initialShapeSnapshot;
+            const ShapeAnnotation& s = *state.gesture.initialShapeSnapshot;
             ShapeAnnotation out = s;
             if (mode == SelectionManipMode::move) {
                 moveShape(state, host, page, sel, s, dx, dy, out);
@@ -159,9 +159,9 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             }
             if (out.allFinite()) *shape = std::move(out);
         }
-    } else if (sel.kind == ElementKind::pin && state.initialPinSnapshot) {
+    } else if (sel.kind == ElementKind::pin && state.gesture.initialPinSnapshot) {
         if (PinAnnotation* pin = elementAt(page.pins, sel.index)) {
-            const PinAnnotation& s = *state.initialPinSnapshot;
+            const PinAnnotation& s = *state.gesture.initialPinSnapshot;
             PinAnnotation out = s;
             if (mode == SelectionManipMode::move) movePin(state, host, page, sel, s, dx, dy, out);
             if (mode == SelectionManipMode::resize) resizePin(s, startPt, currPt, out);
@@ -169,9 +169,9 @@ void applyManipulationDrag(EditorState& state, EditorHost& host, const SelectedE
             // near the limits of a double) would make the document unwritable: keep the pin.
             if (out.allFinite()) *pin = std::move(out);
         }
-    } else if (sel.kind == ElementKind::text && state.initialTextSnapshot) {
+    } else if (sel.kind == ElementKind::text && state.gesture.initialTextSnapshot) {
         if (TextAnnotation* text = elementAt(page.texts, sel.index)) {
-            const TextAnnotation& s = *state.initialTextSnapshot;
+            const TextAnnotation& s = *state.gesture.initialTextSnapshot;
             TextAnnotation out = s;
             if (mode == SelectionManipMode::move) {
                 moveText(state, host, page, sel, s, dx, dy, out);

@@ -10,49 +10,49 @@
 namespace kestrin::editor {
 
 void commitTextPrompt(EditorState& state, EditorHost& host, bool withBorder) {
-    state.showTextPrompt = false;
-    const std::string input(unicode::trimmed(state.textPromptInput));
+    state.prompts.showTextPrompt = false;
+    const std::string input(unicode::trimmed(state.prompts.textPromptInput));
     if (input.empty()) {
-        state.editingTextIndex.reset();
+        state.prompts.editingTextIndex.reset();
         return;
     }
-    state.textHasBorder = withBorder;
+    state.style.textHasBorder = withBorder;
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
     const std::optional<std::int64_t> userId = host.currentUserId();
     std::int64_t index = 0;
-    const auto editing = state.editingTextIndex;
+    const auto editing = state.prompts.editingTextIndex;
     if (editing && *editing >= 0 && static_cast<std::size_t>(*editing) < page.texts.size()) {
         TextAnnotation& text = page.texts[static_cast<std::size_t>(*editing)];
         text.text = input;
         text.hasBorder = withBorder;
-        text.color = state.drawColorHex;
-        text.borderColor = state.drawColorHex;
+        text.color = state.style.drawColorHex;
+        text.borderColor = state.style.drawColorHex;
         text.userId = userId;
         index = *editing;
     } else {
         TextAnnotation text;  // the defaults of a new text
-        text.x = state.pendingTextPt.x;
-        text.y = state.pendingTextPt.y;
+        text.x = state.prompts.pendingTextPt.x;
+        text.y = state.prompts.pendingTextPt.y;
         text.text = input;
-        text.color = state.drawColorHex;
-        text.bgColor = state.fillShape ? "#ffffff" : "transparent";
+        text.color = state.style.drawColorHex;
+        text.bgColor = state.style.fillShape ? "#ffffff" : "transparent";
         text.hasBorder = withBorder;
-        text.borderColor = state.drawColorHex;
-        text.borderWidth = state.lineWidthPx;
+        text.borderColor = state.style.drawColorHex;
+        text.borderWidth = state.style.lineWidthPx;
         text.userId = userId;
         page.texts.push_back(std::move(text));
         index = static_cast<std::int64_t>(page.texts.size()) - 1;
     }
     storePage(state, std::move(page));
-    state.selectedElement = SelectedElementRef{ElementKind::text, index};
-    state.editingTextIndex.reset();
-    state.selectionManipMode = SelectionManipMode::move;
+    state.selection.selectedElement = SelectedElementRef{ElementKind::text, index};
+    state.prompts.editingTextIndex.reset();
+    state.selection.selectionManipMode = SelectionManipMode::move;
 }
 
 void cancelTextPrompt(EditorState& state) {
-    state.showTextPrompt = false;
-    state.editingTextIndex.reset();
+    state.prompts.showTextPrompt = false;
+    state.prompts.editingTextIndex.reset();
 }
 
 std::string scaleCalibratedMessage(double ratio) {
@@ -64,29 +64,29 @@ std::string scaleCalibratedMessage(double ratio) {
 }
 
 void setScaleFromPrompt(EditorState& state, EditorHost& host) {
-    state.showScalePrompt = false;
-    state.isCalibratingScale = false;
-    std::string input = state.scaleMetersInput;
+    state.prompts.showScalePrompt = false;
+    state.prompts.isCalibratingScale = false;
+    std::string input = state.prompts.scaleMetersInput;
     for (char& c : input) {
         if (c == ',') c = '.';
     }
     const std::optional<double> metres = parseDecimalNumber(input);
     if (!metres || !(*metres > 0)) return;
-    const double ratio = state.pendingScalePxDist / *metres;
+    const double ratio = state.prompts.pendingScalePxDist / *metres;
     // A ratio that is not a positive finite number cannot be stored with the drawing.
     if (!std::isfinite(ratio) || !(ratio > 0)) return;
-    state.scaleRatio = ratio;
+    state.document.scaleRatio = ratio;
     host.setStatusMessage(scaleCalibratedMessage(ratio));
 }
 
 void cancelScalePrompt(EditorState& state) {
-    state.showScalePrompt = false;
-    state.isCalibratingScale = false;
+    state.prompts.showScalePrompt = false;
+    state.prompts.isCalibratingScale = false;
 }
 
 void beginScaleCalibration(EditorState& state) {
-    state.isCalibratingScale = true;
-    state.activeTool = DrawingTool::ruler;
+    state.prompts.isCalibratingScale = true;
+    state.style.activeTool = DrawingTool::ruler;
 }
 
 }  // namespace kestrin::editor

@@ -37,7 +37,8 @@ void mergeSnapshots(std::vector<PageSnapshot>& snapshots, const PageMap& base,
 }  // namespace
 
 SavedCopy savedCopyOfLoaded(const EditorState& state) {
-    return SavedCopy{state.drawing.annotationsData, state.allPagesAnnotations, state.scaleRatio};
+    return SavedCopy{state.document.drawing.annotationsData, state.document.allPagesAnnotations,
+                     state.document.scaleRatio};
 }
 
 bool samePages(const PageMap& a, const PageMap& b) {
@@ -45,27 +46,28 @@ bool samePages(const PageMap& a, const PageMap& b) {
 }
 
 bool hasUnsavedChanges(const EditorState& state, const SavedCopy& saved) {
-    return state.scaleRatio != saved.scaleRatio ||
-           !samePages(state.allPagesAnnotations, saved.pages);
+    return state.document.scaleRatio != saved.scaleRatio ||
+           !samePages(state.document.allPagesAnnotations, saved.pages);
 }
 
 bool takeNewerRecord(EditorState& state, SavedCopy& saved, const DrawingRecord& record) {
-    state.drawing = record;
-    if (state.scaleRatio == saved.scaleRatio) state.scaleRatio = record.scaleRatio;
+    state.document.drawing = record;
+    if (state.document.scaleRatio == saved.scaleRatio)
+        state.document.scaleRatio = record.scaleRatio;
     saved.scaleRatio = record.scaleRatio;
     if (record.annotationsData == saved.document) return false;
 
     PageMap incoming = storedMarkups(record.annotationsData);
-    if (samePages(state.allPagesAnnotations, saved.pages)) {
-        state.allPagesAnnotations = incoming;
+    if (samePages(state.document.allPagesAnnotations, saved.pages)) {
+        state.document.allPagesAnnotations = incoming;
     } else {
-        state.allPagesAnnotations =
-            mergePageMaps(saved.pages, incoming, state.allPagesAnnotations).merged;
+        state.document.allPagesAnnotations =
+            mergePageMaps(saved.pages, incoming, state.document.allPagesAnnotations).merged;
     }
-    mergeSnapshots(state.undoStack, saved.pages, incoming);
-    mergeSnapshots(state.redoStack, saved.pages, incoming);
+    mergeSnapshots(state.document.undoStack, saved.pages, incoming);
+    mergeSnapshots(state.document.redoStack, saved.pages, incoming);
     // Indexes into the page may now name other elements.
-    state.selectedElement.reset();
+    state.selection.selectedElement.reset();
     saved.document = record.annotationsData;
     saved.pages = std::move(incoming);
     return true;

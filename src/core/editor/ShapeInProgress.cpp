@@ -8,9 +8,9 @@ namespace kestrin::editor {
 namespace {
 
 ShapeAnnotation styled(const EditorState& state, ShapeAnnotation shape) {
-    shape.color = state.drawColorHex;
-    shape.fill = state.fillShape;
-    shape.lineWidth = state.lineWidthPx;
+    shape.color = state.style.drawColorHex;
+    shape.fill = state.style.fillShape;
+    shape.lineWidth = state.style.lineWidthPx;
     return shape;
 }
 
@@ -27,27 +27,29 @@ ShapeAnnotation segment(DrawingTool tool, PagePoint start, PagePoint end) {
 }  // namespace
 
 bool isShapeInProgress(const EditorState& state) {
-    if (!state.dragStartCanvasPt || !state.dragCurrentCanvasPt || state.selectedElement) {
+    if (!state.gesture.dragStartCanvasPt || !state.gesture.dragCurrentCanvasPt ||
+        state.selection.selectedElement) {
         return false;
     }
-    if (state.activeTool == DrawingTool::pen) return state.activePenPoints.size() >= 2;
-    return isShapeTool(state.activeTool);
+    if (state.style.activeTool == DrawingTool::pen)
+        return state.gesture.activePenPoints.size() >= 2;
+    return isShapeTool(state.style.activeTool);
 }
 
 std::optional<ShapeInProgress> previewShape(const EditorState& state) {
     if (!isShapeInProgress(state)) return std::nullopt;
-    const DrawingTool tool = state.activeTool;
+    const DrawingTool tool = state.style.activeTool;
     if (tool == DrawingTool::pen) {
         ShapeAnnotation pen;
         pen.type = "pen";
-        pen.points = state.activePenPoints;
+        pen.points = state.gesture.activePenPoints;
         pen = styled(state, std::move(pen));
         pen.fill = false;
         return ShapeInProgress{std::move(pen), {}};
     }
-    const PagePoint start = *state.dragStartCanvasPt;
-    const PagePoint current = *state.dragCurrentCanvasPt;
-    if (tool != DrawingTool::line || state.isCalibratingScale) {
+    const PagePoint start = *state.gesture.dragStartCanvasPt;
+    const PagePoint current = *state.gesture.dragCurrentCanvasPt;
+    if (tool != DrawingTool::line || state.prompts.isCalibratingScale) {
         return ShapeInProgress{styled(state, segment(tool, start, current)), {}};
     }
     const auto& shapes = activePageView(state).shapes;

@@ -5,8 +5,8 @@
 namespace kestrin::editor {
 
 SizeValue pageSize(const EditorState& state) {
-    if (!state.pageImage) return kFallbackPageSize;
-    const render::Size size = state.pageImage->sizeInPoints();
+    if (!state.document.pageImage) return kFallbackPageSize;
+    const render::Size size = state.document.pageImage->sizeInPoints();
     return {size.width, size.height};
 }
 
@@ -16,9 +16,9 @@ ViewTransform computeViewTransform(const EditorState& state, SizeValue canvas) {
                                          canvas.height / std::max(page.height, 1.0)),
                                 0.1);
     ViewTransform view;
-    view.scale = fit * state.zoomScale;
-    view.originX = (canvas.width - page.width * view.scale) / 2 + state.panOffset.width;
-    view.originY = (canvas.height - page.height * view.scale) / 2 + state.panOffset.height;
+    view.scale = fit * state.view.zoomScale;
+    view.originX = (canvas.width - page.width * view.scale) / 2 + state.view.panOffset.width;
+    view.originY = (canvas.height - page.height * view.scale) / 2 + state.view.panOffset.height;
     return view;
 }
 

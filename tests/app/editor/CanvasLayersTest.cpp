@@ -31,7 +31,7 @@ editor::EditorState overlappingMarkups() {
         painter.drawRect(40, 40, 720, 520);
         painter.drawLine(400, 40, 400, 560);
     }
-    state.pageImage = std::make_shared<services::PageImage>(plan, QSizeF(800, 600));
+    state.document.pageImage = std::make_shared<services::PageImage>(plan, QSizeF(800, 600));
     PageAnnotations page;
     for (int i = 0; i < 6; ++i) {
         ShapeAnnotation s =
@@ -119,17 +119,18 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
         {"nothing selected", [](editor::EditorState&) {}},
         {"a shape under others selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::shape, 2};
+             s.selection.selectedElement =
+                 editor::SelectedElementRef{editor::ElementKind::shape, 2};
          }},
         {"the selected shape moved", [&](editor::EditorState& s) { moveShape(s, 35); }},
         {"moved again", [&](editor::EditorState& s) { moveShape(s, -70); }},
         {"a text selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
+             s.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
          }},
         {"a pin selected",
          [](editor::EditorState& s) {
-             s.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
+             s.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
          }},
         {"an unselected shape changed",
          [](editor::EditorState& s) {
@@ -139,20 +140,21 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
          }},
         {"a line drawn with nothing selected",
          [](editor::EditorState& s) {
-             s.selectedElement.reset();
-             s.activeTool = DrawingTool::line;
-             s.dragStartCanvasPt = editor::PagePoint{120, 420};
-             s.dragCurrentCanvasPt = editor::PagePoint{640, 180};
+             s.selection.selectedElement.reset();
+             s.style.activeTool = DrawingTool::line;
+             s.gesture.dragStartCanvasPt = editor::PagePoint{120, 420};
+             s.gesture.dragCurrentCanvasPt = editor::PagePoint{640, 180};
          }},
         {"the line committed",
          [](editor::EditorState& s) {
-             s.dragStartCanvasPt.reset();
-             s.dragCurrentCanvasPt.reset();
+             s.gesture.dragStartCanvasPt.reset();
+             s.gesture.dragCurrentCanvasPt.reset();
              PageAnnotations page = editor::activePageView(s);
              page.shapes.push_back(testing::shape("line", 120, 420, 640, 180));
              editor::storePage(s, std::move(page));
          }},
-        {"zoomed in", [](editor::EditorState& s) { s.zoomScale = s.lastZoomScale = 1.7; }},
+        {"zoomed in",
+         [](editor::EditorState& s) { s.view.zoomScale = s.view.lastZoomScale = 1.7; }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -164,7 +166,7 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
 
 TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
     editor::EditorState state = overlappingMarkups();
-    state.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
+    state.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::text, 1};
     LayeredCanvasPainter layers;
     layeredFrame(layers, state);
     EXPECT_EQ(layers.runsDrawnLastFrame(), 2u) << "before and after the selected text";
@@ -175,7 +177,7 @@ TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
         layeredFrame(layers, state);
         EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
     }
-    state.selectionManipMode = SelectionManipMode::rotate;
+    state.selection.selectionManipMode = SelectionManipMode::rotate;
     layeredFrame(layers, state);
     EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "the outline is drawn fresh every frame";
 }
@@ -184,8 +186,8 @@ TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
     editor::EditorState state = overlappingMarkups();
     LayeredCanvasPainter layers;
     layeredFrame(layers, state);
-    state.panOffset.width += 40;
-    state.panOffset.height -= 25;
+    state.view.panOffset.width += 40;
+    state.view.panOffset.height -= 25;
     const QImage moving = layeredFrame(layers, state, true);
     EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
     // A whole-point shift moves the picture exactly; only the edge it uncovers differs.

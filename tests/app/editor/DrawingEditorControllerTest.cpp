@@ -63,8 +63,8 @@ TEST(DrawingEditorControllerTest, LoadsTheBlueprintAndPagesThroughIt) {
     EXPECT_TRUE(controller.pageNavigationShown());
     EXPECT_FALSE(controller.previousPageEnabled());
     EXPECT_TRUE(controller.nextPageEnabled());
-    ASSERT_NE(controller.state().pageImage, nullptr);
-    EXPECT_EQ(controller.state().pageImage->sizeInPoints(), (render::Size{1200, 900}));
+    ASSERT_NE(controller.state().document.pageImage, nullptr);
+    EXPECT_EQ(controller.state().document.pageImage->sizeInPoints(), (render::Size{1200, 900}));
 
     controller.nextPage();
     EXPECT_EQ(changes.count(), 2);
@@ -256,18 +256,19 @@ TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordInto
     EXPECT_EQ(phone.count(), 1) << "the holder saves";
 
     // The holder saved the pin on the device.
-    DrawingRecord saved = testing::planDrawing(controller.state().allPagesAnnotations, 50.0);
+    DrawingRecord saved =
+        testing::planDrawing(controller.state().document.allPagesAnnotations, 50.0);
     saved.syncState = StorageSyncState::modifiedOffline;
-    controller.markSaved(saved, controller.state().allPagesAnnotations);
+    controller.markSaved(saved, controller.state().document.allPagesAnnotations);
     EXPECT_FALSE(controller.unsavedChanges());
     EXPECT_EQ(controller.saveStateLabel(), "Saved on this device");
 
     // The server's merged result brings a colleague's line on page 2 and keeps the pin.
-    PageMap merged = controller.state().allPagesAnnotations;
+    PageMap merged = controller.state().document.allPagesAnnotations;
     merged[2].shapes.push_back(testing::line(500, 500, 800, 500));
     DrawingRecord synced = testing::planDrawing(merged, 50.0);
     controller.takeRecord(synced);
-    EXPECT_EQ(controller.state().allPagesAnnotations, merged);
+    EXPECT_EQ(controller.state().document.allPagesAnnotations, merged);
     EXPECT_EQ(controller.saveStateLabel(), "Saved and synced");
 }
 

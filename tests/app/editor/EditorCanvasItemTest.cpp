@@ -79,7 +79,7 @@ TEST_F(EditorCanvasItemTest, MouseDragWithTheLineToolDrawsALineInPagePoints) {
     EXPECT_DOUBLE_EQ(line.y2, 400);
     EXPECT_EQ(line.userId, 7);
     EXPECT_TRUE(controller.hasSelection()) << "the new line is selected";
-    EXPECT_FALSE(controller.state().dragStartCanvasPt) << "the release ended the drag";
+    EXPECT_FALSE(controller.state().gesture.dragStartCanvasPt) << "the release ended the drag";
 }
 
 TEST_F(EditorCanvasItemTest, CtrlWheelZoomsAboutThePageCentreAndAPlainWheelDoesNot) {
@@ -89,10 +89,10 @@ TEST_F(EditorCanvasItemTest, CtrlWheelZoomsAboutThePageCentreAndAPlainWheelDoesN
 
     wheel(120, Qt::ControlModifier);
     EXPECT_NEAR(controller.zoomScale(), EditorCanvasItem::kWheelNotchZoom, 1e-9);
-    EXPECT_EQ(controller.state().lastZoomScale, controller.zoomScale()) << "each step ends";
+    EXPECT_EQ(controller.state().view.lastZoomScale, controller.zoomScale()) << "each step ends";
     wheel(-240, Qt::ControlModifier);
     EXPECT_NEAR(controller.zoomScale(), 1 / EditorCanvasItem::kWheelNotchZoom, 1e-9);
-    EXPECT_EQ(controller.state().panOffset, (editor::SizeValue{0, 0}));
+    EXPECT_EQ(controller.state().view.panOffset, (editor::SizeValue{0, 0}));
 }
 
 TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsUntilItEnds) {
@@ -107,9 +107,9 @@ TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsUntilItEnds) {
     gesture(Qt::ZoomNativeGesture, 0.5);
     gesture(Qt::ZoomNativeGesture, 1.0 / 3);
     EXPECT_NEAR(controller.zoomScale(), 2, 1e-9);
-    EXPECT_DOUBLE_EQ(controller.state().lastZoomScale, 1) << "the pinch still runs";
+    EXPECT_DOUBLE_EQ(controller.state().view.lastZoomScale, 1) << "the pinch still runs";
     gesture(Qt::EndNativeGesture, 0);
-    EXPECT_NEAR(controller.state().lastZoomScale, 2, 1e-9);
+    EXPECT_NEAR(controller.state().view.lastZoomScale, 2, 1e-9);
 }
 
 TEST_F(EditorCanvasItemTest, TwoFingersPinchWhileOneFingerDraws) {
@@ -122,9 +122,10 @@ TEST_F(EditorCanvasItemTest, TwoFingersPinchWhileOneFingerDraws) {
     QTest::touchEvent(window.get(), screen).stationary(0).move(1, inWindow({400, 200}));
     EXPECT_NEAR(controller.zoomScale(), 2, 1e-9);
     QTest::touchEvent(window.get(), screen).stationary(0).release(1, inWindow({400, 200}));
-    EXPECT_NEAR(controller.state().lastZoomScale, 2, 1e-9) << "lifting a finger ends the pinch";
+    EXPECT_NEAR(controller.state().view.lastZoomScale, 2, 1e-9)
+        << "lifting a finger ends the pinch";
     QTest::touchEvent(window.get(), screen).release(0, inWindow({200, 200}));
-    EXPECT_FALSE(controller.state().dragStartCanvasPt) << "the last finger ended the drag";
+    EXPECT_FALSE(controller.state().gesture.dragStartCanvasPt) << "the last finger ended the drag";
 
     // One finger with the pin tool: a tap places a pin where it lifts.
     controller.chooseTool("pin");
