@@ -6,10 +6,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <vector>
 
 #include "render/HexColor.h"
+#include "render/MarkupLayers.h"
 #include "render/MarkupPainter.h"
+#include "services/ImagePagePdf.h"
+#include "services/MarkupLayerPdf.h"
 #include "services/PageSource.h"
+#include "services/PdfOverlay.h"
 #include "services/QtGraphicsContext.h"
 #include "services/WholeWrite.h"
 #include "state/BlueprintFileNames.h"
@@ -83,22 +88,21 @@ QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
     return QString::fromStdString(state::annotatedPdfFileName(drawingName.toStdString()));
 }
 
-ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePath,
-                                                    const QString& drawingName,
-                                                    const PageMap& allPagesAnnotations,
-                                                    std::optional<double> scaleRatio,
-                                                    const QString& outputDirectory, double density,
-                                                    std::chrono::milliseconds pageTimeout) {
-    allowLargeImages();
-    const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
+namespace {
+
+ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawingName,
+                             const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
+                             const QString& target, double density,
+                             std::chrono::milliseconds pageTimeout) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         return {std::nullopt,
                 QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
     }
 
-    const int pages =
-        PageSource::isPdfPath(sourceFilePath) ? std::max(pageCount(sourceFilePath), 1) : 1;
+    const int pages = PageSource::isPdfPath(sourceFilePath)
+                          ? std::max(BlueprintPdfEngine::pageCount(sourceFilePath), 1)
+                          : 1;
     WholeWrites whole(file);
     QPdfWriter writer(&whole);
     writer.setResolution(72);
@@ -144,7 +148,7 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
         painter.drawImage(QRectF(QPointF(0, 0), size), image->image());
         const auto annotations = allPagesAnnotations.find(number);
         QtGraphicsContext context(painter);
-        drawAnnotationsInCGContext(
+        BlueprintPdfEngine::drawAnnotationsInCGContext(
             context, annotations == allPagesAnnotations.end() ? emptyPage : annotations->second,
             scaleRatio);
         ++written;
@@ -160,6 +164,63 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
         return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
     }
     return {target, {}};
+}
+
+// The size of each page's page image, in points: what the editor's markups are placed in.
+// Qt PDF decides it as the editor does; a page it cannot size is sized from its visible box
+// as qpdf reads it.
+std::vector<std::optional<QSizeF>> pageImageSizes(const QString& sourceFilePath, QPDF& base) {
+    const PageSource source(sourceFilePath);
+    const int pages = pdfPageCount(base);
+    std::vector<std::optional<QSizeF>> sizes;
+    sizes.reserve(static_cast<std::size_t>(pages));
+    for (int number = 1; number <= pages; ++number) {
+        sizes.push_back(source.isPdf() && number > source.pageCount() ? std::nullopt
+                                                                      : source.pointSize(number));
+    }
+    return sizes;
+}
+
+ExportResult writeWholeFile(const QString& target, const QByteArray& bytes) {
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes.constData(), bytes.size()) ||
+        !commitWhole(file)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
+    }
+    return {target, {}};
+}
+
+}  // namespace
+
+ExportResult BlueprintPdfEngine::exportAnnotatedPdf(
+    const QString& sourceFilePath, const QString& drawingName, const PageMap& allPagesAnnotations,
+    std::optional<double> scaleRatio, const QString& outputDirectory, ExportForm form,
+    double density, std::chrono::milliseconds pageTimeout) {
+    allowLargeImages();
+    const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
+    const auto raster = [&] {
+        return exportRasterPdf(sourceFilePath, drawingName, allPagesAnnotations, scaleRatio, target,
+                               density, pageTimeout);
+    };
+    if (form == ExportForm::raster) return raster();
+
+    const OpenedPdf base = PageSource::isPdfPath(sourceFilePath) ? openPdfFile(sourceFilePath)
+                                                                 : imageAsPdf(sourceFilePath);
+    if (!base.pdf) {
+        // Needing a password is no damage: the page renderer cannot open it either.
+        ExportResult fallback = raster();
+        if (!fallback.filePath && !base.error.isEmpty()) fallback.error = base.error;
+        return fallback;
+    }
+    const MarkupLayerPages layers =
+        markupLayerPdf(pageImageSizes(sourceFilePath, *base.pdf), allPagesAnnotations, scaleRatio);
+    const OverlayResult overlaid =
+        overlayLayers(*base.pdf, layers.pdf, render::markupLayerNames(), layers.placements,
+                      drawingName, QStringLiteral("KestrinDrawings"));
+    if (overlaid.pdf.isEmpty()) return raster();
+    return writeWholeFile(target, overlaid.pdf);
 }
 
 }  // namespace kestrin::services

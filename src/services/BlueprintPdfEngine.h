@@ -19,6 +19,11 @@ struct ExportResult {
     QString error;                    // why nothing was written, when filePath is empty
 };
 
+// What an exported page is: the source page itself with the markups drawn over it as vector
+// content in optional layers, or (for recipients who want a flattened file) a raster image of
+// the page, twice the source's size, with the markups drawn into it.
+enum class ExportForm { vector, raster };
+
 // How long one page may take to render before a caller that cannot wait gives up on it.
 inline constexpr std::chrono::seconds kPageRenderTimeout{60};
 
@@ -45,15 +50,24 @@ public:
     // "<drawingName with / and : replaced by _>_Annotated.pdf"
     static QString exportFileName(const QString& drawingName);
 
-    // Writes one PDF page per page of the source, each the size of its page image in points,
-    // with the page's markups drawn over it, to `outputDirectory`/exportFileName(name),
-    // replacing an older file of that name only once the new one is complete. The next page
-    // renders while one is written; a page that takes longer than `pageTimeout` to render
-    // fails the export.
+    // Writes the annotated PDF to `outputDirectory`/exportFileName(name), replacing an older
+    // file of that name only once the new one is complete; Title is the drawing's name and
+    // Creator "KestrinDrawings".
+    //
+    // As a vector export, every page of a PDF source stays as it is (boxes, rotation, its own
+    // text, annotations and links, the document's encryption when it only restricts
+    // permissions) and an image source becomes one page of its pixel size in points, the image
+    // embedded without loss; the markups go over each page as vector content, in the optional
+    // layers "Shapes", "Texts" and one per trade. A source that cannot be read that way but
+    // can be rendered is exported as raster pages instead.
+    //
+    // As a raster export, one page per page of the source, each the size of its page image
+    // in points, with the page's markups drawn over it. The next page renders while one is
+    // written; a page that takes longer than `pageTimeout` to render fails the export.
     static ExportResult exportAnnotatedPdf(
         const QString& sourceFilePath, const QString& drawingName,
         const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
-        const QString& outputDirectory, double density = 2.0,
+        const QString& outputDirectory, ExportForm form = ExportForm::vector, double density = 2.0,
         std::chrono::milliseconds pageTimeout = kPageRenderTimeout);
 };
 

@@ -1,7 +1,9 @@
 // Page images of the corpus's large vector sheets beside pdftoppm and mutool on the same pages,
 // and the export of a 10-page A1 drawing with 500 markups a page.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,17 +153,28 @@ void BM_RenderA1SetPages(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderA1SetPages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// range(0): 0 the vector export (the source's pages with the markups over them), 1 the
+// flattened raster export. Reports the file's size beside the source's.
 void BM_ExportA1Set(benchmark::State& state) {
     const QString file = a1DrawingSet();
     const PageMap pages = markupsForA1Set();
+    const bool raster = state.range(0) == 1;
+    state.SetLabel(raster ? "raster" : "vector");
+    std::optional<QString> written;
     for (auto _ : state) {
         const auto result = services::BlueprintPdfEngine::exportAnnotatedPdf(
-            file, "A1 set", pages, 50.0, QString::fromStdString(scratch()), 2.0);
+            file, "A1 set", pages, 50.0, QString::fromStdString(scratch()),
+            raster ? services::ExportForm::raster : services::ExportForm::vector, 2.0);
         if (!result.filePath) state.SkipWithError(result.error.toStdString().c_str());
+        written = result.filePath;
+    }
+    if (written) {
+        state.counters["fileMB"] = static_cast<double>(QFileInfo(*written).size()) / 1e6;
+        state.counters["sourceMB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
     }
     reportPeakMemory(state);
 }
-BENCHMARK(BM_ExportA1Set)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportA1Set)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace kestrin::bench

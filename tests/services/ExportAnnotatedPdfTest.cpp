@@ -1,5 +1,6 @@
-// The annotated PDF: one page per source page at the page image's size, markups on top, real
-// text, colour emoji, and a file named after the drawing inside the chosen folder.
+// The annotated PDF: every source page with its own markups on top (the page itself at its own
+// size, or flattened at the page image's size), real text, colour emoji, and a file named
+// after the drawing inside the chosen folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,20 +57,29 @@ TEST_F(ExportAnnotatedPdf, EveryPageIsExportedWithItsOwnMarkups) {
     PageMap pages;
     pages[2].shapes.push_back(filledRect(100, 100, 300, 300));
     pages[7].shapes.push_back(filledRect(0, 0, 600, 400));  // no such page: not exported
-    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-        pdf, QStringLiteral("Level 2"), pages, std::nullopt, dir.path(), 1.0);
-    ASSERT_TRUE(result.filePath) << result.error.toStdString();
-    EXPECT_EQ(QFileInfo(*result.filePath).fileName(), QStringLiteral("Level 2_Annotated.pdf"));
+    struct Case {
+        ExportForm form;
+        double scale;  // exported points per page image point
+    };
+    for (const Case& c : {Case{ExportForm::vector, 0.5}, Case{ExportForm::raster, 1}}) {
+        SCOPED_TRACE(c.form == ExportForm::vector ? "vector" : "raster");
+        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+            pdf, QStringLiteral("Level 2"), pages, std::nullopt, dir.path(), c.form, 1.0);
+        ASSERT_TRUE(result.filePath) << result.error.toStdString();
+        EXPECT_EQ(QFileInfo(*result.filePath).fileName(), QStringLiteral("Level 2_Annotated.pdf"));
 
-    QPdfDocument document;
-    const QImage first = renderExported(*result.filePath, 0, document);
-    ASSERT_EQ(document.pageCount(), 3);
-    EXPECT_EQ(document.pagePointSize(0), QSizeF(600, 400));
-    EXPECT_EQ(document.pagePointSize(2), QSizeF(300, 200));
-    EXPECT_LT(testing::inkedFraction(first, QRect(150, 150, 100, 100)), 0.01);
-    QPdfDocument again;
-    const QImage second = renderExported(*result.filePath, 1, again);
-    EXPECT_GT(testing::colouredFraction(second, QRect(150, 150, 100, 100)), 0.9);
+        QPdfDocument document;
+        const QImage first = renderExported(*result.filePath, 0, document);
+        ASSERT_EQ(document.pageCount(), 3);
+        EXPECT_EQ(document.pagePointSize(0), QSizeF(600, 400) * c.scale);
+        EXPECT_EQ(document.pagePointSize(2), QSizeF(300, 200) * c.scale);
+        const QRect inside =
+            QRectF(150 * c.scale, 150 * c.scale, 100 * c.scale, 100 * c.scale).toRect();
+        EXPECT_LT(testing::inkedFraction(first, inside), 0.01);
+        QPdfDocument again;
+        const QImage second = renderExported(*result.filePath, 1, again);
+        EXPECT_GT(testing::colouredFraction(second, inside), 0.9);
+    }
 }
 
 TEST_F(ExportAnnotatedPdf, TextsAreRealTextAndPinSymbolsAreColourImages) {
@@ -95,8 +105,8 @@ TEST_F(ExportAnnotatedPdf, TextsAreRealTextAndPinSymbolsAreColourImages) {
     ruler.y2 = 500;
     pages[1].shapes.push_back(ruler);
 
-    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-        pdf, QStringLiteral("plan"), pages, 50.0, dir.path(), 1.0);
+    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(pdf, QStringLiteral("plan"),
+                                                                       pages, 50.0, dir.path());
     ASSERT_TRUE(result.filePath) << result.error.toStdString();
     QPdfDocument document;
     const QImage page = renderExported(*result.filePath, 0, document);
@@ -105,7 +115,8 @@ TEST_F(ExportAnnotatedPdf, TextsAreRealTextAndPinSymbolsAreColourImages) {
     EXPECT_TRUE(text.contains(QStringLiteral("SD-07")));
     EXPECT_TRUE(text.contains(QStringLiteral("5.00 m")));
     EXPECT_FALSE(text.contains(QString::fromUtf8("\xf0\x9f\x94\xa5"))) << "emoji are images";
-    EXPECT_GT(testing::colouredFraction(page, QRect(400 - 15, 300 - 15, 30, 30)), 0.2)
+    // The pin sits at (400, 300) of the page image: (200, 150) on the exported page.
+    EXPECT_GT(testing::colouredFraction(page, QRect(200 - 8, 150 - 8, 16, 16)), 0.2)
         << "the smoke detector's flame is in colour";
 }
 
@@ -150,7 +161,7 @@ TEST_F(ExportAnnotatedPdf, DrawingNamesNeverLeaveTheTargetFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const ExportResult result =
-            BlueprintPdfEngine::exportAnnotatedPdf(pdf, c.name, {}, std::nullopt, target, 1.0);
+            BlueprintPdfEngine::exportAnnotatedPdf(pdf, c.name, {}, std::nullopt, target);
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         EXPECT_EQ(QFileInfo(*result.filePath).fileName(), c.fileName);
         EXPECT_EQ(QFileInfo(*result.filePath).absolutePath(), QFileInfo(target).absoluteFilePath());
@@ -163,28 +174,28 @@ TEST_F(ExportAnnotatedPdf, ExportingAgainReplacesTheFile) {
     PageMap pages;
     pages[1].shapes.push_back(filledRect(10, 10, 50, 50));
     const auto first =
-        BlueprintPdfEngine::exportAnnotatedPdf(pdf, "same", {}, std::nullopt, dir.path(), 1.0);
+        BlueprintPdfEngine::exportAnnotatedPdf(pdf, "same", {}, std::nullopt, dir.path());
     const auto second =
-        BlueprintPdfEngine::exportAnnotatedPdf(pdf, "same", pages, std::nullopt, dir.path(), 1.0);
+        BlueprintPdfEngine::exportAnnotatedPdf(pdf, "same", pages, std::nullopt, dir.path());
     ASSERT_TRUE(first.filePath && second.filePath);
     EXPECT_EQ(*first.filePath, *second.filePath);
     QPdfDocument document;
     EXPECT_GT(testing::colouredFraction(renderExported(*second.filePath, 0, document),
-                                        QRect(25, 25, 10, 10)),
+                                        QRect(10, 10, 10, 10)),
               0.9);
     EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf"}).size(), 2) << "no stray temporary files";
 }
 
 TEST_F(ExportAnnotatedPdf, FailuresAreReportedAndLeaveNoFile) {
     const QString pdf = source("a.pdf", {{100, 100}});
-    const auto missingDir = BlueprintPdfEngine::exportAnnotatedPdf(
-        pdf, "x", {}, std::nullopt, dir.filePath("no/such/folder"), 1.0);
+    const auto missingDir = BlueprintPdfEngine::exportAnnotatedPdf(pdf, "x", {}, std::nullopt,
+                                                                   dir.filePath("no/such/folder"));
     EXPECT_FALSE(missingDir.filePath);
     EXPECT_FALSE(missingDir.error.isEmpty());
 
     writeBytes(dir.filePath("broken.pdf"), "%PDF-1.4\n%%EOF\n");
     const auto broken = BlueprintPdfEngine::exportAnnotatedPdf(dir.filePath("broken.pdf"), "broken",
-                                                               {}, std::nullopt, dir.path(), 1.0);
+                                                               {}, std::nullopt, dir.path());
     EXPECT_FALSE(broken.filePath);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("broken_Annotated.pdf")));
 }

@@ -69,26 +69,37 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
     rect.color = "#007aff";
     pages[1].shapes.push_back(rect);
 
-    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-        source, QStringLiteral("plan"), pages, 50.0, dir.path(), 1.0);
-    ASSERT_TRUE(result.filePath) << result.error.toStdString();
     const auto pageImage = BlueprintPdfEngine::renderPageImage(source, 1, 1.0);
     ASSERT_TRUE(pageImage);
-    QPdfDocument document;
-    ASSERT_EQ(document.load(*result.filePath), QPdfDocument::Error::None);
-    ASSERT_EQ(document.pageCount(), 1);
-    // The PDF page size is kept in whole points.
-    EXPECT_NEAR(document.pagePointSize(0).width(), pageImage->pointSize().width(), 0.5);
-    EXPECT_NEAR(document.pagePointSize(0).height(), pageImage->pointSize().height(), 0.5);
-    const QString text = document.getAllText(0).text();
-    EXPECT_TRUE(text.contains(QStringLiteral("2.48 m"))) << text.toStdString();
+    struct Case {
+        ExportForm form;
+        double scale;  // exported points per page image point
+    };
+    for (const Case& c : {Case{ExportForm::vector, 0.5}, Case{ExportForm::raster, 1}}) {
+        SCOPED_TRACE(c.form == ExportForm::vector ? "vector" : "raster");
+        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+            source, QStringLiteral("plan"), pages, 50.0, dir.path(), c.form, 1.0);
+        ASSERT_TRUE(result.filePath) << result.error.toStdString();
+        QPdfDocument document;
+        ASSERT_EQ(document.load(*result.filePath), QPdfDocument::Error::None);
+        ASSERT_EQ(document.pageCount(), 1);
+        // The PDF page size is kept in whole points.
+        EXPECT_NEAR(document.pagePointSize(0).width(), pageImage->pointSize().width() * c.scale,
+                    0.5);
+        EXPECT_NEAR(document.pagePointSize(0).height(), pageImage->pointSize().height() * c.scale,
+                    0.5);
+        const QString text = document.getAllText(0).text();
+        EXPECT_TRUE(text.contains(QStringLiteral("2.48 m"))) << text.toStdString();
 
-    const QSizeF size = document.pagePointSize(0);
-    QImage rendered = document.render(0, size.toSize());
-    QImage onWhite(rendered.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    QPainter(&onWhite).drawImage(0, 0, rendered);
-    EXPECT_GT(testing::colouredFraction(onWhite, QRect(120, 120, 60, 60)), 0.9);
+        const QSizeF size = document.pagePointSize(0);
+        QImage rendered = document.render(0, size.toSize());
+        QImage onWhite(rendered.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawImage(0, 0, rendered);
+        const QRect inside =
+            QRectF(120 * c.scale, 120 * c.scale, 60 * c.scale, 60 * c.scale).toRect();
+        EXPECT_GT(testing::colouredFraction(onWhite, inside), 0.9);
+    }
 }
 
 TEST_F(DecimalCommaLocaleOnDevice, TheManifestOnTheDeviceKeepsItsNumbers) {
@@ -130,8 +141,7 @@ TEST(TextRoundTripOnDevice, ExportedFilesAreNamedWithTheDrawingsExactBytes) {
         const std::string fileName = std::string(sample.text) + "_Annotated.pdf";
         expected.insert(fileName);
         const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-            source, QString::fromStdString(std::string(sample.text)), {}, std::nullopt, target,
-            1.0);
+            source, QString::fromStdString(std::string(sample.text)), {}, std::nullopt, target);
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         EXPECT_EQ(QFileInfo(*result.filePath).fileName().toStdString(), fileName);
     }

@@ -15,9 +15,12 @@ namespace {
 // Files that give no page image: not a PDF, or encrypted with a password we do not have.
 const std::set<std::string> kNoImage = {"invalid.pdf", "libreoffice-writer-password.pdf",
                                         "pr6531_2.pdf"};
-// Qt PDF never finishes loading page 2 of this file (its page tree is broken); the export gives
-// up on that page after its time limit.
+// Qt PDF never finishes loading page 2 of this file (its page tree is broken); the raster export
+// gives up on that page after its time limit.
 const std::set<std::string> kPageNeverRenders = {"unreadablemetadata.pdf"};
+// The vector export keeps the source's pages as the PDF library reads them, rendered or not:
+// only a file it cannot open fails.
+const std::set<std::string> kUnopenable = {"invalid.pdf", "libreoffice-writer-password.pdf"};
 
 std::vector<std::filesystem::path> corpusFiles() {
     auto files = filesWithExtension(corpusDir() / "pdf", ".pdf");
@@ -43,17 +46,24 @@ TEST_P(CorpusFile, RendersAndExportsWithoutCrashingOrHanging) {
     }
 
     const auto doc = fixturesDir() / "documents/two-pages.json";
-    const ToolRun exported =
-        runToolWithin(150, {"export", file.string(), "--annotations", doc.string(), "--output-dir",
-                            dir.path().string(), "--density", "1"});
-    const int expectedExport = kNoImage.count(name) || kPageNeverRenders.count(name) ? 1 : 0;
-    EXPECT_EQ(exported.exitCode, expectedExport) << exported.err;
-    if (expectedExport == 0) {
-        const std::string pdf = readFileBytes(exported.out.substr(0, exported.out.size() - 1));
-        EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    } else {
-        EXPECT_EQ(exported.out, "");
-        EXPECT_FALSE(exported.err.empty());
+    for (const bool raster : {false, true}) {
+        SCOPED_TRACE(raster ? "raster" : "vector");
+        std::vector<std::string> arguments{
+            "export",       file.string(),       "--annotations", doc.string(),
+            "--output-dir", dir.path().string(), "--density",     "1"};
+        if (raster) arguments.push_back("--raster");
+        const ToolRun exported = runToolWithin(150, arguments);
+        const int expectedExport =
+            raster ? (kNoImage.count(name) || kPageNeverRenders.count(name) ? 1 : 0)
+                   : (kUnopenable.count(name) ? 1 : 0);
+        EXPECT_EQ(exported.exitCode, expectedExport) << exported.err;
+        if (expectedExport == 0) {
+            const std::string pdf = readFileBytes(exported.out.substr(0, exported.out.size() - 1));
+            EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+        } else {
+            EXPECT_EQ(exported.out, "");
+            EXPECT_FALSE(exported.err.empty());
+        }
     }
 }
 

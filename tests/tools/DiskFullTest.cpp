@@ -228,14 +228,16 @@ TEST_F(DiskFull, AnExportOntoAFullDiskFailsAndKeepsThePreviousExport) {
     const fs::path out = phone_.dataDir() / "exports";
     fs::create_directories(out);
     const fs::path blueprint = serverFile(kLevel1PlanFile);
-    const auto exportWith = [&](const PageMap& pages) {
+    const auto exportWith = [&](const PageMap& pages, bool raster = false) {
         const std::string document = phone_.document("export.json", pages);
         QProcess tool;
         disk_.apply(tool);
-        tool.start(QStringLiteral(KESTRIN_TOOL_PATH),
-                   {"export", QString::fromStdString(blueprint.string()), "--annotations",
-                    QString::fromStdString(document), "--name", "Level 1", "--output-dir",
-                    QString::fromStdString(out.string())});
+        QStringList arguments{"export",        QString::fromStdString(blueprint.string()),
+                              "--annotations", QString::fromStdString(document),
+                              "--name",        "Level 1",
+                              "--output-dir",  QString::fromStdString(out.string())};
+        if (raster) arguments << "--raster";
+        tool.start(QStringLiteral(KESTRIN_TOOL_PATH), arguments);
         tool.closeWriteChannel();
         if (!tool.waitForFinished(kPatienceMs)) tool.kill();
         tool.waitForFinished();
@@ -251,18 +253,23 @@ TEST_F(DiskFull, AnExportOntoAFullDiskFailsAndKeepsThePreviousExport) {
     ASSERT_EQ(first.out, exported.string() + "\n");
     const std::string previous = readFileBytes(exported);
 
-    for (const Fullness& full : kFullnesses) {
-        SCOPED_TRACE(full.name);
-        disk_.leaveFree(full.freeBytes);
-        const ToolRun failed = exportWith(manyPins(40, "Detector"));
-        disk_.freeUp();
-        EXPECT_EQ(failed.exitCode, 1);
-        EXPECT_EQ(failed.out, "");
-        const std::string prefix = "kestrin export: cannot write " + exported.string() + ": ";
-        ASSERT_TRUE(failed.err.starts_with(prefix) && failed.err.ends_with("\n")) << failed.err;
-        EXPECT_THAT(disk_.refusals(), ::testing::Contains(failed.err.substr(
-                                          prefix.size(), failed.err.size() - prefix.size() - 1)));
-        EXPECT_TRUE(readFileBytes(exported) == previous) << "the previous export was damaged";
+    // The vector export is the blueprint's own 40 KB and a few more: less room than that.
+    constexpr Fullness kExportRooms[] = {{"no byte left", 0}, {"16 KiB left", 16 * 1024}};
+    for (const bool raster : {false, true}) {
+        for (const Fullness& full : kExportRooms) {
+            SCOPED_TRACE(std::string(full.name) + (raster ? ", raster" : ", vector"));
+            disk_.leaveFree(full.freeBytes);
+            const ToolRun failed = exportWith(manyPins(40, "Detector"), raster);
+            disk_.freeUp();
+            EXPECT_EQ(failed.exitCode, 1);
+            EXPECT_EQ(failed.out, "");
+            const std::string prefix = "kestrin export: cannot write " + exported.string() + ": ";
+            ASSERT_TRUE(failed.err.starts_with(prefix) && failed.err.ends_with("\n")) << failed.err;
+            EXPECT_THAT(disk_.refusals(),
+                        ::testing::Contains(failed.err.substr(
+                            prefix.size(), failed.err.size() - prefix.size() - 1)));
+            EXPECT_TRUE(readFileBytes(exported) == previous) << "the previous export was damaged";
+        }
     }
     EXPECT_EQ(exportWith(manyPins(40, "Detector")).exitCode, 0);
 }

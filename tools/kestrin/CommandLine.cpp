@@ -11,7 +11,8 @@
 namespace kestrin::cli {
 
 ParsedArguments parseArguments(const std::vector<std::string>& args,
-                               const std::set<std::string>& valueOptions) {
+                               const std::set<std::string>& valueOptions,
+                               const std::set<std::string>& flagOptions) {
     ParsedArguments parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -33,6 +34,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& args,
         if (const auto equals = word.find('='); equals != std::string::npos) {
             name = word.substr(0, equals);
             value = word.substr(equals + 1);
+        }
+        if (flagOptions.count(name)) {
+            if (value) throw CommandError(name + " takes no value");
+            parsed.flags.insert(name);
+            continue;
         }
         if (!valueOptions.count(name)) {
             throw CommandError("unknown option " + name);

@@ -14,18 +14,24 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: kestrin export FILE --annotations DOC [--name NAME] [--scale-ratio R]\n"
-    "                      [--output-dir DIR] [--density D]\n"
+    "                      [--output-dir DIR] [--raster [--density D]]\n"
     "\n"
     "Writes the annotated PDF of the blueprint FILE: every page with the markups of the\n"
     "annotation document DOC drawn over it. Prints the path of the written PDF, which is\n"
     "named NAME_Annotated.pdf (with / and : in NAME replaced by _).\n"
+    "\n"
+    "The pages stay the blueprint's own (true size, vector, searchable text), with the\n"
+    "markups over them as vector content in the optional layers Shapes, Texts and one per\n"
+    "trade. An image blueprint becomes one page of its pixel size in points.\n"
     "\n"
     "options:\n"
     "  --annotations DOC  the annotation document (required; - for standard input)\n"
     "  --name NAME        the drawing's name (default: FILE's name without its extension)\n"
     "  --scale-ratio R    the drawing's scale in page pixels per metre (rulers read in metres)\n"
     "  --output-dir DIR   where the PDF goes (default: the temporary directory)\n"
-    "  --density D        pixels per point of the page images (default 2)\n"
+    "  --raster           flattened pages instead: each page an image of the blueprint at\n"
+    "                     twice its size, the markups drawn into it\n"
+    "  --density D        pixels per point of the raster pages' images (default 2)\n"
     "  -h, --help         show this help\n"
     "\n"
     "Exit status: 0 written, 1 the PDF could not be written, 2 a wrong command line or a file\n"
@@ -33,7 +39,8 @@ constexpr const char* kHelp =
 
 int runExport(const std::vector<std::string>& args) {
     const ParsedArguments parsed = parseArguments(
-        args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"});
+        args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"},
+        {"--raster"});
     if (parsed.help) {
         std::cout << kHelp;
         return 0;
@@ -63,7 +70,10 @@ int runExport(const std::vector<std::string>& args) {
 
     ensureGuiRuntime();
     const services::ExportResult result = services::BlueprintPdfEngine::exportAnnotatedPdf(
-        file, name, AnnotationsEnvelope::parse(document), scaleRatio, outputDir, density);
+        file, name, AnnotationsEnvelope::parse(document), scaleRatio, outputDir,
+        parsed.flags.count("--raster") ? services::ExportForm::raster
+                                       : services::ExportForm::vector,
+        density);
     if (!result.filePath) {
         std::cerr << "kestrin export: " << result.error.toStdString() << '\n';
         return 1;

@@ -95,4 +95,19 @@ const std::string& PinCatalog::resolveEmoji(std::string_view name) {
     return standardPin;
 }
 
+std::string_view PinCatalog::tradeName(const PinCategory& category) {
+    const std::string_view name = category.categoryName;
+    const std::size_t space = name.find(' ');
+    return space == std::string_view::npos ? name : name.substr(space + 1);
+}
+
+std::string_view PinCatalog::tradeOf(std::string_view baseType) {
+    for (const auto& category : categories()) {
+        for (const auto& item : category.items) {
+            if (unicode::equalIgnoringCase(item.name, baseType)) return tradeName(category);
+        }
+    }
+    return tradeName(categories().front());
+}
+
 }  // namespace kestrin

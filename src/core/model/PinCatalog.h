@@ -29,6 +29,12 @@ public:
     // a prefix of `name` ending on a character boundary; the standard pin symbol otherwise.
     // So "Light Switch 2" takes the light switch, not the later "Switch" item.
     static const std::string& resolveEmoji(std::string_view name);
+
+    // A category's trade: its name without the leading emoji ("Fire Alarm System").
+    static std::string_view tradeName(const PinCategory& category);
+    // The trade of the category holding an item named `baseType` (letter case ignored); the
+    // first trade, "General / Site", for a base type the catalogue does not hold.
+    static std::string_view tradeOf(std::string_view baseType);
 };
 
 }  // namespace kestrin

@@ -307,7 +307,7 @@ TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(expected), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), 2);
-    EXPECT_EQ(pdf.pagePointSize(0), QSizeF(1200, 900));
+    EXPECT_EQ(pdf.pagePointSize(0), QSizeF(600, 450)) << "the blueprint's own page, true size";
 
     controller.closeShareSheet();
     EXPECT_FALSE(controller.showShareSheet());

@@ -1,0 +1,27 @@
+// The markups of a drawing as a PDF of layer pages, vector throughout: for each page with
+// markups, one page per layer that holds any (shapes, texts, each trade's pins), the size of
+// the page image in points, drawn by the one markup painter. Texts stay text; colour symbols
+// are images. PdfOverlay places these pages over the blueprint's own.
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <optional>
+#include <vector>
+
+#include "model/PageAnnotations.h"
+#include "services/PdfOverlay.h"
+
+namespace kestrin::services {
+
+struct MarkupLayerPages {
+    QByteArray pdf;  // empty when no page has markups
+    std::vector<LayerPlacement> placements;
+};
+
+// `pageImageSizes[i]` is the size in points of page i + 1's page image (the markups'
+// coordinate space), absent for a page whose size is unknown: its markups cannot be placed.
+MarkupLayerPages markupLayerPdf(const std::vector<std::optional<QSizeF>>& pageImageSizes,
+                                const PageMap& pages, std::optional<double> scaleRatio);
+
+}  // namespace kestrin::services

@@ -1,0 +1,50 @@
+// Markup layers placed onto the pages of a PDF, with qpdf: each layer page of a second PDF
+// becomes a form XObject drawn over its page, marked as optional content in a layer of the
+// given name, so any PDF viewer can show or hide it. The pages themselves stay as they are
+// (content, boxes, rotation, annotations, links, text); the document keeps its encryption.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPDF;
+
+namespace kestrin::services {
+
+// Layer page `layerPage` (0-based) of the layers PDF goes over page `page` (0-based) of the
+// base document, in layer `layer` (an index into the layer names). Placements are drawn in
+// their order.
+struct LayerPlacement {
+    int page = 0;
+    int layer = 0;
+    int layerPage = 0;
+};
+
+struct OverlayResult {
+    QByteArray pdf;  // empty on failure
+    QString error;
+};
+
+// Opens a PDF for overlaying; nothing, with the reason, when qpdf cannot read it (damaged
+// beyond repair, or it needs a password to be opened).
+struct OpenedPdf {
+    std::shared_ptr<QPDF> pdf;
+    QString error;
+};
+OpenedPdf openPdfFile(const QString& path);
+OpenedPdf openPdfBytes(const QByteArray& bytes, const QString& description);
+
+// The number of pages of an opened document.
+int pdfPageCount(QPDF& pdf);
+
+// Places the layers' pages onto `base` as described and writes the result, with `title` and
+// `creator` in the document information.
+OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
+                            const std::vector<std::string>& layerNames,
+                            const std::vector<LayerPlacement>& placements, const QString& title,
+                            const QString& creator);
+
+}  // namespace kestrin::services
