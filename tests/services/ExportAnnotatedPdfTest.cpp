@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfDocument>
@@ -137,6 +138,29 @@ TEST_F(ExportAnnotatedPdf, ImageSourcesExportOnePageOfTheirPixelSize) {
     EXPECT_EQ(document.pagePointSize(0), QSizeF(320, 240));
     EXPECT_GT(testing::colouredFraction(page, QRect(30, 30, 40, 40)), 0.9);
     EXPECT_LT(testing::inkedFraction(page, QRect(230, 130, 40, 40)), 0.01);
+}
+
+// A JPEG blueprint is embedded as its own bytes, not encoded again.
+TEST_F(ExportAnnotatedPdf, JpegSourcesKeepTheirOwnBytes) {
+    QImage image(QSize(320, 240), QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 230));
+    const QString jpeg = dir.filePath("site.jpg");
+    ASSERT_TRUE(image.save(jpeg, "JPEG", 80));
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    PageMap pages;
+    pages[1].shapes.push_back(filledRect(10, 10, 100, 100));
+    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+        jpeg, QStringLiteral("site"), pages, std::nullopt, dir.path());
+    ASSERT_TRUE(result.filePath) << result.error.toStdString();
+    QFile exported(*result.filePath);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains(bytes));
+    QPdfDocument document;
+    const QImage page = renderExported(*result.filePath, 0, document);
+    EXPECT_EQ(document.pagePointSize(0), QSizeF(320, 240));
+    EXPECT_GT(testing::colouredFraction(page, QRect(30, 30, 40, 40)), 0.9);
 }
 
 TEST_F(ExportAnnotatedPdf, DrawingNamesNeverLeaveTheTargetFolder) {
