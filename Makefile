@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-locales run bench fuzz format format-check clean
+.PHONY: all deps configure build test test-sanitize test-locales run package bench fuzz format format-check clean
 
 all: build
 
@@ -64,6 +64,12 @@ test-sanitize: deps
 
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)
+
+# The Debian packages kestrindrawings (the app and the kestrin tool) and kestrindrawings-server
+# (the server as a systemd service), written to $(BUILD_DIR). Builds only what they hold.
+package: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_packaged
+	@cd $(BUILD_DIR) && cpack --config CPackConfig.cmake
 
 bench: configure
 	@scripts/install-deps.sh --bench

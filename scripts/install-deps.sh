@@ -16,6 +16,9 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qttest
   locales
+  # make package and its test: CPack's dependency lookup (dpkg-shlibdeps, which needs file),
+  # the icon's PNG sizes (rsvg-convert) and the desktop entry and AppStream validators.
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream
 )
 # Only the benchmarks compare against other renderers.
 if [[ "${1:-}" == "--bench" ]]; then

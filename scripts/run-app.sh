@@ -16,7 +16,7 @@ case "$build_dir" in /*) ;; *) build_dir="$root/$build_dir" ;; esac
 
 devserver="$build_dir/tools/devserver/kestrin-devserver"
 kestrin="$build_dir/tools/kestrin/kestrin"
-app="$build_dir/src/app/qml/KestrinDrawings"
+app="$build_dir/src/app/qml/kestrindrawings"
 run_dir="$build_dir/run"
 server_data="$run_dir/server"
 mkdir -p "$server_data" "$run_dir/app" "$run_dir/export"

@@ -128,6 +128,10 @@ public:
     // Copies the picked file into the blueprints folder (on a worker thread) and lists it as
     // a phone-only drawing; it is not opened.
     QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);
+    // The files the app was started with: each imported in turn as the import button does
+    // with no project picked (project "General"), then the last one imported is opened,
+    // unless a drawing was opened or asked for meanwhile.
+    QCoro::Task<> importAndOpen(std::vector<QUrl> files);
     void saveAnnotationsToPhone(const DrawingRecord& drawing, const PageMap& allPagesAnnotations,
                                 std::optional<double> scaleRatio);
     // A phone save whose record is already built (the editor builds it off the main thread):
@@ -173,6 +177,10 @@ private:
     private:
         DrawingsViewModel& owner_;
     };
+
+    // importLocalBlueprint's work; the record listed, or none when the copy failed.
+    QCoro::Task<std::optional<DrawingRecord>> importBlueprint(QUrl from, std::int64_t projectId,
+                                                              QString projectName);
 
     QVariant currentUserForQml() const;
     QVariantList projectsForQml() const;

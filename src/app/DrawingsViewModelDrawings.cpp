@@ -12,6 +12,7 @@
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/BlueprintFileNames.h"
+#include "state/DashboardCards.h"
 #include "state/DrawingList.h"
 #include "state/OpeningRules.h"
 #include "state/SaveRecords.h"
@@ -77,6 +78,27 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
 
 QCoro::Task<> DrawingsViewModel::importLocalBlueprint(QUrl from, std::int64_t projectId,
                                                       QString projectName) {
+    co_await importBlueprint(std::move(from), projectId, std::move(projectName));
+}
+
+QCoro::Task<> DrawingsViewModel::importAndOpen(std::vector<QUrl> files) {
+    RunningTask running(*this);
+    const std::uint64_t request = openRequests_;
+    const QString general = QString::fromLatin1(state::dashboard::kGeneralProject);
+    std::optional<DrawingRecord> last;
+    for (QUrl& file : files) {
+        std::optional<DrawingRecord> imported =
+            co_await importBlueprint(std::move(file), 0, general);
+        if (imported) last = std::move(imported);
+    }
+    if (last && request == openRequests_ && !activeDrawing_) {
+        co_await downloadAndOpenDrawing(std::move(*last));
+    }
+}
+
+QCoro::Task<std::optional<DrawingRecord>> DrawingsViewModel::importBlueprint(QUrl from,
+                                                                             std::int64_t projectId,
+                                                                             QString projectName) {
     RunningTask running(*this);
     const QString source = pickedFilePath(from);
     const std::string pickedName = QFileInfo(source).fileName().toStdString();
@@ -88,17 +110,18 @@ QCoro::Task<> DrawingsViewModel::importLocalBlueprint(QUrl from, std::int64_t pr
     const std::optional<QString> error = co_await copying;
     if (error) {
         report(state::status::importFailed(error->toStdString()), true);
-        co_return;
+        co_return std::nullopt;
     }
     DrawingRecord imported = state::importedRecord(destination.toStdString(), pickedName, clock_(),
                                                    projectId, projectName.toStdString());
     const std::string name = imported.name;
     // In front without looking for an existing entry: two imports in one second are two
     // drawings.
-    list_->insertFront(std::move(imported));
+    list_->insertFront(imported);
     stores_.writeManifest(list_->records());
     listChanged();
     report(state::status::importSucceeded(name), false);
+    co_return imported;
 }
 
 void DrawingsViewModel::saveAnnotationsToPhone(const DrawingRecord& drawing,

@@ -1,16 +1,20 @@
 // KestrinDrawings: one window over the one DrawingsViewModel, showing the sign-in screen, the
-// drawing list or the editor as the session's state asks, in the dark scheme.
+// drawing list or the editor as the session's state asks, in the dark scheme. Blueprints
+// named on the command line (a file manager's "Open with") are imported and the last opened.
 #include <QColor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QUrl>
+#include <cstdio>
 
 #include "app/AppSession.h"
 #include "app/DesktopActions.h"
 #include "app/DrawingsViewModel.h"
+#include "app/LaunchArguments.h"
 #include "app/QmlTypes.h"
 #include "services/AppDefaults.h"
 #include "services/KestrinApiClient.h"
@@ -56,10 +60,23 @@ int main(int argc, char* argv[]) {
     qputenv("QML_NO_TOUCH_COMPRESSION", "1");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("KestrinDrawings"));
+    // The installed desktop entry's name, which also names the icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kestrindrawings.KestrinDrawings"));
+
+    using namespace kestrin;
+    const app::LaunchArguments launch =
+        app::parseLaunchArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (launch.help) {
+        std::fputs(app::launchUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    for (const QString& problem : launch.problems) {
+        std::fprintf(stderr, "KestrinDrawings: %s (left out)\n", problem.toUtf8().constData());
+    }
+
     QGuiApplication::setPalette(darkPalette());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    using namespace kestrin;
     app::DrawingsViewModel viewModel(services::KestrinApiClient::shared(),
                                      services::AppDefaults::fromEnvironment());
     app::AppSession session(viewModel);
@@ -76,5 +93,6 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Kestrin/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
+    if (!launch.files.empty()) viewModel.importAndOpen(launch.files);
     return QGuiApplication::exec();
 }

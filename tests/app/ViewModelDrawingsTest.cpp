@@ -137,6 +137,52 @@ TEST_F(Importing, AFileThatCannotBeCopiedIsReportedAndNotListed) {
     EXPECT_TRUE(QDir(blueprintsFolder()).isEmpty());
 }
 
+TEST_F(Importing, FilesTheAppStartsWithGoToGeneralAndTheLastImportedOpens) {
+    QFile roof(picked.filePath("Roof.png"));
+    ASSERT_TRUE(roof.open(QIODevice::WriteOnly));
+    roof.write("png bytes");
+    roof.close();
+    const QUrl missing = QUrl::fromLocalFile(picked.filePath("gone.jpg"));
+    run(vm->importAndOpen({pickedFile(), QUrl::fromLocalFile(roof.fileName()), missing}));
+
+    ASSERT_EQ(vm->drawings().size(), 2u);
+    EXPECT_EQ(vm->drawings()[0].name, "Roof");
+    EXPECT_EQ(vm->drawings()[1].name, "Level 2");
+    for (const DrawingRecord& d : vm->drawings()) {
+        EXPECT_EQ(d.projectId, 0);
+        EXPECT_EQ(d.projectName, "General");
+        EXPECT_EQ(d.syncState, StorageSyncState::localOnly);
+    }
+    EXPECT_EQ(vm->activeDrawing(), vm->drawings().front());
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import error: "));
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+}
+
+TEST_F(Importing, AFileTheAppStartsWithBeforeSigningInOpensOnceTheEngineerIsIn) {
+    ASSERT_EQ(vm->rootScreen(), DrawingsViewModel::Screen::login);
+    run(vm->importAndOpen({pickedFile()}));
+    EXPECT_EQ(vm->rootScreen(), DrawingsViewModel::Screen::login);
+
+    vm->enterOfflineMode();
+    EXPECT_EQ(vm->rootScreen(), DrawingsViewModel::Screen::editor);
+    ASSERT_EQ(vm->drawings().size(), 1u);
+    EXPECT_EQ(vm->activeDrawing(), vm->drawings().front());
+}
+
+TEST_F(Importing, FilesTheAppStartsWithLeaveAnOpenDrawingOpen) {
+    run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
+    const DrawingRecord first = vm->drawings().front();
+    run(vm->downloadAndOpenDrawing(first));
+    run(vm->importAndOpen({pickedFile()}));
+    EXPECT_EQ(vm->drawings().size(), 2u);
+    EXPECT_EQ(vm->activeDrawing(), first);
+
+    // None imported: nothing opens.
+    vm->closeDrawing();
+    run(vm->importAndOpen({QUrl::fromLocalFile(picked.filePath("gone.pdf"))}));
+    EXPECT_EQ(vm->activeDrawing(), std::nullopt);
+}
+
 // A signed-in engineer with drawing 7 downloaded; the server's copy of its markups has
 // meanwhile gained three pins from a colleague.
 class CloudSave : public ViewModelFixture {
