@@ -112,11 +112,12 @@ QCoro::Task<std::optional<DrawingRecord>> DrawingsViewModel::importBlueprint(QUr
         report(state::status::importFailed(error->toStdString()), true);
         co_return std::nullopt;
     }
-    DrawingRecord imported = state::importedRecord(destination.toStdString(), pickedName, clock_(),
-                                                   projectId, projectName.toStdString());
+    // Two imports in one second are two drawings, each with a local id of its own.
+    const DrawingRecord imported = state::withUnusedLocalId(
+        state::importedRecord(destination.toStdString(), pickedName, clock_(), projectId,
+                              projectName.toStdString()),
+        list_->records());
     const std::string name = imported.name;
-    // In front without looking for an existing entry: two imports in one second are two
-    // drawings.
     list_->insertFront(imported);
     stores_.writeManifest(list_->records());
     listChanged();

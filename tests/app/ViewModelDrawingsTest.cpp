@@ -122,10 +122,12 @@ TEST_F(Importing, CopiesThePickedFileIntoTheBlueprintsFolderAndListsItFirst) {
     EXPECT_EQ(vm->activeDrawing(), std::nullopt);  // listed, not opened
     EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 
-    // The same file again in the same second: one file on disk, two entries in the list.
+    // The same file again in the same second: one file on disk, two drawings in the list,
+    // each with a local id of its own, so saving one never replaces the other.
     run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
     EXPECT_EQ(vm->drawings().size(), 2u);
-    EXPECT_EQ(vm->drawings()[0].localId, vm->drawings()[1].localId);
+    EXPECT_EQ(vm->drawings()[0].localId, "local_1800000000_2");
+    EXPECT_EQ(vm->drawings()[1].localId, "local_1800000000");
     EXPECT_EQ(QDir(blueprintsFolder()).entryList(QDir::Files).size(), 1);
 }
 

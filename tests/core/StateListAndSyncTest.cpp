@@ -98,11 +98,22 @@ TEST(UpdateDrawingInList, ReplacesTheWholeRecord) {
     EXPECT_EQ(updated[0], saved);
 }
 
-TEST(ImportedDrawing, GoesInFrontEvenWhenItsLocalIdIsListed) {
-    const std::vector<DrawingRecord> list = {named(drawing(0, "local_5", State::localOnly), "old")};
-    const auto updated =
-        withImportedDrawing(list, named(drawing(0, "local_5", State::localOnly), "new"));
-    EXPECT_EQ(namesOf(updated), (std::vector<std::string>{"new", "old"}));
+TEST(ImportedDrawing, GoesInFrontWithALocalIdOfItsOwn) {
+    std::vector<DrawingRecord> list = {named(drawing(0, "local_5", State::localOnly), "old")};
+    list = withImportedDrawing(list, named(drawing(0, "local_5", State::localOnly), "new"));
+    list = withImportedDrawing(list, named(drawing(0, "local_5", State::localOnly), "newer"));
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"newer", "new", "old"}));
+    EXPECT_EQ(list[0].localId, "local_5_3");
+    EXPECT_EQ(list[1].localId, "local_5_2");
+    EXPECT_EQ(list[2].localId, "local_5");
+
+    // Saving the second import replaces its own entry only.
+    DrawingRecord saved = list[1];
+    saved.annotationsData = "{\"pages\":{}}";
+    const auto updated = updateDrawingInList(list, saved);
+    EXPECT_EQ(namesOf(updated), (std::vector<std::string>{"newer", "new", "old"}));
+    EXPECT_EQ(updated[1], saved);
+    EXPECT_NE(updated[2].annotationsData, saved.annotationsData);
 }
 
 // A matched drawing: the engineer's phone record, the server's copy and what the sync makes

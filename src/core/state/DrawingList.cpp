@@ -30,9 +30,23 @@ std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawin
     return drawings;
 }
 
+DrawingRecord withUnusedLocalId(DrawingRecord imported,
+                                const std::vector<DrawingRecord>& drawings) {
+    const auto taken = [&](const std::string& localId) {
+        return std::any_of(drawings.begin(), drawings.end(),
+                           [&](const DrawingRecord& d) { return d.localId == localId; });
+    };
+    const std::string wanted = imported.localId;
+    for (int suffix = 2; taken(imported.localId); ++suffix) {
+        imported.localId = wanted + "_" + std::to_string(suffix);
+    }
+    return imported;
+}
+
 std::vector<DrawingRecord> withImportedDrawing(std::vector<DrawingRecord> drawings,
                                                DrawingRecord imported) {
-    drawings.insert(drawings.begin(), std::move(imported));
+    DrawingRecord unique = withUnusedLocalId(std::move(imported), drawings);
+    drawings.insert(drawings.begin(), std::move(unique));
     return drawings;
 }
 

@@ -25,8 +25,13 @@ std::optional<std::size_t> positionInList(const std::vector<DrawingRecord>& draw
 std::vector<DrawingRecord> updateDrawingInList(std::vector<DrawingRecord> drawings,
                                                const DrawingRecord& changed);
 
-// An import goes in front without looking for an existing entry, so importing the same file
-// twice in one second gives two entries with the same `localId`.
+// `imported` with a `localId` no drawing of `drawings` has: its own, or with "_2", "_3", ...
+// appended. Imports made in one second would otherwise share one, and saving one of them would
+// replace the other's entry.
+DrawingRecord withUnusedLocalId(DrawingRecord imported, const std::vector<DrawingRecord>& drawings);
+
+// An import goes in front without looking for an existing entry, with a `localId` of its own
+// (withUnusedLocalId): importing the same file twice in one second gives two drawings.
 std::vector<DrawingRecord> withImportedDrawing(std::vector<DrawingRecord> drawings,
                                                DrawingRecord imported);
 
