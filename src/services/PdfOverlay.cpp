@@ -113,7 +113,8 @@ std::string addForm(QPDFPageObjectHelper& page, QPDFObjectHandle form) {
 OpenedPdf openPdfFile(const QString& path) {
     try {
         auto pdf = quietPdf();
-        pdf->processFile(path.toLocal8Bit().constData());
+        const QByteArray file = path.toLocal8Bit();
+        pdf->processFile(file.constData());
         pdf->getAllPages();
         return {pdf, {}};
     } catch (const std::exception& error) {

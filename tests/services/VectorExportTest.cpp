@@ -52,7 +52,9 @@ bool rewritten(const QByteArray& bytes, const QString& path,
     QPDF pdf;
     pdf.processMemoryFile("fixture", bytes.constData(), static_cast<std::size_t>(bytes.size()));
     change(QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle());
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    // The writer keeps the file name it is given until it has written.
+    const QByteArray file = path.toLocal8Bit();
+    QPDFWriter writer(pdf, file.constData());
     writer.write();
     return true;
 }
@@ -257,7 +259,8 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupThatAViewerCanHide) {
     defaults.replaceKey("/ON", on);
     defaults.replaceKey("/OFF", QPDFObjectHandle::newArray({shapesGroup}));
     const QString hiddenPath = dir.filePath(QStringLiteral("hidden.pdf"));
-    QPDFWriter writer(pdf, hiddenPath.toLocal8Bit().constData());
+    const QByteArray hiddenFile = hiddenPath.toLocal8Bit();
+    QPDFWriter writer(pdf, hiddenFile.constData());
     writer.write();
     EXPECT_TRUE(blueBox(renderedByQt(hiddenPath, 1)).isEmpty());
 }
@@ -279,7 +282,8 @@ TEST_F(VectorExport, EncryptionIsKeptAndAPasswordToOpenIsReported) {
             QPDF pdf;
             pdf.processMemoryFile("fixture", blueprint.constData(),
                                   static_cast<std::size_t>(blueprint.size()));
-            QPDFWriter writer(pdf, source.toLocal8Bit().constData());
+            const QByteArray file = source.toLocal8Bit();
+            QPDFWriter writer(pdf, file.constData());
             writer.setR6EncryptionParameters(c.userPassword, "owner-secret", true, false, false,
                                              false, false, false, qpdf_r3p_full, true);
             writer.write();
