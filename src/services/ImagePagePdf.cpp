@@ -4,6 +4,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -50,10 +51,11 @@ QPDFObjectHandle imageDictionary(int width, int height, const char* colourSpace)
     return dict;
 }
 
-// The image XObject of a JPEG kept as it is, or of decoded pixels.
-QPDFObjectHandle imageObject(QPDF& pdf, const QByteArray& bytes, const QImage& decoded) {
-    const int width = decoded.width();
-    const int height = decoded.height();
+// The image XObject of a JPEG kept as it is, or of decoded pixels (decoded only then); none
+// when the pixels cannot be decoded.
+std::optional<QPDFObjectHandle> imageObject(QPDF& pdf, const QByteArray& bytes, QSize size) {
+    const int width = size.width();
+    const int height = size.height();
     if (const auto frame = jpegFrame(bytes);
         frame && frame->precision == 8 && (frame->components == 1 || frame->components == 3)) {
         auto image = QPDFObjectHandle::newStream(&pdf, bytes.toStdString());
@@ -63,6 +65,8 @@ QPDFObjectHandle imageObject(QPDF& pdf, const QByteArray& bytes, const QImage& d
         image.replaceDict(dict);
         return image;
     }
+    QImage decoded;
+    if (!decoded.loadFromData(bytes) || decoded.size() != size) return std::nullopt;
     const QImage rgb = decoded.convertToFormat(QImage::Format_RGB888);
     std::string pixels;
     pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
@@ -94,17 +98,20 @@ OpenedPdf imageAsPdf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {nullptr, file.errorString()};
     const QByteArray bytes = file.readAll();
-    QImage decoded;
-    if (!decoded.loadFromData(bytes) || decoded.isNull()) {
-        return {nullptr, QStringLiteral("%1 is no readable image").arg(path)};
-    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    const QSize size = QImageReader(&buffer).size();
+    const QString unreadable = QStringLiteral("%1 is no readable image").arg(path);
+    if (size.isEmpty()) return {nullptr, unreadable};
     try {
         auto pdf = std::make_shared<QPDF>();
         pdf->emptyPDF();
-        const int width = decoded.width();
-        const int height = decoded.height();
+        const int width = size.width();
+        const int height = size.height();
+        const std::optional<QPDFObjectHandle> image = imageObject(*pdf, bytes, size);
+        if (!image) return {nullptr, unreadable};
         auto xobjects = QPDFObjectHandle::newDictionary();
-        xobjects.replaceKey("/Blueprint", imageObject(*pdf, bytes, decoded));
+        xobjects.replaceKey("/Blueprint", *image);
         auto resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
         auto page = QPDFObjectHandle::newDictionary();

@@ -42,9 +42,12 @@ std::string columnText(std::string_view text) {
 }
 
 Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer) {
+    return textBox(text, shownText(text), measurer);
+}
+
+Rect textBox(const TextAnnotation& text, std::string_view shown, const TextMeasurer& measurer) {
     const double f = std::max(static_cast<double>(text.fontSize), kMinTextFontSize);
     const Font font{f, FontWeight::bold};
-    const std::string shown = shownText(text);
 
     double widest = 0;
     std::size_t lineCount = 0;

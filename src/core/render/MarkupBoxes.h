@@ -24,6 +24,8 @@ std::string columnText(std::string_view text);
 // line's baseline) with the bold system font: one line per "\n" of the shown text, each
 // measured on its own.
 Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer);
+// The same box for a shown text already at hand (the painter's, once per frame and text).
+Rect textBox(const TextAnnotation& text, std::string_view shown, const TextMeasurer& measurer);
 
 // The corners of a triangle inscribed in `bounds`, in path order. `orientation` "90", "180"
 // and "270" point it right, down and left; any other value points it up.

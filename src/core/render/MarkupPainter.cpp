@@ -164,7 +164,8 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const MarkupLo
 void drawText(GraphicsContext& cg, const TextAnnotation& text, const MarkupLook& look,
               TextFrame frame) {
     const SavedState saved(cg);
-    const Rect box = textBox(text, cg);
+    const std::string shown = shownText(text);
+    const Rect box = textBox(text, shown, cg);
     const Point centre{box.x + box.width / 2, box.y + box.height / 2};
     turnAbout(cg, centre, static_cast<double>(text.rotation) - look.viewRotation);
     const double f = std::max(static_cast<double>(text.fontSize), kMinTextFontSize);
@@ -181,7 +182,6 @@ void drawText(GraphicsContext& cg, const TextAnnotation& text, const MarkupLook&
         cg.strokeRoundedRect(box, radius);
     }
     const Font font{f, FontWeight::bold};
-    const std::string shown = shownText(text);
     const Size size = cg.measureText(shown, font);
     cg.drawText(shown, {centre.x - size.width / 2, centre.y - size.height / 2}, font,
                 parseHexColor(text.color), std::nullopt);
