@@ -49,8 +49,17 @@ TEST_F(ChromeTest, DerivedValuesFollowTheSelectionOrTheDefaults) {
     v = chromeValues(state);
     EXPECT_EQ(v.currentWidth, 2);
     EXPECT_TRUE(v.lineLike);
-    EXPECT_TRUE(v.moveActive);
+    EXPECT_FALSE(v.moveActive) << "with Pan a drag pans";
     EXPECT_TRUE(v.deleteEnabled);
+    for (const DrawingTool tool : {DrawingTool::select, DrawingTool::pin, DrawingTool::text}) {
+        state.style.activeTool = tool;
+        EXPECT_TRUE(chromeValues(state).moveActive) << rawValue(tool);
+    }
+    for (const DrawingTool tool : {DrawingTool::line, DrawingTool::pen, DrawingTool::eraser}) {
+        state.style.activeTool = tool;
+        EXPECT_FALSE(chromeValues(state).moveActive) << rawValue(tool) << ": a drag draws";
+    }
+    state.style.activeTool = DrawingTool::pan;
 
     state.selection.selectedElement = SelectedElementRef{ElementKind::text, 0};
     v = chromeValues(state);

@@ -9,20 +9,20 @@ namespace {
 
 TEST(ChromeLabelsTest, TogglesShowTheirState) {
     EditorState state = makeEditorState(DrawingRecord{});
-    EXPECT_EQ(continuousLineLabel(state), "☐ Cont.");
+    EXPECT_EQ(continuousLineLabel(state), "☐ Continuous line");
     EXPECT_EQ(toolsButtonLabel(state), "Tools ▲");
     EXPECT_EQ(focusButtonLabel(state), "⛶");
     state.style.continuousLineMode = true;
     state.chrome.showBottomToolsMenu = true;
     state.chrome.isFocusMode = true;
-    EXPECT_EQ(continuousLineLabel(state), "☑ Cont.");
+    EXPECT_EQ(continuousLineLabel(state), "☑ Continuous line");
     EXPECT_EQ(toolsButtonLabel(state), "Tools ▼");
     EXPECT_EQ(focusButtonLabel(state), "✕");
 
-    EXPECT_EQ(fillMenuLabel(true), "☑ Fill (On)");
-    EXPECT_EQ(fillMenuLabel(false), "☐ Fill (Off)");
-    EXPECT_EQ(borderMenuLabel(true), "☑ Border (On)");
-    EXPECT_EQ(borderMenuLabel(false), "☐ Border (Off)");
+    EXPECT_EQ(fillMenuLabel(true), "Fill (On)");
+    EXPECT_EQ(fillMenuLabel(false), "Fill (Off)");
+    EXPECT_EQ(borderMenuLabel(true), "Border (On)");
+    EXPECT_EQ(borderMenuLabel(false), "Border (Off)");
     EXPECT_EQ(widthButtonLabel(0), "0px ▼");
     EXPECT_EQ(widthButtonLabel(10), "10px ▼");
     EXPECT_EQ(toolButtonLabel(DrawingTool::rect), "⬜ Square");

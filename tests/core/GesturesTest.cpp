@@ -184,8 +184,46 @@ TEST_F(GesturesTest, PenTapsAddTwoEqualPointsAndTheEraserSweeps) {
     EXPECT_TRUE(page().shapes.empty());
     EXPECT_EQ(page().pins.size(), 1u);
     tap({900, 900});
-    EXPECT_EQ(page().pins.size(), 1u) << "a tap with the eraser only selects";
-    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
+    EXPECT_TRUE(page().pins.empty()) << "a tap with the eraser erases what it lands on";
+    EXPECT_FALSE(state.selection.selectedElement);
+}
+
+// Pan never picks a markup up: a drag that starts on one pans the view and leaves it where it
+// was (a click still selects it, and holding still on a text still opens it); the eraser
+// erases from the first point of its drag on.
+TEST_F(GesturesTest, PanAndEraserDragsNeverMoveAMarkup) {
+    PageAnnotations p;
+    p.shapes = {line(100, 100, 200, 100)};
+    p.pins.resize(1);
+    p.pins[0].x = 400;
+    p.pins[0].y = 400;
+    storePage(state, p);
+    const PageAnnotations before = page();
+
+    state.style.activeTool = DrawingTool::pan;
+    drag({{150, 100}, {190, 140}});
+    EXPECT_EQ(page(), before) << "the line stays where it was";
+    EXPECT_EQ(state.view.panOffset, (SizeValue{40, 40}));
+    EXPECT_TRUE(state.document.undoStack.empty());
+    EXPECT_FALSE(state.selection.selectedElement);
+
+    drag({{400 + 40, 400 + 40}, {400, 400}});  // starts on the pin, panned with the page
+    EXPECT_EQ(page(), before);
+    EXPECT_EQ(state.view.panOffset, (SizeValue{0, 0}));
+
+    tap({400, 400});
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 0}))
+        << "a click with Pan selects";
+    drag({{400, 400}, {450, 400}});
+    EXPECT_EQ(page(), before) << "and a drag on the selection still pans";
+    EXPECT_EQ(state.view.panOffset, (SizeValue{50, 0}));
+
+    state.view = {};
+    state.style.activeTool = DrawingTool::eraser;
+    drag({{150, 100}, {300, 300}, {400, 400}});
+    EXPECT_TRUE(page().shapes.empty()) << "erased where the drag began";
+    EXPECT_TRUE(page().pins.empty());
+    EXPECT_EQ(state.view.panOffset, (SizeValue{0, 0}));
 }
 
 // The canvas previews previewShape while the finger moves; the drag's end commits exactly that

@@ -1,5 +1,5 @@
 // What the editor screen tests do on the screen, whichever drawing is open: open the list's
-// first card, point at the canvas, choose tools.
+// first card, point at the canvas, choose tools from the docked tool bar.
 #pragma once
 
 #include "TestFiles.h"
@@ -53,12 +53,9 @@ protected:
         drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
         return page().shapes.size();
     }
+    // Clicks a button of the docked tool bar ("tool_line", "calibrateButton").
     void chooseTool(const QString& toolButton) {
-        if (!shown("toolsPalette")) {
-            ASSERT_TRUE(click("toolsButton"));
-        }
         ASSERT_TRUE(click(toolButton)) << toolButton.toStdString();
-        EXPECT_FALSE(shown("toolsPalette")) << "choosing a tool closes the palette";
     }
 };
 

@@ -1,8 +1,9 @@
-// The editor screen over a two-page blueprint on the phone, opened from the drawing list in
-// offline mode: the chrome shows, hides and enables its controls as the editor's state says,
-// drags on the canvas draw, the prompts add and edit texts and set the scale, the keys, the
-// mouse wheel and a two-finger pinch reach the editor, and the phone save reaches the view
-// model. Against the development server, the cloud save runs while the screen stays usable.
+// The editor screen over a two-page blueprint on the device, opened from the drawing list in
+// offline mode: the docked bars show, hide, light and enable their controls as the editor's
+// state says and never cover the page's title-block corner, drags on the canvas draw, the
+// prompts add and edit texts and set the scale, the keys, the mouse wheel, middle and Space
+// drags and a two-finger pinch reach the editor, and the save reaches the view model. Against the
+// development server, the cloud save runs while the screen stays usable.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,6 +17,8 @@
 #include "MarkupBuilders.h"
 #include "TestFiles.h"
 #include "app/editor/EditorCanvasItem.h"
+#include "editor/Gestures.h"
+#include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 #include "model/AnnotationsEnvelope.h"
 
@@ -39,9 +42,12 @@ protected:
         openFirstCard();
     }
 
+    editor::SizeValue canvas() {
+        QQuickItem* canvasItem = item("editorCanvas");
+        return {canvasItem->width(), canvasItem->height()};
+    }
     editor::ViewTransform view() {
-        QQuickItem* canvas = item("editorCanvas");
-        return editor::computeViewTransform(editor().state(), {canvas->width(), canvas->height()});
+        return editor::computeViewTransform(editor().state(), canvas());
     }
     // Where the centre of the page is on the canvas, in canvas points.
     editor::CanvasPoint pageCentre() {
@@ -52,12 +58,6 @@ protected:
     QPoint onPage(editor::PagePoint point) {
         const editor::CanvasPoint at = view().toCanvas(point);
         return item("editorCanvas")->mapToScene(QPointF(at.x, at.y)).toPoint();
-    }
-    // The canvas's centre moved by the pan offset: where the page's centre belongs.
-    editor::CanvasPoint pannedCanvasCentre() {
-        QQuickItem* canvas = item("editorCanvas");
-        const editor::SizeValue pan = editor().state().view.panOffset;
-        return {canvas->width() / 2 + pan.width, canvas->height() / 2 + pan.height};
     }
     // Mouse wheel notches (120 eighths of a degree each) at a point of the window.
     void wheel(QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
@@ -74,29 +74,29 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("pageLabel"), "1/2");
     EXPECT_FALSE(item("previousPageButton")->property("active").toBool());
     EXPECT_TRUE(item("nextPageButton")->property("active").toBool());
-    EXPECT_FALSE(shown("floatingToolbar")) << "pan tool and no selection";
+    EXPECT_FALSE(shown("styleControls")) << "pan tool and no selection";
     EXPECT_FALSE(enabled("undoButton"));
-    EXPECT_EQ(text("toolsButton"), "Tools \u25B2");
-
-    ASSERT_TRUE(click("toolsButton"));
-    EXPECT_TRUE(shown("toolsPalette"));
-    EXPECT_EQ(text("toolsButton"), "Tools \u25BC");
-    EXPECT_FALSE(shown("floatingToolbar"));
-    screenshot("editor-tools-palette");
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_FALSE(shown("toolsPalette"));
+    EXPECT_TRUE(item("tool_pan")->property("lit").toBool());
+    EXPECT_EQ(item("tool_pen")->property("tip").toString(), "Pen (B)");
+    EXPECT_EQ(text("zoomLabel"),
+              QString::number(editor::zoomPercent(editor().state(), canvas())) + " %");
 
     chooseTool("tool_rect");
-    ASSERT_TRUE(shown("floatingToolbar"));
+    EXPECT_TRUE(item("tool_rect")->property("lit").toBool());
+    EXPECT_FALSE(item("tool_pan")->property("lit").toBool());
+    ASSERT_TRUE(shown("styleControls"));
     EXPECT_TRUE(shown("cloneButton"));
     EXPECT_FALSE(enabled("cloneButton")) << "nothing selected, no shapes";
     EXPECT_FALSE(enabled("deleteButton"));
     EXPECT_FALSE(shown("continuousButton"));
+    drag(onCanvas(0.3, 0.3), onCanvas(0.5, 0.5));
+    ASSERT_TRUE(editor().hasSelection()) << "the new rectangle";
+    EXPECT_FALSE(editor().moveActive()) << "a drag with the rectangle tool draws, not moves";
 
     chooseTool("tool_line");
     EXPECT_TRUE(shown("continuousButton"));
     EXPECT_FALSE(shown("cloneButton"));
-    EXPECT_EQ(text("continuousButton"), "\u2610 Cont.");
+    EXPECT_EQ(text("continuousButton"), "\u2610 Continuous line");
 
     ASSERT_TRUE(click("focusButton"));
     EXPECT_FALSE(shown("editorHeaderBar"));
@@ -108,23 +108,165 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("pageLabel"), "2/2");
     EXPECT_FALSE(item("nextPageButton")->property("active").toBool());
 
-    // The pin catalogue menu of the palette.
-    const QVariantMap firstPin =
-        editor().pinCatalog().front().toMap().value("items").toList().front().toMap();
-    const QString pinName = firstPin.value("name").toString();
-    ASSERT_TRUE(click("toolsButton"));
+    // The pin catalogue opens beside the tool bar; its search narrows the list.
+    const QVariantList categories = editor().pinCatalog();
+    const QVariantMap lastCategory = categories.back().toMap();
+    const QString pinName =
+        lastCategory.value("items").toList().back().toMap().value("name").toString();
     ASSERT_TRUE(click("pinMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("pinSearchField"); }, 3000));
+    QQuickItem* catalogue = item("pinCatalogList");
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_GT(catalogue->mapToScene(QPointF(0, 0)).x(),
+              item("toolRail")->mapToScene(QPointF(item("toolRail")->width(), 0)).x() - 1)
+        << "beside the tool bar";
+    typeText(pinName.left(6));
     ASSERT_TRUE(waitFor([&] { return shown("pinEntry_" + pinName); }, 3000));
+    EXPECT_FALSE(shown("pinEntry_" + categories.front()
+                                         .toMap()
+                                         .value("items")
+                                         .toList()
+                                         .front()
+                                         .toMap()
+                                         .value("name")
+                                         .toString()))
+        << "the search leaves the other trades out";
+    screenshot("editor-pin-catalogue");
     ASSERT_TRUE(click("pinEntry_" + pinName));
     EXPECT_EQ(editor().activeTool(), "pin");
     EXPECT_EQ(editor().selectedPinBaseType(), pinName);
-    EXPECT_FALSE(shown("toolsPalette"));
+    EXPECT_FALSE(shown("pinSearchField"));
+}
 
-    // The smallest window still holds the chrome.
-    window->resize(360, 640);
-    ASSERT_TRUE(waitFor([&] { return centreOf(item("toolsButton")).x() < 360; }, 3000));
-    ASSERT_TRUE(click("toolsButton"));
-    screenshot("editor-narrow");
+// At 1280 x 800 and at 360 x 640, no control covers the page: the corner where drawings keep
+// their title block is all canvas, at the fitted view, on the list too.
+TEST_F(EditorScreen, NothingCoversTheTitleBlockCorner) {
+    for (const QSize size : {QSize(1280, 800), QSize(360, 640)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == size.width(); }));
+        chooseTool("tool_select");
+        QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);  // the narrow bar scrolls
+        QTest::qWait(50);
+        // The page's bottom-right quarter (width) by fifth (height), in window coordinates.
+        const editor::SizeValue page = editor::pageSize(editor().state());
+        const QPoint topLeft = onPage({page.width * 0.75, page.height * 0.8});
+        const QPoint bottomRight = onPage({page.width, page.height});
+        const QRect corner(topLeft, bottomRight - QPoint(1, 1));
+        QQuickItem* canvasItem = item("editorCanvas");
+        const QRect canvasRect =
+            canvasItem->mapRectToScene(QRectF(0, 0, canvasItem->width(), canvasItem->height()))
+                .toAlignedRect();
+        EXPECT_TRUE(canvasRect.contains(corner)) << "the corner shows on the canvas";
+        for (const char* name :
+             {"editorHeaderBar", "propertyBar", "toolRail", "editorNotice", "editorBusyBar"}) {
+            QQuickItem* control = item(name);
+            if (!control) continue;
+            const QRect rect =
+                control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
+                    .toAlignedRect();
+            EXPECT_FALSE(rect.intersects(corner)) << name;
+        }
+        screenshot(QStringLiteral("editor-%1x%2").arg(size.width()).arg(size.height()));
+    }
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    screenshot("list-360x640");
+    window->resize(1280, 800);
+    QTest::qWait(50);
+    screenshot("list-1280x800");
+}
+
+// The keys of the editor: one letter a tool, Ctrl+Y redoes, the zoom and page keys, F1 and "?"
+// the shortcuts sheet, and Escape closes the sheet, then deselects.
+TEST_F(EditorScreen, KeysChooseToolsZoomTurnPagesAndDeselect) {
+    struct ToolKey {
+        Qt::Key key;
+        const char* tool;
+    };
+    for (const ToolKey& k : std::vector<ToolKey>{{Qt::Key_B, "pen"},
+                                                 {Qt::Key_L, "line"},
+                                                 {Qt::Key_R, "rect"},
+                                                 {Qt::Key_T, "text"},
+                                                 {Qt::Key_E, "eraser"},
+                                                 {Qt::Key_V, "select"}}) {
+        QTest::keyClick(window, k.key);
+        EXPECT_EQ(editor().activeTool(), k.tool);
+    }
+    QTest::keyClick(window, Qt::Key_K);
+    EXPECT_TRUE(editor().isCalibratingScale());
+    QTest::keyClick(window, Qt::Key_L);
+
+    drag(onCanvas(0.3, 0.4), onCanvas(0.6, 0.4));
+    ASSERT_EQ(page().shapes.size(), 1u);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(page().shapes.empty());
+    QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(page().shapes.size(), 1u) << "Ctrl+Y redoes";
+
+    const double fitted = view().scale;
+    QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(editor().zoomScale(), editor::kZoomStep, 1e-9);
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(editor().zoomScale(), 1 / editor::kZoomStep, 1e-9);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_NEAR(view().scale, 1, 1e-9);
+    EXPECT_EQ(text("zoomLabel"), "100 %");
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_NEAR(view().scale, fitted, 1e-9);
+
+    QTest::keyClick(window, Qt::Key_PageDown);
+    EXPECT_EQ(editor().currentPage(), 2);
+    QTest::keyClick(window, Qt::Key_PageUp);
+    EXPECT_EQ(editor().currentPage(), 1);
+
+    QTest::keyClick(window, Qt::Key_F1);
+    ASSERT_TRUE(waitFor([&] { return shown("shortcutSheet") || editor().showShortcutSheet(); }));
+    EXPECT_TRUE(editor().showShortcutSheet());
+    screenshot("editor-shortcuts");
+    QTest::keyClick(window, Qt::Key_B);
+    EXPECT_EQ(editor().activeTool(), "line") << "the sheet takes the keys";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(editor().showShortcutSheet());
+    QTest::keyClick(window, Qt::Key_Question);
+    EXPECT_TRUE(editor().showShortcutSheet()) << "\"?\" opens it too";
+    ASSERT_TRUE(click("closeShortcutsButton"));
+    EXPECT_FALSE(editor().showShortcutSheet());
+
+    chooseTool("tool_select");
+    tapCanvas(0.45, 0.4);
+    ASSERT_TRUE(editor().hasSelection());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(editor().hasSelection()) << "Escape deselects";
+    EXPECT_EQ(page().shapes.size(), 1u);
+}
+
+// Enter confirms the text prompt (with the border the style has) and the scale prompt, which
+// names its unit and marks Set Scale as what Enter does.
+TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
+    chooseTool("tool_text");
+    tapCanvas(0.5, 0.6);
+    ASSERT_TRUE(waitFor([&] { return editor().showTextPrompt(); }, 3000));
+    EXPECT_TRUE(item("textWithBorderButton")->property("defaultRole").toBool());
+    typeText(QStringLiteral("Riser A"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(editor().showTextPrompt());
+    ASSERT_EQ(page().texts.size(), 1u);
+    EXPECT_EQ(page().texts[0].text, "Riser A");
+    EXPECT_TRUE(page().texts[0].hasBorder);
+
+    chooseTool("calibrateButton");
+    drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
+    ASSERT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
+    EXPECT_EQ(text("promptUnit"), "metres");
+    EXPECT_TRUE(item("setScaleButton")->property("defaultRole").toBool());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("3"));
+    QTest::keyClick(window, Qt::Key_Enter);
+    EXPECT_FALSE(editor().showScalePrompt());
+    ASSERT_TRUE(editor().scaleRatio().isValid());
+    screenshot("editor-after-prompts");
 }
 
 TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
@@ -307,40 +449,63 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     EXPECT_TRUE(QFileInfo(editor().exportedFilePath()).isFile());
 }
 
-// Ctrl + wheel zooms by 2^(1/4) a notch within 0.5 to 6, about the page's centre wherever the
-// pointer is; the wheel alone does not zoom.
-TEST_F(EditorScreen, CtrlWheelZoomsAboutThePageCentre) {
-    drag(onCanvas(0.5, 0.5), onCanvas(0.6, 0.55));  // a pan, so the page is off centre
-    ASSERT_GT(std::abs(editor().state().view.panOffset.width), 10);
-    const editor::CanvasPoint centre = pageCentre();
-    const double notch = app::EditorCanvasItem::kWheelNotchZoom;
-    struct Step {
-        Qt::KeyboardModifiers modifiers;
-        int notches;
-        double zoom;  // afterwards
-    };
-    for (const Step& step : std::vector<Step>{
-             {Qt::ControlModifier, 1, notch},
-             {Qt::NoModifier, 3, notch},
-             {Qt::ControlModifier, -3, 1 / (notch * notch)},
-             {Qt::ControlModifier, -8, 0.5},
-             {Qt::ControlModifier, 40, 6},
-         }) {
-        SCOPED_TRACE(step.notches);
-        wheel(onCanvas(0.25, 0.3), step.notches, step.modifiers);
-        EXPECT_NEAR(editor().zoomScale(), step.zoom, 1e-9);
-        EXPECT_NEAR(editor().state().view.lastZoomScale, step.zoom, 1e-9) << "each notch ends";
-        EXPECT_NEAR(pageCentre().x, centre.x, 1e-6);
-        EXPECT_NEAR(pageCentre().y, centre.y, 1e-6);
+// Through the real window: Ctrl + wheel zooms about the pointer, the wheel pans, a middle or
+// Space drag pans with the pen, a Pan drag over a markup leaves it where it was, and the
+// property bar's buttons fit the page and show it at 100 %.
+TEST_F(EditorScreen, NavigationKeepsThePointUnderThePointer) {
+    const QPoint pointer = onCanvas(0.25, 0.3);
+    QQuickItem* canvasItem = item("editorCanvas");
+    const QPointF pointerOnCanvas = canvasItem->mapFromScene(QPointF(pointer));
+    const editor::PagePoint target = view().toPage({pointerOnCanvas.x(), pointerOnCanvas.y()});
+    for (const int notches : {1, 3, -2, 40}) {
+        SCOPED_TRACE(notches);
+        wheel(pointer, notches, Qt::ControlModifier);
+        const editor::CanvasPoint now = view().toCanvas(target);
+        EXPECT_NEAR(now.x, pointerOnCanvas.x(), 1e-6);
+        EXPECT_NEAR(now.y, pointerOnCanvas.y(), 1e-6);
     }
+    EXPECT_NEAR(editor().zoomScale(), editor::kZoomMax, 1e-9);
 
-    // "🔍 Fit Page" and the next notch starts from the fitted view.
-    ASSERT_TRUE(click("toolsButton"));
     ASSERT_TRUE(click("fitPageButton"));
-    wheel(onCanvas(0.5, 0.5), 1, Qt::ControlModifier);
-    EXPECT_NEAR(editor().zoomScale(), notch, 1e-9);
-    EXPECT_NEAR(pageCentre().x, pannedCanvasCentre().x, 1e-6);
-    EXPECT_NEAR(pageCentre().y, pannedCanvasCentre().y, 1e-6);
+    EXPECT_EQ(editor().zoomScale(), 1);
+    const editor::SizeValue fittedPan = editor().state().view.panOffset;
+    wheel(pointer, -1, Qt::NoModifier);
+    EXPECT_EQ(editor().zoomScale(), 1) << "the wheel alone pans";
+    EXPECT_DOUBLE_EQ(editor().state().view.panOffset.height,
+                     fittedPan.height - app::EditorCanvasItem::kWheelNotchPan);
+    wheel(pointer, -1, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(editor().state().view.panOffset.width,
+                     fittedPan.width - app::EditorCanvasItem::kWheelNotchPan);
+
+    // A line to pan over, then Pan drags that start on it.
+    chooseTool("tool_line");
+    drag(onCanvas(0.3, 0.5), onCanvas(0.6, 0.5));
+    ASSERT_EQ(page().shapes.size(), 1u);
+    const ShapeAnnotation drawn = page().shapes[0];
+    chooseTool("tool_pan");
+    const editor::SizeValue before = editor().state().view.panOffset;
+    drag(onCanvas(0.45, 0.5), onCanvas(0.55, 0.6));
+    EXPECT_EQ(page().shapes[0], drawn) << "the line stays where it was";
+    EXPECT_GT(editor().state().view.panOffset.width, before.width + 10);
+
+    // Middle and Space drags pan with the pen and draw nothing.
+    chooseTool("tool_pen");
+    const editor::SizeValue beforeMiddle = editor().state().view.panOffset;
+    QTest::mousePress(window, Qt::MiddleButton, Qt::NoModifier, onCanvas(0.5, 0.5));
+    QTest::mouseMove(window, onCanvas(0.55, 0.5), 5);
+    QTest::mouseMove(window, onCanvas(0.6, 0.5), 5);
+    QTest::mouseRelease(window, Qt::MiddleButton, Qt::NoModifier, onCanvas(0.6, 0.5));
+    EXPECT_GT(editor().state().view.panOffset.width, beforeMiddle.width + 10);
+    QTest::keyPress(window, Qt::Key_Space);
+    const editor::SizeValue beforeSpace = editor().state().view.panOffset;
+    drag(onCanvas(0.5, 0.5), onCanvas(0.5, 0.4));
+    QTest::keyRelease(window, Qt::Key_Space);
+    EXPECT_LT(editor().state().view.panOffset.height, beforeSpace.height - 10);
+    EXPECT_EQ(page().shapes.size(), 1u) << "the pen drew nothing";
+
+    ASSERT_TRUE(click("actualSizeButton"));
+    EXPECT_NEAR(view().scale, 1, 1e-9);
+    EXPECT_EQ(text("zoomLabel"), "100 %");
 }
 
 // Two fingers on the canvas: the zoom follows their spread from where the last pinch left it,
@@ -413,8 +578,8 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
     ASSERT_TRUE(vm->isLoading());
     EXPECT_TRUE(shown("editorBusyBar"));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
-    ASSERT_TRUE(click("toolsButton"));
-    EXPECT_TRUE(shown("toolsPalette")) << "the screen answers meanwhile";
+    ASSERT_TRUE(click("tool_pen"));
+    EXPECT_EQ(editor().activeTool(), "pen") << "the screen answers meanwhile";
     screenshot("editor-cloud-save");
 
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));

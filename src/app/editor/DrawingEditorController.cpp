@@ -1,4 +1,5 @@
 #include "app/editor/DrawingEditorController.h"
+#include "app/editor/Utf8Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,10 +22,6 @@
 
 namespace kestrin::app {
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 namespace cmd = editor::command;
 

@@ -78,6 +78,21 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString focusButtonLabel READ focusButtonLabel NOTIFY editorChanged)
     Q_PROPERTY(double rotationAngle READ rotationAngle NOTIFY editorChanged)
     Q_PROPERTY(double zoomScale READ zoomScale NOTIFY editorChanged)
+    // The view's scale: "150 %" when a page unit shows as 1.5 canvas points.
+    Q_PROPERTY(QString zoomLabel READ zoomLabel NOTIFY editorChanged)
+
+    // Docked tool bar and keys.
+    // [{tool, icon, name, toolTip}] in the bar's order.
+    Q_PROPERTY(QVariantList dockedTools READ dockedTools CONSTANT)
+    Q_PROPERTY(QString calibrateToolTip READ calibrateToolTip CONSTANT)
+    // [{sequences: [..], keys: "Ctrl+Shift+Z, Ctrl+Y", description}] in the sheet's order;
+    // runKey(index) runs one.
+    Q_PROPERTY(QVariantList keyBindings READ keyBindings CONSTANT)
+    // Whether each key binding works now, by index.
+    Q_PROPERTY(QVariantList keysAvailable READ keysAvailable NOTIFY editorChanged)
+    // [{input, description}]: what the mouse, wheel and touchpad do.
+    Q_PROPERTY(QVariantList pointerHints READ pointerHints CONSTANT)
+    Q_PROPERTY(bool showShortcutSheet READ showShortcutSheet NOTIFY editorChanged)
 
     // Tools palette.
     Q_PROPERTY(QString activeTool READ activeTool NOTIFY editorChanged)
@@ -154,6 +169,12 @@ public:
     void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas);
     void pinchChanged(double scale);
     void pinchEnded();
+    // Desktop navigation, in canvas points: a Ctrl+wheel step or touchpad pinch about the
+    // pointer, the wheel's and the middle-button or Space drag's pan, and a change of the
+    // canvas's size (the page stays where it is on screen).
+    void zoomAbout(QPointF anchor, double factor);
+    void panBy(QPointF delta);
+    void canvasResized(QSizeF before, QSizeF after);
 
     bool loaded() const { return loaded_; }
     QString drawingName() const;
@@ -194,6 +215,14 @@ public:
     QString focusButtonLabel() const;
     double rotationAngle() const { return state_.view.rotationAngle; }
     double zoomScale() const { return state_.view.zoomScale; }
+    QString zoomLabel() const;
+
+    QVariantList dockedTools() const;
+    QString calibrateToolTip() const;
+    QVariantList keyBindings() const;
+    QVariantList keysAvailable() const;
+    QVariantList pointerHints() const;
+    bool showShortcutSheet() const { return state_.chrome.showShortcutSheet; }
 
     QString activeTool() const;
     QString selectedPinBaseType() const;
@@ -258,6 +287,13 @@ public:
     Q_INVOKABLE void choosePin(const QString& baseType);
     Q_INVOKABLE void startCalibration();
     Q_INVOKABLE void fitPage();
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    // One page unit as one canvas point.
+    Q_INVOKABLE void zoomToActualSize();
+    Q_INVOKABLE void toggleShortcutSheet();
+    // Runs the key binding at `index` of keyBindings, when it works now.
+    Q_INVOKABLE void runKey(int index);
     Q_INVOKABLE void closeToolsMenu();
 
     // Prompts.
@@ -289,6 +325,8 @@ private:
     // announces nothing.
     void run(const editor::EditorCommand& command);
     void changed();
+
+    editor::SizeValue canvas_{};  // the canvas's size, as the canvas item last reported it
 
     QtEditorHost host_;
     editor::EditorState state_;

@@ -1,6 +1,7 @@
 #include "app/editor/EditorCanvasItem.h"
 
 #include <QEventPoint>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -24,12 +25,14 @@ double distance(QPointF a, QPointF b) {
 }  // namespace
 
 EditorCanvasItem::EditorCanvasItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
     setAcceptTouchEvents(true);
     setOpaquePainting(false);
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(kWheelSettleMs);
     connect(&wheelSettle_, &QTimer::timeout, this, [this] { update(); });
+    // An item made with its parent is in its window before itemChange can hear of it.
+    if (window()) window()->installEventFilter(this);
 }
 
 void EditorCanvasItem::setController(DrawingEditorController* controller) {
@@ -42,6 +45,7 @@ void EditorCanvasItem::setController(DrawingEditorController* controller) {
     layers_.clear();
     if (controller_) {
         connect(controller_, &DrawingEditorController::editorChanged, this, [this] { update(); });
+        controller_->canvasResized(QSizeF(), size());
     }
     update();
     emit controllerChanged();
@@ -49,12 +53,13 @@ void EditorCanvasItem::setController(DrawingEditorController* controller) {
 
 void EditorCanvasItem::paint(QPainter* painter) {
     if (!controller_) return;
+    painted_ = true;
     const double ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
     layers_.paint(*painter, controller_->state(), {width(), height()}, ratio, viewInMotion());
 }
 
 bool EditorCanvasItem::viewInMotion() const {
-    if (pinching_ || nativePinching_ || wheelSettle_.isActive()) return true;
+    if (pinching_ || nativePinching_ || panning_ || wheelSettle_.isActive()) return true;
     if (!dragging_ || !controller_) return false;
     const editor::EditorState& state = controller_->state();
     const bool panTool =
@@ -93,23 +98,44 @@ void EditorCanvasItem::abandonGestures() {
 }
 
 void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {
-    if (!controller_ || event->button() != Qt::LeftButton || dragging_) {
+    if (!controller_ || dragging_ || panning_) {
+        event->ignore();
+        return;
+    }
+    const bool pans =
+        event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceHeld_);
+    if (!pans && event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     setKeepMouseGrab(true);
-    dragTouchId_ = -1;
-    beginDrag(event->position());
+    if (pans) {
+        panning_ = true;
+        panLast_ = event->position();
+    } else {
+        dragTouchId_ = -1;
+        beginDrag(event->position());
+    }
     event->accept();
 }
 
 void EditorCanvasItem::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_ && dragTouchId_ == -1) moveDrag(event->position());
+    if (panning_) {
+        const QPointF delta = event->position() - panLast_;
+        panLast_ = event->position();
+        if (controller_ && !delta.isNull()) controller_->panBy(delta);
+    } else if (dragging_ && dragTouchId_ == -1) {
+        moveDrag(event->position());
+    }
     event->accept();
 }
 
 void EditorCanvasItem::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && dragTouchId_ == -1 && event->button() == Qt::LeftButton) {
+    if (panning_ && !(event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
+        panning_ = false;
+        setKeepMouseGrab(false);
+        update();
+    } else if (dragging_ && dragTouchId_ == -1 && event->button() == Qt::LeftButton) {
         endDrag(event->position());
         setKeepMouseGrab(false);
     }
@@ -118,6 +144,10 @@ void EditorCanvasItem::mouseReleaseEvent(QMouseEvent* event) {
 
 void EditorCanvasItem::mouseUngrabEvent() {
     if (dragging_ && dragTouchId_ == -1) endDrag(dragLast_);
+    if (panning_) {
+        panning_ = false;
+        update();
+    }
     setKeepMouseGrab(false);
 }
 
@@ -194,17 +224,28 @@ void EditorCanvasItem::touchUngrabEvent() {
 }
 
 void EditorCanvasItem::wheelEvent(QWheelEvent* event) {
-    if (!controller_ || !(event->modifiers() & Qt::ControlModifier)) {
+    if (!controller_) {
         event->ignore();
         return;
     }
-    const QPoint angle = event->angleDelta();
-    const int steps = angle.y() != 0 ? angle.y() : angle.x();
     event->accept();
-    if (steps == 0) return;
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = angle.y() != 0 ? angle.y() : angle.x();
+        if (steps == 0) return;
+        wheelSettle_.start();
+        controller_->zoomAbout(event->position(), std::pow(kWheelNotchZoom, steps / 120.0));
+        return;
+    }
+    // A touchpad reports pixels, a mouse wheel notches; the page follows the fingers.
+    QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                  : QPointF(angle) / 120.0 * kWheelNotchPan;
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) {
+        delta = QPointF(delta.y(), 0);
+    }
+    if (delta.isNull()) return;
     wheelSettle_.start();
-    controller_->pinchChanged(std::pow(kWheelNotchZoom, steps / 120.0));
-    controller_->pinchEnded();
+    controller_->panBy(delta);
 }
 
 bool EditorCanvasItem::event(QEvent* event) {
@@ -215,22 +256,17 @@ bool EditorCanvasItem::event(QEvent* event) {
     switch (gesture->gestureType()) {
         case Qt::BeginNativeGesture:
             nativePinching_ = true;
-            nativeZoom_ = 1;
             break;
         case Qt::ZoomNativeGesture:
-            if (!nativePinching_) {
-                nativePinching_ = true;
-                nativeZoom_ = 1;
-            }
+            nativePinching_ = true;
             if (const double step = 1 + gesture->value(); std::isfinite(step) && step > 0) {
-                nativeZoom_ *= step;
-                controller_->pinchChanged(nativeZoom_);
+                controller_->zoomAbout(gesture->position(), step);
             }
             break;
         case Qt::EndNativeGesture:
             if (nativePinching_) {
                 nativePinching_ = false;
-                controller_->pinchEnded();
+                update();
             }
             break;
         default:
@@ -238,6 +274,47 @@ bool EditorCanvasItem::event(QEvent* event) {
     }
     event->accept();
     return true;
+}
+
+}  // namespace kestrin::app
+
+namespace kestrin::app {
+
+void EditorCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size() || !controller_) return;
+    // Before the first frame the canvas is still being laid out: nothing on screen to keep.
+    const QSizeF before = painted_ ? oldGeometry.size() : QSizeF();
+    painted_ = false;
+    controller_->canvasResized(before, newGeometry.size());
+}
+
+void EditorCanvasItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemSceneChange) {
+        if (window()) window()->removeEventFilter(this);
+        if (value.window) value.window->installEventFilter(this);
+        spaceHeld_ = false;
+    }
+    QQuickPaintedItem::itemChange(change, value);
+}
+
+bool EditorCanvasItem::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Space belongs to a text field that has the keys, and to nothing while the canvas
+        // is hidden.
+        const QQuickItem* focus = window() ? window()->activeFocusItem() : nullptr;
+        const bool typing =
+            focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+        if (key->key() == Qt::Key_Space && !typing && isVisible()) {
+            if (!key->isAutoRepeat()) spaceHeld_ = type == QEvent::KeyPress;
+            return true;
+        }
+    } else if (type == QEvent::FocusOut || type == QEvent::WindowDeactivate) {
+        spaceHeld_ = false;
+    }
+    return QQuickPaintedItem::eventFilter(watched, event);
 }
 
 }  // namespace kestrin::app

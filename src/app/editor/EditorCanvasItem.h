@@ -3,7 +3,8 @@
 // button) is the drag gesture: the press is its first change, every move a change, the release
 // its end, all in the item's coordinates (canvas points). Two fingers are the pinch gesture,
 // running beside the drag of the first finger. On desktops, the mouse wheel with Ctrl and a
-// touchpad pinch zoom about the page centre, one pinch per wheel step.
+// touchpad pinch zoom about the pointer; the wheel alone pans up and down, with Shift sideways;
+// a drag with the middle button, or with the left while Space is held, pans whatever the tool.
 //
 // Smooth drawing needs every touch point: Qt Quick merges touch moves per frame unless
 // QML_NO_TOUCH_COMPRESSION is set in the environment before the application starts, which the
@@ -32,6 +33,8 @@ class EditorCanvasItem : public QQuickPaintedItem {
 public:
     // A Ctrl+wheel step of one notch (120 eighths of a degree) zooms by this factor.
     static constexpr double kWheelNotchZoom = 1.189207115;  // 2^(1/4)
+    // A wheel notch without Ctrl pans by this many canvas points.
+    static constexpr double kWheelNotchPan = 60;
 
     explicit EditorCanvasItem(QQuickItem* parent = nullptr);
 
@@ -55,6 +58,9 @@ protected:
     void touchUngrabEvent() override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSizeF canvasSize() const { return {width(), height()}; }
@@ -79,9 +85,13 @@ private:
     bool pinching_ = false;
     int pinchIds_[2] = {-1, -1};
     double pinchStartDistance_ = 0;
-    double nativeZoom_ = 1;  // a touchpad pinch's scale since it began
     bool nativePinching_ = false;
     QTimer wheelSettle_;  // runs while wheel steps follow one another
+
+    bool spaceHeld_ = false;  // Space is down: a left drag pans
+    bool panning_ = false;    // a middle-button or Space drag runs
+    QPointF panLast_;
+    bool painted_ = false;  // the canvas has shown a frame at its current size
 };
 
 }  // namespace kestrin::app

@@ -1,6 +1,7 @@
-// The editor screen: header bar (unless in focus mode) over the canvas area, which holds the
-// canvas, the floating toolbar, the tools palette and the bottom dock; the prompts and the share
-// sheet over everything. Every value comes from the editor controller.
+// The editor screen: header bar (unless in focus mode) and the property bar over the docked
+// tool bar and the canvas area, which holds the canvas, the busy bar and the notice; the
+// prompts, the share sheet and the shortcuts sheet over everything. No control floats over the
+// drawing. Every value comes from the editor controller, every key from its key list.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -23,64 +24,53 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        Item {
-            id: canvasArea
-            objectName: "canvasArea"
+        PropertyBar {
+            objectName: "propertyBar"
+            controller: root.controller
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            spacing: 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
 
-            EditorCanvasItem {
-                id: canvas
-                objectName: "editorCanvas"
-                anchors.fill: parent
+            ToolRail {
+                objectName: "toolRail"
                 controller: root.controller
+                Layout.fillHeight: true
             }
 
-            BusyBar {
-                objectName: "editorBusyBar"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                running: viewModel.isLoading || root.controller.busy
-            }
+            Item {
+                id: canvasArea
+                objectName: "canvasArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
 
-            EditorNotice {
-                objectName: "editorNotice"
-                controller: root.controller
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: parent.top
-                anchors.topMargin: 12
-                width: Math.min(implicitWidth, parent.width - 24)
-            }
+                EditorCanvasItem {
+                    id: canvas
+                    objectName: "editorCanvas"
+                    anchors.fill: parent
+                    controller: root.controller
+                }
 
-            FloatingToolbar {
-                objectName: "floatingToolbar"
-                controller: root.controller
-                visible: root.controller.floatingToolbarShown
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 64
-                width: Math.min(implicitWidth, parent.width - 16)
-            }
+                BusyBar {
+                    objectName: "editorBusyBar"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    running: viewModel.isLoading || root.controller.busy
+                }
 
-            ToolsPalette {
-                objectName: "toolsPalette"
-                controller: root.controller
-                visible: root.controller.toolsMenuOpen
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 66
-                width: Math.min(620, parent.width - 24)
-            }
-
-            BottomDock {
-                objectName: "bottomDock"
-                controller: root.controller
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 10
-                width: Math.min(740, parent.width - 28)
+                EditorNotice {
+                    objectName: "editorNotice"
+                    controller: root.controller
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: 12
+                    width: Math.min(implicitWidth, parent.width - 24)
+                }
             }
         }
     }
@@ -94,34 +84,19 @@ Rectangle {
     ShareSheet {
         controller: root.controller
     }
+    ShortcutSheet {
+        controller: root.controller
+    }
 
-    Shortcut {
-        sequences: [StandardKey.Undo]
-        enabled: root.controller.editingKeysActive
-        onActivated: root.controller.undo()
-    }
-    Shortcut {
-        sequence: "Ctrl+Shift+Z"
-        enabled: root.controller.editingKeysActive
-        onActivated: root.controller.redo()
-    }
-    Shortcut {
-        sequences: [StandardKey.Delete]
-        enabled: root.controller.editingKeysActive && root.controller.deleteEnabled
-        onActivated: root.controller.deleteSelection()
-    }
-    Shortcut {
-        sequence: "Escape"
-        onActivated: root.controller.dismissTopmost()
-    }
-    Shortcut {
-        sequences: [StandardKey.Save]
-        enabled: root.controller.saveKeysActive
-        onActivated: root.controller.saveToPhone()
-    }
-    Shortcut {
-        sequence: "Ctrl+E"
-        enabled: root.controller.saveKeysActive
-        onActivated: root.controller.exportPdf()
+    // Every key of the editor, from the controller's key list.
+    Instantiator {
+        model: root.controller.keyBindings
+        delegate: Shortcut {
+            required property var modelData
+            required property int index
+            sequences: modelData.sequences
+            enabled: root.controller.keysAvailable[index] === true
+            onActivated: root.controller.runKey(index)
+        }
     }
 }

@@ -1,4 +1,6 @@
-// A dark alert with a title, one text field and a column of buttons, centred over the screen.
+// A dark alert with a title, one text field (with its unit beside it, when it has one) and a
+// column of buttons, centred over the screen. Enter in the field confirms: the default
+// button's action.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -8,9 +10,12 @@ Popup {
     id: prompt
     property string title
     property alias field: input
+    property string unit: ""
     default property alias buttons: buttonColumn.data
     // Escape in the field: the prompt's cancel button.
     signal cancelled
+    // Enter or Return in the field.
+    signal confirmed
 
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(320, (parent ? parent.width : 320) - 40)
@@ -41,23 +46,36 @@ Popup {
             Layout.topMargin: 18
             Layout.bottomMargin: 12
         }
-        TextField {
-            id: input
-            Keys.onEscapePressed: prompt.cancelled()
-            color: "white"
-            placeholderTextColor: Theme.grey
-            font.pixelSize: 14
-            selectByMouse: true
+        RowLayout {
+            spacing: 8
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 16
-            background: Rectangle {
-                color: Theme.fieldBackground
-                radius: 7
-                border.color: Theme.toolbarOutline
-                border.width: 1
-                implicitHeight: 34
+            TextField {
+                id: input
+                Keys.onEscapePressed: prompt.cancelled()
+                Keys.onReturnPressed: prompt.confirmed()
+                Keys.onEnterPressed: prompt.confirmed()
+                color: "white"
+                placeholderTextColor: Theme.grey
+                font.pixelSize: 14
+                selectByMouse: true
+                Layout.fillWidth: true
+                background: Rectangle {
+                    color: Theme.fieldBackground
+                    radius: 7
+                    border.color: Theme.toolbarOutline
+                    border.width: 1
+                    implicitHeight: 34
+                }
+            }
+            Text {
+                objectName: "promptUnit"
+                visible: prompt.unit !== ""
+                text: prompt.unit
+                color: Theme.grey
+                font.pixelSize: 14
             }
         }
         ColumnLayout {

@@ -1,4 +1,5 @@
-// "Calibrate Blueprint Scale": the real length of the ruler just drawn, in metres.
+// "Calibrate Blueprint Scale": the real length of the ruler just drawn, in metres; Enter sets
+// the scale.
 import QtQuick
 
 PromptDialog {
@@ -11,7 +12,9 @@ PromptDialog {
     field.placeholderText: "Real distance in meters (e.g. 2.5)"
     field.inputMethodHints: Qt.ImhFormattedNumbersOnly
     field.text: controller.scaleMetersInput
+    unit: "metres"
     onCancelled: controller.cancelScale()
+    onConfirmed: controller.setScale()
     field.onTextEdited: controller.scaleMetersInput = field.text
 
     PromptButton {
@@ -23,6 +26,7 @@ PromptDialog {
     PromptButton {
         objectName: "setScaleButton"
         text: "Set Scale"
+        defaultRole: true
         onClicked: prompt.controller.setScale()
     }
 }

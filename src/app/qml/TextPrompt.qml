@@ -1,4 +1,5 @@
 // "Add Text Label" / "Edit Text Label": the text, then add or save with or without a border.
+// Enter adds or saves it with the border the text style has.
 import QtQuick
 
 PromptDialog {
@@ -11,16 +12,19 @@ PromptDialog {
     field.placeholderText: "Enter text..."
     field.text: controller.textPromptInput
     onCancelled: controller.cancelText()
+    onConfirmed: controller.commitText(controller.borderOn)
     field.onTextEdited: controller.textPromptInput = field.text
 
     PromptButton {
         objectName: "textWithBorderButton"
         text: prompt.controller.textPromptWithBorderLabel
+        defaultRole: prompt.controller.borderOn
         onClicked: prompt.controller.commitText(true)
     }
     PromptButton {
         objectName: "textNoBorderButton"
         text: prompt.controller.textPromptNoBorderLabel
+        defaultRole: !prompt.controller.borderOn
         onClicked: prompt.controller.commitText(false)
     }
     PromptButton {

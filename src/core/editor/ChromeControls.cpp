@@ -5,6 +5,7 @@
 
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
+#include "editor/Gestures.h"
 #include "model/PinCatalog.h"
 #include "model/UnicodeText.h"
 
@@ -55,8 +56,10 @@ ChromeValues chromeValues(const EditorState& state) {
     }
     values.fillOn = shape ? shape->fill : text ? textHasBackground(*text) : state.style.fillShape;
     values.borderOn = text ? text->hasBorder : state.style.textHasBorder;
+    // Lit only when a drag would move: a drawing tool draws, Pan pans, the eraser erases.
     values.moveActive = state.selection.selectedElement
-                            ? state.selection.selectionManipMode == SelectionManipMode::move
+                            ? state.selection.selectionManipMode == SelectionManipMode::move &&
+                                  picksMarkups(state.style.activeTool)
                             : state.style.activeTool == DrawingTool::select;
     values.currentWidth = shape  ? wholeWidth(shape->lineWidth)
                           : text ? (text->hasBorder ? wholeWidth(text->borderWidth) : 0)
@@ -69,7 +72,7 @@ ChromeValues chromeValues(const EditorState& state) {
                       state.style.activeTool == DrawingTool::arrow ||
                       (shape && isLineLikeType(shape->type));
     values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
-                               !state.chrome.showShareSheet;
+                               !state.chrome.showShareSheet && !state.chrome.showShortcutSheet;
     values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
     return values;
 }

@@ -7,15 +7,15 @@ std::string toolButtonLabel(DrawingTool tool) {
 }
 
 std::string continuousLineLabel(const EditorState& state) {
-    return state.style.continuousLineMode ? "\u2611 Cont." : "\u2610 Cont.";
+    return state.style.continuousLineMode ? "\u2611 Continuous line" : "\u2610 Continuous line";
 }
 
 std::string fillMenuLabel(bool fillOn) {
-    return fillOn ? "\u2611 Fill (On)" : "\u2610 Fill (Off)";
+    return fillOn ? "Fill (On)" : "Fill (Off)";
 }
 
 std::string borderMenuLabel(bool borderOn) {
-    return borderOn ? "\u2611 Border (On)" : "\u2610 Border (Off)";
+    return borderOn ? "Border (On)" : "Border (Off)";
 }
 
 std::string widthButtonLabel(std::int64_t currentWidth) {

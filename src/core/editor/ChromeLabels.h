@@ -15,9 +15,10 @@ namespace kestrin::editor {
 // A palette button: icon, one space, label ("🖱️ Select").
 std::string toolButtonLabel(DrawingTool tool);
 
-// "☑ Cont." while continuous-line mode is on, else "☐ Cont.".
+// "☑ Continuous line" while continuous-line mode is on, else "☐ Continuous line".
 std::string continuousLineLabel(const EditorState& state);
-// "☑ Fill (On)" / "☐ Fill (Off)" and "☑ Border (On)" / "☐ Border (Off)".
+// "Fill (On)" / "Fill (Off)" and "Border (On)" / "Border (Off)"; the menu's check box beside
+// the text shows the state.
 std::string fillMenuLabel(bool fillOn);
 std::string borderMenuLabel(bool borderOn);
 // The width menu's button: the whole width and "px ▼" ("3px ▼").

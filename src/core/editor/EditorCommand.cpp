@@ -5,6 +5,7 @@
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
 #include "editor/Prompts.h"
+#include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 
 namespace kestrin::editor {
@@ -36,6 +37,22 @@ struct Runner {
     }
     bool operator()(const command::PinchEnd&) const {
         pinchEnded(state);
+        return true;
+    }
+    bool operator()(const command::ZoomAbout& c) const {
+        zoomAbout(state, c.anchor, c.factor, c.canvas);
+        return true;
+    }
+    bool operator()(const command::ZoomToScale& c) const {
+        zoomToScale(state, c.scale, c.canvas);
+        return true;
+    }
+    bool operator()(const command::PanBy& c) const {
+        panBy(state, c.delta);
+        return true;
+    }
+    bool operator()(const command::ResizeCanvas& c) const {
+        keepViewOnResize(state, c.before, c.after);
         return true;
     }
     bool operator()(const command::ChooseTool& c) const {
@@ -153,12 +170,20 @@ struct Runner {
         state.chrome.showShareSheet = false;
         return true;
     }
+    bool operator()(const command::ToggleShortcutSheet&) const {
+        state.chrome.showShortcutSheet = !state.chrome.showShortcutSheet;
+        return true;
+    }
     bool operator()(const command::DismissTopmost&) const {
         if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});
         if (state.prompts.showScalePrompt) return (*this)(command::CancelScale{});
         if (state.chrome.showShareSheet) return (*this)(command::CloseShareSheet{});
+        if (state.chrome.showShortcutSheet) return (*this)(command::ToggleShortcutSheet{});
         if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
-        return false;
+        if (!state.selection.selectedElement) return false;
+        state.selection.selectedElement.reset();
+        state.selection.smartAlignmentGuide.reset();
+        return true;
     }
 };
 

@@ -29,6 +29,26 @@ struct Pinch {
     double scale = 1;
 };
 struct PinchEnd {};
+// A Ctrl+wheel step or touchpad pinch: zooms by `factor` about `anchor`.
+struct ZoomAbout {
+    CanvasPoint anchor;
+    double factor = 1;
+    SizeValue canvas;
+};
+// One page unit shows as `scale` canvas points (1 is 100 %).
+struct ZoomToScale {
+    double scale = 1;
+    SizeValue canvas;
+};
+// The wheel, a middle-button or a Space drag: the page moves by `delta` canvas points.
+struct PanBy {
+    SizeValue delta;
+};
+// The canvas changed size; the page stays where it is on screen.
+struct ResizeCanvas {
+    SizeValue before;
+    SizeValue after;
+};
 
 struct ChooseTool {
     DrawingTool tool = DrawingTool::pan;
@@ -79,7 +99,9 @@ struct TypeScale {
 struct SetScale {};
 struct CancelScale {};
 struct CloseShareSheet {};
-// The Escape key: cancels the open prompt, else closes the share sheet, else the tools menu.
+struct ToggleShortcutSheet {};
+// The Escape key: cancels the open prompt, else closes the share sheet, the shortcuts sheet or
+// the tools menu, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
 
@@ -87,18 +109,21 @@ struct DismissTopmost {};
 
 namespace kestrin::editor {
 
-using EditorCommand = std::variant<
-    command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd, command::ChooseTool,
-    command::ChoosePin, command::StartCalibration, command::GoToPage, command::PreviousPage,
-    command::NextPage, command::Undo, command::Redo, command::Clone, command::Delete,
-    command::ChooseColor, command::SetFill, command::SetBorder, command::SetWidth,
-    command::ChooseMove, command::ToggleContinuousLine, command::RotateView,
-    command::ToggleFocusMode, command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
-    command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
-    command::SetScale, command::CancelScale, command::CloseShareSheet, command::DismissTopmost>;
+using EditorCommand =
+    std::variant<command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd,
+                 command::ZoomAbout, command::ZoomToScale, command::PanBy, command::ResizeCanvas,
+                 command::ChooseTool, command::ChoosePin, command::StartCalibration,
+                 command::GoToPage, command::PreviousPage, command::NextPage, command::Undo,
+                 command::Redo, command::Clone, command::Delete, command::ChooseColor,
+                 command::SetFill, command::SetBorder, command::SetWidth, command::ChooseMove,
+                 command::ToggleContinuousLine, command::RotateView, command::ToggleFocusMode,
+                 command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
+                 command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
+                 command::SetScale, command::CancelScale, command::CloseShareSheet,
+                 command::ToggleShortcutSheet, command::DismissTopmost>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
-// DismissTopmost with nothing open); the state is then unchanged.
+// DismissTopmost with nothing open or selected); the state is then unchanged.
 bool apply(EditorState& state, EditorHost& host, const EditorCommand& command);
 
 }  // namespace kestrin::editor

@@ -102,6 +102,7 @@ struct ChromeState {
     bool showBottomToolsMenu = false;
     std::optional<std::string> exportedPdfPath;
     bool showShareSheet = false;
+    bool showShortcutSheet = false;
 };
 
 struct EditorState {

@@ -61,6 +61,13 @@ void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
     }
 }
 
+void eraseAt(EditorState& state, const EditorHost& host, PagePoint p) {
+    if (const auto hit = findElementAt(activePageView(state), p, host.textMeasurer())) {
+        state.selection.selectedElement = hit;
+        deleteSelectedElement(state);
+    }
+}
+
 void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
     pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
@@ -138,6 +145,10 @@ bool isShapeTool(DrawingTool tool) {
     }
 }
 
+bool picksMarkups(DrawingTool tool) {
+    return !isDrawingTool(tool) && tool != DrawingTool::pan && tool != DrawingTool::eraser;
+}
+
 bool isChainingTool(DrawingTool tool) {
     return tool == DrawingTool::line || tool == DrawingTool::arrow || tool == DrawingTool::ruler;
 }
@@ -167,10 +178,11 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         state.gesture.hasPassedSlop = false;
         state.gesture.longPressTriggered = false;
         cancelLongPress(state, host);
-        const auto hit = isDrawingTool(state.style.activeTool)
+        const DrawingTool tool = state.style.activeTool;
+        const auto hit = isDrawingTool(tool) || tool == DrawingTool::eraser
                              ? std::nullopt
                              : findElementAt(activePageView(state), start, host.textMeasurer());
-        if (hit) {
+        if (hit && picksMarkups(tool)) {
             if (state.selection.selectedElement == hit) {
                 state.gesture.tappedAlreadySelected = true;
             } else {
@@ -179,17 +191,18 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
                 state.selection.selectionManipMode = SelectionManipMode::move;
             }
             captureInitialSelectedSnapshot(state);
-            if (hit->kind == ElementKind::text && hit->index >= 0 &&
-                static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
-                const std::int64_t index = hit->index;
-                state.gesture.longPressTask = host.scheduleDelayed(
-                    kLongPressDelay, [&state, index] { runLongPress(state, index); });
-            }
         } else {
             state.gesture.tappedAlreadySelected = false;
             state.selection.selectedElement.reset();
-            if (state.style.activeTool == DrawingTool::pen)
-                state.gesture.activePenPoints = {{start.x, start.y}};
+            if (tool == DrawingTool::pen) state.gesture.activePenPoints = {{start.x, start.y}};
+            if (tool == DrawingTool::eraser) eraseAt(state, host, start);
+        }
+        // Holding still on a text opens it, with Pan too: only a drag pans.
+        if (hit && hit->kind == ElementKind::text && hit->index >= 0 &&
+            static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
+            const std::int64_t index = hit->index;
+            state.gesture.longPressTask = host.scheduleDelayed(
+                kLongPressDelay, [&state, index] { runLongPress(state, index); });
         }
     }
 
@@ -217,11 +230,7 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
             state.gesture.activePenPoints.push_back({current.x, current.y});
             break;
         case DrawingTool::eraser:
-            if (const auto hit =
-                    findElementAt(activePageView(state), current, host.textMeasurer())) {
-                state.selection.selectedElement = hit;
-                deleteSelectedElement(state);
-            }
+            eraseAt(state, host, current);
             break;
         default:
             break;
@@ -258,6 +267,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
         const DrawingTool tool = state.style.activeTool;
         if (tool == DrawingTool::pan || tool == DrawingTool::select) {
             state.view.lastPanOffset = state.view.panOffset;
+            // A click with Pan still selects what it lands on, for the property bar.
+            if (tool == DrawingTool::pan && !state.gesture.hasPassedSlop) selectAt(state, host, s);
         } else if (!isFinitePoint(s) || !isFinitePoint(e)) {
             // Nothing can be placed there.
         } else if (tool == DrawingTool::pin) {

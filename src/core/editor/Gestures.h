@@ -30,6 +30,9 @@ struct DragEvent {
 bool isDrawingTool(DrawingTool tool);
 bool isShapeTool(DrawingTool tool);
 bool isChainingTool(DrawingTool tool);
+// Whether a press with `tool` selects the markup under it, so that a drag moves it. Pan and
+// the eraser never pick a markup up: a drag with them pans or erases wherever it starts.
+bool picksMarkups(DrawingTool tool);
 
 void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
                  const ViewTransform& view);

@@ -93,12 +93,12 @@ TEST(DrawingEditorControllerTest, EveryControlChangesTheEditorAndAnnouncesIt) {
              EXPECT_EQ(c.activeTool(), "line");
              EXPECT_TRUE(c.lineLike());
              EXPECT_TRUE(c.floatingToolbarShown());
-             EXPECT_EQ(c.continuousLabel(), "☐ Cont.");
+             EXPECT_EQ(c.continuousLabel(), "☐ Continuous line");
          }},
         {"continuous line", [](C& c) { c.toggleContinuousLine(); },
          [](const C& c) {
              EXPECT_TRUE(c.continuousLineMode());
-             EXPECT_EQ(c.continuousLabel(), "☑ Cont.");
+             EXPECT_EQ(c.continuousLabel(), "☑ Continuous line");
          }},
         {"colour", [](C& c) { c.chooseColor("#007AFF"); },
          [](const C& c) {
@@ -109,12 +109,12 @@ TEST(DrawingEditorControllerTest, EveryControlChangesTheEditorAndAnnouncesIt) {
         {"fill", [](C& c) { c.toggleFill(); },
          [](const C& c) {
              EXPECT_TRUE(c.fillOn());
-             EXPECT_EQ(c.fillLabel(), "☑ Fill (On)");
+             EXPECT_EQ(c.fillLabel(), "Fill (On)");
          }},
         {"border", [](C& c) { c.toggleBorder(); },
          [](const C& c) {
              EXPECT_FALSE(c.borderOn());
-             EXPECT_EQ(c.borderLabel(), "☐ Border (Off)");
+             EXPECT_EQ(c.borderLabel(), "Border (Off)");
          }},
         {"width", [](C& c) { c.chooseWidth(6); },
          [](const C& c) {

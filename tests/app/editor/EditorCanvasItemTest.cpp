@@ -1,6 +1,6 @@
-// The canvas item in a real offscreen Qt Quick window: mouse drags, touches and Ctrl+wheel
-// reach the editor as its gestures, in the item's coordinates, and the frame shows the page and
-// its markups.
+// The canvas item in a real offscreen Qt Quick window: mouse drags, touches, the wheel, a
+// touchpad pinch, middle-button and Space drags reach the editor as its gestures, in the item's
+// coordinates, and the frame shows the page and its markups.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "MarkupBuilders.h"
 #include "app/editor/EditorCanvasItem.h"
 #include "editor/EditorDocument.h"
+#include "editor/ViewTransform.h"
 
 namespace kestrin::app {
 namespace {
@@ -50,11 +52,20 @@ protected:
 
     const PageAnnotations& page() const { return editor::activePageView(controller.state()); }
 
-    void wheel(int degreesTimesEight, Qt::KeyboardModifiers modifiers) {
-        const QPointF at = inWindow({300, 225});
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, degreesTimesEight),
+    void wheel(int degreesTimesEight, Qt::KeyboardModifiers modifiers, QPointF item = {300, 225},
+               QPoint pixels = {}) {
+        const QPointF at = inWindow(item);
+        QWheelEvent event(at, window->mapToGlobal(at), pixels, QPoint(0, degreesTimesEight),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.get(), &event);
+    }
+    // Where a page point shows, in item points.
+    editor::CanvasPoint shown(editor::PagePoint p) const {
+        return editor::computeViewTransform(controller.state(), {600, 450}).toCanvas(p);
+    }
+    editor::PagePoint under(QPointF item) const {
+        return editor::computeViewTransform(controller.state(), {600, 450})
+            .toPage({item.x(), item.y()});
     }
 
     DrawingEditorController controller;
@@ -82,22 +93,48 @@ TEST_F(EditorCanvasItemTest, MouseDragWithTheLineToolDrawsALineInPagePoints) {
     EXPECT_FALSE(controller.state().gesture.dragStartCanvasPt) << "the release ended the drag";
 }
 
-TEST_F(EditorCanvasItemTest, CtrlWheelZoomsAboutThePageCentreAndAPlainWheelDoesNot) {
+// The wheel pans (a notch or a touchpad's pixels), Shift turns it sideways, and Ctrl zooms
+// about the pointer: the page point under it stays under it.
+TEST_F(EditorCanvasItemTest, WheelPansAndCtrlWheelZoomsAboutThePointer) {
     open();
-    wheel(120, Qt::NoModifier);
-    EXPECT_DOUBLE_EQ(controller.zoomScale(), 1);
+    struct Step {
+        const char* name;
+        int notches8;
+        Qt::KeyboardModifiers modifiers;
+        QPoint pixels;
+        editor::SizeValue pan;  // the pan's change
+    };
+    const double notch = EditorCanvasItem::kWheelNotchPan;
+    for (const Step& step : std::vector<Step>{
+             {"down a notch", -120, Qt::NoModifier, {}, {0, -notch}},
+             {"up two notches", 240, Qt::NoModifier, {}, {0, 2 * notch}},
+             {"sideways", -120, Qt::ShiftModifier, {}, {-notch, 0}},
+             {"touchpad pixels", -120, Qt::NoModifier, {7, -13}, {7, -13}},
+         }) {
+        SCOPED_TRACE(step.name);
+        const editor::SizeValue before = controller.state().view.panOffset;
+        wheel(step.notches8, step.modifiers, {300, 225}, step.pixels);
+        EXPECT_DOUBLE_EQ(controller.zoomScale(), 1);
+        EXPECT_DOUBLE_EQ(controller.state().view.panOffset.width - before.width, step.pan.width);
+        EXPECT_DOUBLE_EQ(controller.state().view.panOffset.height - before.height, step.pan.height);
+    }
 
-    wheel(120, Qt::ControlModifier);
+    const QPointF pointer{120, 90};
+    const editor::PagePoint target = under(pointer);
+    wheel(120, Qt::ControlModifier, pointer);
     EXPECT_NEAR(controller.zoomScale(), EditorCanvasItem::kWheelNotchZoom, 1e-9);
     EXPECT_EQ(controller.state().view.lastZoomScale, controller.zoomScale()) << "each step ends";
-    wheel(-240, Qt::ControlModifier);
-    EXPECT_NEAR(controller.zoomScale(), 1 / EditorCanvasItem::kWheelNotchZoom, 1e-9);
-    EXPECT_EQ(controller.state().view.panOffset, (editor::SizeValue{0, 0}));
+    wheel(-360, Qt::ControlModifier, pointer);
+    EXPECT_NEAR(controller.zoomScale(), 1 / std::pow(EditorCanvasItem::kWheelNotchZoom, 2), 1e-9);
+    EXPECT_NEAR(shown(target).x, pointer.x(), 1e-9);
+    EXPECT_NEAR(shown(target).y, pointer.y(), 1e-9);
 }
 
-TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsUntilItEnds) {
+TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsAboutThePointer) {
     open();
-    const QPointF at = inWindow({300, 225});
+    const QPointF item{450, 120};
+    const QPointF at = inWindow(item);
+    const editor::PagePoint target = under(item);
     const auto gesture = [&](Qt::NativeGestureType type, double value) {
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
                                   window->mapToGlobal(at), value, QPointF(), 1);
@@ -106,10 +143,38 @@ TEST_F(EditorCanvasItemTest, TouchpadPinchZoomsUntilItEnds) {
     gesture(Qt::BeginNativeGesture, 0);
     gesture(Qt::ZoomNativeGesture, 0.5);
     gesture(Qt::ZoomNativeGesture, 1.0 / 3);
-    EXPECT_NEAR(controller.zoomScale(), 2, 1e-9);
-    EXPECT_DOUBLE_EQ(controller.state().view.lastZoomScale, 1) << "the pinch still runs";
     gesture(Qt::EndNativeGesture, 0);
+    EXPECT_NEAR(controller.zoomScale(), 2, 1e-9);
     EXPECT_NEAR(controller.state().view.lastZoomScale, 2, 1e-9);
+    EXPECT_NEAR(shown(target).x, item.x(), 1e-9);
+    EXPECT_NEAR(shown(target).y, item.y(), 1e-9);
+}
+
+// A middle-button drag, and a left drag while Space is held, pan with the pen tool and draw
+// nothing; once Space is up the left drag draws again.
+TEST_F(EditorCanvasItemTest, MiddleAndSpaceDragsPanWithAnyTool) {
+    open();
+    controller.chooseTool("pen");
+    const auto dragWith = [&](Qt::MouseButton button) {
+        QTest::mousePress(window.get(), button, {}, inWindow({100, 100}));
+        QTest::mouseMove(window.get(), inWindow({130, 110}));
+        QTest::mouseMove(window.get(), inWindow({160, 140}));
+        QTest::mouseRelease(window.get(), button, {}, inWindow({160, 140}));
+    };
+    dragWith(Qt::MiddleButton);
+    EXPECT_EQ(controller.state().view.panOffset, (editor::SizeValue{60, 40}));
+    EXPECT_TRUE(page().shapes.empty());
+
+    QTest::keyPress(window.get(), Qt::Key_Space);
+    dragWith(Qt::LeftButton);
+    EXPECT_EQ(controller.state().view.panOffset, (editor::SizeValue{120, 80}));
+    EXPECT_TRUE(page().shapes.empty());
+    QTest::keyRelease(window.get(), Qt::Key_Space);
+
+    dragWith(Qt::LeftButton);
+    EXPECT_EQ(controller.state().view.panOffset, (editor::SizeValue{120, 80}));
+    ASSERT_EQ(page().shapes.size(), 1u) << "the pen draws again";
+    EXPECT_EQ(page().shapes[0].type, "pen");
 }
 
 TEST_F(EditorCanvasItemTest, TwoFingersPinchWhileOneFingerDraws) {

@@ -1,0 +1,167 @@
+// The editor controller's desktop navigation and keys: zoom about a point, pan by a distance,
+// the zoom readout, the docked tool bar's entries and the key bindings.
+#include <QStringList>
+#include <cmath>
+
+#include "app/editor/DrawingEditorController.h"
+#include "app/editor/Utf8Text.h"
+#include "editor/KeyBindings.h"
+#include "editor/ViewNavigation.h"
+
+namespace kestrin::app {
+namespace {
+
+namespace cmd = editor::command;
+
+editor::SizeValue sizeValue(QSizeF size) {
+    return {size.width(), size.height()};
+}
+
+}  // namespace
+
+void DrawingEditorController::zoomAbout(QPointF anchor, double factor) {
+    run(cmd::ZoomAbout{{anchor.x(), anchor.y()}, factor, canvas_});
+}
+
+void DrawingEditorController::panBy(QPointF delta) {
+    run(cmd::PanBy{{delta.x(), delta.y()}});
+}
+
+void DrawingEditorController::canvasResized(QSizeF before, QSizeF after) {
+    canvas_ = sizeValue(after);
+    if (before.isEmpty() || !loaded_) {
+        changed();
+        return;
+    }
+    run(cmd::ResizeCanvas{sizeValue(before), canvas_});
+}
+
+void DrawingEditorController::zoomIn() {
+    run(cmd::ZoomAbout{{canvas_.width / 2, canvas_.height / 2}, editor::kZoomStep, canvas_});
+}
+
+void DrawingEditorController::zoomOut() {
+    run(cmd::ZoomAbout{{canvas_.width / 2, canvas_.height / 2}, 1 / editor::kZoomStep, canvas_});
+}
+
+void DrawingEditorController::zoomToActualSize() {
+    run(cmd::ZoomToScale{1, canvas_});
+}
+
+void DrawingEditorController::toggleShortcutSheet() {
+    run(cmd::ToggleShortcutSheet{});
+}
+
+QString DrawingEditorController::zoomLabel() const {
+    return QString::number(editor::zoomPercent(state_, canvas_)) + QStringLiteral(" %");
+}
+
+QVariantList DrawingEditorController::dockedTools() const {
+    static const QVariantList tools = [] {
+        QVariantList list;
+        for (const DrawingTool tool : editor::dockedTools()) {
+            list.append(QVariantMap{{"tool", qs(rawValue(tool))},
+                                    {"icon", qs(iconEmoji(tool))},
+                                    {"name", qs(label(tool))},
+                                    {"toolTip", QString::fromStdString(editor::toolTip(tool))}});
+        }
+        return list;
+    }();
+    return tools;
+}
+
+QString DrawingEditorController::calibrateToolTip() const {
+    return QString::fromStdString(editor::calibrateToolTip());
+}
+
+QVariantList DrawingEditorController::keyBindings() const {
+    static const QVariantList bindings = [] {
+        QVariantList list;
+        for (const editor::KeyBinding& binding : editor::keyBindings()) {
+            QStringList sequences;
+            for (const std::string_view sequence : binding.sequences)
+                sequences.append(qs(sequence));
+            list.append(QVariantMap{{"sequences", sequences},
+                                    {"keys", sequences.join(QStringLiteral(", "))},
+                                    {"description", qs(binding.description)}});
+        }
+        return list;
+    }();
+    return bindings;
+}
+
+QVariantList DrawingEditorController::keysAvailable() const {
+    QVariantList available;
+    for (const editor::KeyBinding& binding : editor::keyBindings()) {
+        available.append(editor::keyActionAvailable(chrome_, binding.action));
+    }
+    return available;
+}
+
+QVariantList DrawingEditorController::pointerHints() const {
+    static const QVariantList hints = [] {
+        QVariantList list;
+        for (const editor::PointerHint& hint : editor::pointerHints()) {
+            list.append(
+                QVariantMap{{"input", qs(hint.input)}, {"description", qs(hint.description)}});
+        }
+        return list;
+    }();
+    return hints;
+}
+
+void DrawingEditorController::runKey(int index) {
+    const auto& bindings = editor::keyBindings();
+    if (index < 0 || static_cast<std::size_t>(index) >= bindings.size()) return;
+    const editor::KeyBinding& binding = bindings[static_cast<std::size_t>(index)];
+    if (!editor::keyActionAvailable(chrome_, binding.action)) return;
+    switch (binding.action) {
+        case editor::KeyAction::chooseTool:
+            if (binding.tool) run(cmd::ChooseTool{*binding.tool});
+            return;
+        case editor::KeyAction::calibrate:
+            startCalibration();
+            return;
+        case editor::KeyAction::undo:
+            undo();
+            return;
+        case editor::KeyAction::redo:
+            redo();
+            return;
+        case editor::KeyAction::deleteSelection:
+            deleteSelection();
+            return;
+        case editor::KeyAction::dismiss:
+            dismissTopmost();
+            return;
+        case editor::KeyAction::save:
+            saveToPhone();
+            return;
+        case editor::KeyAction::exportPdf:
+            exportPdf();
+            return;
+        case editor::KeyAction::fitPage:
+            fitPage();
+            return;
+        case editor::KeyAction::actualSize:
+            zoomToActualSize();
+            return;
+        case editor::KeyAction::zoomIn:
+            zoomIn();
+            return;
+        case editor::KeyAction::zoomOut:
+            zoomOut();
+            return;
+        case editor::KeyAction::previousPage:
+            previousPage();
+            return;
+        case editor::KeyAction::nextPage:
+            nextPage();
+            return;
+        case editor::KeyAction::showShortcuts:
+            toggleShortcutSheet();
+            return;
+    }
+}
+
+}  // namespace kestrin::app
