@@ -87,6 +87,13 @@ TEST_F(ViewNavigationTest, AResizeKeepsThePageWhereItIsOnScreen) {
         EXPECT_NEAR(now.originY, before.originY, 1e-9);
         EXPECT_EQ(resized.view.lastZoomScale, resized.view.zoomScale);
     }
+    // A header that closes above the canvas moves it up as it grows: the page stays put on
+    // screen, so it moves down on the canvas.
+    keepViewOnResize(state, kCanvas, {1000, 742}, {0, -42});
+    const ViewTransform now = computeViewTransform(state, {1000, 742});
+    EXPECT_NEAR(now.scale, before.scale, 1e-9);
+    EXPECT_NEAR(now.originX, before.originX, 1e-9);
+    EXPECT_NEAR(now.originY, before.originY + 42, 1e-9);
 }
 
 }  // namespace

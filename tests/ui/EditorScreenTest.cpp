@@ -98,11 +98,17 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_FALSE(shown("cloneButton"));
     EXPECT_EQ(text("continuousButton"), "\u2610 Continuous line");
 
+    // Focus mode hides the header; the drawing stays where it is on screen meanwhile.
+    const QPoint cornerBefore = onPage({0, 0});
     ASSERT_TRUE(click("focusButton"));
     EXPECT_FALSE(shown("editorHeaderBar"));
     EXPECT_EQ(text("focusButton"), "\u2715");
+    QTest::qWait(50);
+    EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1) << "the page did not jump";
     ASSERT_TRUE(click("focusButton"));
     EXPECT_TRUE(shown("editorHeaderBar"));
+    QTest::qWait(50);
+    EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1);
 
     ASSERT_TRUE(click("nextPageButton"));
     EXPECT_EQ(text("pageLabel"), "2/2");

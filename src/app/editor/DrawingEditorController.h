@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
@@ -171,10 +172,11 @@ public:
     void pinchEnded();
     // Desktop navigation, in canvas points: a Ctrl+wheel step or touchpad pinch about the
     // pointer, the wheel's and the middle-button or Space drag's pan, and a change of the
-    // canvas's size (the page stays where it is on screen).
+    // canvas's place on screen (the page stays where it is on screen; an empty `before` is a
+    // canvas being laid out).
     void zoomAbout(QPointF anchor, double factor);
     void panBy(QPointF delta);
-    void canvasResized(QSizeF before, QSizeF after);
+    void canvasMoved(QRectF before, QRectF after);
 
     bool loaded() const { return loaded_; }
     QString drawingName() const;

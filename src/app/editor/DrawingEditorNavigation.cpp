@@ -27,13 +27,14 @@ void DrawingEditorController::panBy(QPointF delta) {
     run(cmd::PanBy{{delta.x(), delta.y()}});
 }
 
-void DrawingEditorController::canvasResized(QSizeF before, QSizeF after) {
-    canvas_ = sizeValue(after);
+void DrawingEditorController::canvasMoved(QRectF before, QRectF after) {
+    canvas_ = sizeValue(after.size());
     if (before.isEmpty() || !loaded_) {
         changed();
         return;
     }
-    run(cmd::ResizeCanvas{sizeValue(before), canvas_});
+    const QPointF moved = after.topLeft() - before.topLeft();
+    run(cmd::ResizeCanvas{sizeValue(before.size()), canvas_, {moved.x(), moved.y()}});
 }
 
 void DrawingEditorController::zoomIn() {

@@ -45,7 +45,9 @@ void EditorCanvasItem::setController(DrawingEditorController* controller) {
     layers_.clear();
     if (controller_) {
         connect(controller_, &DrawingEditorController::editorChanged, this, [this] { update(); });
-        controller_->canvasResized(QSizeF(), size());
+        shownRect_ = QRectF();
+        controller_->canvasMoved(QRectF(), QRectF(QPointF(0, 0), size()));
+        polish();
     }
     update();
     emit controllerChanged();
@@ -53,7 +55,6 @@ void EditorCanvasItem::setController(DrawingEditorController* controller) {
 
 void EditorCanvasItem::paint(QPainter* painter) {
     if (!controller_) return;
-    painted_ = true;
     const double ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
     layers_.paint(*painter, controller_->state(), {width(), height()}, ratio, viewInMotion());
 }
@@ -282,11 +283,16 @@ namespace kestrin::app {
 
 void EditorCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() == oldGeometry.size() || !controller_) return;
-    // Before the first frame the canvas is still being laid out: nothing on screen to keep.
-    const QSizeF before = painted_ ? oldGeometry.size() : QSizeF();
-    painted_ = false;
-    controller_->canvasResized(before, newGeometry.size());
+    // Bars that appear or close move and resize the canvas; once the layout has settled, the
+    // page is put back where it was on screen.
+    if (newGeometry.size() != oldGeometry.size()) polish();
+}
+
+void EditorCanvasItem::updatePolish() {
+    const QRectF now = mapRectToScene(QRectF(QPointF(0, 0), size()));
+    if (now == shownRect_ || !controller_) return;
+    controller_->canvasMoved(shownRect_, now);
+    shownRect_ = now;
 }
 
 void EditorCanvasItem::itemChange(ItemChange change, const ItemChangeData& value) {

@@ -61,6 +61,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void updatePolish() override;
 
 private:
     QSizeF canvasSize() const { return {width(), height()}; }
@@ -91,7 +92,7 @@ private:
     bool spaceHeld_ = false;  // Space is down: a left drag pans
     bool panning_ = false;    // a middle-button or Space drag runs
     QPointF panLast_;
-    bool painted_ = false;  // the canvas has shown a frame at its current size
+    QRectF shownRect_;  // where on screen the canvas showed its last frame; empty before one
 };
 
 }  // namespace kestrin::app

@@ -52,7 +52,7 @@ struct Runner {
         return true;
     }
     bool operator()(const command::ResizeCanvas& c) const {
-        keepViewOnResize(state, c.before, c.after);
+        keepViewOnResize(state, c.before, c.after, c.moved);
         return true;
     }
     bool operator()(const command::ChooseTool& c) const {

@@ -44,10 +44,12 @@ struct ZoomToScale {
 struct PanBy {
     SizeValue delta;
 };
-// The canvas changed size; the page stays where it is on screen.
+// The canvas changed size, its top-left corner moved by `moved` on screen; the page stays
+// where it is on screen.
 struct ResizeCanvas {
     SizeValue before;
     SizeValue after;
+    SizeValue moved;
 };
 
 struct ChooseTool {

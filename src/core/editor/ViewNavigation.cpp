@@ -62,14 +62,16 @@ void panBy(EditorState& state, SizeValue delta) {
     state.view.lastPanOffset = state.view.panOffset;
 }
 
-void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after) {
+void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after, SizeValue moved) {
     if (!usable(before) || !usable(after)) return;
+    if (!std::isfinite(moved.width) || !std::isfinite(moved.height)) return;
     if (!(state.view.zoomScale > 0)) return;
     const ViewTransform was = computeViewTransform(state, before);
     // The scale is the page fitted into the canvas times the zoom.
     const double fitAfter = computeViewTransform(state, after).scale / state.view.zoomScale;
     if (!(fitAfter > 0) || !std::isfinite(was.scale)) return;
-    placeView(state, clampedZoom(was.scale / fitAfter), {was.originX, was.originY}, after);
+    placeView(state, clampedZoom(was.scale / fitAfter),
+              {was.originX - moved.width, was.originY - moved.height}, after);
 }
 
 int zoomPercent(const EditorState& state, SizeValue canvas) {

@@ -24,9 +24,10 @@ void zoomToScale(EditorState& state, double scale, SizeValue canvas);
 // Moves the page by `delta` canvas points.
 void panBy(EditorState& state, SizeValue delta);
 
-// The canvas changed from `before` to `after`: the page keeps its place and size on screen
-// (within the zoom's bounds), so a bar that appears or closes does not move the drawing.
-void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after);
+// The canvas changed from `before` to `after`, and its top-left corner moved by `moved` on
+// screen: the page keeps its place and size on screen (within the zoom's bounds), so a bar that
+// appears or closes does not move the drawing.
+void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after, SizeValue moved = {});
 
 // The view's scale as a whole percentage: 100 when one page unit shows as one canvas point.
 int zoomPercent(const EditorState& state, SizeValue canvas);
