@@ -101,13 +101,19 @@ std::string_view PinCatalog::tradeName(const PinCategory& category) {
     return space == std::string_view::npos ? name : name.substr(space + 1);
 }
 
-std::string_view PinCatalog::tradeOf(std::string_view baseType) {
-    for (const auto& category : categories()) {
-        for (const auto& item : category.items) {
-            if (unicode::equalIgnoringCase(item.name, baseType)) return tradeName(category);
+std::optional<PinCatalogPlace> PinCatalog::placeOf(std::string_view baseType) {
+    const auto& all = categories();
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        for (std::size_t i = 0; i < all[c].items.size(); ++i) {
+            if (unicode::equalIgnoringCase(all[c].items[i].name, baseType)) return {{c, i}};
         }
     }
-    return tradeName(categories().front());
+    return std::nullopt;
+}
+
+std::string_view PinCatalog::tradeOf(std::string_view baseType) {
+    const auto place = placeOf(baseType);
+    return tradeName(categories()[place ? place->category : 0]);
 }
 
 }  // namespace kestrin

@@ -2,6 +2,8 @@
 // type into its symbol on the canvas and in the exported PDF.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,12 @@ struct PinCategory {
     std::vector<PinItem> items;
 };
 
+// Where an item stands in the catalogue: its category's index and its own within it.
+struct PinCatalogPlace {
+    std::size_t category = 0;
+    std::size_t item = 0;
+};
+
 class PinCatalog {
 public:
     PinCatalog() = delete;
@@ -32,6 +40,9 @@ public:
 
     // A category's trade: its name without the leading emoji ("Fire Alarm System").
     static std::string_view tradeName(const PinCategory& category);
+    // The place of the item named `baseType` (letter case ignored); none for a base type the
+    // catalogue does not hold.
+    static std::optional<PinCatalogPlace> placeOf(std::string_view baseType);
     // The trade of the category holding an item named `baseType` (letter case ignored); the
     // first trade, "General / Site", for a base type the catalogue does not hold.
     static std::string_view tradeOf(std::string_view baseType);

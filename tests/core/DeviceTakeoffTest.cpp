@@ -1,0 +1,107 @@
+// The device takeoff: which trade and device type a pin counts as, and the rows and counts in
+// catalogue order.
+#include <gtest/gtest.h>
+
+#include "MarkupBuilders.h"
+#include "model/DeviceTakeoff.h"
+
+namespace kestrin {
+namespace {
+
+PinAnnotation device(std::string baseType, std::string caption = "Pin 1",
+                     std::optional<std::int64_t> author = std::nullopt, double x = 0,
+                     double y = 0) {
+    PinAnnotation p = testing::pin(x, y, std::move(caption));
+    p.baseType = std::move(baseType);
+    p.userId = author;
+    return p;
+}
+
+PageMap pagesWithPins(std::map<std::int64_t, std::vector<PinAnnotation>> pins) {
+    PageMap pages;
+    for (auto& [number, list] : pins) pages[number].pins = std::move(list);
+    return pages;
+}
+
+TEST(DeviceTakeoff, ABaseTypeCountsAsItsCatalogueItemIgnoringCaseAndAnyOtherUnderGeneralSite) {
+    struct Case {
+        const char* baseType;
+        const char* trade;
+        const char* deviceType;
+        bool inCatalogue;
+    };
+    const Case cases[] = {
+        {"Smoke Detector", "Fire Alarm System", "Smoke Detector", true},
+        {"sMOKE dETECTOR", "Fire Alarm System", "Smoke Detector", true},
+        {"Switch", "Data & Telecom", "Switch", true},
+        {"wi-fi access point", "Data & Telecom", "Wi-Fi Access Point", true},
+        {"CCTV Camera", "Security & Access Control", "CCTV Camera", true},
+        {"Standard Pin", "General / Site", "Standard Pin", true},
+        // Whole names only: a caption-like base type is not its catalogue prefix.
+        {"Light Switch 2", "General / Site", "Light Switch 2", false},
+        {"Pin", "General / Site", "Pin", false},
+        {"", "General / Site", "", false},
+        {"Sprinkler Head", "General / Site", "Sprinkler Head", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseType);
+        const DeviceKind kind = deviceKindOf(c.baseType);
+        EXPECT_EQ(kind.trade, c.trade);
+        EXPECT_EQ(kind.deviceType, c.deviceType);
+        EXPECT_EQ(kind.itemIndex != DeviceKind::kNotInCatalogue, c.inCatalogue);
+    }
+}
+
+TEST(DeviceTakeoff, CountsFollowTheCatalogueWithUnknownTypesLastInTheirTradeByName) {
+    const PageMap pages = pagesWithPins({
+        {3,
+         {device("Sounder Strobe"), device("Zebra Crossing"), device("smoke detector"),
+          device("Power Socket")}},
+        {1,
+         {device("Smoke Detector"), device("Apple Tree"), device("Water Leak"),
+          device("Smoke Detector"), device("Intruder Keypad"), device("Power Socket")}},
+        {2, {}},
+    });
+    struct Expected {
+        const char* trade;
+        const char* deviceType;
+        std::int64_t total;
+        std::map<std::int64_t, std::int64_t> perPage;
+    };
+    const std::vector<Expected> expected = {
+        {"General / Site", "Water Leak", 1, {{1, 1}}},
+        {"General / Site", "Apple Tree", 1, {{1, 1}}},
+        {"General / Site", "Zebra Crossing", 1, {{3, 1}}},
+        {"Electrical", "Power Socket", 2, {{1, 1}, {3, 1}}},
+        {"Fire Alarm System", "Smoke Detector", 3, {{1, 2}, {3, 1}}},
+        {"Fire Alarm System", "Sounder Strobe", 1, {{3, 1}}},
+        {"Security & Access Control", "Intruder Keypad", 1, {{1, 1}}},
+    };
+    const std::vector<DeviceCount> counts = deviceCounts(pages);
+    ASSERT_EQ(counts.size(), expected.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(expected[i].deviceType);
+        EXPECT_EQ(counts[i].device.trade, expected[i].trade);
+        EXPECT_EQ(counts[i].device.deviceType, expected[i].deviceType);
+        EXPECT_EQ(counts[i].total, expected[i].total);
+        EXPECT_EQ(counts[i].perPage, expected[i].perPage);
+    }
+    EXPECT_TRUE(deviceCounts({}).empty());
+}
+
+TEST(DeviceTakeoff, RowsRunInPageOrderThenListOrderWithCaptionPlaceAndAuthor) {
+    const PageMap pages = pagesWithPins({
+        {2, {device("heat detector", "Heat Detector 1", 7, 10, 20), device("Gas Valve", "GV", {})}},
+        {1, {device("Card Reader", "CR 4", 9, 1.5, -2)}},
+    });
+    const std::vector<PinRow> rows = pinRows(pages);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (PinRow{1, deviceKindOf("Card Reader"), "CR 4", 1.5, -2, 9}));
+    EXPECT_EQ(rows[1], (PinRow{2, deviceKindOf("Heat Detector"), "Heat Detector 1", 10, 20, 7}));
+    EXPECT_EQ(rows[1].device.deviceType, "Heat Detector");
+    EXPECT_EQ(rows[2].device.trade, "General / Site");
+    EXPECT_EQ(rows[2].authorId, std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrin
