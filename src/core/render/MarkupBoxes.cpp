@@ -1,6 +1,7 @@
 #include "render/MarkupBoxes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <utf8proc.h>
 
@@ -66,6 +67,11 @@ Rect textBox(const TextAnnotation& text, std::string_view shown, const TextMeasu
     const double extraLines = static_cast<double>(lineCount - 1);
     return {text.x - padX, text.y - kTextAscent * f - padY, widest + 2 * padX,
             kTextAscent * f + kTextLinePitch * f * extraLines + kTextDescent * f + 2 * padY};
+}
+
+Rect cornerBox(const ShapeAnnotation& shape) {
+    return {std::min(shape.x, shape.x2), std::min(shape.y, shape.y2), std::fabs(shape.x2 - shape.x),
+            std::fabs(shape.y2 - shape.y)};
 }
 
 std::array<Point, 3> triangleCorners(const Rect& bounds, std::string_view orientation) {

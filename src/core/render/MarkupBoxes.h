@@ -1,12 +1,13 @@
 // Where a markup's parts lie, in page coordinates: the box of a text label, the text it shows,
-// and a triangle's corners. The painter draws into these boxes and the editor hits and
-// outlines the same ones.
+// a shape's corner box and a triangle's corners. The painter draws into these boxes and the editor
+// hits and outlines the same ones.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "model/ShapeAnnotation.h"
 #include "model/TextAnnotation.h"
 #include "render/GraphicsContext.h"
 
@@ -26,6 +27,10 @@ std::string columnText(std::string_view text);
 Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer);
 // The same box for a shown text already at hand (the painter's, once per frame and text).
 Rect textBox(const TextAnnotation& text, std::string_view shown, const TextMeasurer& measurer);
+
+// The upright box between a shape's two corner points, (x, y) and (x2, y2), whichever way
+// they lie: what a rect, a circle (the inscribed ellipse) and a triangle are drawn in.
+Rect cornerBox(const ShapeAnnotation& shape);
 
 // The corners of a triangle inscribed in `bounds`, in path order. `orientation` "90", "180"
 // and "270" point it right, down and left; any other value points it up.

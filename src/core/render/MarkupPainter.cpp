@@ -27,11 +27,6 @@ private:
     GraphicsContext& cg_;
 };
 
-Rect cornerBox(const ShapeAnnotation& shape) {
-    return {std::min(shape.x, shape.x2), std::min(shape.y, shape.y2), std::fabs(shape.x2 - shape.x),
-            std::fabs(shape.y2 - shape.y)};
-}
-
 void pathThrough(GraphicsContext& cg, const std::vector<Point2D>& points) {
     cg.beginPath();
     cg.moveTo(points.front().x, points.front().y);

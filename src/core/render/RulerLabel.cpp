@@ -31,11 +31,26 @@ std::string truncatedDecimal(double value) {
     return fixed(value, 0);
 }
 
+enum class Dimension { length, area };
+
+std::string measureLabel(double pageUnits, std::optional<double> scaleRatio, Dimension dimension) {
+    const bool area = dimension == Dimension::area;
+    const char* unitPower = area ? "\u00B2" : "";
+    if (scaleRatio && *scaleRatio > 0) {
+        const double perUnit = area ? *scaleRatio * *scaleRatio : *scaleRatio;
+        return fixed(pageUnits / perUnit, 2) + " m" + unitPower;
+    }
+    return truncatedDecimal(pageUnits) + " px" + unitPower;
+}
+
 }  // namespace
 
 std::string rulerLabel(double lengthPixels, std::optional<double> scaleRatio) {
-    if (scaleRatio && *scaleRatio > 0) return fixed(lengthPixels / *scaleRatio, 2) + " m";
-    return truncatedDecimal(lengthPixels) + " px";
+    return measureLabel(lengthPixels, scaleRatio, Dimension::length);
+}
+
+std::string areaLabel(double areaPixels, std::optional<double> scaleRatio) {
+    return measureLabel(areaPixels, scaleRatio, Dimension::area);
 }
 
 }  // namespace kestrin::render
