@@ -16,6 +16,8 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qttest
   locales
+  # The CSV of `kestrin takeoff` is read back with Python's csv module.
+  python3
   # make package and its test: CPack's dependency lookup (dpkg-shlibdeps, which needs file),
   # the icon's PNG sizes (rsvg-convert) and the desktop entry and AppStream validators.
   dpkg-dev file librsvg2-bin desktop-file-utils appstream

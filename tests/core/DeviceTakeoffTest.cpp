@@ -1,9 +1,14 @@
-// The device takeoff: which trade and device type a pin counts as, and the rows and counts in
-// catalogue order.
+// The device takeoff: which trade and device type a pin counts as, the rows and counts in
+// catalogue order, and the CSV and JSON written from them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "DecimalCommaLocale.h"
 #include "MarkupBuilders.h"
+#include "model/CsvWriter.h"
 #include "model/DeviceTakeoff.h"
+#include "model/TakeoffFiles.h"
 
 namespace kestrin {
 namespace {
@@ -101,6 +106,69 @@ TEST(DeviceTakeoff, RowsRunInPageOrderThenListOrderWithCaptionPlaceAndAuthor) {
     EXPECT_EQ(rows[1].device.deviceType, "Heat Detector");
     EXPECT_EQ(rows[2].device.trade, "General / Site");
     EXPECT_EQ(rows[2].authorId, std::nullopt);
+}
+
+TEST(CsvWriter, QuotesOnlyFieldsThatNeedItAndEndsRowsInCrLf) {
+    CsvWriter csv;
+    for (const char* field : {"plain", "a,b", "say \"hi\"", "two\nlines", "cr\rhere", "", "é 🔥"}) {
+        csv.field(field);
+    }
+    csv.endRow();
+    csv.field(std::int64_t{-3});
+    csv.emptyField();
+    csv.field(0.1);
+    csv.field(2.0);
+    csv.field(1e300);
+    csv.field(std::numeric_limits<double>::quiet_NaN());
+    csv.endRow();
+    EXPECT_EQ(csv.text(),
+              "\xEF\xBB\xBFplain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\rhere\",,é 🔥\r\n"
+              "-3,,0.1,2,1e+300,\r\n");
+}
+
+PageMap smallDrawing() {
+    return pagesWithPins({
+        {1, {device("Smoke Detector", "Smoke Detector 3", 7, 120, 80.5)}},
+        {2,
+         {device("Kitchen \"Hob\", gas", "Hob, \"gas\"", {}, 0.25, 1e-7),
+          device("smoke detector", "SD\n2", 8, 3, 4)}},
+    });
+}
+
+TEST(TakeoffFiles, CsvHasTheHeaderAndOneRowPerPinWithJsonNumbers) {
+    EXPECT_EQ(takeoffCsv(smallDrawing()),
+              "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
+              "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7\r\n"
+              "2,General / Site,\"Kitchen \"\"Hob\"\", gas\",\"Hob, \"\"gas\"\"\",0.25,1e-07,\r\n"
+              "2,Fire Alarm System,Smoke Detector,\"SD\n2\",3,4,8\r\n");
+    EXPECT_EQ(takeoffCsv({}), "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n");
+}
+
+TEST(TakeoffFiles, JsonHoldsThePinsAndTheCounts) {
+    const auto json = nlohmann::json::parse(takeoffJson(smallDrawing()));
+    const auto expected = nlohmann::json::parse(R"({
+      "pins": [
+        {"page": 1, "trade": "Fire Alarm System", "deviceType": "Smoke Detector",
+         "label": "Smoke Detector 3", "x": 120, "y": 80.5, "authorId": 7},
+        {"page": 2, "trade": "General / Site", "deviceType": "Kitchen \"Hob\", gas",
+         "label": "Hob, \"gas\"", "x": 0.25, "y": 1e-7, "authorId": null},
+        {"page": 2, "trade": "Fire Alarm System", "deviceType": "Smoke Detector",
+         "label": "SD\n2", "x": 3, "y": 4, "authorId": 8}],
+      "counts": [
+        {"trade": "General / Site", "deviceType": "Kitchen \"Hob\", gas", "total": 1,
+         "perPage": {"2": 1}},
+        {"trade": "Fire Alarm System", "deviceType": "Smoke Detector", "total": 2,
+         "perPage": {"1": 1, "2": 1}}]})");
+    EXPECT_EQ(json, expected);
+    EXPECT_EQ(takeoffJson({}), R"({"pins":[],"counts":[]})");
+}
+
+using testing::DecimalCommaLocale;
+
+TEST_F(DecimalCommaLocale, TakeoffNumbersKeepTheDecimalPoint) {
+    const std::string csv = takeoffCsv(smallDrawing());
+    EXPECT_NE(csv.find(",120,80.5,7\r\n"), std::string::npos) << csv;
+    EXPECT_NE(takeoffJson(smallDrawing()).find("\"y\":80.5,"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The kestrin tool's contract: what it prints, where, and its exit status.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "TestFiles.h"
 #include "ToolRunner.h"
 #include "model/AnnotationsEnvelope.h"
@@ -9,6 +11,7 @@ namespace kestrin::testing {
 namespace {
 
 const std::string kTwoPages = readFileBytes(fixturesDir() / "documents/two-pages.json");
+const std::filesystem::path kTakeoffDocument = fixturesDir() / "documents/takeoff.json";
 
 std::string lastLine(const std::string& text) {
     std::string trimmed = text;
@@ -204,6 +207,70 @@ TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
         {"export", pdf.string(), "--annotations", doc.string(), "--output-dir", missing},
     };
     for (const auto& args : cases) expectRefusedWithOneLine(args);
+}
+
+TEST(KestrinTool, TakeoffPrintsEveryPinAsCsvByDefault) {
+    const std::string expected =
+        "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
+        "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7\r\n"
+        "1,Electrical,Power Socket,\"PS, \"\"twin\"\"\",200,40,9\r\n"
+        "1,General / Site,Sprinkler Head,\"Sprinkler\nline 2\",10.25,300,\r\n"
+        "2,Fire Alarm System,Smoke Detector,\"\U0001F525 SD \"\"east\"\", lobby\",50,60,7\r\n"
+        "2,Security & Access Control,Card Reader,\"Door 1\r\nmain\",1,2,12\r\n";
+    const std::string document = readFileBytes(kTakeoffDocument);
+    for (const auto& run : {runTool({"takeoff", kTakeoffDocument.string()}),
+                            runTool({"takeoff", kTakeoffDocument.string(), "--format", "csv"}),
+                            runTool({"takeoff", "-"}, document)}) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(KestrinTool, TakeoffPrintsOneJsonObjectOfPinsAndCounts) {
+    const ToolRun run = runTool({"takeoff", "--format=json", kTakeoffDocument.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.out.back(), '\n');
+    const auto expected = nlohmann::json::parse(R"({
+      "pins": [
+        {"page": 1, "trade": "Fire Alarm System", "deviceType": "Smoke Detector",
+         "label": "Smoke Detector 3", "x": 120, "y": 80.5, "authorId": 7},
+        {"page": 1, "trade": "Electrical", "deviceType": "Power Socket",
+         "label": "PS, \"twin\"", "x": 200, "y": 40, "authorId": 9},
+        {"page": 1, "trade": "General / Site", "deviceType": "Sprinkler Head",
+         "label": "Sprinkler\nline 2", "x": 10.25, "y": 300, "authorId": null},
+        {"page": 2, "trade": "Fire Alarm System", "deviceType": "Smoke Detector",
+         "label": "\ud83d\udd25 SD \"east\", lobby", "x": 50, "y": 60, "authorId": 7},
+        {"page": 2, "trade": "Security & Access Control", "deviceType": "Card Reader",
+         "label": "Door 1\r\nmain", "x": 1, "y": 2, "authorId": 12}],
+      "counts": [
+        {"trade": "General / Site", "deviceType": "Sprinkler Head", "total": 1,
+         "perPage": {"1": 1}},
+        {"trade": "Electrical", "deviceType": "Power Socket", "total": 1, "perPage": {"1": 1}},
+        {"trade": "Fire Alarm System", "deviceType": "Smoke Detector", "total": 2,
+         "perPage": {"1": 1, "2": 1}},
+        {"trade": "Security & Access Control", "deviceType": "Card Reader", "total": 1,
+         "perPage": {"2": 1}}]})");
+    EXPECT_EQ(nlohmann::json::parse(run.out), expected);
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+}
+
+TEST(KestrinTool, TakeoffRefusesAMissingDocumentOrAnUnknownFormatWithStatusTwo) {
+    const ScratchDir dir;
+    const std::string doc = kTakeoffDocument.string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"takeoff"},
+        {"takeoff", (dir.path() / "missing.json").string()},
+        {"takeoff", dir.path().string()},
+        {"takeoff", doc, doc},
+        {"takeoff", doc, "--format", "xml"},
+        {"takeoff", doc, "--format", "CSV"},
+        {"takeoff", doc, "--format"},
+        {"takeoff", doc, "--raster"},
+    };
+    for (const auto& args : cases) expectRefusedWithOneLine(args);
+    const ToolRun help = runTool({"--help"});
+    EXPECT_NE(help.out.find("takeoff"), std::string::npos);
 }
 
 }  // namespace

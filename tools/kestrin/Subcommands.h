@@ -13,5 +13,6 @@ extern const Subcommand kMergeCommand;
 extern const Subcommand kRenderCommand;
 extern const Subcommand kExportCommand;
 extern const Subcommand kReplayCommand;
+extern const Subcommand kTakeoffCommand;
 
 }  // namespace kestrin::cli

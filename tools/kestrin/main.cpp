@@ -19,7 +19,8 @@ const std::vector<const Subcommand*>& subcommands() {
     static const std::vector<const Subcommand*> all{
         &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand,
         &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
-        &kestrin::cli::kReplayCommand,  &kestrin::cli::kSessionCommand};
+        &kestrin::cli::kTakeoffCommand, &kestrin::cli::kReplayCommand,
+        &kestrin::cli::kSessionCommand};
     return all;
 }
 

@@ -1,6 +1,5 @@
 #include "model/JsonWriter.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -75,6 +74,12 @@ void appendJsonString(std::string& out, std::string_view text) {
     sink.finish();
 }
 
+void appendJsonNumber(std::string& out, double number) {
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 void JsonWriter::separate() {
     if (needsComma_) out_.push_back(',');
 }
@@ -120,14 +125,11 @@ void JsonWriter::writeDouble(double number, bool keepPoint) {
         null();
         return;
     }
-    char buffer[40];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, number).ptr;
-    if (keepPoint &&
-        std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
-        *end++ = '.';
-        *end++ = '0';
-    }
-    scalar(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    separate();
+    const std::size_t start = out_.size();
+    appendJsonNumber(out_, number);
+    if (keepPoint && out_.find_first_of(".e", start) == std::string::npos) out_.append(".0");
+    needsComma_ = true;
 }
 
 void JsonWriter::value(double number) {

@@ -56,5 +56,7 @@ private:
 
 // Appends `text` to `out` as a quoted JSON string.
 void appendJsonString(std::string& out, std::string_view text);
+// Appends a finite `number` to `out` in its shortest round-trip form ("2", "0.1", "1e+300").
+void appendJsonNumber(std::string& out, double number);
 
 }  // namespace kestrin

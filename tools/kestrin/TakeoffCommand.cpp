@@ -1,0 +1,61 @@
+// kestrin takeoff: the devices of an annotation document, one row per pin and counts per
+// device type, as CSV or JSON.
+#include <iostream>
+
+#include "Subcommands.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/TakeoffFiles.h"
+
+namespace kestrin::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kestrin takeoff DOC [--format csv|json]\n"
+    "\n"
+    "Reads the annotation document DOC (- for standard input) and prints its device takeoff:\n"
+    "every pin with its page, trade, device type (the pin catalogue's item for its base type,\n"
+    "letter case ignored; any other base type under \"General / Site\" as stored), label\n"
+    "(its caption), position and author.\n"
+    "\n"
+    "csv (the default): UTF-8 with a byte-order mark, rows ending in CRLF, the header\n"
+    "  page,trade,device_type,label,x,y,author_id\n"
+    "  and one row per pin, pages in order; author_id is empty for a pin without an author.\n"
+    "json: one object, {\"pins\":[{\"page\",\"trade\",\"deviceType\",\"label\",\"x\",\"y\",\n"
+    "  "
+    "\"authorId\"}...],\"counts\":[{\"trade\",\"deviceType\",\"total\",\"perPage\":{\"1\":N}}...]},"
+    "\n"
+    "  authorId null for a pin without an author, counts in catalogue order; then a newline.\n"
+    "\n"
+    "options:\n"
+    "  --format F   csv or json (default csv)\n"
+    "  -h, --help   show this help\n"
+    "\n"
+    "Exit status: 0 printed, 2 a wrong command line or a file that cannot be read.\n";
+
+int runTakeoff(const std::vector<std::string>& args) {
+    const ParsedArguments parsed = parseArguments(args, {"--format"});
+    if (parsed.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (parsed.positional.size() != 1) throw CommandError("takes exactly one DOC");
+    const auto format = parsed.options.find("--format");
+    const std::string chosen = format == parsed.options.end() ? "csv" : format->second;
+    if (chosen != "csv" && chosen != "json") {
+        throw CommandError("unknown --format " + chosen + " (csv or json)");
+    }
+    const PageMap pages = AnnotationsEnvelope::parse(readInput(parsed.positional.front()));
+    if (chosen == "csv") {
+        std::cout << takeoffCsv(pages);
+    } else {
+        std::cout << takeoffJson(pages) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand kTakeoffCommand{"takeoff", "list the devices of an annotation document", kHelp,
+                                 runTakeoff};
+
+}  // namespace kestrin::cli
