@@ -8,9 +8,11 @@
 #include <QSaveFile>
 #include <vector>
 
+#include "model/DeviceTakeoff.h"
 #include "render/HexColor.h"
 #include "render/MarkupLayers.h"
 #include "render/MarkupPainter.h"
+#include "services/DeviceSchedulePdf.h"
 #include "services/ImagePagePdf.h"
 #include "services/MarkupLayerPdf.h"
 #include "services/PageSource.h"
@@ -18,6 +20,7 @@
 #include "services/QtGraphicsContext.h"
 #include "services/WholeWrite.h"
 #include "state/BlueprintFileNames.h"
+#include "state/DeviceScheduleTable.h"
 
 namespace kestrin::services {
 namespace {
@@ -90,10 +93,15 @@ QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
 
 namespace {
 
+state::DeviceScheduleTable scheduleOf(const QString& drawingName, const PageMap& pages) {
+    return state::deviceScheduleTable(drawingName.toStdString(), deviceCounts(pages));
+}
+
 ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawingName,
                              const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
-                             const QString& target, double density,
-                             std::chrono::milliseconds pageTimeout) {
+                             const QString& target, const ExportOptions& options) {
+    const double density = options.density;
+    const std::chrono::milliseconds pageTimeout = options.pageTimeout;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         return {std::nullopt,
@@ -158,6 +166,12 @@ ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawi
         return {std::nullopt,
                 QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath)};
     }
+    if (options.deviceSchedule &&
+        !appendDeviceSchedule(writer, painter, scheduleOf(drawingName, allPagesAnnotations))) {
+        painter.end();
+        file.cancelWriting();
+        return {std::nullopt, QStringLiteral("cannot add a page to %1").arg(target)};
+    }
     painter.end();
     if (!commitWhole(file)) {
         const QString reason = whole.failure().isEmpty() ? file.errorString() : whole.failure();
@@ -194,17 +208,19 @@ ExportResult writeWholeFile(const QString& target, const QByteArray& bytes) {
 
 }  // namespace
 
-ExportResult BlueprintPdfEngine::exportAnnotatedPdf(
-    const QString& sourceFilePath, const QString& drawingName, const PageMap& allPagesAnnotations,
-    std::optional<double> scaleRatio, const QString& outputDirectory, ExportForm form,
-    double density, std::chrono::milliseconds pageTimeout) {
+ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePath,
+                                                    const QString& drawingName,
+                                                    const PageMap& allPagesAnnotations,
+                                                    std::optional<double> scaleRatio,
+                                                    const QString& outputDirectory,
+                                                    const ExportOptions& options) {
     allowLargeImages();
     const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
     const auto raster = [&] {
         return exportRasterPdf(sourceFilePath, drawingName, allPagesAnnotations, scaleRatio, target,
-                               density, pageTimeout);
+                               options);
     };
-    if (form == ExportForm::raster) return raster();
+    if (options.form == ExportForm::raster) return raster();
 
     const OpenedPdf base = PageSource::isPdfPath(sourceFilePath) ? openPdfFile(sourceFilePath)
                                                                  : imageAsPdf(sourceFilePath);
@@ -216,6 +232,15 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(
     }
     const MarkupLayerPages layers =
         markupLayerPdf(pageImageSizes(sourceFilePath, *base.pdf), allPagesAnnotations, scaleRatio);
+    // The schedule's bytes and document stay until the result is written: qpdf reads the
+    // bytes in place and copies the pages as it writes.
+    QByteArray scheduleBytes;
+    OpenedPdf schedule;
+    if (options.deviceSchedule) {
+        scheduleBytes = deviceSchedulePdf(scheduleOf(drawingName, allPagesAnnotations));
+        schedule = openPdfBytes(scheduleBytes, QStringLiteral("device schedule"));
+        if (!schedule.pdf || !appendPages(*base.pdf, *schedule.pdf).isEmpty()) return raster();
+    }
     const OverlayResult overlaid =
         overlayLayers(*base.pdf, layers.pdf, render::markupLayerNames(), layers.placements,
                       drawingName, QStringLiteral("KestrinDrawings"));

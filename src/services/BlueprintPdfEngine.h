@@ -27,6 +27,17 @@ enum class ExportForm { vector, raster };
 // How long one page may take to render before a caller that cannot wait gives up on it.
 inline constexpr std::chrono::seconds kPageRenderTimeout{60};
 
+struct ExportOptions {
+    ExportForm form = ExportForm::vector;
+    double density = 2.0;  // pixels per point of the raster pages' images
+    // A raster page that takes longer than this to render fails the export.
+    std::chrono::milliseconds pageTimeout = kPageRenderTimeout;
+    // Ends the PDF with the device schedule (services/DeviceSchedulePdf): A4 pages after the
+    // blueprint's, which stay as they are, listing each device type's count in all and per
+    // page.
+    bool deviceSchedule = false;
+};
+
 class BlueprintPdfEngine {
 public:
     // Page `pageNumber1Based` (clamped) of a PDF at twice its size in points, or the image of
@@ -63,12 +74,13 @@ public:
     //
     // As a raster export, one page per page of the source, each the size of its page image
     // in points, with the page's markups drawn over it. The next page renders while one is
-    // written; a page that takes longer than `pageTimeout` to render fails the export.
-    static ExportResult exportAnnotatedPdf(
-        const QString& sourceFilePath, const QString& drawingName,
-        const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
-        const QString& outputDirectory, ExportForm form = ExportForm::vector, double density = 2.0,
-        std::chrono::milliseconds pageTimeout = kPageRenderTimeout);
+    // written.
+    static ExportResult exportAnnotatedPdf(const QString& sourceFilePath,
+                                           const QString& drawingName,
+                                           const PageMap& allPagesAnnotations,
+                                           std::optional<double> scaleRatio,
+                                           const QString& outputDirectory,
+                                           const ExportOptions& options = {});
 };
 
 }  // namespace kestrin::services

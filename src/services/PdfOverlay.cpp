@@ -138,6 +138,18 @@ int pdfPageCount(QPDF& pdf) {
     return static_cast<int>(pdf.getAllPages().size());
 }
 
+QString appendPages(QPDF& base, QPDF& from) {
+    try {
+        QPDFPageDocumentHelper pages(base);
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(from).getAllPages()) {
+            pages.addPage(page, false);
+        }
+        return {};
+    } catch (const std::exception& error) {
+        return what(error);
+    }
+}
+
 OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
                             const std::vector<std::string>& layerNames,
                             const std::vector<LayerPlacement>& placements, const QString& title,

@@ -35,10 +35,15 @@ struct OpenedPdf {
     QString error;
 };
 OpenedPdf openPdfFile(const QString& path);
+// Reads `bytes` in place: they must outlive the document.
 OpenedPdf openPdfBytes(const QByteArray& bytes, const QString& description);
 
 // The number of pages of an opened document.
 int pdfPageCount(QPDF& pdf);
+
+// Adds every page of `from` after the pages of `base`; nothing, or the reason it failed. The
+// pages are copied lazily: `from` must stay open until `base` is written.
+QString appendPages(QPDF& base, QPDF& from);
 
 // Places the layers' pages onto `base` as described and writes the result, with `title` and
 // `creator` in the document information.

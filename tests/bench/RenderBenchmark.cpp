@@ -164,7 +164,7 @@ void BM_ExportA1Set(benchmark::State& state) {
     for (auto _ : state) {
         const auto result = services::BlueprintPdfEngine::exportAnnotatedPdf(
             file, "A1 set", pages, 50.0, QString::fromStdString(scratch()),
-            raster ? services::ExportForm::raster : services::ExportForm::vector, 2.0);
+            {.form = raster ? services::ExportForm::raster : services::ExportForm::vector});
         if (!result.filePath) state.SkipWithError(result.error.toStdString().c_str());
         written = result.filePath;
     }

@@ -1,5 +1,5 @@
 // The device takeoff: which trade and device type a pin counts as, the rows and counts in
-// catalogue order, and the CSV and JSON written from them.
+// catalogue order, the CSV and JSON written from them and the schedule's table.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +9,7 @@
 #include "model/CsvWriter.h"
 #include "model/DeviceTakeoff.h"
 #include "model/TakeoffFiles.h"
+#include "state/DeviceScheduleTable.h"
 
 namespace kestrin {
 namespace {
@@ -169,6 +170,19 @@ TEST_F(DecimalCommaLocale, TakeoffNumbersKeepTheDecimalPoint) {
     const std::string csv = takeoffCsv(smallDrawing());
     EXPECT_NE(csv.find(",120,80.5,7\r\n"), std::string::npos) << csv;
     EXPECT_NE(takeoffJson(smallDrawing()).find("\"y\":80.5,"), std::string::npos);
+}
+
+TEST(DeviceScheduleTable, OneRowPerKindWithItsPagesAndTheTotalBelow) {
+    const auto table = state::deviceScheduleTable("Level 2", deviceCounts(smallDrawing()));
+    EXPECT_EQ(table.title, "Device schedule: Level 2");
+    EXPECT_EQ(table.header, (state::ScheduleRow{"Device type", "Trade", "Count", "Per page"}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0],
+              (state::ScheduleRow{"Kitchen \"Hob\", gas", "General / Site", "1", "p2: 1"}));
+    EXPECT_EQ(table.rows[1],
+              (state::ScheduleRow{"Smoke Detector", "Fire Alarm System", "2", "p1: 1, p2: 1"}));
+    EXPECT_EQ(table.note, "3 devices in all.");
+    EXPECT_EQ(state::deviceScheduleTable("x", {}).note, "This drawing has no devices.");
 }
 
 }  // namespace

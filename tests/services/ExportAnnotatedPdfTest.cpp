@@ -65,7 +65,8 @@ TEST_F(ExportAnnotatedPdf, EveryPageIsExportedWithItsOwnMarkups) {
     for (const Case& c : {Case{ExportForm::vector, 0.5}, Case{ExportForm::raster, 1}}) {
         SCOPED_TRACE(c.form == ExportForm::vector ? "vector" : "raster");
         const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-            pdf, QStringLiteral("Level 2"), pages, std::nullopt, dir.path(), c.form, 1.0);
+            pdf, QStringLiteral("Level 2"), pages, std::nullopt, dir.path(),
+            {.form = c.form, .density = 1.0});
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         EXPECT_EQ(QFileInfo(*result.filePath).fileName(), QStringLiteral("Level 2_Annotated.pdf"));
 

@@ -77,8 +77,9 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
     };
     for (const Case& c : {Case{ExportForm::vector, 0.5}, Case{ExportForm::raster, 1}}) {
         SCOPED_TRACE(c.form == ExportForm::vector ? "vector" : "raster");
-        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
-            source, QStringLiteral("plan"), pages, 50.0, dir.path(), c.form, 1.0);
+        const ExportResult result =
+            BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"), pages, 50.0,
+                                                   dir.path(), {.form = c.form, .density = 1.0});
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         QPdfDocument document;
         ASSERT_EQ(document.load(*result.filePath), QPdfDocument::Error::None);

@@ -153,10 +153,12 @@ TEST_F(VectorExport, MarkupsLandWhereTheFlattenedExportPutsThemOnTurnedCroppedAn
         const QString rasterDir = dir.filePath(QStringLiteral("raster"));
         QDir().mkpath(vectorDir);
         QDir().mkpath(rasterDir);
-        const auto vector = BlueprintPdfEngine::exportAnnotatedPdf(
-            source, QStringLiteral("plan"), pages, std::nullopt, vectorDir, ExportForm::vector);
-        const auto raster = BlueprintPdfEngine::exportAnnotatedPdf(
-            source, QStringLiteral("plan"), pages, std::nullopt, rasterDir, ExportForm::raster);
+        const auto vector = BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"),
+                                                                   pages, std::nullopt, vectorDir,
+                                                                   {.form = ExportForm::vector});
+        const auto raster = BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"),
+                                                                   pages, std::nullopt, rasterDir,
+                                                                   {.form = ExportForm::raster});
         ASSERT_TRUE(vector.filePath && raster.filePath) << vector.error.toStdString();
 
         // At 2 px/pt for the vector page and 1 px/pt for the flattened one (twice as large),

@@ -1,6 +1,8 @@
 // The kestrin tool's contract: what it prints, where, and its exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "TestFiles.h"
@@ -266,11 +268,51 @@ TEST(KestrinTool, TakeoffRefusesAMissingDocumentOrAnUnknownFormatWithStatusTwo) 
         {"takeoff", doc, "--format", "xml"},
         {"takeoff", doc, "--format", "CSV"},
         {"takeoff", doc, "--format"},
-        {"takeoff", doc, "--raster"},
+        {"takeoff", doc, "--schedule"},
     };
     for (const auto& args : cases) expectRefusedWithOneLine(args);
     const ToolRun help = runTool({"--help"});
     EXPECT_NE(help.out.find("takeoff"), std::string::npos);
+}
+
+// The text of a PDF as poppler extracts it: each page's text followed by a form feed.
+std::string pdfText(const std::filesystem::path& pdf) {
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+TEST(KestrinTool, ExportWithScheduleEndsTheAnnotatedPdfWithTheDeviceSchedule) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("plan.pdf", readFileBytes(fixturesDir() / "replay/plan.pdf"));
+    for (const char* form : {"--raster", ""}) {
+        SCOPED_TRACE(*form ? "raster" : "vector");
+        std::vector<std::string> args = {"export",        pdf.string(),
+                                         "--annotations", kTakeoffDocument.string(),
+                                         "--output-dir",  dir.path().string()};
+        if (*form) args.push_back(form);
+        const ToolRun plain = runTool(args);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        const std::string plainText = pdfText(dir.path() / "plan_Annotated.pdf");
+        args.push_back("--schedule");
+        const ToolRun scheduled = runTool(args);
+        ASSERT_EQ(scheduled.exitCode, 0) << scheduled.err;
+        const std::string text = pdfText(dir.path() / "plan_Annotated.pdf");
+
+        EXPECT_EQ(std::count(plainText.begin(), plainText.end(), '\f'), 2);
+        ASSERT_EQ(std::count(text.begin(), text.end(), '\f'), 3);
+        EXPECT_EQ(text.substr(0, plainText.size()), plainText) << "the blueprint's pages";
+        const std::string schedule = text.substr(plainText.size());
+        for (const char* word : {"Device schedule: plan", "Smoke Detector", "Fire Alarm System",
+                                 "p1: 1, p2: 1", "Card Reader", "5 devices in all."}) {
+            EXPECT_NE(schedule.find(word), std::string::npos) << word << " in\n" << schedule;
+        }
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: kestrin export FILE --annotations DOC [--name NAME] [--scale-ratio R]\n"
-    "                      [--output-dir DIR] [--raster [--density D]]\n"
+    "                      [--output-dir DIR] [--raster [--density D]] [--schedule]\n"
     "\n"
     "Writes the annotated PDF of the blueprint FILE: every page with the markups of the\n"
     "annotation document DOC drawn over it. Prints the path of the written PDF, which is\n"
@@ -32,6 +32,8 @@ constexpr const char* kHelp =
     "  --raster           flattened pages instead: each page an image of the blueprint at\n"
     "                     twice its size, the markups drawn into it\n"
     "  --density D        pixels per point of the raster pages' images (default 2)\n"
+    "  --schedule         end the PDF with the device schedule: A4 pages listing each device\n"
+    "                     type with its trade, its count and its count per page\n"
     "  -h, --help         show this help\n"
     "\n"
     "Exit status: 0 written, 1 the PDF could not be written, 2 a wrong command line or a file\n"
@@ -40,7 +42,7 @@ constexpr const char* kHelp =
 int runExport(const std::vector<std::string>& args) {
     const ParsedArguments parsed = parseArguments(
         args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"},
-        {"--raster"});
+        {"--raster", "--schedule"});
     if (parsed.help) {
         std::cout << kHelp;
         return 0;
@@ -71,9 +73,10 @@ int runExport(const std::vector<std::string>& args) {
     ensureGuiRuntime();
     const services::ExportResult result = services::BlueprintPdfEngine::exportAnnotatedPdf(
         file, name, AnnotationsEnvelope::parse(document), scaleRatio, outputDir,
-        parsed.flags.count("--raster") ? services::ExportForm::raster
-                                       : services::ExportForm::vector,
-        density);
+        {.form = parsed.flags.count("--raster") ? services::ExportForm::raster
+                                                : services::ExportForm::vector,
+         .density = density,
+         .deviceSchedule = parsed.flags.count("--schedule") > 0});
     if (!result.filePath) {
         std::cerr << "kestrin export: " << result.error.toStdString() << '\n';
         return 1;

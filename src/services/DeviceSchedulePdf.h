@@ -1,0 +1,24 @@
+// The device schedule as PDF pages: A4 portrait, the title, then the table of
+// state::DeviceScheduleTable with its header on every page and each row's cells wrapped to
+// their column, continued on as many pages as the rows need, then the total. Drawn with
+// QPainter as text, so a reader can search and copy it.
+#pragma once
+
+#include <QByteArray>
+
+#include "state/DeviceScheduleTable.h"
+
+class QPainter;
+class QPdfWriter;
+
+namespace kestrin::services {
+
+// Adds the schedule's pages after the pages `painter` has painted into `writer` (at 72 units
+// per inch). False when the writer cannot add a page.
+bool appendDeviceSchedule(QPdfWriter& writer, QPainter& painter,
+                          const state::DeviceScheduleTable& table);
+
+// The schedule as a PDF document of its own; empty when it cannot be written.
+QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table);
+
+}  // namespace kestrin::services
