@@ -426,6 +426,27 @@ TEST_F(EditorScreen, ColourSwatchShowsTheColourTheCanvasPaints) {
     EXPECT_EQ(page().shapes.at(0).color, "#ff3b30");
 }
 
+// The layers menu hides a layer: its markups leave the canvas and cannot be picked, and the
+// device remembers the choice for this drawing when it is opened again.
+TEST_F(EditorScreen, HiddenLayersAreRememberedPerDrawing) {
+    ASSERT_TRUE(click("nextPageButton"));
+    chooseTool("tool_select");
+    ASSERT_TRUE(click("layersButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("layerEntry_0"); }, 3000));
+    EXPECT_EQ(text("layerEntry_0"), "Shapes");
+    ASSERT_TRUE(click("layerEntry_0"));
+    EXPECT_FALSE(editor().layerEntries().front().toMap().value("shown").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onPage({200, 150}));
+    EXPECT_FALSE(editor().hasSelection()) << "the hidden rectangle is not picked";
+    screenshot("editor-shapes-hidden");
+
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    openFirstCard();
+    EXPECT_FALSE(editor().layerEntries().front().toMap().value("shown").toBool());
+    EXPECT_TRUE(editor().layerEntries().at(1).toMap().value("shown").toBool());
+}
+
 // Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
 // focus mode hides the header bar.
 TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {

@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <cstdint>
@@ -94,6 +95,8 @@ class DrawingEditorController : public QObject {
     // [{input, description}]: what the mouse, wheel and touchpad do.
     Q_PROPERTY(QVariantList pointerHints READ pointerHints CONSTANT)
     Q_PROPERTY(bool showShortcutSheet READ showShortcutSheet NOTIFY editorChanged)
+    // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
+    Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
     // Tools palette.
     Q_PROPERTY(QString activeTool READ activeTool NOTIFY editorChanged)
@@ -225,6 +228,10 @@ public:
     QVariantList keysAvailable() const;
     QVariantList pointerHints() const;
     bool showShortcutSheet() const { return state_.chrome.showShortcutSheet; }
+    QVariantList layerEntries() const;
+    // The names of the hidden layers, as the device remembers them per drawing.
+    QStringList hiddenLayers() const;
+    void setHiddenLayers(const QStringList& names);
 
     QString activeTool() const;
     QString selectedPinBaseType() const;
@@ -294,6 +301,8 @@ public:
     // One page unit as one canvas point.
     Q_INVOKABLE void zoomToActualSize();
     Q_INVOKABLE void toggleShortcutSheet();
+    // Shows or hides the layer at `index` of layerEntries.
+    Q_INVOKABLE void setLayerShown(int index, bool shown);
     // Runs the key binding at `index` of keyBindings, when it works now.
     Q_INVOKABLE void runKey(int index);
     Q_INVOKABLE void closeToolsMenu();
@@ -318,6 +327,8 @@ signals:
     void backRequested();
     // A message for the status line.
     void statusMessagePosted(const QString& message);
+    // The engineer showed or hid a layer: what the device should remember for this drawing.
+    void hiddenLayersChanged(const QStringList& hidden);
 
 private:
     // Runs one operation on the state, then announces the change.

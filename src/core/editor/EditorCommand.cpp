@@ -174,6 +174,10 @@ struct Runner {
         state.chrome.showShortcutSheet = !state.chrome.showShortcutSheet;
         return true;
     }
+    bool operator()(const command::SetLayerShown& c) const {
+        setLayerShown(state, c.layer, c.shown);
+        return true;
+    }
     bool operator()(const command::DismissTopmost&) const {
         if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});
         if (state.prompts.showScalePrompt) return (*this)(command::CancelScale{});

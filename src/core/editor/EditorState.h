@@ -16,6 +16,7 @@
 #include "model/PageAnnotations.h"
 #include "model/SelectionManipMode.h"
 #include "render/GraphicsContext.h"
+#include "render/MarkupLayers.h"
 
 namespace kestrin::editor {
 
@@ -44,9 +45,10 @@ struct DocumentState {
 struct ViewState {
     double zoomScale = 1.0;
     double lastZoomScale = 1.0;
-    SizeValue panOffset;       // canvas points
-    SizeValue lastPanOffset;   // canvas points
-    double rotationAngle = 0;  // degrees, quarter turns
+    SizeValue panOffset;             // canvas points
+    SizeValue lastPanOffset;         // canvas points
+    double rotationAngle = 0;        // degrees, quarter turns
+    render::LayerVisibility layers;  // hidden layers neither show nor answer a tap
 };
 
 // The tool and the style of new elements.
