@@ -49,6 +49,14 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
             &AppSession::activeDrawingChanged);
     connect(&viewModel_, &DrawingsViewModel::currentUserChanged, this,
             &AppSession::currentUserChanged);
+    // The markups panel names authors as the company's team list does.
+    const auto takeTeamNames = [this] {
+        std::map<std::int64_t, std::string> names;
+        for (const User& user : viewModel_.teamUsers()) names[user.id] = user.name;
+        editor_.setTeamNames(std::move(names));
+    };
+    connect(&viewModel_, &DrawingsViewModel::teamUsersChanged, this, takeTeamNames);
+    takeTeamNames();
     connect(&viewModel_, &DrawingsViewModel::outcomeReported, this,
             [this](const QString& text, bool isError) {
                 if (editorDrawingKey_) editor_.postNotice(text, isError);

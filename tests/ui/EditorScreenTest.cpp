@@ -34,6 +34,13 @@ protected:
         rect.color = " 00f ";
         PageMap pages;
         pages[2].shapes.push_back(rect);
+        // And a smoke detector far from it.
+        PinAnnotation smoke;
+        smoke.baseType = "Smoke Detector";
+        smoke.type = "SD 7";
+        smoke.x = 900;
+        smoke.y = 600;
+        pages[2].pins.push_back(smoke);
         plan.annotationsData = AnnotationsEnvelope::serialize(pages);
         storage().saveLocalDrawingsManifest({plan});
         launch();
@@ -445,6 +452,46 @@ TEST_F(EditorScreen, HiddenLayersAreRememberedPerDrawing) {
     openFirstCard();
     EXPECT_FALSE(editor().layerEntries().front().toMap().value("shown").toBool());
     EXPECT_TRUE(editor().layerEntries().at(1).toMap().value("shown").toBool());
+}
+
+// The markups panel lists the drawing's markups by trade and device type with their counts;
+// clicking the pin's row on page 2 turns to page 2, selects the pin and centres it. A narrow
+// window shows the panel as a sheet over the canvas.
+TEST_F(EditorScreen, MarkupsPanelFindsAPinOnAnotherPage) {
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("markupList"); }, 3000));
+    const QVariantList entries = editor().markupEntries();
+    int row = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariantMap entry = entries[i].toMap();
+        if (entry.value("header").toBool() && entry.value("title") == "Smoke Detector") {
+            EXPECT_EQ(entry.value("onPage").toInt(), 0);
+            EXPECT_EQ(entry.value("inDrawing").toInt(), 1);
+            EXPECT_EQ(entry.value("section").toString(), "Fire Alarm System");
+            row = i + 1;
+        }
+    }
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(entries[row].toMap().value("label").toString(), "SD 7");
+    screenshot("editor-markups-panel");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("markupRow_%1").arg(row)); }, 3000));
+    ASSERT_TRUE(click(QStringLiteral("markupRow_%1").arg(row)));
+    EXPECT_EQ(editor().currentPage(), 2);
+    ASSERT_TRUE(editor().hasSelection());
+    EXPECT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(editor().state().selection.selectedElement,
+              (editor::SelectedElementRef{editor::ElementKind::pin, 0}));
+    const QPoint pinOnScreen = onPage({900, 600});
+    QQuickItem* canvasItem = item("editorCanvas");
+    EXPECT_TRUE(canvasItem->mapRectToScene(QRectF(0, 0, canvasItem->width(), canvasItem->height()))
+                    .contains(pinOnScreen))
+        << "the pin is in sight";
+
+    window->resize(360, 640);
+    ASSERT_TRUE(waitFor([&] { return shown("markupSheet") && shown("markupList"); }, 3000));
+    screenshot("editor-markups-sheet");
+    ASSERT_TRUE(click("closeMarkupsButton"));
+    EXPECT_FALSE(editor().showMarkupPanel());
 }
 
 // Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while

@@ -215,6 +215,14 @@ Rectangle {
             }
 
             Pill {
+                objectName: "markupsButton"
+                text: "☰ Markups"
+                tip: "List, count and find the drawing's markups"
+                fontWeight: Font.DemiBold
+                fillColor: bar.controller.showMarkupPanel ? Theme.actionBlue : Theme.idleControl
+                onClicked: bar.controller.toggleMarkupPanel()
+            }
+            Pill {
                 id: layersButton
                 objectName: "layersButton"
                 text: "Layers ▼"

@@ -98,6 +98,14 @@ struct PromptState {
     bool isCalibratingScale = false;
 };
 
+// What the markups panel lists; an absent field lets everything through.
+struct MarkupFilter {
+    std::optional<std::string> section;  // a trade, "Texts" or "Shapes"
+    std::optional<std::int64_t> authorId;
+    std::optional<std::int64_t> page;
+    friend bool operator==(const MarkupFilter&, const MarkupFilter&) = default;
+};
+
 // What the screen around the canvas shows.
 struct ChromeState {
     bool isFocusMode = false;
@@ -105,6 +113,8 @@ struct ChromeState {
     std::optional<std::string> exportedPdfPath;
     bool showShareSheet = false;
     bool showShortcutSheet = false;
+    bool showMarkupPanel = false;
+    MarkupFilter markupFilter;
 };
 
 struct EditorState {
