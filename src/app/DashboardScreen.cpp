@@ -107,6 +107,14 @@ QString DashboardScreen::syncConfirmMessage() const {
                "your team's work.");
 }
 
+QString DashboardScreen::deviceFilterLabel() const {
+    return qs(dashboard::deviceFilterLabel());
+}
+
+QString DashboardScreen::emptyListHint() const {
+    return qs(dashboard::emptyListHint());
+}
+
 QString DashboardScreen::signOutQuestion() const {
     const int unsynced = viewModel_ ? viewModel_->unsyncedDrawingCount() : 0;
     if (unsynced == 0) return QString();

@@ -31,6 +31,10 @@ class DashboardScreen : public QObject {
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
     Q_PROPERTY(QString syncConfirmMessage READ syncConfirmMessage NOTIFY viewModelChanged)
+    // The storage filter that keeps the drawings on this device, and what an empty list
+    // suggests; both name the device as the platform does.
+    Q_PROPERTY(QString deviceFilterLabel READ deviceFilterLabel CONSTANT)
+    Q_PROPERTY(QString emptyListHint READ emptyListHint CONSTANT)
     // What signing out asks while drawings hold changes the server does not have; empty when
     // signing out needs no question.
     Q_PROPERTY(QString signOutQuestion READ signOutQuestion NOTIFY cardsChanged)
@@ -49,6 +53,8 @@ public:
     QString projectMenuLabel() const;
     QVariantList projectEntries() const;
     QString syncConfirmMessage() const;
+    QString deviceFilterLabel() const;
+    QString emptyListHint() const;
     QString signOutQuestion() const;
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.

@@ -63,7 +63,7 @@ DrawingsViewModel::DrawingsViewModel(services::KestrinApiClient& api,
                   // A failed write would otherwise leave a "saved" status standing over
                   // changes that the next start will not find.
                   QMetaObject::invokeMethod(
-                      this, [this] { report(std::string(state::status::notSavedOnPhone), true); },
+                      this, [this] { report(state::status::notSavedOnDevice(), true); },
                       Qt::QueuedConnection);
               }),
       taskEnded_(startedPromise()) {
@@ -103,7 +103,7 @@ void DrawingsViewModel::enterOfflineMode() {
     setCurrentUser(state::offlineModeUser(api_.defaults().getCachedUser(),
                                           defaults_.offlineUserEmail.toStdString()));
     setDrawings(api_.defaults().loadLocalDrawingsManifest(), false);
-    setStatusBannerMessage(std::string(state::status::offlineModeEntered));
+    setStatusBannerMessage(state::status::offlineModeEntered());
 }
 
 void DrawingsViewModel::report(std::string text, bool isError) {

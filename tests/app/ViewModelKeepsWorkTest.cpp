@@ -143,7 +143,7 @@ TEST_F(KeptWork, ASaveRefusedAsStaleIsMergedWithTheNewerDocumentAndSentAgain) {
     conflictsLeft = 100;
     run(vm->saveAnnotationsToCloud(*vm->activeDrawing(), pagesWithPins({pinAt(5, 5)}),
                                    std::nullopt));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone. Cloud sync deferred: " +
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on this computer. Cloud sync deferred: " +
                                              std::string(state::status::keptChangingOnServer));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(server.actions("save_annotation").size(), 6);

@@ -220,14 +220,14 @@ TEST_F(ViewModelFixture, OfflineModeWithoutACachedUserUsesAPlaceholderThatIsNeve
     EXPECT_EQ(vm->currentUser()->email, offlineEmail.toStdString());
     EXPECT_EQ(vm->currentUser()->role, "engineer");
     EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
-    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(vm->drawings().size(), 1u);
     EXPECT_EQ(storage().getCachedUser(), std::nullopt);
 
     // The placeholder never talks to the server.
     run(vm->syncWithServer());
     EXPECT_TRUE(server.actions("get_project_data").isEmpty());
-    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Computer Storage).");
     EXPECT_FALSE(vm->isLoading());
 
     restart();

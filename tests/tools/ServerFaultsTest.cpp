@@ -170,7 +170,7 @@ TEST_P(ServerFaultsInCloudSave, KeepsThePhoneCopyAndALaterSaveSendsItOnce) {
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
     EXPECT_THAT(statusLineOf(after),
-                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
+                ::testing::StartsWith("Saved on this computer. Cloud sync deferred: "));
     EXPECT_EQ(after.at("isLoading"), false);
     const DrawingRecord phoneCopy = listedDrawing(after, kLevel1Plan);
     EXPECT_EQ(phoneCopy.syncState, StorageSyncState::modifiedOffline);

@@ -145,7 +145,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     const Json samSavedOffline =
         sessionStates(sam_, {"offline", "open", kLevel1Plan, "save-phone",
                              sam_.document("sam-offline.json", samOffline), "42.5", "state"})[0];
-    EXPECT_EQ(statusLineOf(samSavedOffline), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(statusLineOf(samSavedOffline), "Saved on this computer (Offline-ready).");
     EXPECT_EQ(currentUser(samSavedOffline)->email, kSam.email);
     const DrawingRecord samPhoneCopy = *activeDrawing(samSavedOffline);
     EXPECT_EQ(samPhoneCopy.syncState, StorageSyncState::modifiedOffline);
@@ -251,7 +251,7 @@ TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
             const SessionRun run = SessionPhone::collect(*phones[i], steps[i]);
             ASSERT_TRUE(run.ok()) << run.describe();
             EXPECT_THAT(statusLineOf(run.states[0]),
-                        ::testing::Not(::testing::StartsWith("Saved on iPhone")))
+                        ::testing::Not(::testing::StartsWith("Saved on this computer")))
                 << "round " << round;
         }
     }
@@ -326,7 +326,7 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
               {"state"}}));
     EXPECT_THAT(statusLineOf(imported[0]), ::testing::StartsWith("Import error: "));
     EXPECT_EQ(drawingListOf(imported[0]).size(), kCompanyDrawings);
-    EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto iPhone.");
+    EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto this computer.");
     const std::vector<DrawingRecord> list = drawingListOf(imported[1]);
     ASSERT_EQ(list.size(), kCompanyDrawings + 1);
     const DrawingRecord sketchRecord = list.front();
@@ -348,7 +348,7 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
     EXPECT_EQ(statusLineOf(saved[0]), "Synced " + std::to_string(kCompanyDrawings + 1) +
                                           " blueprints with " + kServiceHostName);
     EXPECT_EQ(drawingListOf(saved[0]).back(), sketchRecord);
-    EXPECT_EQ(statusLineOf(saved[1]), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(statusLineOf(saved[1]), "Saved on this computer (Offline / Local blueprint).");
     const DrawingRecord kept = *activeDrawing(saved[1]);
     EXPECT_EQ(kept.syncState, StorageSyncState::localOnly);
     EXPECT_EQ(canonicalMarkups(kept.annotationsData), canonicalMarkups(marked));
@@ -396,11 +396,11 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
     EXPECT_EQ(engineer.email, kOfflineUserEmail);
     EXPECT_EQ(engineer.role, "engineer");
     EXPECT_EQ(engineer.companyId, 0);
-    EXPECT_EQ(statusLineOf(offline), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(offline), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(drawingListOf(offline).size(), kCompanyDrawings);
-    EXPECT_EQ(statusLineOf(placeholder[1]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(placeholder[1]), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(placeholder[1].at("isLoading"), false);
-    EXPECT_EQ(statusLineOf(placeholder[2]), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(statusLineOf(placeholder[2]), "Saved on this computer (Offline / Local blueprint).");
     const DrawingRecord keptOffline = *activeDrawing(placeholder[2]);
     EXPECT_EQ(keptOffline.syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(canonicalMarkups(keptOffline.annotationsData), canonicalMarkups(marked));
@@ -417,10 +417,10 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
                              sam_.document("offline.json", marked), "state"});
     EXPECT_EQ(currentUser(cached[0])->email, kSam.email);
     EXPECT_GT(currentUser(cached[0])->id, 0);
-    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(drawingListOf(cached[0]).size(), kCompanyDrawings);
     EXPECT_THAT(statusLineOf(cached[1]),
-                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
+                ::testing::StartsWith("Saved on this computer. Cloud sync deferred: "));
     EXPECT_EQ(cached[1].at("isLoading"), false);
     const DrawingRecord deferred = *activeDrawing(cached[1]);
     EXPECT_EQ(deferred.syncState, StorageSyncState::modifiedOffline);

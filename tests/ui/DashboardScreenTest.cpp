@@ -45,7 +45,8 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("workOfflineButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
 
-    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Computer Storage).");
+    EXPECT_EQ(text("phoneFilterChip"), "\U0001F4BB Saved on this computer");
     ASSERT_EQ(cardCount(), 4);
     EXPECT_FALSE(shown("emptyState"));
     EXPECT_EQ(text("projectMenuButton"), "\U0001F4C1 All Projects \u25BC");
@@ -81,7 +82,7 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("syncCancelButton"));
     EXPECT_TRUE(waitFor([&] { return !shown("syncNowButton"); }, 3000));
     EXPECT_FALSE(vm->isLoading());
-    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Computer Storage).");
 
     ASSERT_TRUE(click("importButton"));
     QTest::qWait(300);
@@ -106,6 +107,9 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     object("dashboardScreen")->setProperty("selectedProjectId", 9);
     EXPECT_EQ(cardCount(), 0);
     EXPECT_TRUE(shown("emptyState"));
+    EXPECT_EQ(text("emptyListHint"),
+              "Click '\U0001F504 Sync' to load project blueprints or '\u2795 Import' to open a "
+              "PDF/Image from your computer.");
     ASSERT_TRUE(click("allFilterChip"));
     EXPECT_TRUE(shown("emptyState"));
 

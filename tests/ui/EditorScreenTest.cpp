@@ -380,7 +380,8 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     ASSERT_TRUE(click("savePhoneButton"));
     EXPECT_TRUE(waitFor(
         [&] {
-            return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+            return vm->statusBannerMessage().value_or("") ==
+                   "Saved on this computer (Offline-ready).";
         },
         5000));
     ASSERT_TRUE(vm->activeDrawing().has_value());
@@ -450,7 +451,7 @@ TEST_F(EditorScreen, HiddenLayersAreRememberedPerDrawing) {
 // Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
 // focus mode hides the header bar.
 TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
-    const QString offline = QStringLiteral("Working in Offline Mode (Phone Storage).");
+    const QString offline = QStringLiteral("Working in Offline Mode (Computer Storage).");
     ASSERT_EQ(vm->statusBannerMessage().value_or(""), offline.toStdString());
 
     ASSERT_TRUE(click("focusButton"));
@@ -466,7 +467,7 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     // The record is built on a worker and lands a moment later.
     EXPECT_TRUE(waitFor([&] {
-        return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+        return vm->statusBannerMessage().value_or("") == "Saved on this computer (Offline-ready).";
     }));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
 

@@ -173,7 +173,7 @@ Rectangle {
                 }
                 Chip {
                     objectName: "phoneFilterChip"
-                    text: "📱 Saved on iPhone"
+                    text: screen.deviceFilterLabel
                     chosen: screen.storageFilter === "phone"
                     onClicked: screen.storageFilter = "phone"
                 }
@@ -259,7 +259,8 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Text {
-                    text: "Tap '🔄 Sync' to load project blueprints or '➕ Import' to open a PDF/Image from your iPhone."
+                    objectName: "emptyListHint"
+                    text: screen.emptyListHint
                     color: Theme.grey
                     font.pixelSize: 13
                     horizontalAlignment: Text.AlignHCenter

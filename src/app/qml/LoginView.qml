@@ -266,7 +266,7 @@ Rectangle {
                         PillButton {
                             objectName: "workOfflineButton"
                             Layout.fillWidth: true
-                            text: "📂 Work Offline (Open Saved iPhone Blueprints)"
+                            text: "📂 Work Offline (Open Saved Blueprints)"
                             fillColor: Theme.controlBackground
                             radius: 10
                             padY: 12

@@ -14,6 +14,24 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
 
 }  // namespace
 
+std::string offlineModeEntered(Platform platform) {
+    return joined("Working in Offline Mode (", deviceWords(platform).storageTitle, ").");
+}
+
+std::string savedOnDevice(Platform platform) {
+    return joined(savedOnThisDevice(platform), " (Offline-ready).");
+}
+
+std::string savedOnDeviceOnly(Platform platform) {
+    return joined(savedOnThisDevice(platform), " (Offline / Local blueprint).");
+}
+
+std::string notSavedOnDevice(Platform platform) {
+    const DeviceWords words = deviceWords(platform);
+    return joined("Not saved on ", words.device, ": the ",
+                  joined(words.noun, "'s storage is full or unavailable."));
+}
+
 std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName) {
     return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serviceHostName);
 }
@@ -50,8 +68,9 @@ std::string downloadFailed(std::string_view errorText) {
     return joined("Download failed: ", errorText);
 }
 
-std::string importSucceeded(std::string_view drawingName) {
-    return joined("Imported \"", drawingName, "\" onto iPhone.");
+std::string importSucceeded(std::string_view drawingName, Platform platform) {
+    return joined("Imported \"", drawingName, "\" onto ",
+                  joined(deviceWords(platform).device, "."));
 }
 
 std::string importFailed(std::string_view errorText) {
@@ -64,8 +83,8 @@ std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view
                   " team markup items).");
 }
 
-std::string cloudSaveDeferred(std::string_view errorText) {
-    return joined("Saved on iPhone. Cloud sync deferred: ", errorText);
+std::string cloudSaveDeferred(std::string_view errorText, Platform platform) {
+    return joined(savedOnThisDevice(platform), ". Cloud sync deferred: ", errorText);
 }
 
 std::string exportSucceeded(std::string_view fileName) {
