@@ -98,7 +98,7 @@ QVariantList DashboardScreen::projectEntries() const {
 }
 
 QString DashboardScreen::syncConfirmMessage() const {
-    const QString host = viewModel_ ? viewModel_->appDefaults().serviceHostName : QString();
+    const QString host = viewModel_ ? qs(viewModel_->serverName()) : QString();
     return QStringLiteral(
                "This will pull the latest projects, blueprints, and team markups from ") +
            host +

@@ -85,6 +85,10 @@ public:
     services::KestrinApiClient& api() const { return api_; }
     // The build's (or the environment's) default server URL, host name and offline e-mail.
     const services::AppDefaults& appDefaults() const { return defaults_; }
+    // The server signed in to, as the status texts name it: the stored base URL's host (and
+    // port when not the scheme's default), or the service's host name when the URL names no
+    // readable host.
+    std::string serverName() const;
 
     const std::optional<User>& currentUser() const { return currentUser_; }
     const std::vector<Project>& projects() const { return projects_; }

@@ -154,11 +154,10 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
         co_return;
     }
     setLoading(true);
+    const std::string server = serverName();
     const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
     if (outcome.sent) {
-        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems,
-                                                 defaults_.serviceHostName.toStdString()),
-               false);
+        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server), false);
     } else {
         report(state::status::cloudSaveDeferred(outcome.error), true);
     }

@@ -251,7 +251,7 @@ TEST_F(CloudSave, KeepsColleaguesMarkupsAndMakesTheMergedDocumentTheNewBase) {
 
     // Nothing changed since: the same document again, nothing kept from the team.
     run(vm->saveAnnotationsToCloud(open(), merged, 25.0));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved & Synced to drawings.kestrin.test Cloud!");
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved & Synced to " + server.hostAndPort() + " Cloud!");
     EXPECT_EQ(open().annotationsData, synced.annotationsData);
 }
 

@@ -4,7 +4,6 @@
 
 #include "DevServerProcess.h"
 #include "ViewModelFixture.h"
-#include "state/StatusTexts.h"
 
 namespace kestrin::app::testing {
 namespace {
@@ -57,8 +56,9 @@ TEST_F(ViewModelWithDevServer, SignInLandsOnTheListOnlyAfterTheFirstSync) {
     EXPECT_EQ(vm->drawingList()->rowCount(), 5);
     EXPECT_EQ(vm->projects().size(), 2u);
     EXPECT_GE(vm->teamUsers().size(), 2u);
+    // Named after the server signed in to, not the service's configured host name.
     EXPECT_EQ(vm->statusBannerMessage(),
-              state::status::syncSucceeded(5, serviceHost.toStdString()));
+              "Synced 5 blueprints with 127.0.0.1:" + std::to_string(devServer.port()));
     EXPECT_EQ(loading, (std::vector<bool>{true, false}));
 
     EXPECT_EQ(storage().baseUrl(), devServer.baseUrl());

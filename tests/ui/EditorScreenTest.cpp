@@ -612,7 +612,7 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
 
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
     EXPECT_EQ(vm->statusBannerMessage().value_or(""),
-              "Saved & Synced to drawings.kestrin.test Cloud!");
+              "Saved & Synced to 127.0.0.1:" + std::to_string(server.port()) + " Cloud!");
     EXPECT_FALSE(shown("editorBusyBar"));
     EXPECT_TRUE(shown("editorView"));
     ASSERT_TRUE(vm->activeDrawing().has_value());

@@ -42,7 +42,9 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
     const QVariantList cards = object("dashboardScreen")->property("cards").toList();
     EXPECT_EQ(cards.size(), 5);
-    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with drawings.kestrin.test");
+    // Named after the server signed in to.
+    const QString serverName = "127.0.0.1:" + QString::number(server.port());
+    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with " + serverName);
     screenshot("drawing-list");
 
     const QString firstName = cards.front().toMap().value("title").toString();
@@ -58,6 +60,15 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
         object("dashboardScreen")->property("cards").toList().front().toMap().value("actionLabel"),
         "OPEN")
         << "downloaded on the way in";
+
+    // A sync from the list names the server in its question and its outcome.
+    ASSERT_TRUE(click("syncButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("syncNowButton"); }, 3000));
+    EXPECT_TRUE(text("syncConfirmDialogMessage").contains(" from " + serverName + " and "))
+        << text("syncConfirmDialogMessage").toStdString();
+    ASSERT_TRUE(click("syncNowButton"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with " + serverName);
 
     ASSERT_TRUE(click("signOutButton"));
     ASSERT_TRUE(waitForScreen("loginView"));

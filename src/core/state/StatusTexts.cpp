@@ -32,13 +32,13 @@ std::string notSavedOnDevice(Platform platform) {
                   joined(words.noun, "'s storage is full or unavailable."));
 }
 
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName) {
-    return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serviceHostName);
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName) {
+    return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serverName);
 }
 
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName,
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName,
                           const SyncUploads& uploads) {
-    std::string text = syncSucceeded(drawingCount, serviceHostName);
+    std::string text = syncSucceeded(drawingCount, serverName);
     if (uploads.uploaded > 0) {
         text += joined("; uploaded offline edits of ", std::to_string(uploads.uploaded),
                        uploads.uploaded == 1 ? " drawing" : " drawings");
@@ -77,8 +77,8 @@ std::string importFailed(std::string_view errorText) {
     return joined("Import error: ", errorText);
 }
 
-std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serviceHostName) {
-    if (preservedTeamItems < 1) return joined("Saved & Synced to ", serviceHostName, " Cloud!");
+std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName) {
+    if (preservedTeamItems < 1) return joined("Saved & Synced to ", serverName, " Cloud!");
     return joined("Synced to Cloud (+preserved ", std::to_string(preservedTeamItems),
                   " team markup items).");
 }
