@@ -48,7 +48,7 @@ QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString
 
     auto result = co_await api_.login(email, password);
     if (const auto* error = std::get_if<ClientError>(&result)) {
-        report(error->message, true);
+        report(error->message, true, StatusAudience::signIn);
         setLoading(false);
         co_return;
     }

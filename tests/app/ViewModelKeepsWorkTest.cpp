@@ -88,6 +88,7 @@ TEST_F(KeptWork, ASyncUploadsEveryDrawingEditedOfflineAndSaysWhichCouldNotGo) {
               "Synced 2 blueprints with " + server.hostAndPort() +
                   "; uploaded offline edits of 1 drawing; 1 could not be uploaded: Failed to save "
                   "annotations to server");
+    EXPECT_TRUE(vm->statusBannerIsError());
     const DrawingRecord uploaded = vm->drawings()[0];
     EXPECT_EQ(uploaded.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(uploaded.annotationsData, documents["7"]);
@@ -111,6 +112,7 @@ TEST_F(KeptWork, ASyncUploadsEveryDrawingEditedOfflineAndSaysWhichCouldNotGo) {
     run(vm->syncWithServer());
     EXPECT_EQ(vm->statusBannerMessage(), "Synced 2 blueprints with " + server.hostAndPort() +
                                              "; uploaded offline edits of 1 drawing");
+    EXPECT_FALSE(vm->statusBannerIsError());
     EXPECT_EQ(server.actions("save_annotation").size(), 3);
     EXPECT_EQ(vm->unsyncedDrawingCount(), 0);
 }

@@ -59,6 +59,8 @@ TEST_F(ViewModelWithDevServer, SignInLandsOnTheListOnlyAfterTheFirstSync) {
     // Named after the server signed in to, not the service's configured host name.
     EXPECT_EQ(vm->statusBannerMessage(),
               "Synced 5 blueprints with 127.0.0.1:" + std::to_string(devServer.port()));
+    EXPECT_FALSE(vm->statusBannerIsError());
+    EXPECT_EQ(vm->signInMessage(), std::nullopt) << "the list's news is not the sign-in screen's";
     EXPECT_EQ(loading, (std::vector<bool>{true, false}));
 
     EXPECT_EQ(storage().baseUrl(), devServer.baseUrl());
@@ -76,6 +78,8 @@ TEST_F(ViewModelWithDevServer, ARefusedSignInShowsTheServersTextAndStaysSignedOu
     EXPECT_EQ(vm->currentUser(), std::nullopt);
     EXPECT_EQ(vm->rootScreen(), Screen::login);
     EXPECT_EQ(vm->statusBannerMessage(), "Invalid email or password");
+    EXPECT_EQ(vm->signInMessage(), "Invalid email or password");
+    EXPECT_TRUE(vm->statusBannerIsError());
     EXPECT_FALSE(vm->isLoading());
     EXPECT_EQ(storage().getCachedUser(), std::nullopt);
     EXPECT_EQ(storage().savedEmail(), std::nullopt);

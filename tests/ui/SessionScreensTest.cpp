@@ -1,6 +1,6 @@
 // The app root against the development server: signing in (the button while it runs), the
-// drawing list it lands on, opening a drawing, "← Back", signing out, and the saved-accounts
-// menu on the way back in.
+// drawing list it lands on, opening a drawing, "← Back", signing out (the list's banner stays
+// behind), and the saved-accounts menu on the way back in.
 #include <QTest>
 
 #include "DevServerProcess.h"
@@ -61,7 +61,8 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
         "OPEN")
         << "downloaded on the way in";
 
-    // A sync from the list names the server in its question and its outcome.
+    // A sync from the list names the server in its question and its outcome; the outcome
+    // stays on the list when the engineer signs out.
     ASSERT_TRUE(click("syncButton"));
     ASSERT_TRUE(waitFor([&] { return shown("syncNowButton"); }, 3000));
     EXPECT_TRUE(text("syncConfirmDialogMessage").contains(" from " + serverName + " and "))
@@ -72,6 +73,7 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
 
     ASSERT_TRUE(click("signOutButton"));
     ASSERT_TRUE(waitForScreen("loginView"));
+    EXPECT_FALSE(shown("loginStatus")) << text("loginStatus").toStdString();
     form = object("signInForm");
     ASSERT_TRUE(waitFor([&] { return shown("savedAccountsButton"); }));
     EXPECT_EQ(text("savedAccountsTitle"), "\U0001F464 Saved Accounts (1)");

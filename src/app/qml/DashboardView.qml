@@ -204,7 +204,7 @@ Rectangle {
         Rectangle {
             objectName: "statusBanner"
             visible: viewModel.statusBannerMessage !== undefined
-            color: Theme.statusBanner
+            color: viewModel.statusBannerIsError ? Theme.errorBanner : Theme.statusBanner
             Layout.fillWidth: true
             implicitHeight: statusRow.implicitHeight + 16
             RowLayout {

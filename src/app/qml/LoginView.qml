@@ -214,9 +214,9 @@ Rectangle {
 
                         Text {
                             objectName: "loginStatus"
-                            visible: viewModel.statusBannerMessage !== undefined
-                            text: viewModel.statusBannerMessage || ""
-                            color: Theme.errorRed
+                            visible: viewModel.signInMessage !== undefined
+                            text: viewModel.signInMessage || ""
+                            color: viewModel.statusBannerIsError ? Theme.errorRed : "white"
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                             topPadding: 4
