@@ -1,6 +1,6 @@
 // The drawing list in offline mode over a manifest on the phone: the cards and their badges,
-// the storage and project filters, the empty state and the status banner; which messages the
-// sign-in screen shows, and in which colour.
+// the storage and project filters, the empty state, the status banner and the tooltips of
+// its icon buttons; which messages the sign-in screen shows, and in which colour.
 #include <QColor>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -46,6 +46,16 @@ protected:
         if (!screen) return QString();
         QQmlExpression expression(qmlContext(screen), screen, "Theme." + colour);
         return expression.evaluate().value<QColor>().name(QColor::HexArgb);
+    }
+    // Whether a visible item anywhere in the window (popups included) shows `text`.
+    bool showsText(const QString& text) const { return showsText(window->contentItem(), text); }
+    static bool showsText(QQuickItem* from, const QString& text) {
+        if (!from || !from->isVisible()) return false;
+        if (from->property("text").toString() == text) return true;
+        for (QQuickItem* child : from->childItems()) {
+            if (showsText(child, text)) return true;
+        }
+        return false;
     }
 };
 
@@ -163,6 +173,26 @@ TEST_F(DashboardScreen, EachScreenShowsItsOwnMessagesAndFailuresInRed) {
     ASSERT_TRUE(waitForScreen("loginView"));
     EXPECT_FALSE(shown("loginStatus")) << text("loginStatus").toStdString();
     EXPECT_EQ(text("workOfflineButton"), "\U0001F4C2 Work Offline (Open Saved Blueprints)");
+}
+
+TEST_F(DashboardScreen, IconButtonsSayWhatTheyDoWhenHovered) {
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    const std::pair<QString, QString> buttons[] = {
+        {"syncButton", "Sync blueprints and markups with the server"},
+        {"signOutButton", "Sign out"},
+        {"dismissStatusButton", "Dismiss this message"},
+    };
+    for (const auto& [button, tip] : buttons) {
+        SCOPED_TRACE(button.toStdString());
+        EXPECT_FALSE(showsText(tip));
+        QTest::mouseMove(window, centreOf(item(button)));
+        EXPECT_TRUE(waitFor([&] { return showsText(tip); }, 3000));
+        QTest::mouseMove(window, QPoint(5, window->height() - 5));
+        EXPECT_TRUE(waitFor([&] { return !showsText(tip); }, 3000));
+    }
 }
 
 }  // namespace

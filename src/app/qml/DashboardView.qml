@@ -100,6 +100,9 @@ Rectangle {
                     fillColor: Theme.controlBackground
                     outlineColor: Theme.greyAt(0.35)
                     outlineWidth: 1
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Sync blueprints and markups with the server"
                     onClicked: syncDialog.open()
                     contentItem: Column {
                         spacing: 0
@@ -128,6 +131,9 @@ Rectangle {
                     padX: 6
                     padY: 6
                     fillColor: Theme.signOutGrey
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Sign out"
                     onClicked: screen.signOutQuestion === "" ? screen.signOut() : signOutDialog.open()
                 }
             }
@@ -230,6 +236,9 @@ Rectangle {
                     fillColor: "transparent"
                     padX: 4
                     padY: 0
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Dismiss this message"
                     onClicked: screen.dismissStatus()
                 }
             }
