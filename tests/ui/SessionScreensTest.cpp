@@ -1,6 +1,6 @@
 // The app root against the development server: signing in (the button while it runs), the
-// drawing list it lands on, opening a drawing, "← Back", signing out (the list's banner stays
-// behind), and the saved-accounts menu on the way back in.
+// drawing list it lands on and its project menu, opening a drawing, "← Back", signing out
+// (the list's banner stays behind), and the saved-accounts menu on the way back in.
 #include <QTest>
 
 #include "DevServerProcess.h"
@@ -46,6 +46,31 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     const QString serverName = "127.0.0.1:" + QString::number(server.port());
     EXPECT_EQ(text("statusText"), "Synced 5 blueprints with " + serverName);
     screenshot("drawing-list");
+
+    // The project menu marks the project chosen.
+    const auto markOf = [&](int entry) {
+        QQuickItem* found = item("projectEntry_" + QString::number(entry));
+        return found ? found->property("symbol").toString() : QStringLiteral("<not shown>");
+    };
+    // Open once its entries are laid out, each below the one before.
+    const auto menuLaidOut = [&] {
+        QQuickItem* last = item("projectEntry_2");
+        return last && last->y() > 0;
+    };
+    ASSERT_TRUE(click("projectMenuButton"));
+    ASSERT_TRUE(waitFor(menuLaidOut, 3000));
+    EXPECT_EQ(markOf(0), "\u2714") << "All Projects";
+    EXPECT_EQ(markOf(1), "");
+    EXPECT_EQ(markOf(2), "");
+    ASSERT_TRUE(click("projectEntry_1"));
+    ASSERT_TRUE(waitFor([&] { return !shown("projectEntry_1"); }, 3000));
+    ASSERT_TRUE(click("projectMenuButton"));
+    ASSERT_TRUE(waitFor(menuLaidOut, 3000));
+    EXPECT_EQ(markOf(0), "");
+    EXPECT_EQ(markOf(1), "\u2714");
+    screenshot("drawing-list-project-menu");
+    ASSERT_TRUE(click("projectEntry_0"));
+    ASSERT_TRUE(waitFor([&] { return !shown("projectEntry_0"); }, 3000));
 
     const QString firstName = cards.front().toMap().value("title").toString();
     ASSERT_TRUE(click("drawingCard_0"));

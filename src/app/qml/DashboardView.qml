@@ -196,6 +196,9 @@ Rectangle {
                             delegate: DarkMenuItem {
                                 objectName: "projectEntry_" + index
                                 text: modelData.title
+                                symbol: modelData.projectId === screen.selectedProjectId ? "✔" : ""
+                                symbolColor: Theme.amber
+                                symbolWidth: 16
                                 onTriggered: screen.selectedProjectId = modelData.projectId
                             }
                             onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
