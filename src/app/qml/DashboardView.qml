@@ -401,6 +401,7 @@ Rectangle {
         objectName: "importDialog"
         title: "Import a blueprint"
         fileMode: FileDialog.OpenFile
+        currentFolder: screen.importStartFolder
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
             "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
         onAccepted: screen.importFile(selectedFile)
