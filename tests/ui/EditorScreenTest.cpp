@@ -387,7 +387,8 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     ASSERT_TRUE(click("savePhoneButton"));
     EXPECT_TRUE(waitFor(
         [&] {
-            return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+            return vm->statusBannerMessage().value_or("") ==
+                   "Saved on this computer (Offline-ready).";
         },
         5000));
     ASSERT_TRUE(vm->activeDrawing().has_value());
@@ -497,7 +498,7 @@ TEST_F(EditorScreen, MarkupsPanelFindsAPinOnAnotherPage) {
 // Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
 // focus mode hides the header bar.
 TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
-    const QString offline = QStringLiteral("Working in Offline Mode (Phone Storage).");
+    const QString offline = QStringLiteral("Working in Offline Mode (Computer Storage).");
     ASSERT_EQ(vm->statusBannerMessage().value_or(""), offline.toStdString());
 
     ASSERT_TRUE(click("focusButton"));
@@ -513,7 +514,7 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     // The record is built on a worker and lands a moment later.
     EXPECT_TRUE(waitFor([&] {
-        return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+        return vm->statusBannerMessage().value_or("") == "Saved on this computer (Offline-ready).";
     }));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
 
@@ -658,7 +659,7 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
 
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
     EXPECT_EQ(vm->statusBannerMessage().value_or(""),
-              "Saved & Synced to drawings.kestrin.test Cloud!");
+              "Saved & Synced to 127.0.0.1:" + std::to_string(server.port()) + " Cloud!");
     EXPECT_FALSE(shown("editorBusyBar"));
     EXPECT_TRUE(shown("editorView"));
     ASSERT_TRUE(vm->activeDrawing().has_value());

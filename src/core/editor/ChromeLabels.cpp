@@ -1,5 +1,7 @@
 #include "editor/ChromeLabels.h"
 
+#include "model/DeviceWord.h"
+
 namespace kestrin::editor {
 
 std::string toolButtonLabel(DrawingTool tool) {
@@ -53,7 +55,7 @@ std::string saveStateLabel(SaveState state) {
         case SaveState::onDevice:
             break;
     }
-    return "Saved on this device";
+    return savedOnThisDevice();
 }
 
 bool undoEnabled(const EditorState& state) {

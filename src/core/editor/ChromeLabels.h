@@ -37,7 +37,8 @@ std::string textPromptCommitLabel(const EditorState& state, bool withBorder);
 // not, else synced when the server holds them too (`downloaded`), else on the device only.
 enum class SaveState { unsaved, onDevice, synced };
 SaveState saveState(bool unsavedChanges, StorageSyncState syncState);
-// "Unsaved changes", "Saved on this device", "Saved and synced".
+// "Unsaved changes", "Saved on this computer" (the device as the platform names it), "Saved and
+// synced".
 std::string saveStateLabel(SaveState state);
 
 bool undoEnabled(const EditorState& state);
