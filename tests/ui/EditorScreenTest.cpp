@@ -495,7 +495,7 @@ TEST_F(EditorScreen, MarkupsPanelFindsAPinOnAnotherPage) {
     EXPECT_FALSE(editor().showMarkupPanel());
 }
 
-// Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
+// Ctrl+S and Ctrl+E do what "💾 Save" and "📄 PDF" do, and like them are out of reach while
 // focus mode hides the header bar.
 TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     const QString offline = QStringLiteral("Working in Offline Mode (Computer Storage).");

@@ -164,6 +164,10 @@ bool DrawingEditorController::nextPageEnabled() const {
     return editor::nextPageEnabled(state_);
 }
 
+QString DrawingEditorController::saveOnDeviceLabel() const {
+    return QString::fromStdString(editor::saveOnDeviceButtonLabel());
+}
+
 QString DrawingEditorController::saveStateLabel() const {
     return QString::fromStdString(
         editor::saveStateLabel(editor::saveState(unsaved_, state_.document.drawing.syncState)));

@@ -131,7 +131,10 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString scaleMetersInput READ scaleMetersInput WRITE setScaleMetersInput NOTIFY
                    editorChanged)
 
-    // Where the markups are kept: "Unsaved changes", "Saved on this device", "Saved and synced".
+    // The header's save button: "💾 Save" on a desktop.
+    Q_PROPERTY(QString saveOnDeviceLabel READ saveOnDeviceLabel CONSTANT)
+    // Where the markups are kept: "Unsaved changes", "Saved on this computer", "Saved and
+    // synced".
     Q_PROPERTY(bool unsavedChanges READ unsavedChanges NOTIFY editorChanged)
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY editorChanged)
     // "unsaved", "device" or "synced", for the label's colour.
@@ -274,6 +277,7 @@ public:
 
     bool unsavedChanges() const { return unsaved_; }
     QString saveStateLabel() const;
+    QString saveOnDeviceLabel() const;
     QString saveState() const;
     QString notice() const { return notice_; }
     bool noticeIsError() const { return noticeIsError_; }
@@ -352,7 +356,7 @@ signals:
     void editorChanged();
     void noticeChanged();
     void markupListChanged();
-    // "💾 Phone" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
+    // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
     void saveToPhoneRequested();
     void saveToCloudRequested();
     void exportFinished(const QString& filePath);

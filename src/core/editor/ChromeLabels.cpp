@@ -32,6 +32,18 @@ std::string focusButtonLabel(const EditorState& state) {
     return state.chrome.isFocusMode ? "\u2715" : "\u26F6";
 }
 
+std::string saveOnDeviceButtonLabel(Platform platform) {
+    switch (platform) {
+        case Platform::iOS:
+            return "\U0001F4BE iPhone";
+        case Platform::android:
+            return "\U0001F4BE Phone";
+        case Platform::desktop:
+            break;
+    }
+    return "\U0001F4BE Save";
+}
+
 std::string textPromptTitle(const EditorState& state) {
     return state.prompts.editingTextIndex ? "Edit Text Label" : "Add Text Label";
 }

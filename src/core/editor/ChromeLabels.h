@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/EditorState.h"
+#include "model/DeviceWord.h"
 #include "model/DrawingTool.h"
 #include "model/StorageSyncState.h"
 
@@ -27,6 +28,10 @@ std::string widthButtonLabel(std::int64_t currentWidth);
 std::string toolsButtonLabel(const EditorState& state);
 // "✕" in focus mode, "⛶" otherwise.
 std::string focusButtonLabel(const EditorState& state);
+
+// The header's button that saves on the device at once: "💾 Save" on a desktop, the device's
+// name on a phone ("💾 iPhone", "💾 Phone").
+std::string saveOnDeviceButtonLabel(Platform platform = buildPlatform());
 
 // "Add Text Label" for a new text, "Edit Text Label" while a text is edited.
 std::string textPromptTitle(const EditorState& state);
