@@ -6,7 +6,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
+#include "services/DeviceStorage.h"
+#include "services/KestrinApiClient.h"
 #include "services/QuitOnSignal.h"
+#include "services/SettingsStore.h"
 #include "state/SaveRecords.h"
 
 namespace kestrin::app {
@@ -23,6 +26,11 @@ struct BuiltSave {
     DrawingRecord record;
     PageMap pages;
 };
+
+// The layers an engineer hid in a drawing, remembered on the device: their names, one a line.
+QString hiddenLayersKey(const std::string& localId) {
+    return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
+}
 
 BuiltSave buildPhoneSave(const DrawingRecord& drawing, PageMap pages,
                          std::optional<double> scaleRatio) {
@@ -41,6 +49,14 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
             &AppSession::activeDrawingChanged);
     connect(&viewModel_, &DrawingsViewModel::currentUserChanged, this,
             &AppSession::currentUserChanged);
+    // The markups panel names authors as the company's team list does.
+    const auto takeTeamNames = [this] {
+        std::map<std::int64_t, std::string> names;
+        for (const User& user : viewModel_.teamUsers()) names[user.id] = user.name;
+        editor_.setTeamNames(std::move(names));
+    };
+    connect(&viewModel_, &DrawingsViewModel::teamUsersChanged, this, takeTeamNames);
+    takeTeamNames();
     connect(&viewModel_, &DrawingsViewModel::outcomeReported, this,
             [this](const QString& text, bool isError) {
                 if (editorDrawingKey_) editor_.postNotice(text, isError);
@@ -51,6 +67,12 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
     connect(&editor_, &DrawingEditorController::saveToCloudRequested, this,
             &AppSession::saveToCloud);
     connect(&editor_, &DrawingEditorController::backRequested, this, &AppSession::closeEditor);
+    connect(&editor_, &DrawingEditorController::hiddenLayersChanged, this,
+            [this](const QStringList& hidden) {
+                if (!editorDrawingKey_) return;
+                viewModel_.api().defaults().settings().setText(hiddenLayersKey(*editorDrawingKey_),
+                                                               hidden.join(QLatin1Char('\n')));
+            });
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
                 viewModel_.setStatusBannerMessage(message.toStdString());
@@ -91,6 +113,9 @@ void AppSession::activeDrawingChanged() {
     }
     editorDrawingKey_ = drawing->localId;
     editor_.load(*drawing, userIdOf(viewModel_));
+    const auto hidden =
+        viewModel_.api().defaults().settings().text(hiddenLayersKey(drawing->localId));
+    if (hidden && !hidden->isEmpty()) editor_.setHiddenLayers(hidden->split(QLatin1Char('\n')));
 }
 
 void AppSession::currentUserChanged() {

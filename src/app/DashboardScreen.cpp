@@ -1,6 +1,11 @@
 // The drawing list screen's state, over the view model.
 #include "app/DashboardScreen.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "services/DeviceStorage.h"
+#include "services/KestrinApiClient.h"
 #include "state/DashboardCards.h"
 #include "state/StatusTexts.h"
 
@@ -39,6 +44,7 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
         connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
     }
     emit viewModelChanged();
+    emit importStartFolderChanged();
     rebuild();
 }
 
@@ -98,13 +104,29 @@ QVariantList DashboardScreen::projectEntries() const {
 }
 
 QString DashboardScreen::syncConfirmMessage() const {
-    const QString host = viewModel_ ? viewModel_->appDefaults().serviceHostName : QString();
+    const QString host = viewModel_ ? qs(viewModel_->serverName()) : QString();
     return QStringLiteral(
                "This will pull the latest projects, blueprints, and team markups from ") +
            host +
            QStringLiteral(
                " and safely merge any offline edits stored on your device without overwriting "
                "your team's work.");
+}
+
+QString DashboardScreen::deviceFilterLabel() const {
+    return qs(dashboard::deviceFilterLabel());
+}
+
+QString DashboardScreen::emptyListHint() const {
+    return qs(dashboard::emptyListHint());
+}
+
+QUrl DashboardScreen::importStartFolder() const {
+    const std::optional<QString> remembered =
+        viewModel_ ? viewModel_->api().defaults().lastImportFolder() : std::nullopt;
+    const QString folder =
+        remembered && QFileInfo(*remembered).isDir() ? *remembered : QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 QString DashboardScreen::signOutQuestion() const {
@@ -124,6 +146,11 @@ void DashboardScreen::openCard(int cardIndex) {
 
 void DashboardScreen::importFile(const QUrl& file) {
     if (!viewModel_ || file.isEmpty()) return;
+    if (file.isLocalFile()) {
+        viewModel_->api().defaults().setLastImportFolder(
+            QFileInfo(file.toLocalFile()).absolutePath());
+        emit importStartFolderChanged();
+    }
     const Project* project = dashboard::selectedProject(viewModel_->projects(), selectedProjectId_);
     const std::int64_t projectId = project ? project->id : 0;
     const QString projectName = project ? qs(project->name) : QString(dashboard::kGeneralProject);

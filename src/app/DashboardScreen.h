@@ -31,6 +31,13 @@ class DashboardScreen : public QObject {
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
     Q_PROPERTY(QString syncConfirmMessage READ syncConfirmMessage NOTIFY viewModelChanged)
+    // The storage filter that keeps the drawings on this device, and what an empty list
+    // suggests; both name the device as the platform does.
+    Q_PROPERTY(QString deviceFilterLabel READ deviceFilterLabel CONSTANT)
+    Q_PROPERTY(QString emptyListHint READ emptyListHint CONSTANT)
+    // Where the import dialog opens: the folder the last import came from while it exists,
+    // else the user's home folder.
+    Q_PROPERTY(QUrl importStartFolder READ importStartFolder NOTIFY importStartFolderChanged)
     // What signing out asks while drawings hold changes the server does not have; empty when
     // signing out needs no question.
     Q_PROPERTY(QString signOutQuestion READ signOutQuestion NOTIFY cardsChanged)
@@ -49,11 +56,15 @@ public:
     QString projectMenuLabel() const;
     QVariantList projectEntries() const;
     QString syncConfirmMessage() const;
+    QString deviceFilterLabel() const;
+    QString emptyListHint() const;
+    QUrl importStartFolder() const;
     QString signOutQuestion() const;
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
     Q_INVOKABLE void openCard(int cardIndex);
-    // A file picked in the importer, into the selected project (or "General").
+    // A file picked in the importer, into the selected project (or "General"); its folder is
+    // where the next import starts.
     Q_INVOKABLE void importFile(const QUrl& file);
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void signOut();
@@ -65,6 +76,7 @@ signals:
     void viewModelChanged();
     void filtersChanged();
     void cardsChanged();
+    void importStartFolderChanged();
 
 private:
     void rebuild();

@@ -4,12 +4,22 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace kestrin::app {
+namespace {
+
+QString documentsOrHome() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+}  // namespace
 
 DesktopActions::DesktopActions(QObject* parent) : QObject(parent) {}
 
@@ -21,6 +31,15 @@ QUrl DesktopActions::linkFrom(const QString& text) {
 
 QString DesktopActions::fileName(const QString& filePath) const {
     return QFileInfo(filePath).fileName();
+}
+
+QUrl DesktopActions::documentsFolder() const {
+    return QUrl::fromLocalFile(documentsOrHome());
+}
+
+QUrl DesktopActions::copyDestination(const QString& filePath) const {
+    if (filePath.isEmpty()) return documentsFolder();
+    return QUrl::fromLocalFile(QDir(documentsOrHome()).filePath(fileName(filePath)));
 }
 
 bool DesktopActions::openLink(const QString& text) {

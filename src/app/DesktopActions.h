@@ -1,6 +1,6 @@
 // The desktop's ways to hand on a file or open a link, for the share sheet and the update
-// banners: open with the default application, show the folder, save a copy elsewhere, copy
-// the path, open a web address.
+// banners: open with the default application, show the folder, save a copy elsewhere (the
+// save dialog starting in the user's documents folder), copy the path, open a web address.
 #pragma once
 
 #include <QObject>
@@ -19,6 +19,12 @@ public:
     static QUrl linkFrom(const QString& text);
 
     Q_INVOKABLE QString fileName(const QString& filePath) const;
+    // The user's documents folder, where a saved copy goes unless the engineer picks another;
+    // the home folder where there is no documents folder (a dialog given a folder that does
+    // not exist would open in the program's working folder).
+    Q_INVOKABLE QUrl documentsFolder() const;
+    // Where the save dialog proposes a copy of the file: its name in the documents folder.
+    Q_INVOKABLE QUrl copyDestination(const QString& filePath) const;
     // Opens `text` with the desktop's URL opener when it forms a valid URL; false otherwise.
     Q_INVOKABLE bool openLink(const QString& text);
     Q_INVOKABLE bool openFile(const QString& filePath);

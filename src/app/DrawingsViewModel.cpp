@@ -63,7 +63,7 @@ DrawingsViewModel::DrawingsViewModel(services::KestrinApiClient& api,
                   // A failed write would otherwise leave a "saved" status standing over
                   // changes that the next start will not find.
                   QMetaObject::invokeMethod(
-                      this, [this] { report(std::string(state::status::notSavedOnPhone), true); },
+                      this, [this] { report(state::status::notSavedOnDevice(), true); },
                       Qt::QueuedConnection);
               }),
       taskEnded_(startedPromise()) {
@@ -92,9 +92,24 @@ DrawingsViewModel::Screen DrawingsViewModel::rootScreen() const {
 }
 
 void DrawingsViewModel::setStatusBannerMessage(std::optional<std::string> message) {
-    if (message == statusBannerMessage_) return;
+    setStatusLine(std::move(message), false, StatusAudience::list);
+}
+
+void DrawingsViewModel::setStatusLine(std::optional<std::string> message, bool isError,
+                                      StatusAudience audience) {
+    if (message == statusBannerMessage_ && isError == statusBannerIsError_ &&
+        audience == statusAudience_) {
+        return;
+    }
     statusBannerMessage_ = std::move(message);
+    statusBannerIsError_ = isError;
+    statusAudience_ = audience;
     emit statusBannerMessageChanged();
+}
+
+std::optional<std::string> DrawingsViewModel::signInMessage() const {
+    if (statusAudience_ != StatusAudience::signIn) return std::nullopt;
+    return statusBannerMessage_;
 }
 
 void DrawingsViewModel::enterOfflineMode() {
@@ -103,12 +118,12 @@ void DrawingsViewModel::enterOfflineMode() {
     setCurrentUser(state::offlineModeUser(api_.defaults().getCachedUser(),
                                           defaults_.offlineUserEmail.toStdString()));
     setDrawings(api_.defaults().loadLocalDrawingsManifest(), false);
-    setStatusBannerMessage(std::string(state::status::offlineModeEntered));
+    setStatusBannerMessage(state::status::offlineModeEntered());
 }
 
-void DrawingsViewModel::report(std::string text, bool isError) {
+void DrawingsViewModel::report(std::string text, bool isError, StatusAudience audience) {
     const QString announced = QString::fromStdString(text);
-    setStatusBannerMessage(std::move(text));
+    setStatusLine(std::move(text), isError, audience);
     emit outcomeReported(announced, isError);
 }
 
@@ -243,6 +258,10 @@ QVariantList DrawingsViewModel::teamUsersForQml() const {
 
 QVariant DrawingsViewModel::statusBannerMessageForQml() const {
     return qmlText(statusBannerMessage_);
+}
+
+QVariant DrawingsViewModel::signInMessageForQml() const {
+    return qmlText(signInMessage());
 }
 
 void DrawingsViewModel::setStatusBannerMessageFromQml(const QVariant& message) {

@@ -59,6 +59,11 @@ class DrawingsViewModel final : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariant statusBannerMessage READ statusBannerMessageForQml WRITE
                    setStatusBannerMessageFromQml NOTIFY statusBannerMessageChanged)
+    // Whether the status line reports a failure.
+    Q_PROPERTY(bool statusBannerIsError READ statusBannerIsError NOTIFY statusBannerMessageChanged)
+    // The status line when a sign-in reported it (its failure), for the sign-in screen; the
+    // list's outcomes never show there. Undefined otherwise.
+    Q_PROPERTY(QVariant signInMessage READ signInMessageForQml NOTIFY statusBannerMessageChanged)
     Q_PROPERTY(QVariant activeDrawing READ activeDrawingForQml NOTIFY activeDrawingChanged)
     Q_PROPERTY(QVariant availableUpdateVersion READ availableUpdateVersionForQml NOTIFY
                    availableUpdateVersionChanged)
@@ -85,6 +90,10 @@ public:
     services::KestrinApiClient& api() const { return api_; }
     // The build's (or the environment's) default server URL, host name and offline e-mail.
     const services::AppDefaults& appDefaults() const { return defaults_; }
+    // The server signed in to, as the status texts name it: the stored base URL's host (and
+    // port when not the scheme's default), or the service's host name when the URL names no
+    // readable host.
+    std::string serverName() const;
 
     const std::optional<User>& currentUser() const { return currentUser_; }
     const std::vector<Project>& projects() const { return projects_; }
@@ -94,6 +103,8 @@ public:
     const std::vector<User>& teamUsers() const { return teamUsers_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<std::string>& statusBannerMessage() const { return statusBannerMessage_; }
+    bool statusBannerIsError() const { return statusBannerIsError_; }
+    std::optional<std::string> signInMessage() const;
     const std::optional<DrawingRecord>& activeDrawing() const { return activeDrawing_; }
     const std::optional<std::string>& availableUpdateVersion() const {
         return availableUpdateVersion_;
@@ -103,7 +114,7 @@ public:
     Screen rootScreen() const;
 
     // The screens write the status line themselves: the list clears it, the editor puts the
-    // calibration message there.
+    // calibration message there. What they write is no error and not the sign-in's.
     void setStatusBannerMessage(std::optional<std::string> message);
 
     // Signs in as the cached user, or as the offline placeholder when none is cached, and
@@ -187,6 +198,7 @@ private:
     QVariantList drawingsForQml() const;
     QVariantList teamUsersForQml() const;
     QVariant statusBannerMessageForQml() const;
+    QVariant signInMessageForQml() const;
     void setStatusBannerMessageFromQml(const QVariant& message);
     QVariant activeDrawingForQml() const;
     QVariant availableUpdateVersionForQml() const;
@@ -203,8 +215,11 @@ private:
     void setDrawings(std::vector<DrawingRecord> drawings, bool persist);
     void listChanged();
 
+    // Who a status line speaks to: the sign-in screen shows only what a sign-in reported.
+    enum class StatusAudience { list, signIn };
+    void setStatusLine(std::optional<std::string> message, bool isError, StatusAudience audience);
     // The status line, announced as an outcome.
-    void report(std::string text, bool isError);
+    void report(std::string text, bool isError, StatusAudience audience = StatusAudience::list);
 
     struct UploadOutcome {
         bool sent = false;
@@ -251,6 +266,8 @@ private:
     std::vector<User> teamUsers_;
     bool isLoading_ = false;
     std::optional<std::string> statusBannerMessage_;
+    bool statusBannerIsError_ = false;
+    StatusAudience statusAudience_ = StatusAudience::list;
     std::optional<DrawingRecord> activeDrawing_;
     std::optional<std::string> availableUpdateVersion_;
     std::optional<std::string> availableUpdateUrl_;

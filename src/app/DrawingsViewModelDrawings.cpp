@@ -134,7 +134,7 @@ void DrawingsViewModel::saveAnnotationsToPhone(const DrawingRecord& drawing,
 void DrawingsViewModel::keepPhoneSave(const DrawingRecord& saved, bool announce) {
     updateDrawingInList(saved);
     if (activeDrawing_ && state::sameDrawing(*activeDrawing_, saved)) setActiveDrawing(saved);
-    if (announce) report(std::string(state::status::savedOnPhone), false);
+    if (announce) report(state::status::savedOnDevice(), false);
 }
 
 QCoro::Task<> DrawingsViewModel::saveAnnotationsToCloud(DrawingRecord drawing,
@@ -150,15 +150,14 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
     // The phone copy exists before any network use.
     keepPhoneSave(saved, true);
     if (!state::cloudSaveAllowed(currentUser_, drawing)) {
-        report(std::string(state::status::savedOnPhoneOnly), false);
+        report(state::status::savedOnDeviceOnly(), false);
         co_return;
     }
     setLoading(true);
+    const std::string server = serverName();
     const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
     if (outcome.sent) {
-        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems,
-                                                 defaults_.serviceHostName.toStdString()),
-               false);
+        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server), false);
     } else {
         report(state::status::cloudSaveDeferred(outcome.error), true);
     }

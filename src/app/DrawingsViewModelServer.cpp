@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/DrawingsViewModel.h"
+#include "protocol/ServerName.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/DrawingList.h"
@@ -30,6 +31,11 @@ constexpr int kBackgroundMergeAttempts = 3;
 
 }  // namespace
 
+std::string DrawingsViewModel::serverName() const {
+    return protocol::serverName(api_.defaults().baseUrl().toStdString())
+        .value_or(defaults_.serviceHostName.toStdString());
+}
+
 QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString password) {
     RunningTask running(*this);
     setLoading(true);
@@ -42,7 +48,7 @@ QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString
 
     auto result = co_await api_.login(email, password);
     if (const auto* error = std::get_if<ClientError>(&result)) {
-        report(error->message, true);
+        report(error->message, true, StatusAudience::signIn);
         setLoading(false);
         co_return;
     }
@@ -59,6 +65,7 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     if (!state::isServerUser(currentUser_)) co_return;
     setLoading(true);
     const std::int64_t userId = currentUser_->id;
+    const std::string server = serverName();
 
     auto fetched = co_await api_.fetchServerData(userId);
     if (const auto* error = std::get_if<ClientError>(&fetched)) {
@@ -93,9 +100,7 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     // Then what was edited offline goes up, each drawing through the cloud save's path.
     const state::status::SyncUploads uploads =
         co_await uploadOfflineEdits(std::move(payload.drawings), userId);
-    report(state::status::syncSucceeded(drawings().size(), defaults_.serviceHostName.toStdString(),
-                                        uploads),
-           uploads.failed > 0);
+    report(state::status::syncSucceeded(drawings().size(), server, uploads), uploads.failed > 0);
     setLoading(false);
 }
 

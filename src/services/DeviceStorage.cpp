@@ -17,6 +17,7 @@ namespace {
 namespace keys {
 const QString baseUrl = QStringLiteral("kestrin_base_url");
 const QString savedEmail = QStringLiteral("kestrin_saved_email");
+const QString lastImportFolder = QStringLiteral("kestrin_last_import_folder");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
 const QString manifest = QStringLiteral("kestrin_local_drawings_manifest");
@@ -110,6 +111,14 @@ QString DeviceStorage::baseUrl() const {
 void DeviceStorage::setBaseUrl(const QString& url) {
     impl_->settings.setText(keys::baseUrl,
                             QString::fromStdString(protocol::normalizeBaseUrl(toStd(url))));
+}
+
+std::optional<QString> DeviceStorage::lastImportFolder() const {
+    return impl_->settings.text(keys::lastImportFolder);
+}
+
+void DeviceStorage::setLastImportFolder(const QString& folder) {
+    impl_->settings.setText(keys::lastImportFolder, folder);
 }
 
 std::optional<QString> DeviceStorage::savedEmail() const {

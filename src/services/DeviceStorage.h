@@ -3,11 +3,11 @@
 // the remember token and passwords, and the blueprints folder. KestrinApiClient holds one and
 // hands it out as its `defaults`.
 //
-// Settings keys: "kestrin_base_url", "kestrin_saved_email" (texts); "kestrin_cached_user",
-// "kestrin_saved_accounts" (UTF-8 JSON bytes). The manifest, "kestrin_local_drawings_manifest",
-// is a file of its own (see ManifestFile); older versions kept it under that settings key, and
-// like the legacy texts "kestrin_saved_password" and "kestrin_remember_token" it is only read
-// there until the migration moves it.
+// Settings keys: "kestrin_base_url", "kestrin_saved_email", "kestrin_last_import_folder"
+// (texts); "kestrin_cached_user", "kestrin_saved_accounts" (UTF-8 JSON bytes). The manifest,
+// "kestrin_local_drawings_manifest", is a file of its own (see ManifestFile); older versions
+// kept it under that settings key, and like the legacy texts "kestrin_saved_password" and
+// "kestrin_remember_token" it is only read there until the migration moves it.
 // No password or token is ever written to the settings store. Secrets that older versions
 // left there are removed only once the secure store holds them, so an unavailable secure
 // store never costs the only copy.
@@ -50,6 +50,9 @@ public:
     std::optional<QString> savedEmail() const;
     // Trims white space and line breaks at both ends and stores.
     void setSavedEmail(const QString& email);
+    // The folder the last imported file was picked from, as stored.
+    std::optional<QString> lastImportFolder() const;
+    void setLastImportFolder(const QString& folder);
 
     // The saved sign-ins, newest first, each with its password from the secure store; empty
     // when the list is absent or does not decode.

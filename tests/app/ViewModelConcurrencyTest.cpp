@@ -67,9 +67,8 @@ TEST_F(SlowSync, TheLoopAndTheListStayLiveAndASaveMadeMeanwhileIsMergedAndUpload
     settle();
     EXPECT_GT(ticks, 0);
 
-    EXPECT_EQ(
-        vm->statusBannerMessage(),
-        "Synced 1 blueprints with drawings.kestrin.test; uploaded offline edits of 1 drawing");
+    EXPECT_EQ(vm->statusBannerMessage(), "Synced 1 blueprints with " + server.hostAndPort() +
+                                             "; uploaded offline edits of 1 drawing");
     ASSERT_EQ(vm->drawings().size(), 1u);
     const DrawingRecord& merged = vm->drawings().front();
     EXPECT_EQ(merged.syncState, StorageSyncState::downloaded);

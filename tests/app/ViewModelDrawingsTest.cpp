@@ -118,7 +118,7 @@ TEST_F(Importing, CopiesThePickedFileIntoTheBlueprintsFolderAndListsItFirst) {
     EXPECT_EQ(imported.localFilePath, copy.toStdString());
     EXPECT_EQ(imported.syncState, StorageSyncState::localOnly);
     EXPECT_EQ(fileBytes(copy), planBytes);
-    EXPECT_EQ(vm->statusBannerMessage(), "Imported \"Level 2\" onto iPhone.");
+    EXPECT_EQ(vm->statusBannerMessage(), "Imported \"Level 2\" onto this computer.");
     EXPECT_EQ(vm->activeDrawing(), std::nullopt);  // listed, not opened
     EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 
@@ -251,7 +251,7 @@ TEST_F(CloudSave, KeepsColleaguesMarkupsAndMakesTheMergedDocumentTheNewBase) {
 
     // Nothing changed since: the same document again, nothing kept from the team.
     run(vm->saveAnnotationsToCloud(open(), merged, 25.0));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved & Synced to drawings.kestrin.test Cloud!");
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved & Synced to " + server.hostAndPort() + " Cloud!");
     EXPECT_EQ(open().annotationsData, synced.annotationsData);
 }
 
@@ -263,7 +263,7 @@ TEST_F(CloudSave, APhoneSaveMarksTheDrawingModifiedOfflineInPlace) {
     vm->saveAnnotationsToPhone(open(), edited, std::nullopt);
     EXPECT_EQ(resets, 0);  // the list screen keeps its place
     EXPECT_EQ(changedRows, 1);
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on this computer (Offline-ready).");
     EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
     EXPECT_TRUE(open().isSavedOnPhone());
     EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
@@ -297,7 +297,7 @@ TEST_F(CloudSave, DoesNotPushWhenTheServersMarkupsCannotBeHad) {
 
         EXPECT_TRUE(server.actions("save_annotation").isEmpty()) << "nothing is sent";
         EXPECT_TRUE(startsWith(vm->statusBannerMessage(),
-                               "Saved on iPhone. Cloud sync deferred: " + c.reason))
+                               "Saved on this computer. Cloud sync deferred: " + c.reason))
             << vm->statusBannerMessage().value_or("(none)");
         EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
         EXPECT_EQ(open().annotationsData, AnnotationsEnvelope::serialize(edited));
@@ -310,7 +310,7 @@ TEST_F(CloudSave, APushTheServerRefusesLeavesThePhoneCopyForLater) {
     server.onAction("save_annotation", ScriptedResponse::json(R"({"success":false})"));
     run(vm->saveAnnotationsToCloud(open(), edited, std::nullopt));
     EXPECT_EQ(vm->statusBannerMessage(),
-              "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server");
+              "Saved on this computer. Cloud sync deferred: Failed to save annotations to server");
     EXPECT_EQ(open().syncState, StorageSyncState::modifiedOffline);
     EXPECT_FALSE(vm->isLoading());
 }
@@ -325,7 +325,7 @@ TEST_F(CloudSave, AnImportIsSavedOnThePhoneOnly) {
     const DrawingRecord imported = vm->drawings().front();
 
     run(vm->saveAnnotationsToCloud(imported, edited, std::nullopt));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on this computer (Offline / Local blueprint).");
     const DrawingRecord saved = vm->drawings().front();
     EXPECT_EQ(saved.syncState, StorageSyncState::localOnly);
     EXPECT_EQ(saved.annotationsData, AnnotationsEnvelope::serialize(edited));
@@ -341,7 +341,7 @@ TEST_F(CloudSave, TheOfflinePlaceholderNeverPushes) {
     vm->enterOfflineMode();
     ASSERT_EQ(vm->currentUser()->id, 0);
     run(vm->saveAnnotationsToCloud(vm->drawings().front(), edited, std::nullopt));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on this computer (Offline / Local blueprint).");
     EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
     EXPECT_TRUE(server.actions("save_annotation").isEmpty());
 }

@@ -85,8 +85,10 @@ TEST_F(KeptWork, ASyncUploadsEveryDrawingEditedOfflineAndSaysWhichCouldNotGo) {
     settle();
 
     EXPECT_EQ(vm->statusBannerMessage(),
-              "Synced 2 blueprints with drawings.kestrin.test; uploaded offline edits of 1 "
-              "drawing; 1 could not be uploaded: Failed to save annotations to server");
+              "Synced 2 blueprints with " + server.hostAndPort() +
+                  "; uploaded offline edits of 1 drawing; 1 could not be uploaded: Failed to save "
+                  "annotations to server");
+    EXPECT_TRUE(vm->statusBannerIsError());
     const DrawingRecord uploaded = vm->drawings()[0];
     EXPECT_EQ(uploaded.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(uploaded.annotationsData, documents["7"]);
@@ -108,9 +110,9 @@ TEST_F(KeptWork, ASyncUploadsEveryDrawingEditedOfflineAndSaysWhichCouldNotGo) {
     // The next sync tries the one left again, and nothing else.
     refusedDrawing.clear();
     run(vm->syncWithServer());
-    EXPECT_EQ(
-        vm->statusBannerMessage(),
-        "Synced 2 blueprints with drawings.kestrin.test; uploaded offline edits of 1 drawing");
+    EXPECT_EQ(vm->statusBannerMessage(), "Synced 2 blueprints with " + server.hostAndPort() +
+                                             "; uploaded offline edits of 1 drawing");
+    EXPECT_FALSE(vm->statusBannerIsError());
     EXPECT_EQ(server.actions("save_annotation").size(), 3);
     EXPECT_EQ(vm->unsyncedDrawingCount(), 0);
 }
@@ -143,7 +145,7 @@ TEST_F(KeptWork, ASaveRefusedAsStaleIsMergedWithTheNewerDocumentAndSentAgain) {
     conflictsLeft = 100;
     run(vm->saveAnnotationsToCloud(*vm->activeDrawing(), pagesWithPins({pinAt(5, 5)}),
                                    std::nullopt));
-    EXPECT_EQ(vm->statusBannerMessage(), "Saved on iPhone. Cloud sync deferred: " +
+    EXPECT_EQ(vm->statusBannerMessage(), "Saved on this computer. Cloud sync deferred: " +
                                              std::string(state::status::keptChangingOnServer));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(server.actions("save_annotation").size(), 6);

@@ -4,7 +4,6 @@
 
 #include "DevServerProcess.h"
 #include "ViewModelFixture.h"
-#include "state/StatusTexts.h"
 
 namespace kestrin::app::testing {
 namespace {
@@ -57,8 +56,11 @@ TEST_F(ViewModelWithDevServer, SignInLandsOnTheListOnlyAfterTheFirstSync) {
     EXPECT_EQ(vm->drawingList()->rowCount(), 5);
     EXPECT_EQ(vm->projects().size(), 2u);
     EXPECT_GE(vm->teamUsers().size(), 2u);
+    // Named after the server signed in to, not the service's configured host name.
     EXPECT_EQ(vm->statusBannerMessage(),
-              state::status::syncSucceeded(5, serviceHost.toStdString()));
+              "Synced 5 blueprints with 127.0.0.1:" + std::to_string(devServer.port()));
+    EXPECT_FALSE(vm->statusBannerIsError());
+    EXPECT_EQ(vm->signInMessage(), std::nullopt) << "the list's news is not the sign-in screen's";
     EXPECT_EQ(loading, (std::vector<bool>{true, false}));
 
     EXPECT_EQ(storage().baseUrl(), devServer.baseUrl());
@@ -76,6 +78,8 @@ TEST_F(ViewModelWithDevServer, ARefusedSignInShowsTheServersTextAndStaysSignedOu
     EXPECT_EQ(vm->currentUser(), std::nullopt);
     EXPECT_EQ(vm->rootScreen(), Screen::login);
     EXPECT_EQ(vm->statusBannerMessage(), "Invalid email or password");
+    EXPECT_EQ(vm->signInMessage(), "Invalid email or password");
+    EXPECT_TRUE(vm->statusBannerIsError());
     EXPECT_FALSE(vm->isLoading());
     EXPECT_EQ(storage().getCachedUser(), std::nullopt);
     EXPECT_EQ(storage().savedEmail(), std::nullopt);
@@ -220,14 +224,14 @@ TEST_F(ViewModelFixture, OfflineModeWithoutACachedUserUsesAPlaceholderThatIsNeve
     EXPECT_EQ(vm->currentUser()->email, offlineEmail.toStdString());
     EXPECT_EQ(vm->currentUser()->role, "engineer");
     EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
-    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(vm->drawings().size(), 1u);
     EXPECT_EQ(storage().getCachedUser(), std::nullopt);
 
     // The placeholder never talks to the server.
     run(vm->syncWithServer());
     EXPECT_TRUE(server.actions("get_project_data").isEmpty());
-    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(vm->statusBannerMessage(), "Working in Offline Mode (Computer Storage).");
     EXPECT_FALSE(vm->isLoading());
 
     restart();

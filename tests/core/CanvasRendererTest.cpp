@@ -103,6 +103,26 @@ TEST_F(CanvasRendererTest, PinsWithoutACaptionShowOnlyTheirSymbol) {
     EXPECT_EQ(count(draw(), "drawText"), 2u);
 }
 
+// A hidden layer draws nothing; the other layers draw as before.
+TEST_F(CanvasRendererTest, HiddenLayersDrawNothing) {
+    PinAnnotation smoke;
+    smoke.baseType = "Smoke Detector";
+    smoke.type = "";
+    PinAnnotation socket = smoke;
+    socket.baseType = "Power Socket";
+    PageAnnotations page;
+    page.shapes = {shape("rect", 10, 10, 110, 60)};
+    page.pins = {smoke, socket};
+    editor::storePage(state, page);
+    EXPECT_EQ(count(draw(), "strokeRect"), 1u);
+    EXPECT_EQ(count(draw(), "drawText"), 2u);
+
+    state.view.layers.setShown(render::layerOf(page.shapes[0]), false);
+    state.view.layers.setShown(render::layerOf(smoke), false);
+    EXPECT_EQ(count(draw(), "strokeRect"), 0u);
+    EXPECT_EQ(count(draw(), "drawText"), 1u) << "only the socket's symbol";
+}
+
 TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
     TextAnnotation text;
     text.text = "T";

@@ -26,6 +26,9 @@ TEST(ChromeLabelsTest, TogglesShowTheirState) {
     EXPECT_EQ(widthButtonLabel(0), "0px ▼");
     EXPECT_EQ(widthButtonLabel(10), "10px ▼");
     EXPECT_EQ(toolButtonLabel(DrawingTool::rect), "⬜ Square");
+    EXPECT_EQ(saveOnDeviceButtonLabel(Platform::desktop), "💾 Save");
+    EXPECT_EQ(saveOnDeviceButtonLabel(Platform::iOS), "💾 iPhone");
+    EXPECT_EQ(saveOnDeviceButtonLabel(), "💾 Save") << "this build runs on a desktop";
 }
 
 TEST(ChromeLabelsTest, TextPromptSaysAddForANewTextAndSaveForAnEditedOne) {

@@ -8,6 +8,8 @@
 #include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
 #include "editor/ShapeInProgress.h"
+#include "editor/ViewNavigation.h"
+#include "render/MarkupLayers.h"
 
 namespace kestrin::editor {
 namespace {
@@ -224,6 +226,38 @@ TEST_F(GesturesTest, PanAndEraserDragsNeverMoveAMarkup) {
     EXPECT_TRUE(page().shapes.empty()) << "erased where the drag began";
     EXPECT_TRUE(page().pins.empty());
     EXPECT_EQ(state.view.panOffset, (SizeValue{0, 0}));
+}
+
+// A hidden layer's markups neither answer a tap nor fall to the eraser; hiding the layer of
+// the selection ends it.
+TEST_F(GesturesTest, HiddenLayersCannotBeHitOrErased) {
+    PageAnnotations p;
+    p.shapes = {line(100, 100, 200, 100)};
+    p.pins.resize(1);
+    p.pins[0].x = 400;
+    p.pins[0].y = 400;
+    p.pins[0].baseType = "Smoke Detector";
+    storePage(state, p);
+    const std::size_t fireLayer = render::layerOf(p.pins[0]);
+    ASSERT_EQ(render::markupLayerNames().at(fireLayer), "Fire Alarm System");
+
+    state.style.activeTool = DrawingTool::select;
+    tap({400, 400});
+    ASSERT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
+    setLayerShown(state, fireLayer, false);
+    EXPECT_FALSE(state.selection.selectedElement) << "the selection went out of sight";
+    tap({400, 400});
+    EXPECT_FALSE(state.selection.selectedElement);
+
+    setLayerShown(state, render::layerOf(p.shapes[0]), false);
+    state.style.activeTool = DrawingTool::eraser;
+    drag({{150, 100}, {400, 400}});
+    EXPECT_EQ(page(), p) << "nothing hidden is erased";
+
+    setLayerShown(state, fireLayer, true);
+    drag({{150, 100}, {400, 400}});
+    EXPECT_TRUE(page().pins.empty());
+    EXPECT_EQ(page().shapes.size(), 1u);
 }
 
 // The canvas previews previewShape while the finger moves; the drag's end commits exactly that

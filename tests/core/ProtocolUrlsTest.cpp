@@ -1,5 +1,6 @@
 // Building what the app sends to the server: action URLs with their cache busters, the URL
-// first filter, and the POST bodies with their content types.
+// first filter, the server's name in status texts, and the POST bodies with their content
+// types.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "model/JsonFields.h"
 #include "protocol/ApiRequests.h"
 #include "protocol/ApiUrls.h"
+#include "protocol/ServerName.h"
 
 namespace kestrin::protocol {
 namespace {
@@ -82,6 +84,44 @@ TEST(ProtocolUrls, FirstFilterWantsAnHttpSchemeAndAHost) {
     for (const auto& c : cases) {
         EXPECT_EQ(hasHttpSchemeAndHost(c.url), c.accepted) << c.url;
     }
+}
+
+TEST(ServerName, IsTheHostWithAPortOnlyWhenItIsNotTheSchemesDefault) {
+    struct Case {
+        std::string_view baseUrl;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:38433", "127.0.0.1:38433"},
+        {"http://drawings.example:80", "drawings.example"},
+        {"https://drawings.example:443", "drawings.example"},
+        {"http://drawings.example:443", "drawings.example:443"},
+        {"https://drawings.example:80", "drawings.example:80"},
+        {"https://drawings.example:", "drawings.example"},
+        {"https://Drawings.EXAMPLE.com/kestrin/site/", "drawings.example.com"},
+        {"HTTPS://host.example:8443/api?x=1#top", "host.example:8443"},
+        {"http://[::1]:8080", "[::1]:8080"},
+        {"https://[2001:DB8::1]/site", "[2001:db8::1]"},
+        {"https://robin:secret@host.example:8443", "host.example:8443"},  // never the password
+        {"https://b\xC3\xBCro.example", "b\xC3\xBCro.example"},
+        // Typed without a scheme: the stored form's "https://".
+        {"  drawings.example:8443/site \n", "drawings.example:8443"},
+        {"drawings.example", "drawings.example"},
+        // No readable server: the caller names the service instead.
+        {"", std::nullopt},
+        {"https://", std::nullopt},
+        {"http://:8080", std::nullopt},
+        {"https://[]", std::nullopt},
+        {"https://[::1", std::nullopt},
+        {"https://host.example:99999", std::nullopt},
+        {"https://host.example:0", std::nullopt},
+        {"https://host.example:http", std::nullopt},
+        {"not a url", std::nullopt},
+        {"https://host<script>", std::nullopt},
+        {"ftp://files.example", std::nullopt},
+        {"httpx://host.example", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(serverName(c.baseUrl), c.name) << c.baseUrl;
 }
 
 Json parsedBody(const PostBody& body) {

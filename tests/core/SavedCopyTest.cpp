@@ -61,9 +61,9 @@ TEST(SavedCopy, ChangesToMarkupsOrScaleAreUnsavedAndEmptyPagesAreNoChange) {
     EXPECT_EQ(saveStateLabel(saveState(true, StorageSyncState::downloaded)), "Unsaved changes");
     EXPECT_EQ(saveStateLabel(saveState(false, StorageSyncState::downloaded)), "Saved and synced");
     EXPECT_EQ(saveStateLabel(saveState(false, StorageSyncState::modifiedOffline)),
-              "Saved on this device");
+              "Saved on this computer");
     EXPECT_EQ(saveStateLabel(saveState(false, StorageSyncState::localOnly)),
-              "Saved on this device");
+              "Saved on this computer");
 }
 
 TEST(SavedCopy, ANewerRecordReplacesTheMarkupsOfAnEditorWithoutChanges) {

@@ -21,10 +21,10 @@ namespace {
 using namespace sample;
 using State = StorageSyncState;
 
+// The texts that name the device are in DeviceWordsTest, once per platform.
 TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
     const std::string host = "drawings.example.com";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {std::string(status::offlineModeEntered), "Working in Offline Mode (Phone Storage)."},
         {status::syncSucceeded(0, host), "Synced 0 blueprints with drawings.example.com"},
         {status::syncSucceeded(1234567, host),
          "Synced 1234567 blueprints with drawings.example.com"},
@@ -32,17 +32,12 @@ TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
          "Offline / Sync note: The request timed out."},
         {status::downloadStarted("Level 2 – Fire alarm"), "Downloading Level 2 – Fire alarm..."},
         {status::downloadFailed("Malformed data URL"), "Download failed: Malformed data URL"},
-        {status::importSucceeded("Level 2"), "Imported \"Level 2\" onto iPhone."},
         {status::importFailed("No space left"), "Import error: No space left"},
-        {std::string(status::savedOnPhone), "Saved on iPhone (Offline-ready)."},
-        {std::string(status::savedOnPhoneOnly), "Saved on iPhone (Offline / Local blueprint)."},
         {status::cloudSaveSucceeded(0, host), "Saved & Synced to drawings.example.com Cloud!"},
         {status::cloudSaveSucceeded(-2, host), "Saved & Synced to drawings.example.com Cloud!"},
         {status::cloudSaveSucceeded(1, host), "Synced to Cloud (+preserved 1 team markup items)."},
         {status::cloudSaveSucceeded(12000, host),
          "Synced to Cloud (+preserved 12000 team markup items)."},
-        {status::cloudSaveDeferred("Failed to save annotations to server"),
-         "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server"},
     };
     for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 }

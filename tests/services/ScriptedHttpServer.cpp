@@ -100,6 +100,10 @@ QString ScriptedHttpServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
 }
 
+std::string ScriptedHttpServer::hostAndPort() const {
+    return "127.0.0.1:" + std::to_string(server_.serverPort());
+}
+
 void ScriptedHttpServer::on(const QByteArray& path, ScriptedResponse response) {
     handlers_.insert(path, [response](const RecordedRequest&) { return response; });
 }

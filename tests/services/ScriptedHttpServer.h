@@ -56,6 +56,8 @@ public:
 
     // "http://127.0.0.1:PORT", no trailing slash.
     QString baseUrl() const;
+    // "127.0.0.1:PORT": how the app's status texts name this server.
+    std::string hostAndPort() const;
 
     // Answers every request whose path (before "?") is `path`. Unknown paths get a 404 page.
     void on(const QByteArray& path, ScriptedResponse response);

@@ -172,7 +172,7 @@ TEST_F(DiskFull, APhoneSaveThatCannotBeWrittenSaysSoAndKeepsTheSavedMarkups) {
         disk_.freeUp();
         ASSERT_TRUE(failed.ok()) << failed.describe();
         EXPECT_EQ(statusLineOf(failed.states[0]),
-                  "Not saved on iPhone: the phone's storage is full or unavailable.");
+                  "Not saved on this computer: the computer's storage is full or unavailable.");
 
         const Json relaunched = sessionStates(phone_, {"state"}).at(0);
         EXPECT_EQ(drawingListOf(relaunched), drawingListOf(before));
@@ -184,7 +184,7 @@ TEST_F(DiskFull, APhoneSaveThatCannotBeWrittenSaysSoAndKeepsTheSavedMarkups) {
     // With room again the same save goes through.
     const Json resaved =
         sessionStates(phone_, {"open", kLevel1Plan, "save-phone", document, "state"}).at(0);
-    EXPECT_EQ(statusLineOf(resaved), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(statusLineOf(resaved), "Saved on this computer (Offline-ready).");
     const Json relaunched = sessionStates(phone_, {"state"}).at(0);
     EXPECT_EQ(canonicalMarkups(listedDrawing(relaunched, kLevel1Plan).annotationsData),
               canonicalMarkups(bigger));

@@ -27,16 +27,20 @@ namespace fs = std::filesystem;
 // Against a hung session or server, not a speed expectation.
 constexpr int kPatienceMs = 120'000;
 
-// The demo company has five drawings.
-const std::string kSynced = std::string("Synced 5 blueprints with ") + kServiceHostName;
-const std::string kSavedAndSynced =
-    std::string("Saved & Synced to ") + kServiceHostName + " Cloud!";
-
 class ServerFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.started()) << server_.startError().toStdString(); }
 
     Steps signIn() const { return demoSignIn(proxy_.baseUrl().toStdString()); }
+
+    // The status lines of a sync of the demo company's five drawings and of a cloud save,
+    // which name the server the phone signed in to: the proxy.
+    std::string syncedStatus() const {
+        return "Synced 5 blueprints with " + hostAndPortOf(proxy_.baseUrl().toStdString());
+    }
+    std::string savedAndSyncedStatus() const {
+        return "Saved & Synced to " + hostAndPortOf(proxy_.baseUrl().toStdString()) + " Cloud!";
+    }
 
     // Runs `steps` on the phone and kills the server once it has answered the `nth` request
     // whose request line holds `marker`, of which the phone has received `passBytes` bytes.
@@ -104,7 +108,7 @@ TEST_F(ServerFaults, ServerKilledDuringASyncLeavesTheListAndTheMarkupsSavedOnThe
     // Back up, the sign-in's sync uploads what waited on the phone.
     restartServer();
     const Json synced = sessionStates(phone_, join({signIn(), {"state"}})).at(0);
-    EXPECT_EQ(statusLineOf(synced), kSynced + "; uploaded offline edits of 1 drawing");
+    EXPECT_EQ(statusLineOf(synced), syncedStatus() + "; uploaded offline edits of 1 drawing");
     const DrawingRecord kept = listedDrawing(synced, kLevel1Plan);
     EXPECT_EQ(kept.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(kept.annotationsData), canonicalMarkups(marked));
@@ -170,7 +174,7 @@ TEST_P(ServerFaultsInCloudSave, KeepsThePhoneCopyAndALaterSaveSendsItOnce) {
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
     EXPECT_THAT(statusLineOf(after),
-                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
+                ::testing::StartsWith("Saved on this computer. Cloud sync deferred: "));
     EXPECT_EQ(after.at("isLoading"), false);
     const DrawingRecord phoneCopy = listedDrawing(after, kLevel1Plan);
     EXPECT_EQ(phoneCopy.syncState, StorageSyncState::modifiedOffline);
@@ -189,7 +193,7 @@ TEST_P(ServerFaultsInCloudSave, KeepsThePhoneCopyAndALaterSaveSendsItOnce) {
     const std::vector<Json> retried = sessionStates(
         phone_,
         join({signIn(), {"open", kLevel1Plan, "save-cloud", document, "state", "sync", "state"}}));
-    EXPECT_EQ(statusLineOf(retried[0]), kSavedAndSynced);
+    EXPECT_EQ(statusLineOf(retried[0]), savedAndSyncedStatus());
     const DrawingRecord sent = listedDrawing(retried[0], kLevel1Plan);
     EXPECT_EQ(sent.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(sent.annotationsData), canonicalMarkups(edited));

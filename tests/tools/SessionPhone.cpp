@@ -59,6 +59,11 @@ std::string SessionRun::describe() const {
            " state lines\nstdout:\n" + out + "stderr:\n" + err;
 }
 
+std::string hostAndPortOf(const std::string& baseUrl) {
+    const auto schemeEnd = baseUrl.find("://");
+    return schemeEnd == std::string::npos ? baseUrl : baseUrl.substr(schemeEnd + 3);
+}
+
 std::string statusLineOf(const Json& state) {
     const Json& value = state.at("statusBannerMessage");
     return value.is_null() ? "<none>" : value.get<std::string>();

@@ -45,6 +45,10 @@ struct SessionRun {
     std::string describe() const;
 };
 
+// How the status texts name a server of these tests: its base URL "http://127.0.0.1:PORT"
+// without the scheme.
+std::string hostAndPortOf(const std::string& baseUrl);
+
 // A state line's status line ("<none>" when it has none) and drawing list.
 std::string statusLineOf(const Json& state);
 std::vector<DrawingRecord> drawingListOf(const Json& state);

@@ -39,11 +39,6 @@ const std::string kPlantRoom = "srv_4";
 constexpr std::size_t kCompanyDrawings = 5;
 constexpr char kPublishedVersion[] = "9.9.9";  // what the server offers as the newest app
 
-const std::string kSynced =
-    "Synced " + std::to_string(kCompanyDrawings) + " blueprints with " + kServiceHostName;
-const std::string kSavedAndSynced =
-    std::string("Saved & Synced to ") + kServiceHostName + " Cloud!";
-
 std::optional<User> currentUser(const Json& state) {
     const Json& value = state.at("currentUser");
     if (value.is_null()) return std::nullopt;
@@ -95,6 +90,15 @@ protected:
         return {"login", server_.baseUrl().toStdString(), account.email, account.password};
     }
 
+    // The status lines of a sync and a cloud save, which name the server signed in to.
+    std::string syncedStatus(std::size_t drawings = kCompanyDrawings) const {
+        return "Synced " + std::to_string(drawings) + " blueprints with " +
+               hostAndPortOf(server_.baseUrl().toStdString());
+    }
+    std::string savedAndSyncedStatus() const {
+        return "Saved & Synced to " + hostAndPortOf(server_.baseUrl().toStdString()) + " Cloud!";
+    }
+
     ScratchDir platformHome_;
     DevServerProcess server_{{"--seed", "demo", "--check-version", kPublishedVersion}};
     SessionPhone alex_{platformHome_.path(), SessionPhone::DataDirVia::option};
@@ -128,7 +132,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
         sessionStates(alex_, join({signIn(kAlex),
                                    {"open", kLevel1Plan, "save-cloud",
                                     alex_.document("alex-1.json", alexFirst), "state"}}))[0];
-    EXPECT_EQ(statusLineOf(alexSaved), kSavedAndSynced);
+    EXPECT_EQ(statusLineOf(alexSaved), savedAndSyncedStatus());
     const DrawingRecord alexCopy = *activeDrawing(alexSaved);
     EXPECT_TRUE(isFileUnder(alexCopy.localFilePath, alex_.dataDir()));
     EXPECT_EQ(alexCopy.syncState, StorageSyncState::downloaded);
@@ -145,7 +149,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     const Json samSavedOffline =
         sessionStates(sam_, {"offline", "open", kLevel1Plan, "save-phone",
                              sam_.document("sam-offline.json", samOffline), "42.5", "state"})[0];
-    EXPECT_EQ(statusLineOf(samSavedOffline), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(statusLineOf(samSavedOffline), "Saved on this computer (Offline-ready).");
     EXPECT_EQ(currentUser(samSavedOffline)->email, kSam.email);
     const DrawingRecord samPhoneCopy = *activeDrawing(samSavedOffline);
     EXPECT_EQ(samPhoneCopy.syncState, StorageSyncState::modifiedOffline);
@@ -159,7 +163,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     samMerged[1].pins.push_back(alexPin);
     samMerged[2].shapes.push_back(alexLine);
     const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"state"}}))[0];
-    EXPECT_EQ(statusLineOf(samSynced), kSynced + "; uploaded offline edits of 1 drawing");
+    EXPECT_EQ(statusLineOf(samSynced), syncedStatus() + "; uploaded offline edits of 1 drawing");
     EXPECT_EQ(drawingListOf(samSynced).size(), kCompanyDrawings);
     const DrawingRecord samAfterSync = listedDrawing(samSynced, kLevel1Plan);
     EXPECT_EQ(samAfterSync.syncState, StorageSyncState::downloaded);
@@ -176,7 +180,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
         sessionStates(sam_, join({signIn(kSam),
                                   {"open", kLevel1Plan, "save-cloud",
                                    sam_.document("sam-2.json", samFinal), "57.25", "state"}}))[0];
-    EXPECT_EQ(statusLineOf(samCloud), kSavedAndSynced);
+    EXPECT_EQ(statusLineOf(samCloud), savedAndSyncedStatus());
     const DrawingRecord samSent = *activeDrawing(samCloud);
     EXPECT_EQ(samSent.syncState, StorageSyncState::downloaded);
     EXPECT_EQ(canonicalMarkups(samSent.annotationsData), canonicalMarkups(samFinal));
@@ -202,7 +206,7 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(canonicalMarkups(alexListedAfterSignIn.annotationsData), canonicalMarkups(samFinal));
     EXPECT_EQ(*activeDrawing(alexStates[0]), alexListedAfterSignIn);
     const Json& alexFinal = alexStates[1];
-    EXPECT_EQ(statusLineOf(alexFinal), kSavedAndSynced);
+    EXPECT_EQ(statusLineOf(alexFinal), savedAndSyncedStatus());
     EXPECT_EQ(alexFinal.at("isLoading"), false);
     const DrawingRecord alexSent = *activeDrawing(alexFinal);
     EXPECT_EQ(alexSent.syncState, StorageSyncState::downloaded);
@@ -251,7 +255,7 @@ TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
             const SessionRun run = SessionPhone::collect(*phones[i], steps[i]);
             ASSERT_TRUE(run.ok()) << run.describe();
             EXPECT_THAT(statusLineOf(run.states[0]),
-                        ::testing::Not(::testing::StartsWith("Saved on iPhone")))
+                        ::testing::Not(::testing::StartsWith("Saved on this computer")))
                 << "round " << round;
         }
     }
@@ -269,7 +273,7 @@ TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
 
 TEST_F(SessionTwoPhones, LaunchWithACachedUserAndNoServerKeepsTheListAndNotesTheSync) {
     const Json signedIn = sessionStates(alex_, join({signIn(kAlex), {"check-update", "state"}}))[0];
-    EXPECT_EQ(statusLineOf(signedIn), kSynced);
+    EXPECT_EQ(statusLineOf(signedIn), syncedStatus());
     EXPECT_EQ(signedIn.at("availableUpdateVersion"), kPublishedVersion);
     ASSERT_TRUE(server_.stop());
 
@@ -326,7 +330,7 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
               {"state"}}));
     EXPECT_THAT(statusLineOf(imported[0]), ::testing::StartsWith("Import error: "));
     EXPECT_EQ(drawingListOf(imported[0]).size(), kCompanyDrawings);
-    EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto iPhone.");
+    EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto this computer.");
     const std::vector<DrawingRecord> list = drawingListOf(imported[1]);
     ASSERT_EQ(list.size(), kCompanyDrawings + 1);
     const DrawingRecord sketchRecord = list.front();
@@ -345,10 +349,9 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
         alex_, join({signIn(kAlex),
                      {"state", "open", sketchRecord.localId, "save-cloud",
                       alex_.document("sketch.json", marked), "state", "close", "state"}}));
-    EXPECT_EQ(statusLineOf(saved[0]), "Synced " + std::to_string(kCompanyDrawings + 1) +
-                                          " blueprints with " + kServiceHostName);
+    EXPECT_EQ(statusLineOf(saved[0]), syncedStatus(kCompanyDrawings + 1));
     EXPECT_EQ(drawingListOf(saved[0]).back(), sketchRecord);
-    EXPECT_EQ(statusLineOf(saved[1]), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(statusLineOf(saved[1]), "Saved on this computer (Offline / Local blueprint).");
     const DrawingRecord kept = *activeDrawing(saved[1]);
     EXPECT_EQ(kept.syncState, StorageSyncState::localOnly);
     EXPECT_EQ(canonicalMarkups(kept.annotationsData), canonicalMarkups(marked));
@@ -377,7 +380,7 @@ TEST_F(SessionTwoPhones, LogoutWhileADrawingIsOpenSignsOutAndKeepsEverythingElse
     const Json& signedInAgain = states[1];
     EXPECT_EQ(currentUser(signedInAgain)->email, kAlex.email);
     EXPECT_EQ(signedInAgain.at("activeDrawing"), nullptr);
-    EXPECT_EQ(statusLineOf(signedInAgain), kSynced);
+    EXPECT_EQ(statusLineOf(signedInAgain), syncedStatus());
 }
 
 TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
@@ -396,11 +399,11 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
     EXPECT_EQ(engineer.email, kOfflineUserEmail);
     EXPECT_EQ(engineer.role, "engineer");
     EXPECT_EQ(engineer.companyId, 0);
-    EXPECT_EQ(statusLineOf(offline), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(offline), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(drawingListOf(offline).size(), kCompanyDrawings);
-    EXPECT_EQ(statusLineOf(placeholder[1]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(placeholder[1]), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(placeholder[1].at("isLoading"), false);
-    EXPECT_EQ(statusLineOf(placeholder[2]), "Saved on iPhone (Offline / Local blueprint).");
+    EXPECT_EQ(statusLineOf(placeholder[2]), "Saved on this computer (Offline / Local blueprint).");
     const DrawingRecord keptOffline = *activeDrawing(placeholder[2]);
     EXPECT_EQ(keptOffline.syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(canonicalMarkups(keptOffline.annotationsData), canonicalMarkups(marked));
@@ -417,10 +420,10 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
                              sam_.document("offline.json", marked), "state"});
     EXPECT_EQ(currentUser(cached[0])->email, kSam.email);
     EXPECT_GT(currentUser(cached[0])->id, 0);
-    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Computer Storage).");
     EXPECT_EQ(drawingListOf(cached[0]).size(), kCompanyDrawings);
     EXPECT_THAT(statusLineOf(cached[1]),
-                ::testing::StartsWith("Saved on iPhone. Cloud sync deferred: "));
+                ::testing::StartsWith("Saved on this computer. Cloud sync deferred: "));
     EXPECT_EQ(cached[1].at("isLoading"), false);
     const DrawingRecord deferred = *activeDrawing(cached[1]);
     EXPECT_EQ(deferred.syncState, StorageSyncState::modifiedOffline);

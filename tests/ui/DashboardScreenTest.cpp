@@ -1,5 +1,10 @@
 // The drawing list in offline mode over a manifest on the phone: the cards and their badges,
-// the storage and project filters, the empty state and the status banner.
+// the storage and project filters, the empty state, the status banner and the tooltips of
+// its icon buttons; which messages the sign-in screen shows, and in which colour.
+#include <QColor>
+#include <QQmlContext>
+#include <QQmlExpression>
+
 #include "TestFiles.h"
 #include "UiFixture.h"
 
@@ -29,6 +34,29 @@ protected:
         return label ? label->property("text").toString() : QStringLiteral("<no label>");
     }
     int cardCount() { return object("dashboardScreen")->property("cards").toList().size(); }
+
+    // Colours as "#AARRGGBB", as the screen draws them (8 bits a channel).
+    QString colorOf(const QString& name) const {
+        QQuickItem* found = item(name);
+        return found ? found->property("color").value<QColor>().name(QColor::HexArgb) : QString();
+    }
+    // A colour of the screens' Theme, read as the item `inScreen` reads it.
+    QString themeColor(const QString& inScreen, const QString& colour) const {
+        QObject* screen = item(inScreen);
+        if (!screen) return QString();
+        QQmlExpression expression(qmlContext(screen), screen, "Theme." + colour);
+        return expression.evaluate().value<QColor>().name(QColor::HexArgb);
+    }
+    // Whether a visible item anywhere in the window (popups included) shows `text`.
+    bool showsText(const QString& text) const { return showsText(window->contentItem(), text); }
+    static bool showsText(QQuickItem* from, const QString& text) {
+        if (!from || !from->isVisible()) return false;
+        if (from->property("text").toString() == text) return true;
+        for (QQuickItem* child : from->childItems()) {
+            if (showsText(child, text)) return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
@@ -45,7 +73,8 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("workOfflineButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
 
-    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Computer Storage).");
+    EXPECT_EQ(text("phoneFilterChip"), "\U0001F4BB Saved on this computer");
     ASSERT_EQ(cardCount(), 4);
     EXPECT_FALSE(shown("emptyState"));
     EXPECT_EQ(text("projectMenuButton"), "\U0001F4C1 All Projects \u25BC");
@@ -81,7 +110,7 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("syncCancelButton"));
     EXPECT_TRUE(waitFor([&] { return !shown("syncNowButton"); }, 3000));
     EXPECT_FALSE(vm->isLoading());
-    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Phone Storage).");
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Computer Storage).");
 
     ASSERT_TRUE(click("importButton"));
     QTest::qWait(300);
@@ -106,12 +135,64 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     object("dashboardScreen")->setProperty("selectedProjectId", 9);
     EXPECT_EQ(cardCount(), 0);
     EXPECT_TRUE(shown("emptyState"));
+    EXPECT_EQ(text("emptyListHint"),
+              "Click '\U0001F504 Sync' to load project blueprints or '\u2795 Import' to open a "
+              "PDF/Image from your computer.");
     ASSERT_TRUE(click("allFilterChip"));
     EXPECT_TRUE(shown("emptyState"));
 
     ASSERT_TRUE(click("dismissStatusButton"));
     EXPECT_FALSE(vm->statusBannerMessage().has_value());
     EXPECT_FALSE(shown("statusBanner"));
+}
+
+// The sign-in screen shows what a sign-in said, a failure in red, and never the list's news
+// after a sign-out; the list's banner turns red for a failure.
+TEST_F(DashboardScreen, EachScreenShowsItsOwnMessagesAndFailuresInRed) {
+    launch();  // the default server is one where nothing listens
+    ASSERT_TRUE(waitForScreen("loginView"));
+    EXPECT_FALSE(shown("loginStatus"));
+    typeCredentials(QStringLiteral("robin@site.test"), QStringLiteral("secret"));
+    ASSERT_TRUE(click("signInButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("loginStatus"); }));
+    EXPECT_EQ(text("loginStatus"), "Connection refused");
+    EXPECT_EQ(colorOf("loginStatus"), themeColor("loginView", "errorRed"));
+
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    EXPECT_EQ(text("statusText"), "Working in Offline Mode (Computer Storage).");
+    EXPECT_EQ(colorOf("statusBanner"), themeColor("dashboardView", "statusBanner"));
+    QMetaObject::invokeMethod(object("dashboardScreen"), "importFile",
+                              Q_ARG(QUrl, QUrl::fromLocalFile(folder.filePath("gone.pdf"))));
+    settle();
+    EXPECT_TRUE(text("statusText").startsWith("Import error: "))
+        << text("statusText").toStdString();
+    EXPECT_EQ(colorOf("statusBanner"), themeColor("dashboardView", "errorBanner"));
+
+    ASSERT_TRUE(click("signOutButton"));
+    ASSERT_TRUE(waitForScreen("loginView"));
+    EXPECT_FALSE(shown("loginStatus")) << text("loginStatus").toStdString();
+    EXPECT_EQ(text("workOfflineButton"), "\U0001F4C2 Work Offline (Open Saved Blueprints)");
+}
+
+TEST_F(DashboardScreen, IconButtonsSayWhatTheyDoWhenHovered) {
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    const std::pair<QString, QString> buttons[] = {
+        {"syncButton", "Sync blueprints and markups with the server"},
+        {"signOutButton", "Sign out"},
+        {"dismissStatusButton", "Dismiss this message"},
+    };
+    for (const auto& [button, tip] : buttons) {
+        SCOPED_TRACE(button.toStdString());
+        EXPECT_FALSE(showsText(tip));
+        QTest::mouseMove(window, centreOf(item(button)));
+        EXPECT_TRUE(waitFor([&] { return showsText(tip); }, 3000));
+        QTest::mouseMove(window, QPoint(5, window->height() - 5));
+        EXPECT_TRUE(waitFor([&] { return !showsText(tip); }, 3000));
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(KeptWorkScreen, BackKeepsTheEditsAndTheHeaderSaysWhereTheyAre) {
 
     openFirstCard();
     EXPECT_EQ(page().shapes.size(), 1u);
-    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this computer");
     settle();
     EXPECT_EQ(shapesOnDisk(), 1u);
 }
@@ -77,7 +77,7 @@ TEST_F(KeptWorkScreen, AChangeIsOnTheDeviceSoonAfterWithoutAnyButton) {
     // What a kill leaves is what is on disk: the change gets there with the editor still open.
     ASSERT_TRUE(waitFor([&] { return shapesOnDisk() == 1; }, 10000));
     EXPECT_TRUE(shown("editorView"));
-    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this computer");
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
     EXPECT_FALSE(shown("editorNoticeText")) << "an automatic save says nothing";
 }
@@ -103,7 +103,7 @@ TEST_F(KeptWorkScreen, SigtermKeepsTheEdits) {
 TEST_F(KeptWorkScreen, OutcomesShowOverTheCanvasAndFade) {
     QTest::keySequence(window, QKeySequence::Save);
     ASSERT_TRUE(waitFor([&] { return shown("editorNoticeText"); }));
-    EXPECT_EQ(text("editorNoticeText"), "Saved on iPhone (Offline-ready).");
+    EXPECT_EQ(text("editorNoticeText"), "Saved on this computer (Offline-ready).");
     screenshot("editor-notice");
     ASSERT_TRUE(waitFor([&] { return !shown("editorNoticeText"); }, 10000)) << "it fades";
 }
@@ -182,7 +182,7 @@ TEST_F(CloudKeptWorkScreen, AChangeMadeDuringACloudSaveSurvivesItAndTheTeamsPinC
     const DrawingRecord listed = vm->drawings().front();
     EXPECT_EQ(listed.syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(listed.baseServerAnnotationsData, onServer);
-    EXPECT_EQ(text("saveStateLabel"), "Saved on this device");
+    EXPECT_EQ(text("saveStateLabel"), "Saved on this computer");
 }
 
 TEST_F(CloudKeptWorkScreen, AFailedCloudSaveStaysShownUntilDismissed) {
@@ -190,7 +190,7 @@ TEST_F(CloudKeptWorkScreen, AFailedCloudSaveStaysShownUntilDismissed) {
     ASSERT_TRUE(click("saveCloudButton"));
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading() && shown("editorNoticeText"); }));
     EXPECT_EQ(text("editorNoticeText"),
-              "Saved on iPhone. Cloud sync deferred: Failed to save annotations to server");
+              "Saved on this computer. Cloud sync deferred: Failed to save annotations to server");
     screenshot("editor-error-notice");
     QTest::qWait(session->editor().kNoticeMilliseconds + 500);
     EXPECT_TRUE(shown("editorNoticeText")) << "an error stays";

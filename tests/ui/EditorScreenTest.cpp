@@ -34,6 +34,13 @@ protected:
         rect.color = " 00f ";
         PageMap pages;
         pages[2].shapes.push_back(rect);
+        // And a smoke detector far from it.
+        PinAnnotation smoke;
+        smoke.baseType = "Smoke Detector";
+        smoke.type = "SD 7";
+        smoke.x = 900;
+        smoke.y = 600;
+        pages[2].pins.push_back(smoke);
         plan.annotationsData = AnnotationsEnvelope::serialize(pages);
         storage().saveLocalDrawingsManifest({plan});
         launch();
@@ -380,7 +387,8 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     ASSERT_TRUE(click("savePhoneButton"));
     EXPECT_TRUE(waitFor(
         [&] {
-            return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+            return vm->statusBannerMessage().value_or("") ==
+                   "Saved on this computer (Offline-ready).";
         },
         5000));
     ASSERT_TRUE(vm->activeDrawing().has_value());
@@ -426,10 +434,71 @@ TEST_F(EditorScreen, ColourSwatchShowsTheColourTheCanvasPaints) {
     EXPECT_EQ(page().shapes.at(0).color, "#ff3b30");
 }
 
-// Ctrl+S and Ctrl+E do what "💾 Phone" and "📄 PDF" do, and like them are out of reach while
+// The layers menu hides a layer: its markups leave the canvas and cannot be picked, and the
+// device remembers the choice for this drawing when it is opened again.
+TEST_F(EditorScreen, HiddenLayersAreRememberedPerDrawing) {
+    ASSERT_TRUE(click("nextPageButton"));
+    chooseTool("tool_select");
+    ASSERT_TRUE(click("layersButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("layerEntry_0"); }, 3000));
+    EXPECT_EQ(text("layerEntry_0"), "Shapes");
+    ASSERT_TRUE(click("layerEntry_0"));
+    EXPECT_FALSE(editor().layerEntries().front().toMap().value("shown").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onPage({200, 150}));
+    EXPECT_FALSE(editor().hasSelection()) << "the hidden rectangle is not picked";
+    screenshot("editor-shapes-hidden");
+
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    openFirstCard();
+    EXPECT_FALSE(editor().layerEntries().front().toMap().value("shown").toBool());
+    EXPECT_TRUE(editor().layerEntries().at(1).toMap().value("shown").toBool());
+}
+
+// The markups panel lists the drawing's markups by trade and device type with their counts;
+// clicking the pin's row on page 2 turns to page 2, selects the pin and centres it. A narrow
+// window shows the panel as a sheet over the canvas.
+TEST_F(EditorScreen, MarkupsPanelFindsAPinOnAnotherPage) {
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("markupList"); }, 3000));
+    const QVariantList entries = editor().markupEntries();
+    int row = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariantMap entry = entries[i].toMap();
+        if (entry.value("header").toBool() && entry.value("title") == "Smoke Detector") {
+            EXPECT_EQ(entry.value("onPage").toInt(), 0);
+            EXPECT_EQ(entry.value("inDrawing").toInt(), 1);
+            EXPECT_EQ(entry.value("section").toString(), "Fire Alarm System");
+            row = i + 1;
+        }
+    }
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(entries[row].toMap().value("label").toString(), "SD 7");
+    screenshot("editor-markups-panel");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("markupRow_%1").arg(row)); }, 3000));
+    ASSERT_TRUE(click(QStringLiteral("markupRow_%1").arg(row)));
+    EXPECT_EQ(editor().currentPage(), 2);
+    ASSERT_TRUE(editor().hasSelection());
+    EXPECT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(editor().state().selection.selectedElement,
+              (editor::SelectedElementRef{editor::ElementKind::pin, 0}));
+    const QPoint pinOnScreen = onPage({900, 600});
+    QQuickItem* canvasItem = item("editorCanvas");
+    EXPECT_TRUE(canvasItem->mapRectToScene(QRectF(0, 0, canvasItem->width(), canvasItem->height()))
+                    .contains(pinOnScreen))
+        << "the pin is in sight";
+
+    window->resize(360, 640);
+    ASSERT_TRUE(waitFor([&] { return shown("markupSheet") && shown("markupList"); }, 3000));
+    screenshot("editor-markups-sheet");
+    ASSERT_TRUE(click("closeMarkupsButton"));
+    EXPECT_FALSE(editor().showMarkupPanel());
+}
+
+// Ctrl+S and Ctrl+E do what "💾 Save" and "📄 PDF" do, and like them are out of reach while
 // focus mode hides the header bar.
 TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
-    const QString offline = QStringLiteral("Working in Offline Mode (Phone Storage).");
+    const QString offline = QStringLiteral("Working in Offline Mode (Computer Storage).");
     ASSERT_EQ(vm->statusBannerMessage().value_or(""), offline.toStdString());
 
     ASSERT_TRUE(click("focusButton"));
@@ -445,7 +514,7 @@ TEST_F(EditorScreen, SaveAndExportKeysFollowTheHeaderBar) {
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     // The record is built on a worker and lands a moment later.
     EXPECT_TRUE(waitFor([&] {
-        return vm->statusBannerMessage().value_or("") == "Saved on iPhone (Offline-ready).";
+        return vm->statusBannerMessage().value_or("") == "Saved on this computer (Offline-ready).";
     }));
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
 
@@ -590,7 +659,7 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
 
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
     EXPECT_EQ(vm->statusBannerMessage().value_or(""),
-              "Saved & Synced to drawings.kestrin.test Cloud!");
+              "Saved & Synced to 127.0.0.1:" + std::to_string(server.port()) + " Cloud!");
     EXPECT_FALSE(shown("editorBusyBar"));
     EXPECT_TRUE(shown("editorView"));
     ASSERT_TRUE(vm->activeDrawing().has_value());

@@ -1,6 +1,6 @@
 // The app root against the development server: signing in (the button while it runs), the
-// drawing list it lands on, opening a drawing, "← Back", signing out, and the saved-accounts
-// menu on the way back in.
+// drawing list it lands on and its project menu, opening a drawing, "← Back", signing out
+// (the list's banner stays behind), and the saved-accounts menu on the way back in.
 #include <QTest>
 
 #include "DevServerProcess.h"
@@ -42,8 +42,35 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
     const QVariantList cards = object("dashboardScreen")->property("cards").toList();
     EXPECT_EQ(cards.size(), 5);
-    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with drawings.kestrin.test");
+    // Named after the server signed in to.
+    const QString serverName = "127.0.0.1:" + QString::number(server.port());
+    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with " + serverName);
     screenshot("drawing-list");
+
+    // The project menu marks the project chosen.
+    const auto markOf = [&](int entry) {
+        QQuickItem* found = item("projectEntry_" + QString::number(entry));
+        return found ? found->property("symbol").toString() : QStringLiteral("<not shown>");
+    };
+    // Open once its entries are laid out, each below the one before.
+    const auto menuLaidOut = [&] {
+        QQuickItem* last = item("projectEntry_2");
+        return last && last->y() > 0;
+    };
+    ASSERT_TRUE(click("projectMenuButton"));
+    ASSERT_TRUE(waitFor(menuLaidOut, 3000));
+    EXPECT_EQ(markOf(0), "\u2714") << "All Projects";
+    EXPECT_EQ(markOf(1), "");
+    EXPECT_EQ(markOf(2), "");
+    ASSERT_TRUE(click("projectEntry_1"));
+    ASSERT_TRUE(waitFor([&] { return !shown("projectEntry_1"); }, 3000));
+    ASSERT_TRUE(click("projectMenuButton"));
+    ASSERT_TRUE(waitFor(menuLaidOut, 3000));
+    EXPECT_EQ(markOf(0), "");
+    EXPECT_EQ(markOf(1), "\u2714");
+    screenshot("drawing-list-project-menu");
+    ASSERT_TRUE(click("projectEntry_0"));
+    ASSERT_TRUE(waitFor([&] { return !shown("projectEntry_0"); }, 3000));
 
     const QString firstName = cards.front().toMap().value("title").toString();
     ASSERT_TRUE(click("drawingCard_0"));
@@ -59,8 +86,19 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
         "OPEN")
         << "downloaded on the way in";
 
+    // A sync from the list names the server in its question and its outcome; the outcome
+    // stays on the list when the engineer signs out.
+    ASSERT_TRUE(click("syncButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("syncNowButton"); }, 3000));
+    EXPECT_TRUE(text("syncConfirmDialogMessage").contains(" from " + serverName + " and "))
+        << text("syncConfirmDialogMessage").toStdString();
+    ASSERT_TRUE(click("syncNowButton"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with " + serverName);
+
     ASSERT_TRUE(click("signOutButton"));
     ASSERT_TRUE(waitForScreen("loginView"));
+    EXPECT_FALSE(shown("loginStatus")) << text("loginStatus").toStdString();
     form = object("signInForm");
     ASSERT_TRUE(waitFor([&] { return shown("savedAccountsButton"); }));
     EXPECT_EQ(text("savedAccountsTitle"), "\U0001F464 Saved Accounts (1)");

@@ -50,16 +50,27 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
 template <typename Operation>
 void DrawingEditorController::apply(Operation&& operation) {
     std::forward<Operation>(operation)();
+    markupsDirty_ = true;
     changed();
 }
 
 void DrawingEditorController::run(const editor::EditorCommand& command) {
-    if (editor::apply(state_, host_, command)) changed();
+    // Moving the view or a markup in mid-drag leaves the markups panel as it is until the
+    // drag ends.
+    const bool listStays = std::holds_alternative<cmd::DragMove>(command) ||
+                           std::holds_alternative<cmd::Pinch>(command) ||
+                           std::holds_alternative<cmd::ZoomAbout>(command) ||
+                           std::holds_alternative<cmd::PanBy>(command) ||
+                           std::holds_alternative<cmd::ResizeCanvas>(command);
+    if (!editor::apply(state_, host_, command)) return;
+    markupsDirty_ = markupsDirty_ || !listStays;
+    changed();
 }
 
 void DrawingEditorController::changed() {
     chrome_ = editor::chromeValues(state_);
     unsaved_ = loaded_ && editor::hasUnsavedChanges(state_, saved_);
+    if (state_.chrome.showMarkupPanel && markupsDirty_) refreshMarkupList();
     emit editorChanged();
 }
 
@@ -72,6 +83,7 @@ void DrawingEditorController::load(const DrawingRecord& drawing,
     editor::loadDrawingData(state_, host_);
     saved_ = editor::savedCopyOfLoaded(state_);
     loaded_ = true;
+    markupsDirty_ = true;
     dismissNotice();
     changed();
 }
@@ -150,6 +162,10 @@ bool DrawingEditorController::previousPageEnabled() const {
 }
 bool DrawingEditorController::nextPageEnabled() const {
     return editor::nextPageEnabled(state_);
+}
+
+QString DrawingEditorController::saveOnDeviceLabel() const {
+    return QString::fromStdString(editor::saveOnDeviceButtonLabel());
 }
 
 QString DrawingEditorController::saveStateLabel() const {

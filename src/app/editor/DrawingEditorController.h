@@ -18,15 +18,19 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
+#include "editor/MarkupList.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
 
@@ -94,6 +98,19 @@ class DrawingEditorController : public QObject {
     // [{input, description}]: what the mouse, wheel and touchpad do.
     Q_PROPERTY(QVariantList pointerHints READ pointerHints CONSTANT)
     Q_PROPERTY(bool showShortcutSheet READ showShortcutSheet NOTIFY editorChanged)
+    // The markups panel: whether it shows, its entries ({header: true, title, onPage,
+    // inDrawing} before each group's rows {header: false, label, detail}; showMarkupEntry(i)
+    // shows the markup of entry i), the filters' choices and the chosen filters ("" / 0 for
+    // all).
+    Q_PROPERTY(bool showMarkupPanel READ showMarkupPanel NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList markupEntries READ markupEntries NOTIFY markupListChanged)
+    Q_PROPERTY(QStringList markupSectionChoices READ markupSectionChoices CONSTANT)
+    Q_PROPERTY(QVariantList markupAuthorChoices READ markupAuthorChoices NOTIFY markupListChanged)
+    Q_PROPERTY(QString markupSection READ markupSection NOTIFY editorChanged)
+    Q_PROPERTY(QString markupAuthor READ markupAuthor NOTIFY editorChanged)
+    Q_PROPERTY(int markupPage READ markupPage NOTIFY editorChanged)
+    // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
+    Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
     // Tools palette.
     Q_PROPERTY(QString activeTool READ activeTool NOTIFY editorChanged)
@@ -114,7 +131,10 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString scaleMetersInput READ scaleMetersInput WRITE setScaleMetersInput NOTIFY
                    editorChanged)
 
-    // Where the markups are kept: "Unsaved changes", "Saved on this device", "Saved and synced".
+    // The header's save button: "💾 Save" on a desktop.
+    Q_PROPERTY(QString saveOnDeviceLabel READ saveOnDeviceLabel CONSTANT)
+    // Where the markups are kept: "Unsaved changes", "Saved on this computer", "Saved and
+    // synced".
     Q_PROPERTY(bool unsavedChanges READ unsavedChanges NOTIFY editorChanged)
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY editorChanged)
     // "unsaved", "device" or "synced", for the label's colour.
@@ -225,6 +245,19 @@ public:
     QVariantList keysAvailable() const;
     QVariantList pointerHints() const;
     bool showShortcutSheet() const { return state_.chrome.showShortcutSheet; }
+    QVariantList layerEntries() const;
+    bool showMarkupPanel() const { return state_.chrome.showMarkupPanel; }
+    QVariantList markupEntries() const { return markupEntries_; }
+    QStringList markupSectionChoices() const;
+    QVariantList markupAuthorChoices() const;
+    QString markupSection() const;
+    QString markupAuthor() const;
+    int markupPage() const;
+    // The team's names by user id, for naming the markups' authors.
+    void setTeamNames(std::map<std::int64_t, std::string> names);
+    // The names of the hidden layers, as the device remembers them per drawing.
+    QStringList hiddenLayers() const;
+    void setHiddenLayers(const QStringList& names);
 
     QString activeTool() const;
     QString selectedPinBaseType() const;
@@ -244,6 +277,7 @@ public:
 
     bool unsavedChanges() const { return unsaved_; }
     QString saveStateLabel() const;
+    QString saveOnDeviceLabel() const;
     QString saveState() const;
     QString notice() const { return notice_; }
     bool noticeIsError() const { return noticeIsError_; }
@@ -294,6 +328,16 @@ public:
     // One page unit as one canvas point.
     Q_INVOKABLE void zoomToActualSize();
     Q_INVOKABLE void toggleShortcutSheet();
+    Q_INVOKABLE void toggleMarkupPanel();
+    // "" for every section, else one of markupSectionChoices.
+    Q_INVOKABLE void setMarkupSection(const QString& section);
+    // "" for every author, else an author's id as text.
+    Q_INVOKABLE void setMarkupAuthor(const QString& authorId);
+    // 0 for every page.
+    Q_INVOKABLE void setMarkupPage(int page);
+    Q_INVOKABLE void showMarkupEntry(int index);
+    // Shows or hides the layer at `index` of layerEntries.
+    Q_INVOKABLE void setLayerShown(int index, bool shown);
     // Runs the key binding at `index` of keyBindings, when it works now.
     Q_INVOKABLE void runKey(int index);
     Q_INVOKABLE void closeToolsMenu();
@@ -311,13 +355,16 @@ public:
 signals:
     void editorChanged();
     void noticeChanged();
-    // "💾 Phone" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
+    void markupListChanged();
+    // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
     void saveToPhoneRequested();
     void saveToCloudRequested();
     void exportFinished(const QString& filePath);
     void backRequested();
     // A message for the status line.
     void statusMessagePosted(const QString& message);
+    // The engineer showed or hid a layer: what the device should remember for this drawing.
+    void hiddenLayersChanged(const QStringList& hidden);
 
 private:
     // Runs one operation on the state, then announces the change.
@@ -329,6 +376,13 @@ private:
     void changed();
 
     editor::SizeValue canvas_{};  // the canvas's size, as the canvas item last reported it
+    // The markups panel's entries and the row each shows (none for a group's header); made
+    // again after a change to the markups or the filter while the panel shows.
+    void refreshMarkupList();
+    bool markupsDirty_ = true;
+    QVariantList markupEntries_;
+    std::vector<std::optional<editor::MarkupRow>> markupRows_;
+    std::map<std::int64_t, std::string> teamNames_;
 
     QtEditorHost host_;
     editor::EditorState state_;

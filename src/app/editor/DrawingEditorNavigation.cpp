@@ -7,6 +7,7 @@
 #include "app/editor/Utf8Text.h"
 #include "editor/KeyBindings.h"
 #include "editor/ViewNavigation.h"
+#include "render/MarkupLayers.h"
 
 namespace kestrin::app {
 namespace {
@@ -51,6 +52,39 @@ void DrawingEditorController::zoomToActualSize() {
 
 void DrawingEditorController::toggleShortcutSheet() {
     run(cmd::ToggleShortcutSheet{});
+}
+
+QVariantList DrawingEditorController::layerEntries() const {
+    QVariantList entries;
+    const auto& names = render::markupLayerNames();
+    for (std::size_t layer = 0; layer < names.size(); ++layer) {
+        entries.append(
+            QVariantMap{{"name", qs(names[layer])}, {"shown", state_.view.layers.shows(layer)}});
+    }
+    return entries;
+}
+
+QStringList DrawingEditorController::hiddenLayers() const {
+    QStringList hidden;
+    const auto& names = render::markupLayerNames();
+    for (std::size_t layer = 0; layer < names.size(); ++layer) {
+        if (!state_.view.layers.shows(layer)) hidden.append(qs(names[layer]));
+    }
+    return hidden;
+}
+
+void DrawingEditorController::setHiddenLayers(const QStringList& hidden) {
+    const auto& names = render::markupLayerNames();
+    for (std::size_t layer = 0; layer < names.size(); ++layer) {
+        editor::setLayerShown(state_, layer, !hidden.contains(qs(names[layer])));
+    }
+    changed();
+}
+
+void DrawingEditorController::setLayerShown(int index, bool shown) {
+    if (index < 0 || static_cast<std::size_t>(index) >= render::markupLayerNames().size()) return;
+    run(cmd::SetLayerShown{static_cast<std::size_t>(index), shown});
+    emit hiddenLayersChanged(hiddenLayers());
 }
 
 QString DrawingEditorController::zoomLabel() const {

@@ -62,7 +62,8 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
                   state.view.rotationAngle,
                   state.document.currentPage,
                   state.document.pageImage.get(),
-                  canvas::canvasSequence(page)};
+                  canvas::canvasSequence(page),
+                  state.view.layers};
     const auto wanted = runsAround(canvas::liveCanvasPositions(state), key.sequence.size());
 
     // Cached runs survive only while everything they were drawn from is the same; a moving

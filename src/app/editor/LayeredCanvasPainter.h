@@ -49,6 +49,7 @@ private:
         std::int64_t currentPage = 0;
         const render::DrawableImage* pageImage = nullptr;
         canvas::CanvasSequence sequence;
+        render::LayerVisibility layers;
 
         friend bool operator==(const Key&, const Key&) = default;
     };

@@ -1,4 +1,5 @@
-// An entry of a dark menu: an optional symbol (a glyph, tinted) before the text.
+// An entry of a dark menu: an optional symbol (a glyph, tinted) before the text. A menu that
+// marks only some entries gives each a symbolWidth, so every text starts at the same place.
 import QtQuick
 import QtQuick.Controls.Basic
 
@@ -6,6 +7,7 @@ MenuItem {
     id: item
     property string symbol: ""
     property color symbolColor: "white"
+    property real symbolWidth: 0
     property bool header: false
 
     implicitHeight: header ? 28 : 36
@@ -16,7 +18,8 @@ MenuItem {
         spacing: 8
         leftPadding: 4
         Text {
-            visible: item.symbol !== ""
+            visible: item.symbol !== "" || item.symbolWidth > 0
+            width: Math.max(implicitWidth, item.symbolWidth)
             text: item.symbol
             color: item.symbolColor
             font.pixelSize: 15

@@ -100,6 +100,9 @@ Rectangle {
                     fillColor: Theme.controlBackground
                     outlineColor: Theme.greyAt(0.35)
                     outlineWidth: 1
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Sync blueprints and markups with the server"
                     onClicked: syncDialog.open()
                     contentItem: Column {
                         spacing: 0
@@ -128,6 +131,9 @@ Rectangle {
                     padX: 6
                     padY: 6
                     fillColor: Theme.signOutGrey
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Sign out"
                     onClicked: screen.signOutQuestion === "" ? screen.signOut() : signOutDialog.open()
                 }
             }
@@ -173,7 +179,7 @@ Rectangle {
                 }
                 Chip {
                     objectName: "phoneFilterChip"
-                    text: "📱 Saved on iPhone"
+                    text: screen.deviceFilterLabel
                     chosen: screen.storageFilter === "phone"
                     onClicked: screen.storageFilter = "phone"
                 }
@@ -190,6 +196,9 @@ Rectangle {
                             delegate: DarkMenuItem {
                                 objectName: "projectEntry_" + index
                                 text: modelData.title
+                                symbol: modelData.projectId === screen.selectedProjectId ? "✔" : ""
+                                symbolColor: Theme.amber
+                                symbolWidth: 16
                                 onTriggered: screen.selectedProjectId = modelData.projectId
                             }
                             onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
@@ -204,7 +213,7 @@ Rectangle {
         Rectangle {
             objectName: "statusBanner"
             visible: viewModel.statusBannerMessage !== undefined
-            color: Theme.statusBanner
+            color: viewModel.statusBannerIsError ? Theme.errorBanner : Theme.statusBanner
             Layout.fillWidth: true
             implicitHeight: statusRow.implicitHeight + 16
             RowLayout {
@@ -230,6 +239,9 @@ Rectangle {
                     fillColor: "transparent"
                     padX: 4
                     padY: 0
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Dismiss this message"
                     onClicked: screen.dismissStatus()
                 }
             }
@@ -259,7 +271,8 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Text {
-                    text: "Tap '🔄 Sync' to load project blueprints or '➕ Import' to open a PDF/Image from your iPhone."
+                    objectName: "emptyListHint"
+                    text: screen.emptyListHint
                     color: Theme.grey
                     font.pixelSize: 13
                     horizontalAlignment: Text.AlignHCenter
@@ -388,6 +401,7 @@ Rectangle {
         objectName: "importDialog"
         title: "Import a blueprint"
         fileMode: FileDialog.OpenFile
+        currentFolder: screen.importStartFolder
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
             "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
         onAccepted: screen.importFile(selectedFile)

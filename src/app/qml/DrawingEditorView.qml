@@ -12,6 +12,8 @@ Rectangle {
     objectName: "editorView"
     color: Theme.editorBackground
     readonly property var controller: editorController
+    // Too narrow for a panel beside the canvas.
+    readonly property bool narrow: width < 760
 
     ColumnLayout {
         anchors.fill: parent
@@ -63,6 +65,20 @@ Rectangle {
                     running: viewModel.isLoading || root.controller.busy
                 }
 
+                // On a narrow window the markups panel is a sheet over the canvas's lower part.
+                Loader {
+                    objectName: "markupSheet"
+                    active: root.controller.showMarkupPanel && root.narrow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: parent.height * 0.6
+                    z: 2
+                    sourceComponent: MarkupPanel {
+                        controller: root.controller
+                    }
+                }
+
                 EditorNotice {
                     objectName: "editorNotice"
                     controller: root.controller
@@ -70,6 +86,21 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.topMargin: 12
                     width: Math.min(implicitWidth, parent.width - 24)
+                }
+            }
+
+            Item {
+                objectName: "markupPanelBeside"
+                visible: root.controller.showMarkupPanel && !root.narrow
+                Layout.fillHeight: true
+                Layout.preferredWidth: visible ? 300 : 0
+                Loader {
+                    anchors.fill: parent
+                    active: parent.visible
+                    sourceComponent: MarkupPanel {
+                        objectName: "markupPanel"
+                        controller: root.controller
+                    }
                 }
             }
         }

@@ -11,6 +11,11 @@ Rectangle {
     implicitHeight: row.implicitHeight + 16
 
     component SaveButton: PillButton {
+        property string tip: ""
+        ToolTip.visible: hovered && tip !== ""
+        ToolTip.delay: 500
+        ToolTip.text: tip
+        focusPolicy: Qt.NoFocus
         fontSize: 11
         fontWeight: Font.Bold
         padX: 9
@@ -40,6 +45,10 @@ Rectangle {
             PillButton {
                 objectName: "backButton"
                 text: "← Back"
+                focusPolicy: Qt.NoFocus
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Back to the drawings (your markups are kept)"
                 fontSize: 12
                 padX: 10
                 padY: 6
@@ -118,19 +127,22 @@ Rectangle {
             }
             SaveButton {
                 objectName: "savePhoneButton"
-                text: "💾 Phone"
+                text: bar.controller.saveOnDeviceLabel
+                tip: "Save the markups now (Ctrl+S)"
                 fillColor: Theme.phoneSave
                 onClicked: bar.controller.saveToPhone()
             }
             SaveButton {
                 objectName: "saveCloudButton"
                 text: "☁️ Cloud"
+                tip: "Save and sync the markups with the server"
                 fillColor: Theme.cloudSave
                 onClicked: bar.controller.saveToCloud()
             }
             SaveButton {
                 objectName: "exportButton"
                 text: "📄 PDF"
+                tip: "Export the annotated PDF (Ctrl+E)"
                 fillColor: Theme.amber
                 textColor: "black"
                 onClicked: bar.controller.exportPdf()

@@ -214,9 +214,9 @@ Rectangle {
 
                         Text {
                             objectName: "loginStatus"
-                            visible: viewModel.statusBannerMessage !== undefined
-                            text: viewModel.statusBannerMessage || ""
-                            color: Theme.errorRed
+                            visible: viewModel.signInMessage !== undefined
+                            text: viewModel.signInMessage || ""
+                            color: viewModel.statusBannerIsError ? Theme.errorRed : "white"
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                             topPadding: 4
@@ -266,7 +266,7 @@ Rectangle {
                         PillButton {
                             objectName: "workOfflineButton"
                             Layout.fillWidth: true
-                            text: "📂 Work Offline (Open Saved iPhone Blueprints)"
+                            text: "📂 Work Offline (Open Saved Blueprints)"
                             fillColor: Theme.controlBackground
                             radius: 10
                             padY: 12

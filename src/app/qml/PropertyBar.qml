@@ -1,6 +1,6 @@
 // The editor's property bar, docked under the header: the selection's or the current style's
-// controls (move, colour menu, continuous line or clone, delete, width menu), then undo and
-// redo, the zoom readout with its buttons, rotate, focus mode and the shortcuts sheet. It never
+// controls (move, colour menu, continuous line or clone, delete, width menu), then the layers
+// menu, undo and redo, the zoom readout with its buttons, rotate, focus mode and the shortcuts sheet. It never
 // covers the drawing; on a narrow window it scrolls sideways.
 import QtQuick
 import QtQuick.Controls.Basic
@@ -214,6 +214,40 @@ Rectangle {
                 Layout.fillWidth: true
             }
 
+            Pill {
+                objectName: "markupsButton"
+                text: "☰ Markups"
+                tip: "List, count and find the drawing's markups"
+                fontWeight: Font.DemiBold
+                fillColor: bar.controller.showMarkupPanel ? Theme.actionBlue : Theme.idleControl
+                onClicked: bar.controller.toggleMarkupPanel()
+            }
+            Pill {
+                id: layersButton
+                objectName: "layersButton"
+                text: "Layers ▼"
+                tip: "Show or hide markups by kind and trade"
+                fontWeight: Font.DemiBold
+                fillColor: bar.controller.layerEntries.every(entry => entry.shown)
+                           ? Theme.idleControl : Theme.headerChip
+                onClicked: layersMenu.popup(layersButton, 0, layersButton.height + 4)
+                DarkMenu {
+                    id: layersMenu
+                    objectName: "layersMenu"
+                    Instantiator {
+                        model: bar.controller.layerEntries
+                        delegate: DarkMenuItem {
+                            objectName: "layerEntry_" + index
+                            text: modelData.name
+                            symbol: modelData.shown ? "☑" : "☐"
+                            onTriggered: bar.controller.setLayerShown(index, !modelData.shown)
+                        }
+                        onObjectAdded: (index, object) => layersMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => layersMenu.removeItem(object)
+                    }
+                }
+            }
+            Divider {}
             IconButton {
                 objectName: "undoButton"
                 text: "↩️"

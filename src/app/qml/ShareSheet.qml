@@ -105,8 +105,12 @@ Popup {
 
     FileDialog {
         id: saveDialog
+        objectName: "saveCopyDialog"
         title: "Save a Copy"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Save"
+        currentFolder: desktop.documentsFolder()
+        selectedFile: desktop.copyDestination(sheet.filePath)
         defaultSuffix: "pdf"
         nameFilters: ["PDF documents (*.pdf)"]
         onAccepted: desktop.saveCopy(sheet.filePath, selectedFile)

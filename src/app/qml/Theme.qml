@@ -17,6 +17,7 @@ QtObject {
     readonly property color importBlue: Qt.rgba(0.15, 0.39, 0.92, 1)
     readonly property color signOutGrey: Qt.rgba(0.22, 0.25, 0.32, 1)
     readonly property color statusBanner: Qt.rgba(0.12, 0.23, 0.38, 1)
+    readonly property color errorBanner: Qt.rgba(0.50, 0.11, 0.11, 1)
     // Markups kept on the device that the server does not have yet.
     readonly property color pendingYellow: Qt.rgba(0.99, 0.83, 0.30, 1)
 

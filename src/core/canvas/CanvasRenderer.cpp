@@ -217,6 +217,7 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
     if (begin >= end) return;
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const render::MarkupLook look = canvasLook(state);
+    const render::LayerVisibility& layers = state.view.layers;
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
@@ -226,7 +227,8 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
             if (state.document.pageImage)
                 cg.drawImage(*state.document.pageImage, {0, 0, size.width, size.height});
         } else if (position < sequence.previewPosition()) {
-            render::drawShape(cg, page.shapes[position - 1], look);
+            const ShapeAnnotation& shape = page.shapes[position - 1];
+            if (layers.shows(shape)) render::drawShape(cg, shape, look);
         } else if (position == sequence.previewPosition()) {
             drawPreview(cg, state);
         } else if (position < sequence.pinPosition(0)) {
@@ -235,10 +237,13 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
                                   *state.selection.selectedElement ==
                                       editor::SelectedElementRef{editor::ElementKind::text,
                                                                  static_cast<std::int64_t>(i)};
-            render::drawText(cg, page.texts[i], look,
-                             selected ? render::TextFrame::hidden : render::TextFrame::shown);
+            if (layers.shows(page.texts[i])) {
+                render::drawText(cg, page.texts[i], look,
+                                 selected ? render::TextFrame::hidden : render::TextFrame::shown);
+            }
         } else {
-            render::drawPin(cg, page.pins[position - sequence.pinPosition(0)], look);
+            const PinAnnotation& pin = page.pins[position - sequence.pinPosition(0)];
+            if (layers.shows(pin)) render::drawPin(cg, pin, look);
         }
     }
     cg.restore();

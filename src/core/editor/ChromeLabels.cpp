@@ -1,5 +1,7 @@
 #include "editor/ChromeLabels.h"
 
+#include "model/DeviceWord.h"
+
 namespace kestrin::editor {
 
 std::string toolButtonLabel(DrawingTool tool) {
@@ -30,6 +32,18 @@ std::string focusButtonLabel(const EditorState& state) {
     return state.chrome.isFocusMode ? "\u2715" : "\u26F6";
 }
 
+std::string saveOnDeviceButtonLabel(Platform platform) {
+    switch (platform) {
+        case Platform::iOS:
+            return "\U0001F4BE iPhone";
+        case Platform::android:
+            return "\U0001F4BE Phone";
+        case Platform::desktop:
+            break;
+    }
+    return "\U0001F4BE Save";
+}
+
 std::string textPromptTitle(const EditorState& state) {
     return state.prompts.editingTextIndex ? "Edit Text Label" : "Add Text Label";
 }
@@ -53,7 +67,7 @@ std::string saveStateLabel(SaveState state) {
         case SaveState::onDevice:
             break;
     }
-    return "Saved on this device";
+    return savedOnThisDevice();
 }
 
 bool undoEnabled(const EditorState& state) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/EditorState.h"
+#include "model/DeviceWord.h"
 #include "model/DrawingTool.h"
 #include "model/StorageSyncState.h"
 
@@ -28,6 +29,10 @@ std::string toolsButtonLabel(const EditorState& state);
 // "✕" in focus mode, "⛶" otherwise.
 std::string focusButtonLabel(const EditorState& state);
 
+// The header's button that saves on the device at once: "💾 Save" on a desktop, the device's
+// name on a phone ("💾 iPhone", "💾 Phone").
+std::string saveOnDeviceButtonLabel(Platform platform = buildPlatform());
+
 // "Add Text Label" for a new text, "Edit Text Label" while a text is edited.
 std::string textPromptTitle(const EditorState& state);
 // "Add (With Border)" / "Save (With Border)" and "Add (No Border)" / "Save (No Border)".
@@ -37,7 +42,8 @@ std::string textPromptCommitLabel(const EditorState& state, bool withBorder);
 // not, else synced when the server holds them too (`downloaded`), else on the device only.
 enum class SaveState { unsaved, onDevice, synced };
 SaveState saveState(bool unsavedChanges, StorageSyncState syncState);
-// "Unsaved changes", "Saved on this device", "Saved and synced".
+// "Unsaved changes", "Saved on this computer" (the device as the platform names it), "Saved and
+// synced".
 std::string saveStateLabel(SaveState state);
 
 bool undoEnabled(const EditorState& state);

@@ -174,6 +174,21 @@ struct Runner {
         state.chrome.showShortcutSheet = !state.chrome.showShortcutSheet;
         return true;
     }
+    bool operator()(const command::SetLayerShown& c) const {
+        setLayerShown(state, c.layer, c.shown);
+        return true;
+    }
+    bool operator()(const command::ToggleMarkupPanel&) const {
+        state.chrome.showMarkupPanel = !state.chrome.showMarkupPanel;
+        return true;
+    }
+    bool operator()(const command::SetMarkupFilter& c) const {
+        state.chrome.markupFilter = c.filter;
+        return true;
+    }
+    bool operator()(const command::ShowMarkup& c) const {
+        return showMarkup(state, host, c.row, c.canvas);
+    }
     bool operator()(const command::DismissTopmost&) const {
         if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});
         if (state.prompts.showScalePrompt) return (*this)(command::CancelScale{});

@@ -10,6 +10,7 @@
 
 #include "editor/EditorHost.h"
 #include "editor/EditorState.h"
+#include "editor/MarkupList.h"
 #include "model/DrawingTool.h"
 
 namespace kestrin::editor::command {
@@ -101,6 +102,20 @@ struct TypeScale {
 struct SetScale {};
 struct CancelScale {};
 struct CloseShareSheet {};
+// The markups panel: open or close it, narrow it, and show one of its rows.
+struct ToggleMarkupPanel {};
+struct SetMarkupFilter {
+    MarkupFilter filter;
+};
+struct ShowMarkup {
+    MarkupRow row;
+    SizeValue canvas;
+};
+// Shows or hides one of the markup layers (an index into render::markupLayerNames).
+struct SetLayerShown {
+    std::size_t layer = 0;
+    bool shown = true;
+};
 struct ToggleShortcutSheet {};
 // The Escape key: cancels the open prompt, else closes the share sheet, the shortcuts sheet or
 // the tools menu, else ends the selection.
@@ -122,7 +137,8 @@ using EditorCommand =
                  command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
                  command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
                  command::SetScale, command::CancelScale, command::CloseShareSheet,
-                 command::ToggleShortcutSheet, command::DismissTopmost>;
+                 command::ToggleShortcutSheet, command::SetLayerShown, command::ToggleMarkupPanel,
+                 command::SetMarkupFilter, command::ShowMarkup, command::DismissTopmost>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

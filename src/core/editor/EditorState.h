@@ -16,6 +16,7 @@
 #include "model/PageAnnotations.h"
 #include "model/SelectionManipMode.h"
 #include "render/GraphicsContext.h"
+#include "render/MarkupLayers.h"
 
 namespace kestrin::editor {
 
@@ -44,9 +45,10 @@ struct DocumentState {
 struct ViewState {
     double zoomScale = 1.0;
     double lastZoomScale = 1.0;
-    SizeValue panOffset;       // canvas points
-    SizeValue lastPanOffset;   // canvas points
-    double rotationAngle = 0;  // degrees, quarter turns
+    SizeValue panOffset;             // canvas points
+    SizeValue lastPanOffset;         // canvas points
+    double rotationAngle = 0;        // degrees, quarter turns
+    render::LayerVisibility layers;  // hidden layers neither show nor answer a tap
 };
 
 // The tool and the style of new elements.
@@ -96,6 +98,14 @@ struct PromptState {
     bool isCalibratingScale = false;
 };
 
+// What the markups panel lists; an absent field lets everything through.
+struct MarkupFilter {
+    std::optional<std::string> section;  // a trade, "Texts" or "Shapes"
+    std::optional<std::int64_t> authorId;
+    std::optional<std::int64_t> page;
+    friend bool operator==(const MarkupFilter&, const MarkupFilter&) = default;
+};
+
 // What the screen around the canvas shows.
 struct ChromeState {
     bool isFocusMode = false;
@@ -103,6 +113,8 @@ struct ChromeState {
     std::optional<std::string> exportedPdfPath;
     bool showShareSheet = false;
     bool showShortcutSheet = false;
+    bool showMarkupPanel = false;
+    MarkupFilter markupFilter;
 };
 
 struct EditorState {

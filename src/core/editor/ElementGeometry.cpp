@@ -125,19 +125,20 @@ std::optional<ElementGeometry> getElementGeometry(const PageAnnotations& page,
 }
 
 std::optional<SelectedElementRef> findElementAt(const PageAnnotations& page, PagePoint p,
-                                                const render::TextMeasurer& measurer) {
+                                                const render::TextMeasurer& measurer,
+                                                const render::LayerVisibility& visible) {
     if (!finite(p.x) || !finite(p.y)) return std::nullopt;
     for (std::size_t i = page.pins.size(); i-- > 0;) {
-        if (pinHit(page.pins[i], p))
+        if (visible.shows(page.pins[i]) && pinHit(page.pins[i], p))
             return SelectedElementRef{ElementKind::pin, static_cast<std::int64_t>(i)};
     }
     for (std::size_t i = page.texts.size(); i-- > 0;) {
-        if (textHit(page.texts[i], p, measurer)) {
+        if (visible.shows(page.texts[i]) && textHit(page.texts[i], p, measurer)) {
             return SelectedElementRef{ElementKind::text, static_cast<std::int64_t>(i)};
         }
     }
     for (std::size_t i = page.shapes.size(); i-- > 0;) {
-        if (shapeHit(page.shapes[i], p)) {
+        if (visible.shows(page.shapes[i]) && shapeHit(page.shapes[i], p)) {
             return SelectedElementRef{ElementKind::shape, static_cast<std::int64_t>(i)};
         }
     }

@@ -14,6 +14,7 @@
 #include "editor/EditorTypes.h"
 #include "model/PageAnnotations.h"
 #include "render/GraphicsContext.h"
+#include "render/MarkupLayers.h"
 
 namespace kestrin::editor {
 
@@ -40,9 +41,10 @@ std::optional<ElementGeometry> getElementGeometry(const PageAnnotations& page,
                                                   const SelectedElementRef& ref,
                                                   const render::TextMeasurer& measurer);
 
-// The topmost element at `p`: pins before texts before shapes, and within a kind the one drawn
-// last. Photos are never found.
+// The topmost element at `p` of the layers that show: pins before texts before shapes, and
+// within a kind the one drawn last. Photos are never found.
 std::optional<SelectedElementRef> findElementAt(const PageAnnotations& page, PagePoint p,
-                                                const render::TextMeasurer& measurer);
+                                                const render::TextMeasurer& measurer,
+                                                const render::LayerVisibility& visible = {});
 
 }  // namespace kestrin::editor

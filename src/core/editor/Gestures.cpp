@@ -55,14 +55,16 @@ void select(EditorState& state, ElementKind kind, std::size_t index) {
 }
 
 void selectAt(EditorState& state, const EditorHost& host, PagePoint p) {
-    if (const auto hit = findElementAt(activePageView(state), p, host.textMeasurer())) {
+    if (const auto hit =
+            findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers)) {
         state.selection.selectedElement = hit;
         state.selection.selectionManipMode = SelectionManipMode::move;
     }
 }
 
 void eraseAt(EditorState& state, const EditorHost& host, PagePoint p) {
-    if (const auto hit = findElementAt(activePageView(state), p, host.textMeasurer())) {
+    if (const auto hit =
+            findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers)) {
         state.selection.selectedElement = hit;
         deleteSelectedElement(state);
     }
@@ -181,7 +183,8 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         const DrawingTool tool = state.style.activeTool;
         const auto hit = isDrawingTool(tool) || tool == DrawingTool::eraser
                              ? std::nullopt
-                             : findElementAt(activePageView(state), start, host.textMeasurer());
+                             : findElementAt(activePageView(state), start, host.textMeasurer(),
+                                             state.view.layers);
         if (hit && picksMarkups(tool)) {
             if (state.selection.selectedElement == hit) {
                 state.gesture.tappedAlreadySelected = true;

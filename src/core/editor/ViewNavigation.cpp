@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
 
 namespace kestrin::editor {
@@ -72,6 +73,19 @@ void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after, Siz
     if (!(fitAfter > 0) || !std::isfinite(was.scale)) return;
     placeView(state, clampedZoom(was.scale / fitAfter),
               {was.originX - moved.width, was.originY - moved.height}, after);
+}
+
+void setLayerShown(EditorState& state, std::size_t layer, bool shown) {
+    render::LayerVisibility& layers = state.view.layers;
+    layers.setShown(layer, shown);
+    const auto shape = selectedShapeObj(state);
+    const auto text = selectedTextObj(state);
+    const auto pin = selectedPinObj(state);
+    if ((shape && !layers.shows(*shape)) || (text && !layers.shows(*text)) ||
+        (pin && !layers.shows(*pin))) {
+        state.selection.selectedElement.reset();
+        state.selection.smartAlignmentGuide.reset();
+    }
 }
 
 int zoomPercent(const EditorState& state, SizeValue canvas) {

@@ -1,8 +1,8 @@
 // Moving the view on a desktop: zooming about a point (the cursor under a Ctrl+wheel step or a
 // touchpad pinch), zooming to a given number of canvas points per page unit (100 % is one),
 // panning by a distance (the wheel, a middle-button or Space drag), and keeping the page where
-// it is when the canvas changes size. Each leaves the view settled: the zoom and pan a later
-// pinch or drag starts from are the ones shown.
+// it is when the canvas changes size; and which markup layers show. Each leaves the view settled:
+// the zoom and pan a later pinch or drag starts from are the ones shown.
 #pragma once
 
 #include "editor/EditorState.h"
@@ -28,6 +28,9 @@ void panBy(EditorState& state, SizeValue delta);
 // screen: the page keeps its place and size on screen (within the zoom's bounds), so a bar that
 // appears or closes does not move the drawing.
 void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after, SizeValue moved = {});
+
+// Shows or hides a markup layer; a selection in a layer that goes out of sight ends.
+void setLayerShown(EditorState& state, std::size_t layer, bool shown);
 
 // The view's scale as a whole percentage: 100 when one page unit shows as one canvas point.
 int zoomPercent(const EditorState& state, SizeValue canvas);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/UnicodeText.h"
 #include "protocol/UrlText.h"
 
 namespace kestrin::protocol {
@@ -76,24 +75,8 @@ std::string appPackageUrl(std::string_view baseUrl, std::string_view versionName
 }
 
 bool hasHttpSchemeAndHost(std::string_view url) {
-    std::size_t authorityStart = 0;
-    if (unicode::startsWithIgnoringAsciiCase(url, "https://")) {
-        authorityStart = 8;
-    } else if (unicode::startsWithIgnoringAsciiCase(url, "http://")) {
-        authorityStart = 7;
-    } else {
-        return false;
-    }
-    std::string_view authority = url.substr(authorityStart);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-        authority.remove_prefix(at + 1);
-    }
-    if (!authority.empty() && authority.front() == '[') {
-        const auto close = authority.find(']');
-        return close != std::string_view::npos && close > 1;
-    }
-    return !authority.empty() && authority.front() != ':';
+    const std::optional<HttpAuthority> authority = httpAuthority(url);
+    return authority && !authority->host.empty() && authority->host != "[]";
 }
 
 }  // namespace kestrin::protocol

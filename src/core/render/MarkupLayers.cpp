@@ -12,10 +12,27 @@ constexpr std::size_t kTextsLayer = 1;
 constexpr std::size_t kFirstTradeLayer = 2;
 
 bool inLayer(const PinAnnotation& pin, std::size_t layer) {
-    return PinCatalog::tradeOf(pin.baseType) == markupLayerNames().at(layer);
+    return layerOf(pin) == layer;
 }
 
 }  // namespace
+
+std::size_t layerOf(const ShapeAnnotation&) {
+    return kShapesLayer;
+}
+
+std::size_t layerOf(const TextAnnotation&) {
+    return kTextsLayer;
+}
+
+std::size_t layerOf(const PinAnnotation& pin) {
+    const std::string_view trade = PinCatalog::tradeOf(pin.baseType);
+    const auto& names = markupLayerNames();
+    for (std::size_t layer = kFirstTradeLayer; layer < names.size(); ++layer) {
+        if (names[layer] == trade) return layer;
+    }
+    return kFirstTradeLayer;
+}
 
 const std::vector<std::string>& markupLayerNames() {
     static const std::vector<std::string> names = [] {

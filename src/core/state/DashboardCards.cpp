@@ -57,4 +57,16 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
     return card;
 }
 
+std::string deviceFilterLabel(Platform platform) {
+    return std::string(deviceWords(platform).emoji) + " " + savedOnThisDevice(platform);
+}
+
+std::string emptyListHint(Platform platform) {
+    const DeviceWords words = deviceWords(platform);
+    return std::string(words.pointVerb) +
+           " '\U0001F504 Sync' to load project blueprints or '\u2795 Import' to open a PDF/Image "
+           "from your " +
+           std::string(words.noun) + ".";
+}
+
 }  // namespace kestrin::state::dashboard

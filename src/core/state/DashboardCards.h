@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DeviceWord.h"
 #include "model/DrawingRecord.h"
 #include "model/Project.h"
 
@@ -45,5 +46,11 @@ const Project* selectedProject(const std::vector<Project>& projects, std::int64_
 std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t projectId);
 
 DrawingCard cardFor(const DrawingRecord& drawing);
+
+// The storage filter that keeps the drawings on the device: "💻 Saved on this computer".
+std::string deviceFilterLabel(Platform platform = buildPlatform());
+// What an empty list suggests: "Click '🔄 Sync' to load project blueprints or '➕ Import' to
+// open a PDF/Image from your computer."
+std::string emptyListHint(Platform platform = buildPlatform());
 
 }  // namespace kestrin::state::dashboard

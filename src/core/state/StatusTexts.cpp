@@ -14,13 +14,31 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
 
 }  // namespace
 
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName) {
-    return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serviceHostName);
+std::string offlineModeEntered(Platform platform) {
+    return joined("Working in Offline Mode (", deviceWords(platform).storageTitle, ").");
 }
 
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName,
+std::string savedOnDevice(Platform platform) {
+    return joined(savedOnThisDevice(platform), " (Offline-ready).");
+}
+
+std::string savedOnDeviceOnly(Platform platform) {
+    return joined(savedOnThisDevice(platform), " (Offline / Local blueprint).");
+}
+
+std::string notSavedOnDevice(Platform platform) {
+    const DeviceWords words = deviceWords(platform);
+    return joined("Not saved on ", words.device, ": the ",
+                  joined(words.noun, "'s storage is full or unavailable."));
+}
+
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName) {
+    return joined("Synced ", std::to_string(drawingCount), " blueprints with ", serverName);
+}
+
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName,
                           const SyncUploads& uploads) {
-    std::string text = syncSucceeded(drawingCount, serviceHostName);
+    std::string text = syncSucceeded(drawingCount, serverName);
     if (uploads.uploaded > 0) {
         text += joined("; uploaded offline edits of ", std::to_string(uploads.uploaded),
                        uploads.uploaded == 1 ? " drawing" : " drawings");
@@ -50,22 +68,23 @@ std::string downloadFailed(std::string_view errorText) {
     return joined("Download failed: ", errorText);
 }
 
-std::string importSucceeded(std::string_view drawingName) {
-    return joined("Imported \"", drawingName, "\" onto iPhone.");
+std::string importSucceeded(std::string_view drawingName, Platform platform) {
+    return joined("Imported \"", drawingName, "\" onto ",
+                  joined(deviceWords(platform).device, "."));
 }
 
 std::string importFailed(std::string_view errorText) {
     return joined("Import error: ", errorText);
 }
 
-std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serviceHostName) {
-    if (preservedTeamItems < 1) return joined("Saved & Synced to ", serviceHostName, " Cloud!");
+std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName) {
+    if (preservedTeamItems < 1) return joined("Saved & Synced to ", serverName, " Cloud!");
     return joined("Synced to Cloud (+preserved ", std::to_string(preservedTeamItems),
                   " team markup items).");
 }
 
-std::string cloudSaveDeferred(std::string_view errorText) {
-    return joined("Saved on iPhone. Cloud sync deferred: ", errorText);
+std::string cloudSaveDeferred(std::string_view errorText, Platform platform) {
+    return joined(savedOnThisDevice(platform), ". Cloud sync deferred: ", errorText);
 }
 
 std::string exportSucceeded(std::string_view fileName) {

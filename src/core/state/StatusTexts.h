@@ -1,6 +1,8 @@
 // Every text the status line shows. An error's text is its user-facing message as the client
-// or the platform gives it; a failed sign-in shows that text alone. The service's host name is
-// a setting of the app, so it is passed in. Numbers are plain decimal in every locale.
+// or the platform gives it; a failed sign-in shows that text alone. The server's name (its
+// host, and its port when that is not the scheme's default) is passed in. Texts that speak of
+// the device name it as the platform does (model/DeviceWord.h). Numbers are plain decimal in
+// every locale.
 #pragma once
 
 #include <cstddef>
@@ -8,18 +10,23 @@
 #include <string>
 #include <string_view>
 
+#include "model/DeviceWord.h"
+
 namespace kestrin::state::status {
 
-inline constexpr std::string_view offlineModeEntered = "Working in Offline Mode (Phone Storage).";
-inline constexpr std::string_view savedOnPhone = "Saved on iPhone (Offline-ready).";
+// "Working in Offline Mode (Computer Storage)."
+std::string offlineModeEntered(Platform platform = buildPlatform());
+// "Saved on this computer (Offline-ready)."
+std::string savedOnDevice(Platform platform = buildPlatform());
 // A cloud save that cannot reach the server: the offline placeholder user or a phone import.
-inline constexpr std::string_view savedOnPhoneOnly = "Saved on iPhone (Offline / Local blueprint).";
-// The drawing list could not be written to the phone (a full disk): the last change lives only
-// in memory until a later write succeeds.
-inline constexpr std::string_view notSavedOnPhone =
-    "Not saved on iPhone: the phone's storage is full or unavailable.";
+// "Saved on this computer (Offline / Local blueprint)."
+std::string savedOnDeviceOnly(Platform platform = buildPlatform());
+// The drawing list could not be written to the device (a full disk): the last change lives
+// only in memory until a later write succeeds.
+// "Not saved on this computer: the computer's storage is full or unavailable."
+std::string notSavedOnDevice(Platform platform = buildPlatform());
 
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName);
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName);
 
 // What the uploads of offline edits during one sync came to.
 struct SyncUploads {
@@ -30,7 +37,7 @@ struct SyncUploads {
 // The sync's text; with uploads, also how many went up and how many could not, with the
 // first reason: "Synced 7 blueprints with H; uploaded offline edits of 2 drawings; 1 could
 // not be uploaded: <reason>". Without any upload, syncSucceeded's text alone.
-std::string syncSucceeded(std::size_t drawingCount, std::string_view serviceHostName,
+std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName,
                           const SyncUploads& uploads);
 
 // The sign-out question while drawings hold changes the server does not have yet.
@@ -40,13 +47,15 @@ std::string syncFailed(std::string_view errorText);
 std::string downloadStarted(std::string_view drawingName);
 std::string downloadFailed(std::string_view errorText);
 
-std::string importSucceeded(std::string_view drawingName);
+// "Imported \"plan\" onto this computer."
+std::string importSucceeded(std::string_view drawingName, Platform platform = buildPlatform());
 std::string importFailed(std::string_view errorText);
 
-// Names the service when the merge kept nothing from the server, and counts the colleagues'
-// items it kept otherwise.
-std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serviceHostName);
-std::string cloudSaveDeferred(std::string_view errorText);
+// Names the server when the merge kept nothing from it, and counts the colleagues' items it
+// kept otherwise.
+std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName);
+// "Saved on this computer. Cloud sync deferred: <reason>"
+std::string cloudSaveDeferred(std::string_view errorText, Platform platform = buildPlatform());
 // Why a cloud save gave up after the server refused every retry as based on an old revision.
 inline constexpr std::string_view keptChangingOnServer =
     "The drawing kept changing on the server. Try again in a moment.";

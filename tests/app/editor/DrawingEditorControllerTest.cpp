@@ -261,7 +261,7 @@ TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordInto
     saved.syncState = StorageSyncState::modifiedOffline;
     controller.markSaved(saved, controller.state().document.allPagesAnnotations);
     EXPECT_FALSE(controller.unsavedChanges());
-    EXPECT_EQ(controller.saveStateLabel(), "Saved on this device");
+    EXPECT_EQ(controller.saveStateLabel(), "Saved on this computer");
 
     // The server's merged result brings a colleague's line on page 2 and keeps the pin.
     PageMap merged = controller.state().document.allPagesAnnotations;
@@ -275,8 +275,8 @@ TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordInto
 TEST(DrawingEditorControllerTest, NoticesClearThemselvesUnlessTheyAreErrors) {
     DrawingEditorController controller;
     QSignalSpy notices(&controller, &DrawingEditorController::noticeChanged);
-    controller.postNotice("Saved on iPhone (Offline-ready).", false);
-    EXPECT_EQ(controller.notice(), "Saved on iPhone (Offline-ready).");
+    controller.postNotice("Saved on this computer (Offline-ready).", false);
+    EXPECT_EQ(controller.notice(), "Saved on this computer (Offline-ready).");
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.notice().isEmpty(); },
                                 DrawingEditorController::kNoticeMilliseconds * 3));
     controller.postNotice("Download failed: gone", true);

@@ -1,0 +1,130 @@
+// The markups panel beside the canvas: every markup of the drawing in groups (pins by trade and
+// device type, then texts, then shapes by kind), each group with its count on this page and in
+// the drawing, narrowed by trade, author and page. Choosing a row turns to the markup's page,
+// selects it and centres it.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+Rectangle {
+    id: panel
+    property var controller
+    color: Theme.panel
+    border.color: Theme.toolbarOutline
+    border.width: 1
+
+    component Filter: ComboBox {
+        Layout.fillWidth: true
+        implicitHeight: 30
+        font.pixelSize: 12
+        focusPolicy: Qt.NoFocus
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                text: "Markups"
+                color: "white"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                Layout.fillWidth: true
+            }
+            PillButton {
+                objectName: "closeMarkupsButton"
+                text: "✕"
+                fillColor: "transparent"
+                textColor: Theme.grey
+                focusPolicy: Qt.NoFocus
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Close the markups panel"
+                onClicked: panel.controller.toggleMarkupPanel()
+            }
+        }
+
+        Filter {
+            objectName: "markupSectionFilter"
+            model: ["All trades and kinds"].concat(panel.controller.markupSectionChoices)
+            currentIndex: Math.max(0, model.indexOf(panel.controller.markupSection))
+            onActivated: index => panel.controller.setMarkupSection(index === 0 ? "" : model[index])
+        }
+        Filter {
+            id: authorFilter
+            objectName: "markupAuthorFilter"
+            readonly property var authors: panel.controller.markupAuthorChoices
+            model: ["All authors"].concat(authors.map(author => author.name))
+            currentIndex: 1 + authors.findIndex(author => author.id === panel.controller.markupAuthor)
+            onActivated: index => panel.controller.setMarkupAuthor(index === 0 ? "" : authors[index - 1].id)
+        }
+        Filter {
+            objectName: "markupPageFilter"
+            model: {
+                const pages = ["All pages"]
+                for (let page = 1; page <= panel.controller.totalPages; ++page)
+                    pages.push("Page " + page)
+                return pages
+            }
+            currentIndex: panel.controller.markupPage
+            onActivated: index => panel.controller.setMarkupPage(index)
+        }
+
+        ListView {
+            id: list
+            objectName: "markupList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: panel.controller.markupEntries
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemDelegate {
+                id: entry
+                required property var modelData
+                required property int index
+                objectName: modelData.header ? "markupGroup_" + index : "markupRow_" + index
+                width: list.width
+                height: modelData.header ? 40 : 36
+                enabled: !modelData.header
+                focusPolicy: Qt.NoFocus
+                contentItem: Column {
+                    spacing: 1
+                    Text {
+                        width: parent.width
+                        text: entry.modelData.header ? entry.modelData.title : entry.modelData.label
+                        color: entry.modelData.header ? Theme.amber : "white"
+                        font.pixelSize: entry.modelData.header ? 12 : 13
+                        font.weight: entry.modelData.header ? Font.Bold : Font.Normal
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        width: parent.width
+                        text: !entry.modelData.header ? entry.modelData.detail
+                              : (entry.modelData.section !== entry.modelData.title
+                                 ? entry.modelData.section + " · " : "")
+                                + entry.modelData.onPage + " on this page · "
+                                + entry.modelData.inDrawing + " in the drawing"
+                        color: Theme.grey
+                        font.pixelSize: 10
+                        elide: Text.ElideRight
+                    }
+                }
+                background: Rectangle {
+                    color: entry.hovered && !entry.modelData.header ? Theme.headerChip : "transparent"
+                    radius: 6
+                }
+                onClicked: panel.controller.showMarkupEntry(index)
+            }
+        }
+        Text {
+            visible: list.count === 0
+            text: "No markups match."
+            color: Theme.grey
+            font.pixelSize: 12
+        }
+    }
+}

@@ -1,0 +1,139 @@
+// The markups panel: groups in catalogue order with their counts, the filters, authors' names,
+// and showing a row (page, selection, centred view, its layer brought back into sight).
+#include <gtest/gtest.h>
+
+#include "FakeEditorHost.h"
+#include "MarkupBuilders.h"
+#include "editor/EditorDocument.h"
+#include "editor/ElementGeometry.h"
+#include "editor/MarkupList.h"
+#include "editor/ViewTransform.h"
+
+namespace kestrin::editor {
+namespace {
+
+PinAnnotation pin(std::string baseType, std::string caption, double x, double y,
+                  std::optional<std::int64_t> author = std::nullopt) {
+    PinAnnotation p;
+    p.baseType = std::move(baseType);
+    p.type = std::move(caption);
+    p.x = x;
+    p.y = y;
+    p.userId = author;
+    return p;
+}
+
+PageMap drawing() {
+    PageMap pages;
+    pages[1].pins = {pin("Smoke Detector", "SD 1", 100, 100, 7),
+                     pin("power socket", "PS 1", 50, 50), pin("Mystery Box", "MB", 10, 10, 9)};
+    pages[1].shapes = {testing::shape("rect", 0, 0, 10, 10), testing::line(0, 0, 5, 5)};
+    pages[3].pins = {pin("Smoke Detector", "SD 2", 600, 400, 7), pin("Standard Pin", "P", 1, 1)};
+    TextAnnotation text;
+    text.text = "Riser";
+    text.userId = 9;
+    pages[3].texts = {text};
+    return pages;
+}
+
+struct Seen {
+    std::string section;
+    std::string title;
+    std::size_t onPage;
+    std::size_t inDrawing;
+};
+
+std::vector<Seen> seen(const std::vector<MarkupGroup>& groups) {
+    std::vector<Seen> out;
+    for (const auto& g : groups) out.push_back({g.section, g.title, g.onPage, g.inDrawing});
+    return out;
+}
+
+bool operator==(const Seen& a, const Seen& b) {
+    return a.section == b.section && a.title == b.title && a.onPage == b.onPage &&
+           a.inDrawing == b.inDrawing;
+}
+
+TEST(MarkupList, GroupsFollowTheCatalogueAndCountPerPageAndDrawing) {
+    const auto groups = markupGroups(drawing(), 1, {});
+    const std::vector<Seen> expected{
+        {"General / Site", "Standard Pin", 0, 1},
+        {"General / Site", "Mystery Box", 1, 1},  // not in the catalogue: after its items
+        {"Electrical", "Power Socket", 1, 1},     // the catalogue's spelling
+        {"Fire Alarm System", "Smoke Detector", 1, 2},
+        {"Texts", "Texts", 0, 1},
+        {"Shapes", "Line", 1, 1},
+        {"Shapes", "Rectangle", 1, 1},
+    };
+    EXPECT_EQ(seen(groups), expected);
+    const auto& smoke = groups[3].rows;
+    ASSERT_EQ(smoke.size(), 2u);
+    EXPECT_EQ(smoke[0].label, "SD 1");
+    EXPECT_EQ(smoke[1].page, 3);
+    EXPECT_EQ(smoke[1].index, 0);
+}
+
+TEST(MarkupList, FiltersNarrowTheGroupsAndTheirCounts) {
+    struct Case {
+        const char* name;
+        MarkupFilter filter;
+        std::vector<std::string> titles;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"trade", {"Fire Alarm System", {}, {}}, {"Smoke Detector"}},
+             {"texts", {"Texts", {}, {}}, {"Texts"}},
+             {"author", {{}, 9, {}}, {"Mystery Box", "Texts"}},
+             {"page", {{}, {}, 3}, {"Standard Pin", "Smoke Detector", "Texts"}},
+             {"all three", {"Fire Alarm System", 7, 3}, {"Smoke Detector"}},
+             {"nothing", {"Security & Access Control", {}, {}}, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> titles;
+        for (const auto& g : markupGroups(drawing(), 1, c.filter)) titles.push_back(g.title);
+        EXPECT_EQ(titles, c.titles);
+    }
+    const auto pageThree = markupGroups(drawing(), 1, {{"Fire Alarm System"}, {}, 3});
+    ASSERT_EQ(pageThree.size(), 1u);
+    EXPECT_EQ(pageThree[0].inDrawing, 1u) << "counts follow the filter";
+    EXPECT_EQ(pageThree[0].onPage, 0u);
+}
+
+TEST(MarkupList, AuthorsAreNamedByTheTeamListElseByNumber) {
+    EXPECT_EQ(markupAuthors(drawing()), (std::vector<std::int64_t>{7, 9}));
+    const std::map<std::int64_t, std::string> team{{7, "Alex Morgan"}, {8, ""}};
+    EXPECT_EQ(authorName(7, team), "Alex Morgan");
+    EXPECT_EQ(authorName(8, team), "User 8");
+    EXPECT_EQ(authorName(9, team), "User 9");
+}
+
+TEST(MarkupList, ShowingARowTurnsToItsPageSelectsAndCentresIt) {
+    DrawingRecord record;
+    EditorState state = makeEditorState(record);
+    testing::FakeEditorHost host;
+    state.document.totalPages = 3;
+    state.document.allPagesAnnotations = drawing();
+    state.view.zoomScale = state.view.lastZoomScale = 3;
+    const MarkupRow second = markupGroups(state.document.allPagesAnnotations, 1, {})[3].rows[1];
+    state.view.layers.setShown(render::layerOf(drawing()[3].pins[0]), false);
+
+    const SizeValue canvas{800, 600};
+    ASSERT_TRUE(showMarkup(state, host, second, canvas));
+    EXPECT_EQ(state.document.currentPage, 3);
+    EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 0}));
+    const auto box = getElementGeometry(activePageView(state), *state.selection.selectedElement,
+                                        host.textMeasurer());
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->cx, 600, 1e-9) << "the pin with its caption";
+    const CanvasPoint at = computeViewTransform(state, canvas).toCanvas({box->cx, box->cy});
+    EXPECT_NEAR(at.x, 400, 1e-9);
+    EXPECT_NEAR(at.y, 300, 1e-9);
+    EXPECT_EQ(state.view.lastPanOffset, state.view.panOffset);
+    EXPECT_TRUE(state.view.layers.allShown()) << "its layer comes back into sight";
+
+    MarkupRow gone = second;
+    gone.index = 5;
+    EXPECT_FALSE(showMarkup(state, host, gone, canvas));
+}
+
+}  // namespace
+}  // namespace kestrin::editor
