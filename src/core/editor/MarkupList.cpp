@@ -7,9 +7,9 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
 #include "editor/ViewTransform.h"
+#include "model/DeviceTakeoff.h"
 #include "model/PinCatalog.h"
 #include "model/ShapeKind.h"
-#include "model/UnicodeText.h"
 #include "render/MarkupLayers.h"
 
 namespace kestrin::editor {
@@ -23,31 +23,10 @@ constexpr std::string_view kShapes = "Shapes";
 struct GroupKey {
     int band = 0;       // 0 pins, 1 texts, 2 shapes
     std::size_t a = 0;  // trade, or shape kind
-    std::size_t b = 0;  // catalogue item; past the last for base types it does not hold
+    std::size_t b = 0;  // catalogue item; DeviceKind::kNotInCatalogue for base types it lacks
     std::string name;   // the device type, or the shape's type
     friend auto operator<=>(const GroupKey&, const GroupKey&) = default;
 };
-
-struct DeviceType {
-    std::size_t trade = 0;
-    std::size_t item = 0;
-    std::string name;
-};
-
-// The catalogue item a base type names (letter case ignored), or the base type as stored
-// under the first trade.
-DeviceType deviceTypeOf(std::string_view baseType) {
-    const auto& categories = PinCatalog::categories();
-    for (std::size_t t = 0; t < categories.size(); ++t) {
-        const auto& items = categories[t].items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (unicode::equalIgnoringCase(items[i].name, baseType)) {
-                return {t, i, items[i].name};
-            }
-        }
-    }
-    return {0, categories.front().items.size(), std::string(baseType)};
-}
 
 std::string shapeTitle(std::string_view type) {
     const auto kind = shapeKindOf(type);
@@ -118,9 +97,9 @@ std::vector<MarkupGroup> markupGroups(const PageMap& pages, std::int64_t current
     for (const auto& [number, page] : pages) {
         for (std::size_t i = 0; i < page.pins.size(); ++i) {
             const PinAnnotation& pin = page.pins[i];
-            const DeviceType type = deviceTypeOf(pin.baseType);
-            add({0, type.trade, type.item, type.name},
-                std::string(PinCatalog::tradeName(PinCatalog::categories()[type.trade])), type.name,
+            DeviceKind device = deviceKindOf(pin.baseType);
+            add({0, device.tradeIndex, device.itemIndex, device.deviceType},
+                std::move(device.trade), device.deviceType,
                 {number, ElementKind::pin, static_cast<std::int64_t>(i), pin.type, pin.userId});
         }
         for (std::size_t i = 0; i < page.texts.size(); ++i) {
