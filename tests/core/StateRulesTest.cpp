@@ -168,6 +168,18 @@ TEST(ServerTime, WrittenInTheServersOwnForm) {
     }
 }
 
+// A picture's name changes with the blueprint's size and time, and starts the same for every
+// version of one path.
+TEST(BlueprintFileNames, PicturesAreNamedAfterThePathAndTheFilesVersion) {
+    const std::string name = thumbnailFileName("/b/plan.pdf", 5120, 1718000001000);
+    EXPECT_EQ(name, thumbnailNamePrefix("/b/plan.pdf") + "5120_1718000001000.png");
+    EXPECT_EQ(thumbnailNamePrefix("/b/plan.pdf").size(), 17u);
+    EXPECT_EQ(thumbnailNamePrefix("/b/plan.pdf").find_first_not_of("0123456789abcdef"), 16u);
+    EXPECT_NE(thumbnailNamePrefix("/b/plan.pdf"), thumbnailNamePrefix("/c/plan.pdf"));
+    EXPECT_NE(name, thumbnailFileName("/b/plan.pdf", 5121, 1718000001000));
+    EXPECT_NE(name, thumbnailFileName("/b/plan.pdf", 5120, 1718000001001));
+}
+
 TEST(BlueprintFileNames, DownloadsAreNamedAfterIdTimeAndThePdfSuffix) {
     struct Case {
         std::int64_t id;
