@@ -7,6 +7,7 @@
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/DashboardCards.h"
+#include "state/DrawingListQuery.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {
@@ -48,18 +49,63 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
     rebuild();
 }
 
+QString DashboardScreen::storageFilter() const {
+    return qs(query_.storageFilter);
+}
+
+QString DashboardScreen::searchText() const {
+    return qs(query_.search);
+}
+
+QString DashboardScreen::order() const {
+    return qs(std::string(dashboard::orderKey(query_.order)));
+}
+
 void DashboardScreen::setSelectedProjectId(qint64 projectId) {
-    if (projectId == selectedProjectId_) return;
-    selectedProjectId_ = projectId;
+    dashboard::ListQuery query = query_;
+    query.projectId = projectId;
+    setQuery(query);
+}
+
+void DashboardScreen::setStorageFilter(const QString& filter) {
+    dashboard::ListQuery query = query_;
+    query.storageFilter = filter.toStdString();
+    setQuery(query);
+}
+
+void DashboardScreen::setSearchText(const QString& text) {
+    dashboard::ListQuery query = query_;
+    query.search = text.toStdString();
+    setQuery(query);
+}
+
+void DashboardScreen::setOrder(const QString& order) {
+    const auto chosen = dashboard::orderFromKey(order.toStdString());
+    if (!chosen) return;
+    dashboard::ListQuery query = query_;
+    query.order = *chosen;
+    setQuery(query);
+}
+
+void DashboardScreen::setQuery(const dashboard::ListQuery& query) {
+    if (query == query_) return;
+    query_ = query;
     emit filtersChanged();
     rebuild();
 }
 
-void DashboardScreen::setStorageFilter(const QString& filter) {
-    if (filter == storageFilter_) return;
-    storageFilter_ = filter;
-    emit filtersChanged();
-    rebuild();
+QString DashboardScreen::orderMenuLabel() const {
+    return qs(dashboard::orderMenuLabel(query_.order));
+}
+
+QVariantList DashboardScreen::orderEntries() const {
+    QVariantList entries;
+    for (const auto order : {dashboard::ListOrder::lastChange, dashboard::ListOrder::name}) {
+        entries.push_back(
+            QVariantMap{{QStringLiteral("key"), qs(std::string(dashboard::orderKey(order)))},
+                        {QStringLiteral("title"), qs(dashboard::orderLabel(order))}});
+    }
+    return entries;
 }
 
 void DashboardScreen::rebuild() {
@@ -67,8 +113,7 @@ void DashboardScreen::rebuild() {
     cards_.clear();
     if (viewModel_) {
         const auto& drawings = viewModel_->drawings();
-        positions_ = dashboard::filteredPositions(drawings, selectedProjectId_,
-                                                  storageFilter_.toStdString());
+        positions_ = dashboard::listedPositions(drawings, query_);
         cards_.reserve(static_cast<qsizetype>(positions_.size()));
         for (const std::size_t position : positions_) {
             const DrawingRecord& drawing = drawings[position];
@@ -88,8 +133,8 @@ void DashboardScreen::rebuild() {
 }
 
 QString DashboardScreen::projectMenuLabel() const {
-    if (!viewModel_) return qs(dashboard::projectMenuLabel({}, selectedProjectId_));
-    return qs(dashboard::projectMenuLabel(viewModel_->projects(), selectedProjectId_));
+    if (!viewModel_) return qs(dashboard::projectMenuLabel({}, query_.projectId));
+    return qs(dashboard::projectMenuLabel(viewModel_->projects(), query_.projectId));
 }
 
 QVariantList DashboardScreen::projectEntries() const {
@@ -151,7 +196,7 @@ void DashboardScreen::importFile(const QUrl& file) {
             QFileInfo(file.toLocalFile()).absolutePath());
         emit importStartFolderChanged();
     }
-    const Project* project = dashboard::selectedProject(viewModel_->projects(), selectedProjectId_);
+    const Project* project = dashboard::selectedProject(viewModel_->projects(), query_.projectId);
     const std::int64_t projectId = project ? project->id : 0;
     const QString projectName = project ? qs(project->name) : QString(dashboard::kGeneralProject);
     viewModel_->importLocalBlueprint(file, projectId, projectName);

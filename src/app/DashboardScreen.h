@@ -1,18 +1,25 @@
 // The drawing list screen's own state and actions: the project and storage filters, the
-// cards of the drawings that pass them, the project menu, and the calls into the view model
-// that its buttons make. QML creates one per screen, so the filters start afresh each time
-// the list is shown.
+// search and the order, the cards of the drawings they list, the project and order menus, and
+// the calls into the view model that its buttons make. QML creates one
+// per screen, so the filters start afresh each time the list is shown.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "app/CardThumbnails.h"
 #include "app/DrawingsViewModel.h"
+#include "state/DrawingListQuery.h"
 
 namespace kestrin::app {
 
@@ -24,8 +31,15 @@ class DashboardScreen : public QObject {
                    filtersChanged)
     Q_PROPERTY(
         QString storageFilter READ storageFilter WRITE setStorageFilter NOTIFY filtersChanged)
+    // Words each found in a drawing's name or its project's name.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    // "lastChange" (newest first, the default) or "name".
+    Q_PROPERTY(QString order READ order WRITE setOrder NOTIFY filtersChanged)
+    Q_PROPERTY(QString orderMenuLabel READ orderMenuLabel NOTIFY filtersChanged)
+    // [{key, title}] of the orders, for the order menu.
+    Q_PROPERTY(QVariantList orderEntries READ orderEntries CONSTANT)
     // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
-    //   storageLabel, kindLabel, actionLabel}] in list order.
+    //   storageLabel, kindLabel, actionLabel}] in the chosen order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(QString projectMenuLabel READ projectMenuLabel NOTIFY cardsChanged)
     // [{title, projectId}]: "All Projects" first, then one per project.
@@ -47,10 +61,16 @@ public:
 
     DrawingsViewModel* viewModel() const { return viewModel_; }
     void setViewModel(DrawingsViewModel* viewModel);
-    qint64 selectedProjectId() const { return selectedProjectId_; }
+    qint64 selectedProjectId() const { return query_.projectId; }
     void setSelectedProjectId(qint64 projectId);
-    QString storageFilter() const { return storageFilter_; }
+    QString storageFilter() const;
     void setStorageFilter(const QString& filter);
+    QString searchText() const;
+    void setSearchText(const QString& text);
+    QString order() const;
+    void setOrder(const QString& order);
+    QString orderMenuLabel() const;
+    QVariantList orderEntries() const;
 
     QVariantList cards() const { return cards_; }
     QString projectMenuLabel() const;
@@ -79,11 +99,11 @@ signals:
     void importStartFolderChanged();
 
 private:
+    void setQuery(const state::dashboard::ListQuery& query);
     void rebuild();
 
     QPointer<DrawingsViewModel> viewModel_;
-    qint64 selectedProjectId_ = 0;
-    QString storageFilter_ = QStringLiteral("all");
+    state::dashboard::ListQuery query_;
     std::vector<std::size_t> positions_;  // of each card in the view model's list
     QVariantList cards_;
 };

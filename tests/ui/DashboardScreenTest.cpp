@@ -1,6 +1,7 @@
 // The drawing list in offline mode over a manifest on the phone: the cards and their badges,
-// the storage and project filters, the empty state, the status banner and the tooltips of
-// its icon buttons; which messages the sign-in screen shows, and in which colour.
+// the storage and project filters, the search field and the order menu, the empty state, the
+// status banner and the tooltips of its icon buttons; which messages the sign-in screen shows,
+// and in which colour.
 #include <QColor>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -122,6 +123,7 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(waitFor([&] { return centreOf(item("signOutButton")).x() < 360; }, 3000));
     screenshot("drawing-list-narrow");
     window->resize(1280, 800);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 1280; }, 3000));
 
     ASSERT_TRUE(click("phoneFilterChip"));
     EXPECT_EQ(cardCount(), 3) << "the cloud-only drawing is hidden";
@@ -144,6 +146,41 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("dismissStatusButton"));
     EXPECT_FALSE(vm->statusBannerMessage().has_value());
     EXPECT_FALSE(shown("statusBanner"));
+}
+
+// The search field and the order menu drive the list; the rules themselves are the core's.
+TEST_F(DashboardScreen, SearchFieldAndOrderMenuNarrowAndOrderTheList) {
+    DrawingRecord level10 = record(11, 1, "Level 10", std::nullopt, StorageSyncState::cloudOnly);
+    DrawingRecord level2 = record(12, 2, "Level 2", std::nullopt, StorageSyncState::cloudOnly);
+    DrawingRecord roof = record(13, 2, "Roof", std::nullopt, StorageSyncState::cloudOnly);
+    level10.updatedAt = "2024-06-12T08:00:00Z";
+    roof.updatedAt = "2024-06-11T08:00:00Z";
+    storage().saveLocalDrawingsManifest({level2, roof, level10});
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    const auto titles = [&] {
+        QStringList shownTitles;
+        for (int i = 0; i < cardCount(); ++i) shownTitles << cardText(i, "cardTitle");
+        return shownTitles;
+    };
+    EXPECT_EQ(titles(), (QStringList{"Level 10", "Roof", "Level 2"}));
+    EXPECT_EQ(text("orderMenuButton"), "\u21C5 Last change \u25BC");
+
+    ASSERT_TRUE(click("orderMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("orderEntry_name"); }, 3000));
+    ASSERT_TRUE(click("orderEntry_name"));
+    EXPECT_EQ(titles(), (QStringList{"Level 2", "Level 10", "Roof"}));
+    EXPECT_EQ(text("orderMenuButton"), "\u21C5 Name \u25BC");
+
+    ASSERT_TRUE(click("searchField"));
+    typeText("PROJECT 2");
+    EXPECT_EQ(titles(), (QStringList{"Level 2", "Roof"})) << "project names are searched too";
+    screenshot("drawing-list-search");
+    ASSERT_TRUE(click("clearSearchButton"));
+    EXPECT_EQ(text("searchField"), "");
+    EXPECT_EQ(cardCount(), 3);
 }
 
 // The sign-in screen shows what a sign-in said, a failure in red, and never the list's news

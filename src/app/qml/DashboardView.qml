@@ -1,5 +1,5 @@
-// The drawing list: header (import, sync, sign-out), update banner, storage and project
-// filters, status banner, and the cards of the drawings that pass the filters.
+// The drawing list: header (import, sync, sign-out), update banner, search field, storage and
+// project filters and the order menu, status banner, and the cards of the drawings listed.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -171,7 +171,54 @@ Rectangle {
                 x: 14
                 y: 10
                 spacing: 8
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    width: Math.round(Math.max(170, Math.min(240, root.width * 0.2)))
+                    height: allChip.height
+                    leftPadding: 30
+                    rightPadding: clearSearch.visible ? 28 : 12
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: "white"
+                    placeholderText: "Name or project"
+                    placeholderTextColor: Theme.grey
+                    font.pixelSize: 12
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onTextChanged: screen.searchText = text
+                    background: Rectangle {
+                        color: Theme.controlBackground
+                        radius: 20
+                        border.color: searchField.activeFocus ? Theme.withOpacity(Theme.amber, 0.6)
+                                                              : "transparent"
+                        border.width: 1
+                        Text {
+                            text: "🔍"
+                            font.pixelSize: 11
+                            x: 11
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    PillButton {
+                        id: clearSearch
+                        objectName: "clearSearchButton"
+                        visible: searchField.text !== ""
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "✕"
+                        fontSize: 11
+                        textColor: Theme.grey
+                        fillColor: "transparent"
+                        padX: 6
+                        padY: 2
+                        onClicked: searchField.clear()
+                    }
+                }
                 Chip {
+                    id: allChip
                     objectName: "allFilterChip"
                     text: "☁️ All Blueprints"
                     chosen: screen.storageFilter === "all"
@@ -203,6 +250,29 @@ Rectangle {
                             }
                             onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
                             onObjectRemoved: (index, object) => projectMenu.removeItem(object)
+                        }
+                    }
+                }
+                Chip {
+                    id: orderButton
+                    objectName: "orderMenuButton"
+                    text: screen.orderMenuLabel
+                    onClicked: orderMenu.popup(orderButton, 0, orderButton.height)
+                    DarkMenu {
+                        id: orderMenu
+                        objectName: "orderMenu"
+                        Instantiator {
+                            model: screen.orderEntries
+                            delegate: DarkMenuItem {
+                                objectName: "orderEntry_" + modelData.key
+                                text: modelData.title
+                                symbol: modelData.key === screen.order ? "✔" : ""
+                                symbolColor: Theme.amber
+                                symbolWidth: 16
+                                onTriggered: screen.order = modelData.key
+                            }
+                            onObjectAdded: (index, object) => orderMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => orderMenu.removeItem(object)
                         }
                     }
                 }
