@@ -40,9 +40,19 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
     if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
     viewModel_ = viewModel;
+    pictures_.reset();
+    pictureFiles_.clear();
+    pictureOrigins_.clear();
+    if (!thumbnails_.isEmpty()) {
+        thumbnails_.clear();
+        emit thumbnailsChanged();
+    }
     if (viewModel_) {
         connect(viewModel_, &DrawingsViewModel::drawingsChanged, this, &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
+        pictures_ = std::make_unique<CardThumbnails>(
+            viewModel_->api().defaults().paths().thumbnailsDirectory());
+        connect(pictures_.get(), &CardThumbnails::ready, this, &DashboardScreen::takePicture);
     }
     emit viewModelChanged();
     emit importStartFolderChanged();
@@ -109,27 +119,103 @@ QVariantList DashboardScreen::orderEntries() const {
 }
 
 void DashboardScreen::rebuild() {
+    const QStringList previousKeys = cardKeys_;
     positions_.clear();
+    cardKeys_.clear();
     cards_.clear();
+    pictureFiles_.clear();
     if (viewModel_) {
         const auto& drawings = viewModel_->drawings();
+        for (const DrawingRecord& drawing : drawings) {
+            if (const auto file = dashboard::pictureFileOf(drawing)) {
+                pictureFiles_.insert(qs(drawing.localId), qs(*file));
+            }
+        }
         positions_ = dashboard::listedPositions(drawings, query_);
         cards_.reserve(static_cast<qsizetype>(positions_.size()));
         for (const std::size_t position : positions_) {
             const DrawingRecord& drawing = drawings[position];
             const dashboard::DrawingCard card = dashboard::cardFor(drawing);
+            cardKeys_.push_back(qs(drawing.localId));
             cards_.push_back(QVariantMap{
-                {QStringLiteral("key"), qs(drawing.localId)},
+                {QStringLiteral("key"), cardKeys_.back()},
                 {QStringLiteral("title"), qs(card.title)},
                 {QStringLiteral("projectLabel"), qs(card.projectLabel)},
                 {QStringLiteral("storage"), storageKey(card.storage)},
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
+                {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
             });
         }
     }
+    prunePictures(previousKeys);
     emit cardsChanged();
+}
+
+void DashboardScreen::prunePictures(const QStringList& previousKeys) {
+    if (pictures_) {
+        const QSet<QString> listed(cardKeys_.cbegin(), cardKeys_.cend());
+        for (const QString& key : previousKeys) {
+            if (!listed.contains(key)) pictures_->release(key);
+        }
+    }
+    bool changed = false;
+    for (auto it = pictureOrigins_.begin(); it != pictureOrigins_.end();) {
+        // A picture shows one blueprint file: a card whose drawing now has another file (or
+        // none) asks again.
+        if (pictureFiles_.value(it.key()) == it.value()) {
+            ++it;
+            continue;
+        }
+        thumbnails_.remove(it.key());
+        it = pictureOrigins_.erase(it);
+        changed = true;
+    }
+    if (changed) emit thumbnailsChanged();
+}
+
+void DashboardScreen::requestThumbnail(int cardIndex) {
+    if (cardIndex < 0 || cardIndex >= cardKeys_.size()) return;
+    if (listShown_) {
+        askForPicture(cardKeys_[cardIndex]);
+    } else {
+        waitingForFirstFrame_.insert(cardKeys_[cardIndex]);
+    }
+}
+
+void DashboardScreen::releaseThumbnail(const QString& cardKey) {
+    waitingForFirstFrame_.remove(cardKey);
+    if (pictures_) pictures_->release(cardKey);
+}
+
+void DashboardScreen::listShown() {
+    if (listShown_) return;
+    listShown_ = true;
+    for (const QString& key : std::as_const(cardKeys_)) {
+        if (waitingForFirstFrame_.contains(key)) askForPicture(key);
+    }
+    waitingForFirstFrame_.clear();
+}
+
+void DashboardScreen::askForPicture(const QString& key) {
+    const QString file = pictureFiles_.value(key);
+    if (!pictures_ || file.isEmpty() || filesWithoutPicture_.contains(file)) return;
+    pictures_->request(key, file);
+}
+
+void DashboardScreen::takePicture(const QString& key, const QString& blueprintPath,
+                                  const QString& picture) {
+    if (picture.isEmpty()) {
+        filesWithoutPicture_.insert(blueprintPath);
+        return;
+    }
+    if (pictureFiles_.value(key) != blueprintPath) return;
+    const QString url = QUrl::fromLocalFile(picture).toString();
+    if (thumbnails_.value(key).toString() == url) return;
+    thumbnails_.insert(key, url);
+    pictureOrigins_.insert(key, blueprintPath);
+    emit thumbnailsChanged();
 }
 
 QString DashboardScreen::projectMenuLabel() const {

@@ -55,6 +55,14 @@ TEST(DashboardCards, BadgesAndLabelsFollowTheRecord) {
     EXPECT_EQ(cardFor(noProject).projectLabel, "\U0001F3E2 Project: General");
 }
 
+TEST(DashboardCards, OnlyDrawingsOnTheDeviceHaveAPictureFile) {
+    EXPECT_EQ(cardFor(drawing(1, "/d/plan.pdf", StorageSyncState::downloaded)).pictureFile,
+              "/d/plan.pdf");
+    EXPECT_EQ(cardFor(drawing(1, "/d/plan.pdf", StorageSyncState::cloudOnly)).pictureFile,
+              std::nullopt);
+    EXPECT_EQ(cardFor(drawing(1, "", StorageSyncState::downloaded)).pictureFile, std::nullopt);
+}
+
 // One list for every query: names, projects, storage and times chosen so that each rule
 // (filter, search word, order, tie) decides at least one case.
 std::vector<DrawingRecord> listForQueries() {

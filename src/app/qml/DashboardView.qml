@@ -20,6 +20,16 @@ Rectangle {
         viewModel: root.sharedViewModel
     }
 
+    // The cards' pictures are made once the list's first frame is on screen.
+    Connections {
+        id: firstFrame
+        target: root.Window.window
+        function onFrameSwapped() {
+            screen.listShown()
+            firstFrame.enabled = false
+        }
+    }
+
     component Chip: PillButton {
         property bool chosen: false
         fontSize: 12
@@ -354,8 +364,9 @@ Rectangle {
             }
 
             // The grid: padded 14, adaptive columns of at least 320, 12 apart, rows 12 apart.
-            // A card is as tall as its content (a long name wraps), so the grid is a list of
-            // rows, each as tall as its tallest card, and only the rows in view are built.
+            // A card is as tall as its content (a picture, a long name that wraps), so the
+            // grid is a list of rows, each as tall as its tallest card with the cards at its
+            // top, and only the rows in view are built.
             ListView {
                 id: grid
                 objectName: "drawingGrid"
@@ -385,13 +396,18 @@ Rectangle {
                         Repeater {
                             model: Math.max(0, Math.min(grid.columns,
                                                         screen.cards.length - gridRow.firstCard))
+                            // A card asks for its picture while it is built or shown for another
+                            // drawing, and gives the request up once it is gone.
                             DrawingCard {
                                 readonly property int cardIndex: gridRow.firstCard + index
                                 objectName: "drawingCard_" + cardIndex
                                 entry: screen.cards[cardIndex] || ({})
+                                picture: screen.thumbnails[entry.key] || ""
                                 width: grid.cardWidth
-                                anchors.verticalCenter: parent.verticalCenter
                                 onClicked: screen.openCard(cardIndex)
+                                onEntryChanged: screen.requestThumbnail(cardIndex)
+                                Component.onCompleted: screen.requestThumbnail(cardIndex)
+                                Component.onDestruction: if (screen) screen.releaseThumbnail(entry.key || "")
                             }
                         }
                     }

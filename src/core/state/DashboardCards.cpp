@@ -33,6 +33,11 @@ std::string orderMenuLabel(ListOrder order) {
     return "\u21C5 " + orderLabel(order) + " \u25BC";
 }
 
+std::optional<std::string> pictureFileOf(const DrawingRecord& drawing) {
+    if (!drawing.isSavedOnPhone()) return std::nullopt;
+    return drawing.localFilePath;
+}
+
 std::string projectNameOf(const DrawingRecord& drawing) {
     return drawing.projectName.value_or(std::string(kGeneralProject));
 }
@@ -55,6 +60,7 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
     const std::string& path = drawing.localFilePath ? *drawing.localFilePath : drawing.originalPath;
     card.kindLabel = isPdfPath(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
     card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
+    card.pictureFile = pictureFileOf(drawing);
     return card;
 }
 

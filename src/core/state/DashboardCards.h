@@ -1,5 +1,5 @@
 // What the drawing list screen shows: the project and order menus' titles and each card's
-// texts and badges. Plain functions of the records, so the screen only lays them out.
+// texts, badges and picture. Plain functions of the records, so the screen only lays them out.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ struct DrawingCard {
     std::string storageLabel;
     std::string kindLabel;
     std::string actionLabel;
+    std::optional<std::string> pictureFile;  // pictureFileOf the drawing
 };
 
 // The first project with the id, or none.
@@ -38,6 +39,10 @@ std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t 
 std::string orderLabel(ListOrder order);
 // "⇅ " + the chosen order's label + " ▼".
 std::string orderMenuLabel(ListOrder order);
+
+// The blueprint file a card's picture is made from: the drawing's file on the device, none
+// for a drawing that is only in the cloud.
+std::optional<std::string> pictureFileOf(const DrawingRecord& drawing);
 
 // The project a card names: the drawing's project name, or "General" when it has none.
 std::string projectNameOf(const DrawingRecord& drawing);
