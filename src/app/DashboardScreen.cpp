@@ -7,6 +7,7 @@
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/DashboardCards.h"
+#include "state/DrawingListQuery.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {
@@ -39,57 +40,187 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
     if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
     viewModel_ = viewModel;
+    pictures_.reset();
+    pictureFiles_.clear();
+    pictureOrigins_.clear();
+    if (!thumbnails_.isEmpty()) {
+        thumbnails_.clear();
+        emit thumbnailsChanged();
+    }
     if (viewModel_) {
         connect(viewModel_, &DrawingsViewModel::drawingsChanged, this, &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
+        pictures_ = std::make_unique<CardThumbnails>(
+            viewModel_->api().defaults().paths().thumbnailsDirectory());
+        connect(pictures_.get(), &CardThumbnails::ready, this, &DashboardScreen::takePicture);
     }
     emit viewModelChanged();
     emit importStartFolderChanged();
     rebuild();
 }
 
+QString DashboardScreen::storageFilter() const {
+    return qs(query_.storageFilter);
+}
+
+QString DashboardScreen::searchText() const {
+    return qs(query_.search);
+}
+
+QString DashboardScreen::order() const {
+    return qs(std::string(dashboard::orderKey(query_.order)));
+}
+
 void DashboardScreen::setSelectedProjectId(qint64 projectId) {
-    if (projectId == selectedProjectId_) return;
-    selectedProjectId_ = projectId;
-    emit filtersChanged();
-    rebuild();
+    dashboard::ListQuery query = query_;
+    query.projectId = projectId;
+    setQuery(query);
 }
 
 void DashboardScreen::setStorageFilter(const QString& filter) {
-    if (filter == storageFilter_) return;
-    storageFilter_ = filter;
+    dashboard::ListQuery query = query_;
+    query.storageFilter = filter.toStdString();
+    setQuery(query);
+}
+
+void DashboardScreen::setSearchText(const QString& text) {
+    dashboard::ListQuery query = query_;
+    query.search = text.toStdString();
+    setQuery(query);
+}
+
+void DashboardScreen::setOrder(const QString& order) {
+    const auto chosen = dashboard::orderFromKey(order.toStdString());
+    if (!chosen) return;
+    dashboard::ListQuery query = query_;
+    query.order = *chosen;
+    setQuery(query);
+}
+
+void DashboardScreen::setQuery(const dashboard::ListQuery& query) {
+    if (query == query_) return;
+    query_ = query;
     emit filtersChanged();
     rebuild();
 }
 
+QString DashboardScreen::orderMenuLabel() const {
+    return qs(dashboard::orderMenuLabel(query_.order));
+}
+
+QVariantList DashboardScreen::orderEntries() const {
+    QVariantList entries;
+    for (const auto order : {dashboard::ListOrder::lastChange, dashboard::ListOrder::name}) {
+        entries.push_back(
+            QVariantMap{{QStringLiteral("key"), qs(std::string(dashboard::orderKey(order)))},
+                        {QStringLiteral("title"), qs(dashboard::orderLabel(order))}});
+    }
+    return entries;
+}
+
 void DashboardScreen::rebuild() {
+    const QStringList previousKeys = cardKeys_;
     positions_.clear();
+    cardKeys_.clear();
     cards_.clear();
+    pictureFiles_.clear();
     if (viewModel_) {
         const auto& drawings = viewModel_->drawings();
-        positions_ = dashboard::filteredPositions(drawings, selectedProjectId_,
-                                                  storageFilter_.toStdString());
+        for (const DrawingRecord& drawing : drawings) {
+            if (const auto file = dashboard::pictureFileOf(drawing)) {
+                pictureFiles_.insert(qs(drawing.localId), qs(*file));
+            }
+        }
+        positions_ = dashboard::listedPositions(drawings, query_);
         cards_.reserve(static_cast<qsizetype>(positions_.size()));
         for (const std::size_t position : positions_) {
             const DrawingRecord& drawing = drawings[position];
             const dashboard::DrawingCard card = dashboard::cardFor(drawing);
+            cardKeys_.push_back(qs(drawing.localId));
             cards_.push_back(QVariantMap{
-                {QStringLiteral("key"), qs(drawing.localId)},
+                {QStringLiteral("key"), cardKeys_.back()},
                 {QStringLiteral("title"), qs(card.title)},
                 {QStringLiteral("projectLabel"), qs(card.projectLabel)},
                 {QStringLiteral("storage"), storageKey(card.storage)},
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
+                {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
             });
         }
     }
+    prunePictures(previousKeys);
     emit cardsChanged();
 }
 
+void DashboardScreen::prunePictures(const QStringList& previousKeys) {
+    if (pictures_) {
+        const QSet<QString> listed(cardKeys_.cbegin(), cardKeys_.cend());
+        for (const QString& key : previousKeys) {
+            if (!listed.contains(key)) pictures_->release(key);
+        }
+    }
+    bool changed = false;
+    for (auto it = pictureOrigins_.begin(); it != pictureOrigins_.end();) {
+        // A picture shows one blueprint file: a card whose drawing now has another file (or
+        // none) asks again.
+        if (pictureFiles_.value(it.key()) == it.value()) {
+            ++it;
+            continue;
+        }
+        thumbnails_.remove(it.key());
+        it = pictureOrigins_.erase(it);
+        changed = true;
+    }
+    if (changed) emit thumbnailsChanged();
+}
+
+void DashboardScreen::requestThumbnail(int cardIndex) {
+    if (cardIndex < 0 || cardIndex >= cardKeys_.size()) return;
+    if (listShown_) {
+        askForPicture(cardKeys_[cardIndex]);
+    } else {
+        waitingForFirstFrame_.insert(cardKeys_[cardIndex]);
+    }
+}
+
+void DashboardScreen::releaseThumbnail(const QString& cardKey) {
+    waitingForFirstFrame_.remove(cardKey);
+    if (pictures_) pictures_->release(cardKey);
+}
+
+void DashboardScreen::listShown() {
+    if (listShown_) return;
+    listShown_ = true;
+    for (const QString& key : std::as_const(cardKeys_)) {
+        if (waitingForFirstFrame_.contains(key)) askForPicture(key);
+    }
+    waitingForFirstFrame_.clear();
+}
+
+void DashboardScreen::askForPicture(const QString& key) {
+    const QString file = pictureFiles_.value(key);
+    if (!pictures_ || file.isEmpty() || filesWithoutPicture_.contains(file)) return;
+    pictures_->request(key, file);
+}
+
+void DashboardScreen::takePicture(const QString& key, const QString& blueprintPath,
+                                  const QString& picture) {
+    if (picture.isEmpty()) {
+        filesWithoutPicture_.insert(blueprintPath);
+        return;
+    }
+    if (pictureFiles_.value(key) != blueprintPath) return;
+    const QString url = QUrl::fromLocalFile(picture).toString();
+    if (thumbnails_.value(key).toString() == url) return;
+    thumbnails_.insert(key, url);
+    pictureOrigins_.insert(key, blueprintPath);
+    emit thumbnailsChanged();
+}
+
 QString DashboardScreen::projectMenuLabel() const {
-    if (!viewModel_) return qs(dashboard::projectMenuLabel({}, selectedProjectId_));
-    return qs(dashboard::projectMenuLabel(viewModel_->projects(), selectedProjectId_));
+    if (!viewModel_) return qs(dashboard::projectMenuLabel({}, query_.projectId));
+    return qs(dashboard::projectMenuLabel(viewModel_->projects(), query_.projectId));
 }
 
 QVariantList DashboardScreen::projectEntries() const {
@@ -151,7 +282,7 @@ void DashboardScreen::importFile(const QUrl& file) {
             QFileInfo(file.toLocalFile()).absolutePath());
         emit importStartFolderChanged();
     }
-    const Project* project = dashboard::selectedProject(viewModel_->projects(), selectedProjectId_);
+    const Project* project = dashboard::selectedProject(viewModel_->projects(), query_.projectId);
     const std::int64_t projectId = project ? project->id : 0;
     const QString projectName = project ? qs(project->name) : QString(dashboard::kGeneralProject);
     viewModel_->importLocalBlueprint(file, projectId, projectName);

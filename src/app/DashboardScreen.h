@@ -1,18 +1,25 @@
 // The drawing list screen's own state and actions: the project and storage filters, the
-// cards of the drawings that pass them, the project menu, and the calls into the view model
-// that its buttons make. QML creates one per screen, so the filters start afresh each time
-// the list is shown.
+// search and the order, the cards of the drawings they list, the cards' pictures, the project
+// and order menus, and the calls into the view model that its buttons make. QML creates one
+// per screen, so the filters start afresh each time the list is shown.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "app/CardThumbnails.h"
 #include "app/DrawingsViewModel.h"
+#include "state/DrawingListQuery.h"
 
 namespace kestrin::app {
 
@@ -24,9 +31,18 @@ class DashboardScreen : public QObject {
                    filtersChanged)
     Q_PROPERTY(
         QString storageFilter READ storageFilter WRITE setStorageFilter NOTIFY filtersChanged)
+    // Words each found in a drawing's name or its project's name.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    // "lastChange" (newest first, the default) or "name".
+    Q_PROPERTY(QString order READ order WRITE setOrder NOTIFY filtersChanged)
+    Q_PROPERTY(QString orderMenuLabel READ orderMenuLabel NOTIFY filtersChanged)
+    // [{key, title}] of the orders, for the order menu.
+    Q_PROPERTY(QVariantList orderEntries READ orderEntries CONSTANT)
     // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
-    //   storageLabel, kindLabel, actionLabel}] in list order.
+    //   storageLabel, kindLabel, actionLabel, hasPicture}] in the chosen order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    // Card key -> file URL of the card's picture, for the cards whose picture has come.
+    Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY thumbnailsChanged)
     Q_PROPERTY(QString projectMenuLabel READ projectMenuLabel NOTIFY cardsChanged)
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
@@ -47,10 +63,17 @@ public:
 
     DrawingsViewModel* viewModel() const { return viewModel_; }
     void setViewModel(DrawingsViewModel* viewModel);
-    qint64 selectedProjectId() const { return selectedProjectId_; }
+    qint64 selectedProjectId() const { return query_.projectId; }
     void setSelectedProjectId(qint64 projectId);
-    QString storageFilter() const { return storageFilter_; }
+    QString storageFilter() const;
     void setStorageFilter(const QString& filter);
+    QString searchText() const;
+    void setSearchText(const QString& text);
+    QString order() const;
+    void setOrder(const QString& order);
+    QString orderMenuLabel() const;
+    QVariantList orderEntries() const;
+    QVariantMap thumbnails() const { return thumbnails_; }
 
     QVariantList cards() const { return cards_; }
     QString projectMenuLabel() const;
@@ -63,6 +86,14 @@ public:
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
     Q_INVOKABLE void openCard(int cardIndex);
+    // A card shown on screen wants its picture (when it has one); a card no longer shown
+    // gives up its request. The picture arrives later in `thumbnails`.
+    Q_INVOKABLE void requestThumbnail(int cardIndex);
+    Q_INVOKABLE void releaseThumbnail(const QString& cardKey);
+    // The list's first frame is on screen. Pictures are made only from then on, so that frame
+    // never waits for one nor shares the processor with their rendering; the requests made
+    // before go out now.
+    Q_INVOKABLE void listShown();
     // A file picked in the importer, into the selected project (or "General"); its folder is
     // where the next import starts.
     Q_INVOKABLE void importFile(const QUrl& file);
@@ -76,16 +107,31 @@ signals:
     void viewModelChanged();
     void filtersChanged();
     void cardsChanged();
+    void thumbnailsChanged();
     void importStartFolderChanged();
 
 private:
+    void setQuery(const state::dashboard::ListQuery& query);
     void rebuild();
+    // Forgets the pictures of drawings gone from the list or now on another file, and gives
+    // up the requests of cards no longer listed.
+    void prunePictures(const QStringList& previousKeys);
+    void takePicture(const QString& key, const QString& blueprintPath, const QString& picture);
+    void askForPicture(const QString& key);
 
     QPointer<DrawingsViewModel> viewModel_;
-    qint64 selectedProjectId_ = 0;
-    QString storageFilter_ = QStringLiteral("all");
+    state::dashboard::ListQuery query_;
     std::vector<std::size_t> positions_;  // of each card in the view model's list
+    QStringList cardKeys_;                // of each card
     QVariantList cards_;
+
+    std::unique_ptr<CardThumbnails> pictures_;
+    bool listShown_ = false;
+    QSet<QString> waitingForFirstFrame_;    // keys of cards that asked before it
+    QHash<QString, QString> pictureFiles_;  // key -> blueprint file of every listed drawing
+    QSet<QString> filesWithoutPicture_;     // gave none on this screen; not asked again
+    QVariantMap thumbnails_;
+    QHash<QString, QString> pictureOrigins_;  // key -> blueprint file its picture shows
 };
 
 }  // namespace kestrin::app

@@ -46,4 +46,8 @@ QString AppPaths::blueprintsDirectory() const {
     return documentsDirectory_ + "/KestrinBlueprints";
 }
 
+QString AppPaths::thumbnailsDirectory() const {
+    return blueprintsDirectory() + "/.thumbnails";
+}
+
 }  // namespace kestrin::services

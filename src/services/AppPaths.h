@@ -22,6 +22,8 @@ public:
     QString documentsDirectory() const { return documentsDirectory_; }
     // documentsDirectory() + "/KestrinBlueprints"; not created here.
     QString blueprintsDirectory() const;
+    // blueprintsDirectory() + "/.thumbnails": the list's card pictures; not created here.
+    QString thumbnailsDirectory() const;
     QString temporaryDirectory() const { return temporaryDirectory_; }
 
 private:

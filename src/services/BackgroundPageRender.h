@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -14,15 +16,21 @@ namespace kestrin::services {
 
 struct TimedPageImage {
     std::optional<PageImage> image;
-    bool timedOut = false;
+    bool timedOut = false;  // or given up because the caller no longer wanted it
 };
 
 class BackgroundPageRender {
 public:
     // Starts rendering at once; the file is opened on the rendering thread.
     BackgroundPageRender(const QString& filePath, std::int64_t pageNumber1Based, double density);
+    // Starts `render` at once on a thread of its own.
+    explicit BackgroundPageRender(std::function<std::optional<PageImage>()> render);
 
     TimedPageImage waitUntil(std::chrono::steady_clock::time_point deadline);
+    // The same, also given up (as timed out) within a few milliseconds of `cancelled` being
+    // set.
+    TimedPageImage waitUntil(std::chrono::steady_clock::time_point deadline,
+                             const std::atomic<bool>& cancelled);
 
 private:
     std::shared_future<std::optional<PageImage>> result_;

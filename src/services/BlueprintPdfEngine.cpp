@@ -77,6 +77,14 @@ TimedPageImage BlueprintPdfEngine::renderPageImageWithin(const QString& filePath
         .waitUntil(std::chrono::steady_clock::now() + timeout);
 }
 
+TimedPageImage BlueprintPdfEngine::renderPreviewWithin(const QString& filePath, QSize within,
+                                                       std::chrono::milliseconds timeout,
+                                                       const std::atomic<bool>& cancelled) {
+    allowLargeImages();
+    return BackgroundPageRender([filePath, within] { return PageSource(filePath).preview(within); })
+        .waitUntil(std::chrono::steady_clock::now() + timeout, cancelled);
+}
+
 int BlueprintPdfEngine::pageCount(const QString& filePath) {
     return PageSource(filePath).pageCount();
 }

@@ -2,7 +2,9 @@
 // Stateless; every operation may run on any thread (Qt PDF serialises its own rendering).
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -50,6 +52,11 @@ public:
     static TimedPageImage renderPageImageWithin(const QString& filePath,
                                                 std::int64_t pageNumber1Based, double density,
                                                 std::chrono::milliseconds timeout);
+    // The first page of a PDF, or an image file, made small (PageSource::preview) on a thread
+    // of its own; given up after `timeout`, or as soon as `cancelled` is set.
+    static TimedPageImage renderPreviewWithin(const QString& filePath, QSize within,
+                                              std::chrono::milliseconds timeout,
+                                              const std::atomic<bool>& cancelled);
     // The number of pages of a blueprint file: a PDF's page count (0 when it cannot be
     // opened), 1 for any other file.
     static int pageCount(const QString& filePath);

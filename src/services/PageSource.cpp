@@ -26,6 +26,11 @@ QSize pixelSize(QSizeF points, double density) {
             std::max(1, static_cast<int>(std::lround(points.height() * density)))};
 }
 
+// The density at which `points` just fits `within` pixels.
+double fittingDensity(QSizeF points, QSize within) {
+    return std::min(within.width() / points.width(), within.height() / points.height());
+}
+
 }  // namespace
 
 bool PageSource::isPdfPath(const QString& filePath) {
@@ -95,7 +100,8 @@ std::optional<PageImage> PageSource::renderPdfPage(int index, double density) co
     return PageImage(std::move(rendered), points);
 }
 
-std::optional<PageImage> PageSource::renderImage(double density) const {
+template <class ScaleFor>
+std::optional<PageImage> PageSource::readImage(ScaleFor scaleFor) const {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -110,8 +116,7 @@ std::optional<PageImage> PageSource::renderImage(double density) const {
     if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
     QSizeF points(stored);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
-    // An image is shown at its own pixels; only an image too large for the budget is reduced.
-    const double scale = std::min(1.0, boundedDensity(points, std::max(density, 1.0)));
+    const double scale = scaleFor(points);
     if (scale < 1.0) reader.setScaledSize(pixelSize(QSizeF(stored), scale));
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
@@ -124,6 +129,25 @@ std::optional<PageImage> PageSource::renderImage(double density) const {
         image = std::move(opaque);
     }
     return PageImage(std::move(image), points);
+}
+
+std::optional<PageImage> PageSource::renderImage(double density) const {
+    // An image is shown at its own pixels; only an image too large for the budget is reduced.
+    return readImage([density](QSizeF points) {
+        return std::min(1.0, boundedDensity(points, std::max(density, 1.0)));
+    });
+}
+
+std::optional<PageImage> PageSource::preview(QSize within) const {
+    if (within.isEmpty()) return std::nullopt;
+    if (!isPdf_) {
+        return readImage(
+            [within](QSizeF points) { return std::min(1.0, fittingDensity(points, within)); });
+    }
+    const auto index = pageIndex(1);
+    const auto points = pointSize(1);
+    if (!index || !points) return std::nullopt;
+    return renderPdfPage(*index, fittingDensity(*points, within));
 }
 
 }  // namespace kestrin::services

@@ -3,6 +3,7 @@
 // while its size in points, and so every markup coordinate, stays the same.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     int pageCount() const;
     // The page image; the page number is clamped to the document, ignored for images.
     std::optional<PageImage> render(std::int64_t pageNumber1Based, double density) const;
+    // The first page (or the image) made small: scaled to fit `within` pixels, an image never
+    // beyond its own pixels; its size in points as render() gives it.
+    std::optional<PageImage> preview(QSize within) const;
     // The page's size in points as render() gives it, without rendering.
     std::optional<QSizeF> pointSize(std::int64_t pageNumber1Based) const;
 
@@ -37,6 +41,9 @@ private:
     std::optional<int> pageIndex(std::int64_t pageNumber1Based) const;
     std::optional<PageImage> renderPdfPage(int index, double density) const;
     std::optional<PageImage> renderImage(double density) const;
+    // The image file read at the scale `scaleFor` chooses for its size in points (upright).
+    template <class ScaleFor>
+    std::optional<PageImage> readImage(ScaleFor scaleFor) const;
 
     QString path_;
     bool isPdf_ = false;

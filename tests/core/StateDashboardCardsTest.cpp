@@ -1,8 +1,9 @@
-// The drawing list's rules: which drawings pass the filters, and what each card and the
-// project menu say.
+// The drawing list's rules: which drawings the filters and the search keep, in which order,
+// and what each card and the project menu say.
 #include <gtest/gtest.h>
 
 #include "state/DashboardCards.h"
+#include "state/DrawingListQuery.h"
 
 namespace kestrin::state::dashboard {
 namespace {
@@ -54,19 +55,96 @@ TEST(DashboardCards, BadgesAndLabelsFollowTheRecord) {
     EXPECT_EQ(cardFor(noProject).projectLabel, "\U0001F3E2 Project: General");
 }
 
-TEST(DashboardCards, FiltersByProjectAndPhoneStorage) {
-    const std::vector<DrawingRecord> list = {
-        drawing(0, "/d/import.png", StorageSyncState::localOnly),  // 0: phone import
-        drawing(1, "/d/a.pdf", StorageSyncState::cloudOnly),       // 1: stale path
-        drawing(1, "", StorageSyncState::downloaded),              // 2: empty path
-        drawing(2, "/d/b.pdf", StorageSyncState::downloaded),      // 3
-        drawing(2, std::nullopt, StorageSyncState::cloudOnly),     // 4
+TEST(DashboardCards, OnlyDrawingsOnTheDeviceHaveAPictureFile) {
+    EXPECT_EQ(cardFor(drawing(1, "/d/plan.pdf", StorageSyncState::downloaded)).pictureFile,
+              "/d/plan.pdf");
+    EXPECT_EQ(cardFor(drawing(1, "/d/plan.pdf", StorageSyncState::cloudOnly)).pictureFile,
+              std::nullopt);
+    EXPECT_EQ(cardFor(drawing(1, "", StorageSyncState::downloaded)).pictureFile, std::nullopt);
+}
+
+// One list for every query: names, projects, storage and times chosen so that each rule
+// (filter, search word, order, tie) decides at least one case.
+std::vector<DrawingRecord> listForQueries() {
+    struct Row {
+        const char* name;
+        std::int64_t projectId;
+        std::optional<std::string> projectName;
+        std::optional<std::string> localFilePath;
+        StorageSyncState state;
+        std::optional<std::string> updatedAt;
     };
-    EXPECT_EQ(filteredPositions(list, 0, "all"), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(filteredPositions(list, 0, "phone"), (std::vector<std::size_t>{0, 3}));
-    EXPECT_EQ(filteredPositions(list, 2, "all"), (std::vector<std::size_t>{3, 4}));
-    EXPECT_EQ(filteredPositions(list, 2, "anything else"), (std::vector<std::size_t>{3}));
-    EXPECT_TRUE(filteredPositions(list, 9, "all").empty());
+    const std::vector<Row> rows = {
+        {"Level 10", 1, "Riverside", "/d/10.pdf", StorageSyncState::downloaded,
+         "2024-06-10T09:00:00Z"},
+        {"level 2", 1, "Riverside", std::nullopt, StorageSyncState::cloudOnly,
+         "2024-06-10T10:30:00+02:00"},  // 08:30 UTC
+        {"\xc3\x89lectricit\xc3\xa9 Stra\xc3\x9f"
+         "e",
+         2, "Harbour", "/d/e.png", StorageSyncState::modifiedOffline,
+         "2024-06-11 07:00:00"},  // "Électricité Straße"
+        {"Roof", 2, "Harbour", "/d/roof.pdf", StorageSyncState::cloudOnly, "yesterday"},
+        {"Import", 0, std::nullopt, "/d/import.png", StorageSyncState::localOnly, std::nullopt},
+        {"Level 2", 3, "Depot", std::nullopt, StorageSyncState::cloudOnly,
+         "2024-06-10T09:00:00.000Z"},
+    };
+    std::vector<DrawingRecord> list;
+    for (const Row& row : rows) {
+        DrawingRecord r = drawing(row.projectId, row.localFilePath, row.state);
+        r.name = row.name;
+        r.projectName = row.projectName;
+        r.updatedAt = row.updatedAt;
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+TEST(DrawingListQuery, FiltersSearchAndOrderCombine) {
+    using Order = ListOrder;
+    struct Case {
+        const char* name;
+        ListQuery query;
+        std::vector<std::size_t> positions;
+    };
+    const std::vector<Case> cases = {
+        // Newest first, whatever the zone; equal times by name; unreadable and missing times
+        // last, by name.
+        {"everything by last change", {0, "all", "", Order::lastChange}, {2, 5, 0, 1, 4, 3}},
+        // Case-free, numbers by value; "Level 2" and "level 2" keep their list order.
+        {"everything by name", {0, "all", "", Order::name}, {4, 1, 5, 0, 3, 2}},
+        {"on the device", {0, "phone", "", Order::name}, {4, 0, 2}},
+        {"a stale path is not on the device", {2, "phone", "", Order::name}, {2}},
+        {"any other storage filter keeps the device's", {0, "x", "", Order::name}, {4, 0, 2}},
+        {"one project", {1, "all", "", Order::lastChange}, {0, 1}},
+        {"a project gone", {9, "all", "", Order::name}, {}},
+        {"a word of the name, any case", {0, "all", "LEVEL", Order::name}, {1, 5, 0}},
+        {"parts of words", {0, "all", "vel 1", Order::name}, {0}},
+        {"every word must match", {0, "all", "level riverside", Order::name}, {1, 0}},
+        {"words in the name or the project", {0, "all", "harbour roof", Order::name}, {3}},
+        {"the card's project of a drawing without one", {0, "all", "general", Order::name}, {4}},
+        {"full case folding", {0, "all", "STRASSE", Order::name}, {2}},
+        {"canonical equivalence", {0, "all", "e\xcc\x81lec", Order::name}, {2}},
+        {"blank search and spaces around words",
+         {0, "all", " \t\xe3\x80\x80", Order::name},
+         {4, 1, 5, 0, 3, 2}},
+        {"search within the filters", {2, "phone", "harbour", Order::name}, {2}},
+        {"nothing matches", {0, "all", "basement", Order::name}, {}},
+    };
+    const std::vector<DrawingRecord> list = listForQueries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listedPositions(list, c.query), c.positions);
+    }
+}
+
+TEST(DrawingListQuery, OrdersHaveKeysAndLabelsForTheScreen) {
+    for (const ListOrder order : {ListOrder::name, ListOrder::lastChange}) {
+        EXPECT_EQ(orderFromKey(orderKey(order)), order);
+    }
+    EXPECT_EQ(orderKey(ListOrder::lastChange), "lastChange");
+    EXPECT_EQ(orderFromKey("Name"), std::nullopt);
+    EXPECT_EQ(orderMenuLabel(ListOrder::lastChange), "\u21C5 Last change \u25BC");
+    EXPECT_EQ(orderMenuLabel(ListOrder::name), "\u21C5 Name \u25BC");
 }
 
 TEST(DashboardCards, ProjectMenuNamesTheSelectedProjectOrAllProjects) {

@@ -11,6 +11,7 @@
 #include "StateTestRecords.h"
 #include "state/BlueprintFileNames.h"
 #include "state/OpeningRules.h"
+#include "state/ServerTime.h"
 #include "state/SessionRules.h"
 #include "state/StatusTexts.h"
 #include "state/UpdateCheck.h"
@@ -118,6 +119,67 @@ TEST(OfflineMode, UsesTheCachedUserElseAPlaceholderThatNeverReachesTheServer) {
     EXPECT_FALSE(isServerUser(std::nullopt));
 }
 
+TEST(ServerTime, IsoTimesInAnyZoneReadAsTheInstantTheyName) {
+    constexpr std::int64_t at = 1718000001000;  // 2024-06-10T06:13:21Z
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> ms;
+    };
+    const std::vector<Case> cases = {
+        {"2024-06-10T06:13:21Z", at},
+        {"2024-06-10t06:13:21z", at},
+        {"2024-06-10 06:13:21", at},  // no zone: UTC
+        {"2024-06-10T08:13:21+02:00", at},
+        {"2024-06-10T08:13:21+0200", at},
+        {"2024-06-10T01:13:21-05", at},
+        {"2024-06-10T06:13Z", at - 21000},
+        {"2024-06-10T06:13:21.5Z", at + 500},
+        {"2024-06-10T06:13:21.123456Z", at + 123},
+        {"2024-06-10T06:13:21,25Z", at + 250},
+        {"2024-06-10", 1717977600000},
+        {"2024-02-29", 1709164800000},
+        {"1970-01-01T00:00:00Z", 0},
+        {"1969-12-31T23:59:59Z", -1000},
+        {"", std::nullopt},
+        {"yesterday", std::nullopt},
+        {"2024-6-10", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-06-10T", std::nullopt},
+        {"2024-06-10T24:00", std::nullopt},
+        {"2024-06-10T06:60", std::nullopt},
+        {"2024-06-10T06:13:21.Z", std::nullopt},
+        {"2024-06-10T06:13:21Q", std::nullopt},
+        {"2024-06-10T06:13:21+2", std::nullopt},
+        {"2024-06-10T06:13:21+24:00", std::nullopt},
+        {"2024-06-10T06:13:21Z and more", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(serverTimeMilliseconds(c.text), c.ms) << c.text;
+    }
+}
+
+TEST(ServerTime, WrittenInTheServersOwnForm) {
+    EXPECT_EQ(serverTimeText(1718000001), "2024-06-10T06:13:21Z");
+    EXPECT_EQ(serverTimeText(0), "1970-01-01T00:00:00Z");
+    for (const std::int64_t seconds :
+         {std::int64_t{-1}, std::int64_t{951782400}, std::int64_t{4102444799}}) {
+        EXPECT_EQ(serverTimeMilliseconds(serverTimeText(seconds)), seconds * 1000) << seconds;
+    }
+}
+
+// A picture's name changes with the blueprint's size and time, and starts the same for every
+// version of one path.
+TEST(BlueprintFileNames, PicturesAreNamedAfterThePathAndTheFilesVersion) {
+    const std::string name = thumbnailFileName("/b/plan.pdf", 5120, 1718000001000);
+    EXPECT_EQ(name, thumbnailNamePrefix("/b/plan.pdf") + "5120_1718000001000.png");
+    EXPECT_EQ(thumbnailNamePrefix("/b/plan.pdf").size(), 17u);
+    EXPECT_EQ(thumbnailNamePrefix("/b/plan.pdf").find_first_not_of("0123456789abcdef"), 16u);
+    EXPECT_NE(thumbnailNamePrefix("/b/plan.pdf"), thumbnailNamePrefix("/c/plan.pdf"));
+    EXPECT_NE(name, thumbnailFileName("/b/plan.pdf", 5121, 1718000001000));
+    EXPECT_NE(name, thumbnailFileName("/b/plan.pdf", 5120, 1718000001001));
+}
+
 TEST(BlueprintFileNames, DownloadsAreNamedAfterIdTimeAndThePdfSuffix) {
     struct Case {
         std::int64_t id;
@@ -219,6 +281,7 @@ TEST(Opening, AnImportIsAPhoneOnlyDrawingOfTheChosenProject) {
     expected.originalPath = path;
     expected.localFilePath = path;
     expected.syncState = State::localOnly;
+    expected.updatedAt = "2024-06-10T06:13:21Z";
     EXPECT_EQ(importedRecord(path, "Level 2.pdf", 1718000001, 9, "Depot"), expected);
 }
 

@@ -35,6 +35,26 @@ TEST(UnicodeText, LowercasingUsesTheFullDefaultMapping) {
     EXPECT_EQ(lowercased("A\xff"), "a\xff");
 }
 
+TEST(UnicodeText, FoldingIgnoresCaseTheFullUnicodeWay) {
+    EXPECT_EQ(caseFolded("Level 2"), "level 2");
+    EXPECT_EQ(caseFolded("Stra\xc3\x9f"
+                         "e"),
+              "strasse");                                                          // ß
+    EXPECT_EQ(caseFolded("\xc3\x89T\xc3\x89"), caseFolded("e\xcc\x81t\xc3\xa9"));  // ÉTÉ
+    EXPECT_EQ(caseFolded("A\xff"), "a\xff");
+}
+
+TEST(UnicodeText, WordsAreSplitAtAnyWhiteSpace) {
+    using Words = std::vector<std::string_view>;
+    EXPECT_EQ(words("  level\t2\xe3\x80\x80riverside \n"), (Words{"level", "2", "riverside"}));
+    EXPECT_EQ(words("one"), (Words{"one"}));
+    EXPECT_EQ(words(" \xc2\x85 "), Words{});
+    EXPECT_EQ(words("a\xff b"), (Words{"a\xff", "b"}));
+    EXPECT_EQ(trimmed(" \u2028 Level 2 \t"), "Level 2");
+    EXPECT_EQ(trimmed(" \t "), "");
+    EXPECT_EQ(trimmed("\xff"), "\xff");
+}
+
 TEST(UnicodeText, PrefixMustEndOnACharacterBoundary) {
     EXPECT_TRUE(hasCharacterPrefix("switch 3", "switch"));
     EXPECT_TRUE(hasCharacterPrefix("switch", "switch"));

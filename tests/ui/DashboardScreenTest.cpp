@@ -1,7 +1,11 @@
-// The drawing list in offline mode over a manifest on the phone: the cards and their badges,
-// the storage and project filters, the empty state, the status banner and the tooltips of
-// its icon buttons; which messages the sign-in screen shows, and in which colour.
+// The drawing list in offline mode over a manifest on the phone: the cards, their badges and
+// pictures, the storage and project filters, the search field and the order menu, the empty
+// state, the status banner and the tooltips of its icon buttons; which messages the sign-in
+// screen shows, and in which colour.
 #include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQmlExpression>
 
@@ -122,6 +126,7 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(waitFor([&] { return centreOf(item("signOutButton")).x() < 360; }, 3000));
     screenshot("drawing-list-narrow");
     window->resize(1280, 800);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 1280; }, 3000));
 
     ASSERT_TRUE(click("phoneFilterChip"));
     EXPECT_EQ(cardCount(), 3) << "the cloud-only drawing is hidden";
@@ -144,6 +149,115 @@ TEST_F(DashboardScreen, OfflineModeListsThePhonesDrawingsWithFiltersAndBadges) {
     ASSERT_TRUE(click("dismissStatusButton"));
     EXPECT_FALSE(vm->statusBannerMessage().has_value());
     EXPECT_FALSE(shown("statusBanner"));
+}
+
+// The list's first frame shows every card at once, a card of a drawing on the device with a
+// placeholder where its picture goes; the picture comes afterwards, from a render thread.
+TEST_F(DashboardScreen, CardsShowAtOnceAndTheirPicturesFollow) {
+    const QString blueprints = storage().paths().blueprintsDirectory();
+    ASSERT_TRUE(QDir().mkpath(blueprints));
+    const QString plan = blueprints + "/drawing_11_1718000000.pdf";
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString((kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string()),
+        plan));
+    QImage photo(1600, 900, QImage::Format_RGB32);
+    photo.fill(QColor("#f4f0e6"));
+    QPainter sketch(&photo);
+    sketch.setPen(QPen(QColor("#1d3557"), 14));
+    sketch.drawRect(120, 100, 1360, 700);
+    sketch.drawLine(700, 100, 700, 800);
+    sketch.drawLine(120, 450, 700, 450);
+    sketch.end();
+    const QString photoFile = blueprints + "/local_1718000000_site.png";
+    ASSERT_TRUE(photo.save(photoFile));
+    DrawingRecord cloud = record(13, 1, "Roof", std::nullopt, StorageSyncState::cloudOnly);
+    DrawingRecord level =
+        record(11, 1, "Level 1", plan.toStdString(), StorageSyncState::downloaded);
+    DrawingRecord site =
+        record(0, 0, "Site photo", photoFile.toStdString(), StorageSyncState::localOnly);
+    cloud.updatedAt = "2024-06-12T08:00:00Z";
+    level.updatedAt = "2024-06-11T08:00:00Z";
+    site.updatedAt = "2024-06-10T08:00:00Z";
+    storage().saveLocalDrawingsManifest({site, cloud, level});
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+
+    // What the first frame that shows the list shows.
+    bool seenList = false;
+    int picturesAtFirst = -1;
+    int placeholdersAtFirst = -1;
+    const auto count = [&](const QString& name) {
+        int shownCount = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (QQuickItem* card = item("drawingCard_" + QString::number(i))) {
+                shownCount += findVisible(card, name) != nullptr;
+            }
+        }
+        return shownCount;
+    };
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (seenList || !shown("drawingCard_0")) return;
+        seenList = true;
+        picturesAtFirst = count("cardPicture");
+        placeholdersAtFirst = count("cardPicturePlaceholder");
+    });
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitFor([&] { return seenList; }));
+    QObject::disconnect(connection);
+    EXPECT_EQ(picturesAtFirst, 0);
+    EXPECT_EQ(placeholdersAtFirst, 2) << "the cloud drawing's card has no picture";
+
+    // Newest change first: the cloud drawing, then the two on the device, each with its page.
+    ASSERT_TRUE(waitFor([&] { return count("cardPicture") == 2; }));
+    EXPECT_EQ(count("cardPicturePlaceholder"), 0);
+    EXPECT_EQ(cardText(0, "cardTitle"), "Roof");
+    EXPECT_FALSE(findVisible(item("drawingCard_0"), "cardPictureFrame"));
+    for (const int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        QQuickItem* picture =
+            findVisible(item("drawingCard_" + QString::number(index)), "cardPicture");
+        ASSERT_NE(picture, nullptr);
+        const QSizeF size = picture->property("sourceSize").toSizeF();
+        EXPECT_EQ(std::max(size.width(), size.height()), 240) << "a picture, not the blueprint";
+    }
+    // Kept in the thumbnails folder beside the blueprints.
+    EXPECT_EQ(QDir(storage().paths().thumbnailsDirectory()).entryList(QDir::Files).size(), 2);
+    screenshot("drawing-list-pictures");
+}
+
+// The search field and the order menu drive the list; the rules themselves are the core's.
+TEST_F(DashboardScreen, SearchFieldAndOrderMenuNarrowAndOrderTheList) {
+    DrawingRecord level10 = record(11, 1, "Level 10", std::nullopt, StorageSyncState::cloudOnly);
+    DrawingRecord level2 = record(12, 2, "Level 2", std::nullopt, StorageSyncState::cloudOnly);
+    DrawingRecord roof = record(13, 2, "Roof", std::nullopt, StorageSyncState::cloudOnly);
+    level10.updatedAt = "2024-06-12T08:00:00Z";
+    roof.updatedAt = "2024-06-11T08:00:00Z";
+    storage().saveLocalDrawingsManifest({level2, roof, level10});
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    const auto titles = [&] {
+        QStringList shownTitles;
+        for (int i = 0; i < cardCount(); ++i) shownTitles << cardText(i, "cardTitle");
+        return shownTitles;
+    };
+    EXPECT_EQ(titles(), (QStringList{"Level 10", "Roof", "Level 2"}));
+    EXPECT_EQ(text("orderMenuButton"), "\u21C5 Last change \u25BC");
+
+    ASSERT_TRUE(click("orderMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("orderEntry_name"); }, 3000));
+    ASSERT_TRUE(click("orderEntry_name"));
+    EXPECT_EQ(titles(), (QStringList{"Level 2", "Level 10", "Roof"}));
+    EXPECT_EQ(text("orderMenuButton"), "\u21C5 Name \u25BC");
+
+    ASSERT_TRUE(click("searchField"));
+    typeText("PROJECT 2");
+    EXPECT_EQ(titles(), (QStringList{"Level 2", "Roof"})) << "project names are searched too";
+    screenshot("drawing-list-search");
+    ASSERT_TRUE(click("clearSearchButton"));
+    EXPECT_EQ(text("searchField"), "");
+    EXPECT_EQ(cardCount(), 3);
 }
 
 // The sign-in screen shows what a sign-in said, a failure in red, and never the list's news

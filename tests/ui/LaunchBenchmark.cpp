@@ -4,49 +4,20 @@
 // window, the QML screens and the list's cards; the sync it starts fails at once (no server).
 #include <benchmark/benchmark.h>
 
-#include <QCoroTask>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../bench/BenchApp.h"
 #include "../bench/BenchDocuments.h"
-#include "app/AppSession.h"
-#include "app/DesktopActions.h"
-#include "app/DrawingsViewModel.h"
-#include "app/QmlTypes.h"
+#include "AppWindowBench.h"
 #include "model/DrawingRecord.h"
 #include "model/User.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/SecureStore.h"
 
 namespace kestrin::bench {
 namespace {
 
 constexpr int kDrawings = 500;
-
-class NoSecrets final : public services::SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
-
-services::AppDefaults launchDefaults() {
-    return {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("drawings.bench.test"),
-            QStringLiteral("offline@bench.test")};
-}
 
 std::vector<DrawingRecord> phoneDrawings() {
     std::vector<DrawingRecord> drawings;
@@ -62,30 +33,10 @@ std::vector<DrawingRecord> phoneDrawings() {
     return drawings;
 }
 
-bool showsItem(QQuickItem* from, const QString& name) {
-    if (!from || !from->isVisible()) return false;
-    if (from->objectName() == name) return true;
-    for (QQuickItem* child : from->childItems()) {
-        if (showsItem(child, name)) return true;
-    }
-    return false;
-}
-
 void BM_LaunchToFirstListFrame(benchmark::State& state) {
-    ensureBenchApp();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-        app::registerQmlTypes();
-        return true;
-    }();
-    (void)styled;
-
+    ensureScreensBenchApp();
     QTemporaryDir folder;
-    auto client = std::make_unique<services::KestrinApiClient>(
-        std::make_unique<services::DeviceStorage>(services::AppPaths::under(folder.path()),
-                                                  launchDefaults(), std::make_shared<NoSecrets>()));
-    QCoro::waitFor(client->storesReady());
+    auto client = screensBenchClient(services::AppPaths::under(folder.path()));
     client->defaults().saveLocalDrawingsManifest(phoneDrawings());
     User user;
     user.id = 5;
@@ -96,32 +47,13 @@ void BM_LaunchToFirstListFrame(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto vm = std::make_unique<app::DrawingsViewModel>(*client, launchDefaults());
-        auto session = std::make_unique<app::AppSession>(*vm);
-        app::DesktopActions desktop;
-        auto engine = std::make_unique<QQmlApplicationEngine>();
-        engine->rootContext()->setContextProperty(QStringLiteral("viewModel"), vm.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("editorController"),
-                                                  &session->editor());
-        engine->rootContext()->setContextProperty(QStringLiteral("desktop"), &desktop);
-        engine->load(QUrl(QStringLiteral("qrc:/Kestrin/App/Main.qml")));
-        auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().value(0));
-        if (!window) {
+        AppWindow app(*client);
+        if (!app.window()) {
             state.SkipWithError("Main.qml did not load");
             break;
         }
-        QEventLoop loop;
-        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-            if (showsItem(window->contentItem(), QStringLiteral("drawingCard_0"))) loop.quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
+        app.untilFrame([&] { return app.shown(QStringLiteral("drawingCard_0")) != nullptr; });
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-
-        engine.reset();
-        QCoro::waitFor(vm->idle());
-        session.reset();
-        vm.reset();
     }
     QCoro::waitFor(client->storesReady());
 }

@@ -1,5 +1,5 @@
-// The drawing list: header (import, sync, sign-out), update banner, storage and project
-// filters, status banner, and the cards of the drawings that pass the filters.
+// The drawing list: header (import, sync, sign-out), update banner, search field, storage and
+// project filters and the order menu, status banner, and the cards of the drawings listed.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -18,6 +18,16 @@ Rectangle {
         id: screen
         objectName: "dashboardScreen"
         viewModel: root.sharedViewModel
+    }
+
+    // The cards' pictures are made once the list's first frame is on screen.
+    Connections {
+        id: firstFrame
+        target: root.Window.window
+        function onFrameSwapped() {
+            screen.listShown()
+            firstFrame.enabled = false
+        }
     }
 
     component Chip: PillButton {
@@ -171,7 +181,54 @@ Rectangle {
                 x: 14
                 y: 10
                 spacing: 8
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    width: Math.round(Math.max(170, Math.min(240, root.width * 0.2)))
+                    height: allChip.height
+                    leftPadding: 30
+                    rightPadding: clearSearch.visible ? 28 : 12
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: "white"
+                    placeholderText: "Name or project"
+                    placeholderTextColor: Theme.grey
+                    font.pixelSize: 12
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onTextChanged: screen.searchText = text
+                    background: Rectangle {
+                        color: Theme.controlBackground
+                        radius: 20
+                        border.color: searchField.activeFocus ? Theme.withOpacity(Theme.amber, 0.6)
+                                                              : "transparent"
+                        border.width: 1
+                        Text {
+                            text: "🔍"
+                            font.pixelSize: 11
+                            x: 11
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    PillButton {
+                        id: clearSearch
+                        objectName: "clearSearchButton"
+                        visible: searchField.text !== ""
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "✕"
+                        fontSize: 11
+                        textColor: Theme.grey
+                        fillColor: "transparent"
+                        padX: 6
+                        padY: 2
+                        onClicked: searchField.clear()
+                    }
+                }
                 Chip {
+                    id: allChip
                     objectName: "allFilterChip"
                     text: "☁️ All Blueprints"
                     chosen: screen.storageFilter === "all"
@@ -203,6 +260,29 @@ Rectangle {
                             }
                             onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
                             onObjectRemoved: (index, object) => projectMenu.removeItem(object)
+                        }
+                    }
+                }
+                Chip {
+                    id: orderButton
+                    objectName: "orderMenuButton"
+                    text: screen.orderMenuLabel
+                    onClicked: orderMenu.popup(orderButton, 0, orderButton.height)
+                    DarkMenu {
+                        id: orderMenu
+                        objectName: "orderMenu"
+                        Instantiator {
+                            model: screen.orderEntries
+                            delegate: DarkMenuItem {
+                                objectName: "orderEntry_" + modelData.key
+                                text: modelData.title
+                                symbol: modelData.key === screen.order ? "✔" : ""
+                                symbolColor: Theme.amber
+                                symbolWidth: 16
+                                onTriggered: screen.order = modelData.key
+                            }
+                            onObjectAdded: (index, object) => orderMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => orderMenu.removeItem(object)
                         }
                     }
                 }
@@ -284,8 +364,9 @@ Rectangle {
             }
 
             // The grid: padded 14, adaptive columns of at least 320, 12 apart, rows 12 apart.
-            // A card is as tall as its content (a long name wraps), so the grid is a list of
-            // rows, each as tall as its tallest card, and only the rows in view are built.
+            // A card is as tall as its content (a picture, a long name that wraps), so the
+            // grid is a list of rows, each as tall as its tallest card with the cards at its
+            // top, and only the rows in view are built.
             ListView {
                 id: grid
                 objectName: "drawingGrid"
@@ -315,13 +396,18 @@ Rectangle {
                         Repeater {
                             model: Math.max(0, Math.min(grid.columns,
                                                         screen.cards.length - gridRow.firstCard))
+                            // A card asks for its picture while it is built or shown for another
+                            // drawing, and gives the request up once it is gone.
                             DrawingCard {
                                 readonly property int cardIndex: gridRow.firstCard + index
                                 objectName: "drawingCard_" + cardIndex
                                 entry: screen.cards[cardIndex] || ({})
+                                picture: screen.thumbnails[entry.key] || ""
                                 width: grid.cardWidth
-                                anchors.verticalCenter: parent.verticalCenter
                                 onClicked: screen.openCard(cardIndex)
+                                onEntryChanged: screen.requestThumbnail(cardIndex)
+                                Component.onCompleted: screen.requestThumbnail(cardIndex)
+                                Component.onDestruction: if (screen) screen.releaseThumbnail(entry.key || "")
                             }
                         }
                     }

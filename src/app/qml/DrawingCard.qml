@@ -1,5 +1,6 @@
-// One drawing in the list: name, project, storage badge, kind badge and the action label.
-// Tapping anywhere on it opens the drawing.
+// One drawing in the list: for a drawing on the device a picture of its first page (a
+// placeholder until the picture has come), then name, project, storage badge, kind badge and
+// the action label. Tapping anywhere on it opens the drawing.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -7,6 +8,8 @@ import QtQuick.Layouts
 Button {
     id: card
     property var entry: ({})
+    // File URL of the card's picture; empty until it has come.
+    property string picture: ""
 
     padding: 14
     hoverEnabled: true
@@ -19,6 +22,35 @@ Button {
     }
     contentItem: ColumnLayout {
         spacing: 10
+        Rectangle {
+            objectName: "cardPictureFrame"
+            visible: card.entry.hasPicture === true
+            color: Theme.fieldBackground
+            radius: 8
+            clip: true
+            Layout.fillWidth: true
+            implicitHeight: 132
+            Text {
+                objectName: "cardPicturePlaceholder"
+                visible: pictureImage.status !== Image.Ready
+                anchors.centerIn: parent
+                text: "📄"
+                font.pixelSize: 34
+                opacity: 0.35
+            }
+            Image {
+                id: pictureImage
+                objectName: "cardPicture"
+                anchors.fill: parent
+                anchors.margins: 6
+                source: card.picture
+                visible: status === Image.Ready
+                asynchronous: true
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+            }
+        }
         Text {
             objectName: "cardTitle"
             text: card.entry.title || ""

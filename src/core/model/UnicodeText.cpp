@@ -28,6 +28,8 @@ std::optional<std::string> mapped(std::string_view text, int options) {
     return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length));
 }
 
+constexpr int kFoldOptions = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD;
+
 }  // namespace
 
 char asciiLower(char c) {
@@ -70,11 +72,19 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         }
         return true;
     }
-    const int options = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD;
-    const auto fa = mapped(a, options);
-    const auto fb = mapped(b, options);
+    const auto fa = mapped(a, kFoldOptions);
+    const auto fb = mapped(b, kFoldOptions);
     if (!fa || !fb) return a == b;
     return *fa == *fb;
+}
+
+std::string caseFolded(std::string_view text) {
+    if (const auto folded = isAscii(text) ? std::nullopt : mapped(text, kFoldOptions)) {
+        return *folded;
+    }
+    std::string lower(text);
+    for (char& c : lower) c = asciiLower(c);
+    return lower;
 }
 
 namespace {
@@ -86,30 +96,50 @@ bool isSpaceOrNewline(utf8proc_int32_t cp) {
            category == UTF8PROC_CATEGORY_ZP;
 }
 
-}  // namespace
-
-std::string_view trimmed(std::string_view text) {
+// Calls `visit(start, end)` for each run of characters between white space, in order. A byte
+// that is not UTF-8 is content.
+template <class Visit>
+void forEachWord(std::string_view text, Visit visit) {
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     const auto size = static_cast<utf8proc_ssize_t>(text.size());
     utf8proc_ssize_t pos = 0;
-    utf8proc_ssize_t firstKept = -1;
-    utf8proc_ssize_t endKept = 0;
+    utf8proc_ssize_t wordStart = -1;
     while (pos < size) {
         utf8proc_int32_t cp = 0;
         auto step = utf8proc_iterate(bytes + pos, size - pos, &cp);
         if (step <= 0) {
-            step = 1;  // a byte that is not UTF-8 is content
+            step = 1;
             cp = -1;
         }
-        if (cp < 0 || !isSpaceOrNewline(cp)) {
-            if (firstKept < 0) firstKept = pos;
-            endKept = pos + step;
+        const bool space = cp >= 0 && isSpaceOrNewline(cp);
+        if (!space && wordStart < 0) wordStart = pos;
+        if (space && wordStart >= 0) {
+            visit(static_cast<std::size_t>(wordStart), static_cast<std::size_t>(pos));
+            wordStart = -1;
         }
         pos += step;
     }
-    if (firstKept < 0) return text.substr(0, 0);
-    return text.substr(static_cast<std::size_t>(firstKept),
-                       static_cast<std::size_t>(endKept - firstKept));
+    if (wordStart >= 0) visit(static_cast<std::size_t>(wordStart), text.size());
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t end = text.size();
+    forEachWord(text, [&](std::size_t wordStart, std::size_t wordEnd) {
+        first = std::min(first, wordStart);
+        end = wordEnd;
+    });
+    return first == text.size() ? text.substr(0, 0) : text.substr(first, end - first);
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> found;
+    forEachWord(text, [&](std::size_t wordStart, std::size_t wordEnd) {
+        found.push_back(text.substr(wordStart, wordEnd - wordStart));
+    });
+    return found;
 }
 
 std::string lowercased(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrin::unicode {
 
@@ -19,10 +20,16 @@ bool canonicallyEqualOptionals(const std::optional<std::string>& a,
 
 // Equal under canonical equivalence and without regard to letter case.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+// The Unicode full case folding of `text`, in NFC: two texts are equal ignoring case exactly
+// when their foldings are equal ("Straße" folds to "strasse"). Text that is not valid UTF-8
+// is returned with only its ASCII letters lowered.
+std::string caseFolded(std::string_view text);
 
 // `text` without white space and line breaks (Unicode separators and the ASCII controls
 // tab, line feed, vertical tab, form feed, carriage return, and next line) at either end.
 std::string_view trimmed(std::string_view text);
+// The pieces of `text` between runs of that same white space, none of them empty.
+std::vector<std::string_view> words(std::string_view text);
 
 // The ASCII letters A to Z lowered; every other byte as it is.
 char asciiLower(char c);

@@ -4,12 +4,23 @@
 #include "model/BlueprintPath.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kestrin::state {
 namespace {
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
+}
+
+// 64-bit FNV-1a: the same digits for a path on every run and every platform.
+std::uint64_t pathHash(std::string_view path) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -52,6 +63,19 @@ std::string importedDrawingName(std::string_view pickedName) {
         name.erase(dot);
     }
     return name;
+}
+
+std::string thumbnailNamePrefix(std::string_view blueprintPath) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx",
+                  static_cast<unsigned long long>(pathHash(blueprintPath)));
+    return std::string(digits) + "_";
+}
+
+std::string thumbnailFileName(std::string_view blueprintPath, std::int64_t sizeBytes,
+                              std::int64_t modifiedMsSince1970) {
+    return thumbnailNamePrefix(blueprintPath) + std::to_string(sizeBytes) + "_" +
+           std::to_string(modifiedMsSince1970) + ".png";
 }
 
 }  // namespace kestrin::state

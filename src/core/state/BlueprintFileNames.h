@@ -1,5 +1,6 @@
 // Names of the blueprint files the phone keeps in its blueprints folder: downloads are named
-// after the drawing id and the time, imports after the time and the picked file's own name.
+// after the drawing id and the time, imports after the time and the picked file's own name,
+// card pictures after the blueprint's path and version.
 // Every name here is a bare file name that stays inside the folder it is joined to.
 #pragma once
 
@@ -34,5 +35,14 @@ std::string importFileName(std::string_view pickedName, std::int64_t secondsSinc
 // The picked file's own name without its extension (the part from the last "." on, unless
 // that "." begins the name): the title an import shows in the list.
 std::string importedDrawingName(std::string_view pickedName);
+
+// The name of a blueprint's card picture in the thumbnails folder: what every picture of that
+// blueprint path starts with (thumbnailNamePrefix: 16 hexadecimal digits of a hash of the
+// path, then "_"), then its size in bytes, "_", its modification time in milliseconds since
+// 1970 and ".png". A blueprint changed in place thus gets a picture of a new name, and the
+// pictures of its earlier versions are found by the prefix.
+std::string thumbnailFileName(std::string_view blueprintPath, std::int64_t sizeBytes,
+                              std::int64_t modifiedMsSince1970);
+std::string thumbnailNamePrefix(std::string_view blueprintPath);
 
 }  // namespace kestrin::state

@@ -1,4 +1,4 @@
-// The drawing list screen's filter and card texts.
+// The drawing list screen's card texts and project menu.
 #include "state/DashboardCards.h"
 
 #include <algorithm>
@@ -7,22 +7,6 @@
 #include "state/BlueprintFileNames.h"
 
 namespace kestrin::state::dashboard {
-
-bool passesFilters(const DrawingRecord& drawing, std::int64_t selectedProjectId,
-                   const std::string& storageFilter) {
-    if (selectedProjectId != 0 && drawing.projectId != selectedProjectId) return false;
-    return storageFilter == kAllStorage || drawing.isSavedOnPhone();
-}
-
-std::vector<std::size_t> filteredPositions(const std::vector<DrawingRecord>& drawings,
-                                           std::int64_t selectedProjectId,
-                                           const std::string& storageFilter) {
-    std::vector<std::size_t> positions;
-    for (std::size_t i = 0; i < drawings.size(); ++i) {
-        if (passesFilters(drawings[i], selectedProjectId, storageFilter)) positions.push_back(i);
-    }
-    return positions;
-}
 
 const Project* selectedProject(const std::vector<Project>& projects, std::int64_t projectId) {
     const auto found = std::find_if(projects.begin(), projects.end(),
@@ -35,11 +19,33 @@ std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t 
     return "\U0001F4C1 " + (project ? project->name : std::string(kAllProjects)) + " \u25BC";
 }
 
+std::string orderLabel(ListOrder order) {
+    switch (order) {
+        case ListOrder::name:
+            return "Name";
+        case ListOrder::lastChange:
+            break;
+    }
+    return "Last change";
+}
+
+std::string orderMenuLabel(ListOrder order) {
+    return "\u21C5 " + orderLabel(order) + " \u25BC";
+}
+
+std::optional<std::string> pictureFileOf(const DrawingRecord& drawing) {
+    if (!drawing.isSavedOnPhone()) return std::nullopt;
+    return drawing.localFilePath;
+}
+
+std::string projectNameOf(const DrawingRecord& drawing) {
+    return drawing.projectName.value_or(std::string(kGeneralProject));
+}
+
 DrawingCard cardFor(const DrawingRecord& drawing) {
     DrawingCard card;
     card.title = drawing.name;
-    card.projectLabel =
-        "\U0001F3E2 Project: " + drawing.projectName.value_or(std::string(kGeneralProject));
+    card.projectLabel = "\U0001F3E2 Project: " + projectNameOf(drawing);
     const bool onPhone = drawing.isSavedOnPhone();
     if (onPhone && drawing.syncState == StorageSyncState::modifiedOffline) {
         card.storage = StorageBadge::modifiedOffline;
@@ -54,6 +60,7 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
     const std::string& path = drawing.localFilePath ? *drawing.localFilePath : drawing.originalPath;
     card.kindLabel = isPdfPath(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
     card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
+    card.pictureFile = pictureFileOf(drawing);
     return card;
 }
 

@@ -1,20 +1,19 @@
-// What the drawing list screen shows: the filter over the drawing list, the project menu's
-// title and each card's texts and badges. Plain functions of the records, so the screen only
-// lays them out.
+// What the drawing list screen shows: the project and order menus' titles and each card's
+// texts, badges and picture. Plain functions of the records, so the screen only lays them out.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/DeviceWord.h"
 #include "model/DrawingRecord.h"
 #include "model/Project.h"
+#include "state/DrawingListQuery.h"
 
 namespace kestrin::state::dashboard {
 
-inline constexpr const char* kAllStorage = "all";
-inline constexpr const char* kPhoneStorage = "phone";
 inline constexpr const char* kAllProjects = "All Projects";
 inline constexpr const char* kGeneralProject = "General";
 
@@ -27,23 +26,26 @@ struct DrawingCard {
     std::string storageLabel;
     std::string kindLabel;
     std::string actionLabel;
+    std::optional<std::string> pictureFile;  // pictureFileOf the drawing
 };
-
-// Project 0 shows every project; any storage filter other than "all" keeps only drawings
-// saved on the phone.
-bool passesFilters(const DrawingRecord& drawing, std::int64_t selectedProjectId,
-                   const std::string& storageFilter);
-
-// Positions in `drawings` of the drawings that pass, in list order.
-std::vector<std::size_t> filteredPositions(const std::vector<DrawingRecord>& drawings,
-                                           std::int64_t selectedProjectId,
-                                           const std::string& storageFilter);
 
 // The first project with the id, or none.
 const Project* selectedProject(const std::vector<Project>& projects, std::int64_t projectId);
 
 // "📁 " + the selected project's name (or "All Projects") + " ▼".
 std::string projectMenuLabel(const std::vector<Project>& projects, std::int64_t projectId);
+
+// How the order menu names an order: "Last change", "Name".
+std::string orderLabel(ListOrder order);
+// "⇅ " + the chosen order's label + " ▼".
+std::string orderMenuLabel(ListOrder order);
+
+// The blueprint file a card's picture is made from: the drawing's file on the device, none
+// for a drawing that is only in the cloud.
+std::optional<std::string> pictureFileOf(const DrawingRecord& drawing);
+
+// The project a card names: the drawing's project name, or "General" when it has none.
+std::string projectNameOf(const DrawingRecord& drawing);
 
 DrawingCard cardFor(const DrawingRecord& drawing);
 

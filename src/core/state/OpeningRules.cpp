@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "state/BlueprintFileNames.h"
+#include "state/ServerTime.h"
 
 namespace kestrin::state {
 
@@ -34,6 +35,7 @@ DrawingRecord importedRecord(const std::string& destinationPath, std::string_vie
     imported.originalPath = destinationPath;
     imported.localFilePath = destinationPath;
     imported.syncState = StorageSyncState::localOnly;
+    imported.updatedAt = serverTimeText(secondsAfterCopy);
     return imported;
 }
 

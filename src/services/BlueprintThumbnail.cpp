@@ -1,0 +1,55 @@
+// Finding or making a blueprint's card picture.
+#include "services/BlueprintThumbnail.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "services/BlueprintPdfEngine.h"
+#include "services/WholeWrite.h"
+#include "state/BlueprintFileNames.h"
+
+namespace kestrin::services {
+namespace {
+
+bool writePicture(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitWhole(file);
+}
+
+// Pictures of earlier versions of the blueprint: the same prefix, another name.
+void removeEarlierPictures(QDir folder, const QString& prefix, const QString& kept) {
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        if (name != kept) folder.remove(name);
+    }
+}
+
+}  // namespace
+
+std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QString& folder,
+                                          const std::atomic<bool>& cancelled) {
+    const QFileInfo blueprint(blueprintPath);
+    if (!blueprint.isFile()) return std::nullopt;
+    const std::string path = blueprint.absoluteFilePath().toStdString();
+    const QString name = QString::fromStdString(state::thumbnailFileName(
+        path, blueprint.size(), blueprint.lastModified().toMSecsSinceEpoch()));
+    const QDir pictures(folder);
+    const QString picture = pictures.filePath(name);
+    if (QFileInfo::exists(picture)) return picture;
+
+    const TimedPageImage rendered = BlueprintPdfEngine::renderPreviewWithin(
+        blueprintPath, kThumbnailSize, kThumbnailRenderTimeout, cancelled);
+    if (!rendered.image) return std::nullopt;
+    if (!QDir().mkpath(folder) || !writePicture(rendered.image->image(), picture)) {
+        return std::nullopt;
+    }
+    removeEarlierPictures(pictures, QString::fromStdString(state::thumbnailNamePrefix(path)), name);
+    return picture;
+}
+
+}  // namespace kestrin::services

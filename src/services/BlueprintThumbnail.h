@@ -1,0 +1,26 @@
+// Card pictures of blueprint files: the first page made small, kept as PNG files in the
+// thumbnails folder, and made again only once the blueprint file changes (its size or its
+// modification time; both are in the picture's name, state::thumbnailFileName).
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+namespace kestrin::services {
+
+// The box a picture fits in, in pixels.
+inline constexpr QSize kThumbnailSize{240, 240};
+// How long one picture may take to render before it is given up.
+inline constexpr std::chrono::seconds kThumbnailRenderTimeout{20};
+
+// The picture of the blueprint file at `blueprintPath`, in `folder`: the one kept there when
+// it was made from the file as it is now, else a new one, written whole, with the pictures of
+// the file's earlier versions removed. Nothing when the file is missing or gives no image in
+// time, when `cancelled` is set first, or when the picture cannot be written.
+std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QString& folder,
+                                          const std::atomic<bool>& cancelled);
+
+}  // namespace kestrin::services
