@@ -21,6 +21,8 @@ TEST(BlueprintFiles, ExportNamesNeverHoldAPathSeparator) {
               "Block A_Level 2_ East_Annotated.pdf");
     EXPECT_EQ(state::annotatedPdfFileName("../../etc"), ".._.._etc_Annotated.pdf");
     EXPECT_EQ(state::annotatedPdfFileName(""), "_Annotated.pdf");
+    EXPECT_EQ(state::deviceScheduleFileName("Block A/Level 2: East"),
+              "Block A_Level 2_ East_Device_Schedule.csv");
 }
 
 }  // namespace

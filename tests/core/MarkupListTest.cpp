@@ -7,28 +7,20 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
 #include "editor/MarkupList.h"
+#include "editor/MarkupMeasures.h"
 #include "editor/ViewTransform.h"
 
 namespace kestrin::editor {
 namespace {
 
-PinAnnotation pin(std::string baseType, std::string caption, double x, double y,
-                  std::optional<std::int64_t> author = std::nullopt) {
-    PinAnnotation p;
-    p.baseType = std::move(baseType);
-    p.type = std::move(caption);
-    p.x = x;
-    p.y = y;
-    p.userId = author;
-    return p;
-}
-
 PageMap drawing() {
     PageMap pages;
-    pages[1].pins = {pin("Smoke Detector", "SD 1", 100, 100, 7),
-                     pin("power socket", "PS 1", 50, 50), pin("Mystery Box", "MB", 10, 10, 9)};
+    pages[1].pins = {testing::device("Smoke Detector", "SD 1", 100, 100, 7),
+                     testing::device("power socket", "PS 1", 50, 50),
+                     testing::device("Mystery Box", "MB", 10, 10, 9)};
     pages[1].shapes = {testing::shape("rect", 0, 0, 10, 10), testing::line(0, 0, 5, 5)};
-    pages[3].pins = {pin("Smoke Detector", "SD 2", 600, 400, 7), pin("Standard Pin", "P", 1, 1)};
+    pages[3].pins = {testing::device("Smoke Detector", "SD 2", 600, 400, 7),
+                     testing::device("Standard Pin", "P", 1, 1)};
     TextAnnotation text;
     text.text = "Riser";
     text.userId = 9;
@@ -76,20 +68,26 @@ TEST(MarkupList, GroupsFollowTheCatalogueAndCountPerPageAndDrawing) {
 TEST(MarkupList, FiltersNarrowTheGroupsAndTheirCounts) {
     struct Case {
         const char* name;
-        MarkupFilter filter;
+        const char* section;  // nullptr: any
+        std::optional<std::int64_t> author;
+        std::optional<std::int64_t> page;
         std::vector<std::string> titles;
     };
     for (const Case& c : std::vector<Case>{
-             {"trade", {"Fire Alarm System", {}, {}}, {"Smoke Detector"}},
-             {"texts", {"Texts", {}, {}}, {"Texts"}},
-             {"author", {{}, 9, {}}, {"Mystery Box", "Texts"}},
-             {"page", {{}, {}, 3}, {"Standard Pin", "Smoke Detector", "Texts"}},
-             {"all three", {"Fire Alarm System", 7, 3}, {"Smoke Detector"}},
-             {"nothing", {"Security & Access Control", {}, {}}, {}},
+             {"trade", "Fire Alarm System", {}, {}, {"Smoke Detector"}},
+             {"texts", "Texts", {}, {}, {"Texts"}},
+             {"author", nullptr, 9, {}, {"Mystery Box", "Texts"}},
+             {"page", nullptr, {}, 3, {"Standard Pin", "Smoke Detector", "Texts"}},
+             {"all three", "Fire Alarm System", 7, 3, {"Smoke Detector"}},
+             {"nothing", "Security & Access Control", {}, {}, {}},
          }) {
         SCOPED_TRACE(c.name);
+        MarkupFilter filter;
+        if (c.section != nullptr) filter.section = c.section;
+        filter.authorId = c.author;
+        filter.page = c.page;
         std::vector<std::string> titles;
-        for (const auto& g : markupGroups(drawing(), 1, c.filter)) titles.push_back(g.title);
+        for (const auto& g : markupGroups(drawing(), 1, filter)) titles.push_back(g.title);
         EXPECT_EQ(titles, c.titles);
     }
     const auto pageThree = markupGroups(drawing(), 1, {{"Fire Alarm System"}, {}, 3});
@@ -133,6 +131,61 @@ TEST(MarkupList, ShowingARowTurnsToItsPageSelectsAndCentresIt) {
     MarkupRow gone = second;
     gone.index = 5;
     EXPECT_FALSE(showMarkup(state, host, gone, canvas));
+}
+
+}  // namespace
+}  // namespace kestrin::editor
+
+namespace kestrin::editor {
+namespace {
+
+// Areas summed per colour, palette colours first in palette order, other colours by hex,
+// shapes without an area (lines, open strokes) left out, and the panel's filters applied.
+TEST(MarkupList, AreaTotalsPerColourFollowTheFilters) {
+    PageMap pages;
+    ShapeAnnotation blue = testing::shape("rect", 0, 0, 100, 100);
+    blue.color = "#007AFF";  // the palette's blue, spelt in capitals
+    ShapeAnnotation odd = testing::shape("rect", 0, 0, 10, 10);
+    odd.color = "#123456";
+    ShapeAnnotation red = testing::shape("rect", 0, 0, 200, 100);
+    red.userId = 7;
+    pages[1].shapes = {odd, blue, testing::line(0, 0, 500, 0), red};
+    pages[2].shapes = {testing::shape("rect", 0, 0, 100, 100)};  // red again
+
+    const auto totals = areaTotals(pages, {}, 100.0);
+    ASSERT_EQ(totals.size(), 3u);
+    EXPECT_EQ(totals[0].colorName, "Red");
+    EXPECT_EQ(totals[0].shapes, 2u);
+    EXPECT_DOUBLE_EQ(totals[0].area, 30000);
+    EXPECT_EQ(totals[0].label, "3.00 m²");
+    EXPECT_EQ(totals[1].colorName, "Blue");
+    EXPECT_EQ(totals[1].colorHex, "#007aff");
+    EXPECT_EQ(totals[2].colorName, "#123456");
+
+    EXPECT_EQ(areaTotals(pages, {}, std::nullopt)[0].label, "30000 px²");
+    const MarkupFilter pageTwo{std::nullopt, std::nullopt, 2};
+    ASSERT_EQ(areaTotals(pages, pageTwo, 100.0).size(), 1u);
+    const MarkupFilter byAuthor{std::nullopt, 7, std::nullopt};
+    ASSERT_EQ(areaTotals(pages, byAuthor, 100.0).size(), 1u);
+    EXPECT_DOUBLE_EQ(areaTotals(pages, byAuthor, 100.0)[0].area, 20000);
+    EXPECT_EQ(areaTotals(pages, {std::string("Shapes"), std::nullopt, std::nullopt}, 1.0).size(),
+              3u);
+    EXPECT_TRUE(areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt}, 1.0).empty());
+}
+
+TEST(MarkupList, TheSelectedShapeShowsItsAreaAndPerimeter) {
+    EditorState state = makeEditorState(DrawingRecord{});
+    state.document.scaleRatio = 100;
+    state.document.allPagesAnnotations[1].shapes = {testing::shape("rect", 0, 0, 200, 100),
+                                                    testing::line(0, 0, 100, 0)};
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 0};
+    EXPECT_EQ(selectionMeasureLabel(state), "Area 2.00 m² · Perimeter 6.00 m");
+    state.document.scaleRatio.reset();
+    EXPECT_EQ(selectionMeasureLabel(state), "Area 20000 px² · Perimeter 600 px");
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 1};
+    EXPECT_EQ(selectionMeasureLabel(state), "");
+    state.selection.selectedElement.reset();
+    EXPECT_EQ(selectionMeasureLabel(state), "");
 }
 
 }  // namespace

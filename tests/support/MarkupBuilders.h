@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/PinAnnotation.h"
@@ -34,6 +35,15 @@ inline PinAnnotation pin(double x, double y, std::string type = "Outlet",
     p.y = y;
     p.type = std::move(type);
     p.color = std::move(color);
+    return p;
+}
+
+// A catalogue device: a pin of `baseType` captioned `caption` at (x, y), by `author`.
+inline PinAnnotation device(std::string baseType, std::string caption, double x, double y,
+                            std::optional<std::int64_t> author = std::nullopt) {
+    PinAnnotation p = pin(x, y, std::move(caption));
+    p.baseType = std::move(baseType);
+    p.userId = author;
     return p;
 }
 

@@ -35,12 +35,7 @@ protected:
         PageMap pages;
         pages[2].shapes.push_back(rect);
         // And a smoke detector far from it.
-        PinAnnotation smoke;
-        smoke.baseType = "Smoke Detector";
-        smoke.type = "SD 7";
-        smoke.x = 900;
-        smoke.y = 600;
-        pages[2].pins.push_back(smoke);
+        pages[2].pins.push_back(kestrin::testing::device("Smoke Detector", "SD 7", 900, 600));
         plan.annotationsData = AnnotationsEnvelope::serialize(pages);
         storage().saveLocalDrawingsManifest({plan});
         launch();

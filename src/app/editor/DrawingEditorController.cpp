@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
@@ -15,9 +16,11 @@
 #include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
+#include "model/TakeoffFiles.h"
 #include "render/HexColor.h"
 #include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
+#include "state/BlueprintFileNames.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {
@@ -393,18 +396,41 @@ void DrawingEditorController::exportPdf() {
         }
         // A failed export changes nothing else.
         changed();
-        postNotice(QString::fromUtf8(state::status::exportFailed.data(),
-                                     static_cast<qsizetype>(state::status::exportFailed.size())),
-                   true);
+        postNotice(qs(state::status::exportFailed), true);
     });
     apply([&] { busy_ = true; });
-    watcher->setFuture(
-        QtConcurrent::run([source, name, directory, pages = state_.document.allPagesAnnotations,
-                           scale = state_.document.scaleRatio] {
-            QDir().mkpath(directory);
-            return services::BlueprintPdfEngine::exportAnnotatedPdf(source, name, pages, scale,
-                                                                    directory);
-        }));
+    services::ExportOptions options;
+    options.deviceSchedule = exportSchedule_;
+    watcher->setFuture(QtConcurrent::run([source, name, directory, options,
+                                          pages = state_.document.allPagesAnnotations,
+                                          scale = state_.document.scaleRatio] {
+        QDir().mkpath(directory);
+        return services::BlueprintPdfEngine::exportAnnotatedPdf(source, name, pages, scale,
+                                                                directory, options);
+    }));
+}
+
+void DrawingEditorController::setExportSchedule(bool on) {
+    if (on == exportSchedule_) return;
+    exportSchedule_ = on;
+    emit exportScheduleChanged();
+    if (state_.chrome.showShareSheet) exportPdf();
+}
+
+QString DrawingEditorController::writeDeviceSchedule() {
+    const QString directory = services::AppPaths::fromEnvironment().temporaryDirectory();
+    const QString target = QDir(directory).filePath(
+        QString::fromStdString(state::deviceScheduleFileName(state_.document.drawing.name)));
+    const std::string csv = takeoffCsv(state_.document.allPagesAnnotations);
+    QSaveFile file(target);
+    if (QDir().mkpath(directory) && file.open(QIODevice::WriteOnly) &&
+        file.write(csv.data(), static_cast<qint64>(csv.size())) ==
+            static_cast<qint64>(csv.size()) &&
+        file.commit()) {
+        return target;
+    }
+    postNotice(qs(state::status::scheduleFailed), true);
+    return {};
 }
 
 void DrawingEditorController::closeShareSheet() {

@@ -106,6 +106,10 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QVariantList markupEntries READ markupEntries NOTIFY markupListChanged)
     Q_PROPERTY(QStringList markupSectionChoices READ markupSectionChoices CONSTANT)
     Q_PROPERTY(QVariantList markupAuthorChoices READ markupAuthorChoices NOTIFY markupListChanged)
+    // The summed areas of the listed shapes per colour, {color, name, shapes, area}.
+    Q_PROPERTY(QVariantList areaTotalEntries READ areaTotalEntries NOTIFY markupListChanged)
+    // The selected shape's area and perimeter, empty when it has none.
+    Q_PROPERTY(QString selectionMeasureLabel READ selectionMeasureLabel NOTIFY editorChanged)
     Q_PROPERTY(QString markupSection READ markupSection NOTIFY editorChanged)
     Q_PROPERTY(QString markupAuthor READ markupAuthor NOTIFY editorChanged)
     Q_PROPERTY(int markupPage READ markupPage NOTIFY editorChanged)
@@ -149,6 +153,10 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY editorChanged)
     Q_PROPERTY(QString exportedFilePath READ exportedFilePath NOTIFY editorChanged)
     Q_PROPERTY(bool showShareSheet READ showShareSheet NOTIFY editorChanged)
+    // Whether the export ends with the device schedule's pages; changing it while the share
+    // sheet shows a PDF exports that PDF again.
+    Q_PROPERTY(bool exportSchedule READ exportSchedule WRITE setExportSchedule NOTIFY
+                   exportScheduleChanged)
 
     // Fixed menu contents: lists of maps, built once.
     // [{hex, name}] in menu order.
@@ -248,6 +256,8 @@ public:
     QVariantList layerEntries() const;
     bool showMarkupPanel() const { return state_.chrome.showMarkupPanel; }
     QVariantList markupEntries() const { return markupEntries_; }
+    QVariantList areaTotalEntries() const { return areaTotalEntries_; }
+    QString selectionMeasureLabel() const;
     QStringList markupSectionChoices() const;
     QVariantList markupAuthorChoices() const;
     QString markupSection() const;
@@ -300,6 +310,11 @@ public:
     Q_INVOKABLE void saveToCloud();
     Q_INVOKABLE void exportPdf();
     Q_INVOKABLE void closeShareSheet();
+    bool exportSchedule() const { return exportSchedule_; }
+    void setExportSchedule(bool on);
+    // Writes the drawing's device schedule as CSV beside the exported PDF and gives its path;
+    // an empty path, with an error notice, when it cannot be written.
+    Q_INVOKABLE QString writeDeviceSchedule();
 
     // Floating toolbar, colour and width menus.
     Q_INVOKABLE void chooseMove();
@@ -360,6 +375,7 @@ signals:
     void saveToPhoneRequested();
     void saveToCloudRequested();
     void exportFinished(const QString& filePath);
+    void exportScheduleChanged();
     void backRequested();
     // A message for the status line.
     void statusMessagePosted(const QString& message);
@@ -381,6 +397,7 @@ private:
     void refreshMarkupList();
     bool markupsDirty_ = true;
     QVariantList markupEntries_;
+    QVariantList areaTotalEntries_;
     std::vector<std::optional<editor::MarkupRow>> markupRows_;
     std::map<std::int64_t, std::string> teamNames_;
 
@@ -394,6 +411,7 @@ private:
     editor::ChromeValues chrome_;
     bool loaded_ = false;
     bool busy_ = false;
+    bool exportSchedule_ = false;
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
 };

@@ -4,6 +4,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "app/editor/Utf8Text.h"
 #include "editor/MarkupList.h"
+#include "editor/MarkupMeasures.h"
 
 namespace kestrin::app {
 namespace {
@@ -43,7 +44,20 @@ void DrawingEditorController::refreshMarkupList() {
             markupRows_.emplace_back(row);
         }
     }
+    areaTotalEntries_.clear();
+    for (const editor::AreaTotal& total :
+         editor::areaTotals(state_.document.allPagesAnnotations, state_.chrome.markupFilter,
+                            state_.document.scaleRatio)) {
+        areaTotalEntries_.append(QVariantMap{{"color", qs(total.colorHex)},
+                                             {"name", qs(total.colorName)},
+                                             {"shapes", qulonglong(total.shapes)},
+                                             {"area", qs(total.label)}});
+    }
     emit markupListChanged();
+}
+
+QString DrawingEditorController::selectionMeasureLabel() const {
+    return qs(editor::selectionMeasureLabel(state_));
 }
 
 QStringList DrawingEditorController::markupSectionChoices() const {

@@ -126,5 +126,53 @@ Rectangle {
             color: Theme.grey
             font.pixelSize: 12
         }
+
+        // The summed areas of the listed shapes, per colour.
+        ColumnLayout {
+            objectName: "areaTotals"
+            visible: totals.count > 0
+            Layout.fillWidth: true
+            spacing: 3
+            Text {
+                text: "Areas by colour"
+                color: Theme.amber
+                font.pixelSize: 12
+                font.weight: Font.Bold
+            }
+            Repeater {
+                id: totals
+                model: panel.controller.areaTotalEntries
+                delegate: RowLayout {
+                    required property var modelData
+                    required property int index
+                    objectName: "areaTotal_" + index
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Rectangle {
+                        width: 10
+                        height: 10
+                        radius: 5
+                        color: modelData.color
+                        border.color: Theme.grey
+                        border.width: 1
+                    }
+                    Text {
+                        text: modelData.name + " · " + modelData.shapes
+                              + (modelData.shapes === 1 ? " shape" : " shapes")
+                        color: "white"
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "areaTotalValue_" + index
+                        text: modelData.area
+                        color: "white"
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
     }
 }

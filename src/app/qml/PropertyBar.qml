@@ -210,6 +210,16 @@ Rectangle {
                 }
             }
 
+            Text {
+                objectName: "selectionMeasures"
+                visible: text !== ""
+                text: bar.controller.selectionMeasureLabel
+                color: Theme.amber
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                Layout.leftMargin: 6
+            }
+
             Item {
                 Layout.fillWidth: true
             }

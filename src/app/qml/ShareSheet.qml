@@ -51,10 +51,44 @@ Popup {
                     Layout.fillWidth: true
                 }
                 Text {
-                    text: "PDF Document"
+                    objectName: "shareFileKind"
+                    text: sheet.controller.busy ? "Exporting…" : "PDF Document"
                     color: Theme.grey
                     font.pixelSize: 11
                 }
+            }
+        }
+        Switch {
+            id: scheduleSwitch
+            objectName: "scheduleSwitch"
+            text: "Device schedule page at the end"
+            checked: sheet.controller.exportSchedule
+            enabled: !sheet.controller.busy
+            focusPolicy: Qt.NoFocus
+            onToggled: sheet.controller.exportSchedule = checked
+            indicator: Rectangle {
+                implicitWidth: 40
+                implicitHeight: 22
+                x: scheduleSwitch.leftPadding
+                y: (scheduleSwitch.height - height) / 2
+                radius: height / 2
+                color: scheduleSwitch.checked ? Theme.amber : Theme.idleControl
+                border.color: Theme.toolbarOutline
+                Rectangle {
+                    x: scheduleSwitch.checked ? parent.width - width - 3 : 3
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    radius: 8
+                    color: "white"
+                }
+            }
+            contentItem: Text {
+                text: scheduleSwitch.text
+                color: "white"
+                font.pixelSize: 13
+                verticalAlignment: Text.AlignVCenter
+                leftPadding: scheduleSwitch.indicator.width + scheduleSwitch.spacing
             }
         }
         GridLayout {
@@ -89,6 +123,19 @@ Popup {
                 text: "Copy Path"
                 onClicked: desktop.copyPath(sheet.filePath)
             }
+            ShareAction {
+                objectName: "shareScheduleCsv"
+                text: "Device schedule (CSV)"
+                Layout.columnSpan: 2
+                onClicked: {
+                    const csv = sheet.controller.writeDeviceSchedule()
+                    if (csv === "")
+                        return
+                    csvDialog.csvPath = csv
+                    csvDialog.selectedFile = desktop.copyDestination(csv)
+                    csvDialog.open()
+                }
+            }
         }
         PillButton {
             objectName: "shareDone"
@@ -114,5 +161,17 @@ Popup {
         defaultSuffix: "pdf"
         nameFilters: ["PDF documents (*.pdf)"]
         onAccepted: desktop.saveCopy(sheet.filePath, selectedFile)
+    }
+    FileDialog {
+        id: csvDialog
+        objectName: "saveScheduleDialog"
+        property string csvPath
+        title: "Save the Device Schedule"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "Save"
+        currentFolder: desktop.documentsFolder()
+        defaultSuffix: "csv"
+        nameFilters: ["CSV files (*.csv)"]
+        onAccepted: desktop.saveCopy(csvPath, selectedFile)
     }
 }

@@ -23,14 +23,23 @@ std::uint64_t pathHash(std::string_view path) {
     return hash;
 }
 
-}  // namespace
-
-std::string annotatedPdfFileName(std::string_view drawingName) {
+// The drawing's name as the first part of a file name inside the export folder.
+std::string exportStem(std::string_view drawingName) {
     std::string name(drawingName);
     for (char& c : name) {
         if (c == '/' || c == ':') c = '_';
     }
-    return name + "_Annotated.pdf";
+    return name;
+}
+
+}  // namespace
+
+std::string annotatedPdfFileName(std::string_view drawingName) {
+    return exportStem(drawingName) + "_Annotated.pdf";
+}
+
+std::string deviceScheduleFileName(std::string_view drawingName) {
+    return exportStem(drawingName) + "_Device_Schedule.csv";
 }
 
 std::string downloadExtension(std::string_view originalPath) {

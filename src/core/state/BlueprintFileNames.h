@@ -13,6 +13,9 @@ namespace kestrin::state {
 // The exported PDF's file name: the drawing's name with every "/" and ":" replaced by "_",
 // followed by "_Annotated.pdf", so it always names a file inside the export folder.
 std::string annotatedPdfFileName(std::string_view drawingName);
+// The device schedule's CSV file name, by the same rule: the drawing's name, then
+// "_Device_Schedule.csv".
+std::string deviceScheduleFileName(std::string_view drawingName);
 
 // "pdf" when `originalPath` ends in ".pdf" in any letter case, "png" otherwise, so a "data:"
 // URL is stored as "png" even when it carries a PDF.

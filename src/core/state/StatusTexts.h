@@ -63,5 +63,7 @@ inline constexpr std::string_view keptChangingOnServer =
 // The editor's export, shown in the editor.
 std::string exportSucceeded(std::string_view fileName);
 inline constexpr std::string_view exportFailed = "Export failed: the PDF could not be written.";
+inline constexpr std::string_view scheduleFailed =
+    "Device schedule failed: the CSV file could not be written.";
 
 }  // namespace kestrin::state::status

@@ -1,0 +1,144 @@
+// The takeoff on the editor screen, over a three-page blueprint with a scale: the markups
+// panel turns to the page of the row chosen and selects its pin, totals the shapes' areas per
+// colour, the property bar shows the selected shape's area and perimeter, and the share sheet
+// adds the schedule page to the PDF and writes the device schedule as CSV.
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "EditorScreenBase.h"
+#include "MarkupBuilders.h"
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+// A blueprint of `pages` A4 pages, each saying its number.
+QString numberedPagesPdf(const QString& path, int pages) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) writer.newPage();
+        painter.setFont(QFont("DejaVu Sans", 40));
+        painter.drawText(QPointF(60, 120), QStringLiteral("Sheet %1").arg(page));
+        painter.drawRect(QRectF(20, 20, 555, 802));
+    }
+    return path;
+}
+
+class TakeoffScreen : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        DrawingRecord plan = planOnDevice();
+        plan.localFilePath = numberedPagesPdf(folder.filePath("tower.pdf"), 3).toStdString();
+        plan.scaleRatio = 100;  // 100 page units to the metre
+        PageMap pages;
+        // Page 1: a red room of 2 m by 1 m and a blue one of 1 m by 1 m.
+        pages[1].shapes.push_back(kestrin::testing::shape("rect", 100, 100, 300, 200));
+        ShapeAnnotation blue = kestrin::testing::shape("rect", 400, 400, 500, 500);
+        blue.color = "#007aff";
+        pages[1].shapes.push_back(blue);
+        // Page 3: the smoke detector to be found, with a label a spreadsheet must keep whole.
+        pages[3].pins.push_back(
+            kestrin::testing::device("Smoke Detector", "SD \"3\", stair", 700, 900, 7));
+        plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+        storage().saveLocalDrawingsManifest({plan});
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(click("workOfflineButton"));
+        openFirstCard();
+    }
+
+    // The entry of the markups panel whose label or title is `name`; -1 when none.
+    int entryIndex(const QString& name) {
+        const QVariantList entries = editor().markupEntries();
+        for (int i = 0; i < entries.size(); ++i) {
+            const QVariantMap entry = entries[i].toMap();
+            if (entry.value("label") == name || entry.value("title") == name) return i;
+        }
+        return -1;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TakeoffScreen, ARowOnPageThreeTurnsThereAndSelectsThePin) {
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("markupList"); }, 3000));
+    const int row = entryIndex("SD \"3\", stair");
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("markupRow_%1").arg(row)); }, 3000));
+    ASSERT_TRUE(click(QStringLiteral("markupRow_%1").arg(row)));
+    EXPECT_EQ(editor().currentPage(), 3);
+    EXPECT_EQ(editor().state().selection.selectedElement,
+              (editor::SelectedElementRef{editor::ElementKind::pin, 0}));
+    EXPECT_FALSE(shown("selectionMeasures")) << "a pin has no area";
+}
+
+TEST_F(TakeoffScreen, AreasShowForTheSelectionAndPerColourInThePanel) {
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("areaTotals"); }, 3000));
+    EXPECT_EQ(text("areaTotalValue_0"), "2.00 m²");
+    EXPECT_EQ(text("areaTotalValue_1"), "1.00 m²");
+    const QVariantList totals = editor().areaTotalEntries();
+    ASSERT_EQ(totals.size(), 2);
+    EXPECT_EQ(totals[0].toMap().value("name"), "Red");
+    EXPECT_EQ(totals[1].toMap().value("name"), "Blue");
+
+    const int row = entryIndex("Rectangle");
+    ASSERT_GT(row, -1);
+    const QString firstRectangle = QStringLiteral("markupRow_%1").arg(row + 1);
+    ASSERT_TRUE(waitFor([&] { return shown(firstRectangle); }, 3000));
+    ASSERT_TRUE(click(firstRectangle));
+    ASSERT_TRUE(waitFor([&] { return shown("selectionMeasures"); }, 3000));
+    EXPECT_EQ(text("selectionMeasures"), "Area 2.00 m² · Perimeter 6.00 m");
+    screenshot("editor-takeoff-areas");
+
+    // A filter on a trade leaves no shapes, so no totals.
+    editor().setMarkupSection("Fire Alarm System");
+    EXPECT_TRUE(waitFor([&] { return !shown("areaTotals"); }, 3000));
+}
+
+TEST_F(TakeoffScreen, TheShareSheetAddsTheSchedulePageAndWritesTheCsv) {
+    ASSERT_TRUE(click("exportButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("scheduleSwitch") && !editor().busy(); }));
+    const QString pdf = editor().exportedFilePath();
+    const auto pageCount = [&] {
+        QPdfDocument document;
+        document.load(pdf);
+        return document.pageCount();
+    };
+    EXPECT_EQ(pageCount(), 3);
+
+    ASSERT_TRUE(click("scheduleSwitch"));
+    EXPECT_TRUE(editor().exportSchedule());
+    ASSERT_TRUE(waitFor([&] { return !editor().busy() && pageCount() == 4; }))
+        << "the PDF is exported again with the schedule's page";
+    EXPECT_TRUE(shown("shareFileName"));
+    screenshot("editor-share-schedule");
+
+    ASSERT_TRUE(click("shareScheduleCsv"));
+    QObject* dialog = object("saveScheduleDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }, 3000));
+    const QString csvPath = dialog->property("csvPath").toString();
+    EXPECT_TRUE(csvPath.endsWith("Level 2 East_Device_Schedule.csv")) << csvPath.toStdString();
+    EXPECT_TRUE(dialog->property("selectedFile")
+                    .toUrl()
+                    .toLocalFile()
+                    .endsWith("Level 2 East_Device_Schedule.csv"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        csv.readAll(),
+        QByteArray("\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
+                   "3,Fire Alarm System,Smoke Detector,\"SD \"\"3\"\", stair\",700,900,7\r\n"));
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
