@@ -210,18 +210,29 @@ Rectangle {
                 }
             }
 
-            Text {
-                objectName: "selectionMeasures"
-                visible: text !== ""
-                text: bar.controller.selectionMeasureLabel
-                color: Theme.amber
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                Layout.leftMargin: 6
-            }
-
+            // The selected shape's area and perimeter, in the room left between the two
+            // groups of controls, cut short rather than pushing a control away.
             Item {
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                Text {
+                    id: measures
+                    objectName: "selectionMeasures"
+                    visible: text !== ""
+                    text: bar.controller.selectionMeasureLabel
+                    x: 6
+                    width: Math.max(0, Math.min(implicitWidth, parent.width - 12))
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.amber
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    HoverHandler {
+                        id: measuresHover
+                    }
+                    ToolTip.visible: measuresHover.hovered && measures.truncated
+                    ToolTip.text: measures.text
+                }
             }
 
             Pill {
