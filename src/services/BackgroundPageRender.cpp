@@ -48,6 +48,10 @@ TimedPageImage BackgroundPageRender::waitUntil(std::chrono::steady_clock::time_p
     return {std::nullopt, true};
 }
 
+bool BackgroundPageRender::finished() const {
+    return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool anyPageRenderAbandoned() {
     return abandoned;
 }

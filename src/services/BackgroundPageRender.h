@@ -32,6 +32,9 @@ public:
     TimedPageImage waitUntil(std::chrono::steady_clock::time_point deadline,
                              const std::atomic<bool>& cancelled);
 
+    // Whether the render has ended, with or without an image.
+    bool finished() const;
+
 private:
     std::shared_future<std::optional<PageImage>> result_;
 };

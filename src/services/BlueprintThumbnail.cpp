@@ -29,15 +29,30 @@ void removeEarlierPictures(QDir folder, const QString& prefix, const QString& ke
     }
 }
 
+// The picture's name for the blueprint file as it is now; empty when there is no such file.
+QString pictureName(const QFileInfo& blueprint) {
+    if (!blueprint.isFile()) return {};
+    return QString::fromStdString(
+        state::thumbnailFileName(blueprint.absoluteFilePath().toStdString(), blueprint.size(),
+                                 blueprint.lastModified().toMSecsSinceEpoch()));
+}
+
 }  // namespace
+
+std::optional<QString> keptBlueprintThumbnail(const QString& blueprintPath, const QString& folder) {
+    const QString name = pictureName(QFileInfo(blueprintPath));
+    if (name.isEmpty()) return std::nullopt;
+    const QString picture = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(picture)) return std::nullopt;
+    return picture;
+}
 
 std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QString& folder,
                                           const std::atomic<bool>& cancelled) {
     const QFileInfo blueprint(blueprintPath);
-    if (!blueprint.isFile()) return std::nullopt;
+    const QString name = pictureName(blueprint);
+    if (name.isEmpty()) return std::nullopt;
     const std::string path = blueprint.absoluteFilePath().toStdString();
-    const QString name = QString::fromStdString(state::thumbnailFileName(
-        path, blueprint.size(), blueprint.lastModified().toMSecsSinceEpoch()));
     const QDir pictures(folder);
     const QString picture = pictures.filePath(name);
     if (QFileInfo::exists(picture)) return picture;

@@ -23,4 +23,7 @@ inline constexpr std::chrono::seconds kThumbnailRenderTimeout{20};
 std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QString& folder,
                                           const std::atomic<bool>& cancelled);
 
+// The picture kept in `folder` for the blueprint file as it is now, without making one.
+std::optional<QString> keptBlueprintThumbnail(const QString& blueprintPath, const QString& folder);
+
 }  // namespace kestrin::services

@@ -60,9 +60,13 @@ std::optional<int> PageSource::pageIndex(std::int64_t pageNumber1Based) const {
 std::optional<QSizeF> PageSource::pointSize(std::int64_t pageNumber1Based) const {
     if (!isPdf_) {
         QImageReader reader(path_);
+        reader.setAutoTransform(true);
         const QSize size = reader.size();
-        if (!size.isValid()) return std::nullopt;
-        return QSizeF(size);
+        if (!size.isValid() || size.isEmpty()) return std::nullopt;
+        QSizeF points(size);
+        // Upright, as readImage shows it.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
+        return points;
     }
     const auto index = pageIndex(pageNumber1Based);
     if (!index) return std::nullopt;

@@ -45,9 +45,8 @@ class BenchEditorHost final : public editor::EditorHost {
 public:
     const render::TextMeasurer& textMeasurer() const override { return metrics_; }
     int pdfPageCount(const std::string&) override { return 0; }
-    std::shared_ptr<const render::DrawableImage> renderPage(const std::string&,
-                                                            std::int64_t) override {
-        return nullptr;
+    editor::PageImageOffer requestPageImage(const std::string&, std::int64_t) override {
+        return {};
     }
     std::optional<std::int64_t> currentUserId() const override { return 7; }
     void setStatusMessage(const std::string&) override {}

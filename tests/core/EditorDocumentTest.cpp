@@ -76,6 +76,45 @@ TEST(EditorDocument, LoadingReadsMarkupsScaleAndPages) {
     }
 }
 
+// A host that makes page images later: the page's size holds at once, and only the image the
+// current page still waits for lands; one for a page or file left behind changes nothing.
+TEST(EditorDocument, PageImagesThatArriveLaterLandOnlyWhereStillWanted) {
+    testing::FakeEditorHost host;
+    host.pdfPages = {{"/plans/a.pdf", 3}};
+    host.pageSizes = {{1, {1190, 1684}}, {2, {2000, 1000}}};
+    host.deferImages = true;
+    EditorState state = makeEditorState(drawingWith("/plans/a.pdf"));
+    loadDrawingData(state, host);
+    EXPECT_TRUE(state.document.pageImagePending);
+    EXPECT_EQ(state.document.pageImage, nullptr);
+    EXPECT_EQ(pageSize(state), (SizeValue{1190, 1684}));
+
+    ASSERT_TRUE(changePage(state, host, 2));
+    EXPECT_EQ(pageSize(state), (SizeValue{2000, 1000}));
+    const auto image = [](double w, double h) {
+        return std::make_shared<testing::FakePageImage>(render::Size{w, h});
+    };
+    EXPECT_FALSE(receivePageImage(state, "/plans/a.pdf", 1, image(1190, 1684))) << "page left";
+    EXPECT_FALSE(receivePageImage(state, "/plans/b.pdf", 2, image(2000, 1000))) << "other file";
+    EXPECT_TRUE(state.document.pageImagePending);
+    EXPECT_EQ(state.document.pageImage, nullptr);
+
+    const auto pageTwo = image(2000, 1000);
+    EXPECT_TRUE(receivePageImage(state, "/plans/a.pdf", 2, pageTwo));
+    EXPECT_FALSE(state.document.pageImagePending);
+    EXPECT_EQ(state.document.pageImage, pageTwo);
+    EXPECT_FALSE(receivePageImage(state, "/plans/a.pdf", 2, image(1, 1))) << "already there";
+    EXPECT_EQ(state.document.pageImage, pageTwo);
+
+    // A page that gives no image keeps what it showed, and waits no longer.
+    ASSERT_TRUE(changePage(state, host, 1));
+    state.document.pageImage = image(119, 168);  // a stand-in
+    EXPECT_TRUE(receivePageImage(state, "/plans/a.pdf", 1, nullptr));
+    EXPECT_FALSE(state.document.pageImagePending);
+    ASSERT_NE(state.document.pageImage, nullptr);
+    EXPECT_EQ(pageSize(state), (SizeValue{1190, 1684})) << "the page's size, not the stand-in's";
+}
+
 TEST(EditorDocument, ActivePageIsACopyAndTheFirstEditAddsTheEntry) {
     EditorState state = makeEditorState(drawingWith(std::nullopt));
     EXPECT_TRUE(activePageAnnotations(state).isEmpty());

@@ -26,12 +26,13 @@ int FakeEditorHost::pdfPageCount(const std::string& filePath) {
     return it == pdfPages.end() ? 0 : it->second;
 }
 
-std::shared_ptr<const render::DrawableImage> FakeEditorHost::renderPage(const std::string&,
-                                                                        std::int64_t pageNumber) {
+editor::PageImageOffer FakeEditorHost::requestPageImage(const std::string&,
+                                                        std::int64_t pageNumber) {
     renderedPages.push_back(pageNumber);
     const auto it = pageSizes.find(pageNumber);
-    if (it == pageSizes.end()) return nullptr;
-    return std::make_shared<FakePageImage>(it->second);
+    if (it == pageSizes.end()) return {nullptr, std::nullopt, !deferImages};
+    if (deferImages) return {nullptr, it->second, false};
+    return {std::make_shared<FakePageImage>(it->second), std::nullopt, true};
 }
 
 std::uint64_t FakeEditorHost::scheduleDelayed(double delaySeconds, std::function<void()> action) {

@@ -29,8 +29,10 @@ class FakeEditorHost : public editor::EditorHost {
 public:
     const render::TextMeasurer& textMeasurer() const override { return measurer; }
     int pdfPageCount(const std::string& filePath) override;
-    std::shared_ptr<const render::DrawableImage> renderPage(const std::string& filePath,
-                                                            std::int64_t pageNumber) override;
+    // The page's image at once, or with `deferImages` only its size: the image is then the
+    // test's to deliver (command::PageImageArrived).
+    editor::PageImageOffer requestPageImage(const std::string& filePath,
+                                            std::int64_t pageNumber) override;
     std::optional<std::int64_t> currentUserId() const override { return userId; }
     void setStatusMessage(const std::string& message) override {
         statusMessages.push_back(message);
@@ -44,6 +46,7 @@ public:
     FixedTextMeasurer measurer;
     std::map<std::string, int> pdfPages;             // page count per file; others unreadable
     std::map<std::int64_t, render::Size> pageSizes;  // per page; others get no image
+    bool deferImages = false;
     std::optional<std::int64_t> userId;
     std::vector<std::string> statusMessages;
     std::vector<std::int64_t> renderedPages;

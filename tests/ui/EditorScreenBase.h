@@ -38,6 +38,7 @@ protected:
         ASSERT_TRUE(click("drawingCard_0"));
         ASSERT_TRUE(waitForScreen("editorView"));
         ASSERT_TRUE(waitFor([&] { return editor().loaded() && !vm->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
     }
     // A point of the canvas, as a fraction of its size, in window coordinates.
     QPoint onCanvas(double fx, double fy) {

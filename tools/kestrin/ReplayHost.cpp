@@ -10,12 +10,12 @@ int ReplayHost::pdfPageCount(const std::string& filePath) {
     return services::BlueprintPdfEngine::pageCount(QString::fromStdString(filePath));
 }
 
-std::shared_ptr<const render::DrawableImage> ReplayHost::renderPage(const std::string& filePath,
-                                                                    std::int64_t pageNumber) {
+editor::PageImageOffer ReplayHost::requestPageImage(const std::string& filePath,
+                                                    std::int64_t pageNumber) {
     const services::TimedPageImage page = services::BlueprintPdfEngine::renderPageImageWithin(
         QString::fromStdString(filePath), pageNumber, 1.0, services::kPageRenderTimeout);
-    if (!page.image) return nullptr;
-    return std::make_shared<services::PageImage>(*page.image);
+    if (!page.image) return {};
+    return {std::make_shared<services::PageImage>(*page.image), std::nullopt, true};
 }
 
 std::uint64_t ReplayHost::scheduleDelayed(double delaySeconds, std::function<void()> action) {

@@ -12,8 +12,9 @@ class ReplayHost : public editor::EditorHost {
 public:
     const render::TextMeasurer& textMeasurer() const override { return metrics_; }
     int pdfPageCount(const std::string& filePath) override;
-    std::shared_ptr<const render::DrawableImage> renderPage(const std::string& filePath,
-                                                            std::int64_t pageNumber) override;
+    // Renders at once: the replay waits for every page.
+    editor::PageImageOffer requestPageImage(const std::string& filePath,
+                                            std::int64_t pageNumber) override;
     std::optional<std::int64_t> currentUserId() const override { return userId; }
     void setStatusMessage(const std::string& message) override { statusMessage = message; }
     std::uint64_t scheduleDelayed(double delaySeconds, std::function<void()> action) override;

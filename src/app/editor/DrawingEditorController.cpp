@@ -46,6 +46,11 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
         emit statusMessagePosted(message);
     });
     connect(&host_, &QtEditorHost::delayedActionRan, this, &DrawingEditorController::changed);
+    connect(&host_, &QtEditorHost::pageImageArrived, this,
+            [this](const QString& filePath, qint64 page,
+                   std::shared_ptr<const render::DrawableImage> image) {
+                run(cmd::PageImageArrived{filePath.toStdString(), page, std::move(image)});
+            });
     noticeTimer_.setSingleShot(true);
     connect(&noticeTimer_, &QTimer::timeout, this, &DrawingEditorController::dismissNotice);
 }
@@ -64,6 +69,7 @@ void DrawingEditorController::run(const editor::EditorCommand& command) {
                            std::holds_alternative<cmd::Pinch>(command) ||
                            std::holds_alternative<cmd::ZoomAbout>(command) ||
                            std::holds_alternative<cmd::PanBy>(command) ||
+                           std::holds_alternative<cmd::PageImageArrived>(command) ||
                            std::holds_alternative<cmd::ResizeCanvas>(command);
     if (!editor::apply(state_, host_, command)) return;
     markupsDirty_ = markupsDirty_ || !listStays;

@@ -42,6 +42,8 @@ class DrawingEditorController : public QObject {
 
     // Header bar.
     Q_PROPERTY(bool loaded READ loaded NOTIFY editorChanged)
+    // The current page's full image is still being made; a stand-in or nothing shows.
+    Q_PROPERTY(bool pageImagePending READ pageImagePending NOTIFY editorChanged)
     Q_PROPERTY(QString drawingName READ drawingName NOTIFY editorChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY editorChanged)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY editorChanged)
@@ -207,6 +209,7 @@ public:
     void canvasMoved(QRectF before, QRectF after);
 
     bool loaded() const { return loaded_; }
+    bool pageImagePending() const { return state_.document.pageImagePending; }
     QString drawingName() const;
     int currentPage() const;
     int totalPages() const;

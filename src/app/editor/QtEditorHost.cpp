@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
 
 namespace kestrin::app {
 
-QtEditorHost::QtEditorHost(QObject* parent) : QObject(parent) {}
+QtEditorHost::QtEditorHost(QObject* parent)
+    : QObject(parent),
+      pages_(kPageDensity, services::AppPaths::fromEnvironment().thumbnailsDirectory()) {
+    connect(&pages_, &PageImageRequests::arrived, this, &QtEditorHost::pageImageArrived);
+}
 
 QtEditorHost::~QtEditorHost() {
     cancelAllDelayed();
@@ -17,13 +22,9 @@ int QtEditorHost::pdfPageCount(const std::string& filePath) {
     return services::BlueprintPdfEngine::pageCount(QString::fromStdString(filePath));
 }
 
-std::shared_ptr<const render::DrawableImage> QtEditorHost::renderPage(const std::string& filePath,
-                                                                      std::int64_t pageNumber) {
-    // A damaged PDF may keep the engine busy forever; the page then shows no image.
-    services::TimedPageImage page = services::BlueprintPdfEngine::renderPageImageWithin(
-        QString::fromStdString(filePath), pageNumber, kPageDensity, services::kPageRenderTimeout);
-    if (!page.image) return nullptr;
-    return std::make_shared<services::PageImage>(std::move(*page.image));
+editor::PageImageOffer QtEditorHost::requestPageImage(const std::string& filePath,
+                                                      std::int64_t pageNumber) {
+    return pages_.request(QString::fromStdString(filePath), pageNumber);
 }
 
 void QtEditorHost::setStatusMessage(const std::string& message) {

@@ -63,6 +63,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     running: viewModel.isLoading || root.controller.busy
+                             || root.controller.pageImagePending
                 }
 
                 // On a narrow window the markups panel is a sheet over the canvas's lower part.

@@ -224,8 +224,13 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
     for (std::size_t position = begin; position < end; ++position) {
         if (position == 0) {
             const editor::SizeValue size = editor::pageSize(state);
-            if (state.document.pageImage)
+            if (state.document.pageImage) {
                 cg.drawImage(*state.document.pageImage, {0, 0, size.width, size.height});
+            } else if (state.document.pageImagePending) {
+                // A blank sheet of the page's size until its image comes.
+                cg.setFillColor(Color::white());
+                cg.fillRect({0, 0, size.width, size.height});
+            }
         } else if (position < sequence.previewPosition()) {
             const ShapeAnnotation& shape = page.shapes[position - 1];
             if (layers.shows(shape)) render::drawShape(cg, shape, look);

@@ -186,6 +186,9 @@ struct Runner {
         state.chrome.markupFilter = c.filter;
         return true;
     }
+    bool operator()(const command::PageImageArrived& c) const {
+        return receivePageImage(state, c.filePath, c.page, c.image);
+    }
     bool operator()(const command::ShowMarkup& c) const {
         return showMarkup(state, host, c.row, c.canvas);
     }

@@ -103,6 +103,12 @@ struct SetScale {};
 struct CancelScale {};
 struct CloseShareSheet {};
 // The markups panel: open or close it, narrow it, and show one of its rows.
+// The host finished the image of a page it was asked for (EditorHost::requestPageImage).
+struct PageImageArrived {
+    std::string filePath;
+    std::int64_t page = 1;
+    std::shared_ptr<const render::DrawableImage> image;
+};
 struct ToggleMarkupPanel {};
 struct SetMarkupFilter {
     MarkupFilter filter;
@@ -126,19 +132,18 @@ struct DismissTopmost {};
 
 namespace kestrin::editor {
 
-using EditorCommand =
-    std::variant<command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd,
-                 command::ZoomAbout, command::ZoomToScale, command::PanBy, command::ResizeCanvas,
-                 command::ChooseTool, command::ChoosePin, command::StartCalibration,
-                 command::GoToPage, command::PreviousPage, command::NextPage, command::Undo,
-                 command::Redo, command::Clone, command::Delete, command::ChooseColor,
-                 command::SetFill, command::SetBorder, command::SetWidth, command::ChooseMove,
-                 command::ToggleContinuousLine, command::RotateView, command::ToggleFocusMode,
-                 command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
-                 command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
-                 command::SetScale, command::CancelScale, command::CloseShareSheet,
-                 command::ToggleShortcutSheet, command::SetLayerShown, command::ToggleMarkupPanel,
-                 command::SetMarkupFilter, command::ShowMarkup, command::DismissTopmost>;
+using EditorCommand = std::variant<
+    command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd, command::ZoomAbout,
+    command::ZoomToScale, command::PanBy, command::ResizeCanvas, command::ChooseTool,
+    command::ChoosePin, command::StartCalibration, command::GoToPage, command::PreviousPage,
+    command::NextPage, command::Undo, command::Redo, command::Clone, command::Delete,
+    command::ChooseColor, command::SetFill, command::SetBorder, command::SetWidth,
+    command::ChooseMove, command::ToggleContinuousLine, command::RotateView,
+    command::ToggleFocusMode, command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
+    command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
+    command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
+    command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

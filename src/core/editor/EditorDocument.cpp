@@ -44,8 +44,27 @@ void loadDrawingData(EditorState& state, EditorHost& host) {
 
 void renderCurrentPage(EditorState& state, EditorHost& host) {
     if (!state.document.drawing.localFilePath) return;
-    state.document.pageImage =
-        host.renderPage(*state.document.drawing.localFilePath, state.document.currentPage);
+    PageImageOffer offer =
+        host.requestPageImage(*state.document.drawing.localFilePath, state.document.currentPage);
+    state.document.pageImage = std::move(offer.image);
+    state.document.pageSize = offer.size;
+    state.document.pageImagePending = !offer.complete;
+}
+
+bool receivePageImage(EditorState& state, const std::string& filePath, std::int64_t page,
+                      std::shared_ptr<const render::DrawableImage> image) {
+    if (!state.document.pageImagePending || page != state.document.currentPage ||
+        state.document.drawing.localFilePath != filePath) {
+        return false;
+    }
+    state.document.pageImagePending = false;
+    // A page that could not be made keeps its stand-in. The full image's own size is the page
+    // coordinate space from now on, as when it came at once.
+    if (image) {
+        state.document.pageImage = std::move(image);
+        state.document.pageSize.reset();
+    }
+    return true;
 }
 
 bool changePage(EditorState& state, EditorHost& host, std::int64_t page) {

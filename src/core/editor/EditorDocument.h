@@ -16,6 +16,10 @@ EditorState makeEditorState(const DrawingRecord& drawing);
 // Markups, scale and page count from the drawing; then the current page's image.
 void loadDrawingData(EditorState& state, EditorHost& host);
 void renderCurrentPage(EditorState& state, EditorHost& host);
+// Takes the image the host made for `page` of `filePath` when it is the one the current page
+// still waits for; false (nothing changed) for an image no longer wanted.
+bool receivePageImage(EditorState& state, const std::string& filePath, std::int64_t page,
+                      std::shared_ptr<const render::DrawableImage> image);
 // Goes to `page` when it lies within 1 ... totalPages; clears the selection. False otherwise.
 bool changePage(EditorState& state, EditorHost& host, std::int64_t page);
 

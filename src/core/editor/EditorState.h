@@ -35,6 +35,9 @@ struct DocumentState {
     std::int64_t currentPage = 1;
     std::int64_t totalPages = 1;
     std::shared_ptr<const render::DrawableImage> pageImage;  // raster of the current page
+    // The current page's size in page units when the host knew it before its image.
+    std::optional<render::Size> pageSize;
+    bool pageImagePending = false;  // the full image of the current page is still being made
     PageMap allPagesAnnotations;
     std::optional<double> scaleRatio;     // page pixels per metre
     std::vector<PageSnapshot> undoStack;  // oldest first, at most kUndoLimit

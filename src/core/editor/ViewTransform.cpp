@@ -5,6 +5,7 @@
 namespace kestrin::editor {
 
 SizeValue pageSize(const EditorState& state) {
+    if (const auto& known = state.document.pageSize) return {known->width, known->height};
     if (!state.document.pageImage) return kFallbackPageSize;
     const render::Size size = state.document.pageImage->sizeInPoints();
     return {size.width, size.height};

@@ -16,7 +16,9 @@
 #include "MarkupBuilders.h"
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorDocument.h"
+#include "editor/ViewTransform.h"
 #include "services/AppPaths.h"
+#include "services/PageSource.h"
 
 namespace kestrin::app {
 namespace {
@@ -63,15 +65,48 @@ TEST(DrawingEditorControllerTest, LoadsTheBlueprintAndPagesThroughIt) {
     EXPECT_TRUE(controller.pageNavigationShown());
     EXPECT_FALSE(controller.previousPageEnabled());
     EXPECT_TRUE(controller.nextPageEnabled());
+    // The page's size is known at once; its image is made on a worker and arrives later.
+    EXPECT_EQ(editor::pageSize(controller.state()), (editor::SizeValue{1200, 900}));
+    EXPECT_TRUE(controller.pageImagePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.pageImagePending(); }, 20000));
+    EXPECT_EQ(changes.count(), 2);
     ASSERT_NE(controller.state().document.pageImage, nullptr);
     EXPECT_EQ(controller.state().document.pageImage->sizeInPoints(), (render::Size{1200, 900}));
+    const auto firstImage = controller.state().document.pageImage;
 
     controller.nextPage();
-    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(controller.pageLabel(), "2/2");
     EXPECT_TRUE(controller.previousPageEnabled());
     EXPECT_FALSE(controller.nextPageEnabled());
     EXPECT_EQ(controller.currentPage(), 2);
+
+    // Back to a page just shown: its image is kept and shows at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.pageImagePending(); }, 20000));
+    controller.previousPage();
+    EXPECT_FALSE(controller.pageImagePending());
+    EXPECT_EQ(controller.state().document.pageImage, firstImage);
+}
+
+// A page change while a page renders shows the new page's image; the old render never lands.
+TEST(DrawingEditorControllerTest, APageChangeDuringARenderShowsTheNewPage) {
+    DrawingEditorController controller;
+    const DrawingRecord plan = testing::planDrawing();
+    controller.load(plan, 7);
+    ASSERT_TRUE(controller.pageImagePending());
+    controller.nextPage();
+    ASSERT_TRUE(controller.pageImagePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.pageImagePending(); }, 20000));
+    // Whatever was under way for page 1 has had its chance to arrive by now.
+    QTest::qWait(200);
+    EXPECT_EQ(controller.currentPage(), 2);
+    const auto* shown =
+        dynamic_cast<const services::PageImage*>(controller.state().document.pageImage.get());
+    ASSERT_NE(shown, nullptr);
+    const auto pageTwo = services::PageSource(QString::fromStdString(*plan.localFilePath))
+                             .render(2, QtEditorHost::kPageDensity);
+    ASSERT_TRUE(pageTwo);
+    EXPECT_EQ(shown->image(), pageTwo->image());
 }
 
 TEST(DrawingEditorControllerTest, EveryControlChangesTheEditorAndAnnouncesIt) {

@@ -1,0 +1,121 @@
+#include "app/editor/PageImageRequests.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+
+#include "services/BackgroundPageRender.h"
+#include "services/BlueprintPdfEngine.h"
+#include "services/BlueprintThumbnail.h"
+#include "services/PageSource.h"
+
+namespace kestrin::app {
+namespace {
+
+render::Size toSize(QSizeF size) {
+    return {size.width(), size.height()};
+}
+
+}  // namespace
+
+PageImageRequests::PageImageRequests(double density, QString thumbnails, QObject* parent)
+    : QObject(parent), density_(density), thumbnails_(std::move(thumbnails)) {}
+
+PageImageRequests::~PageImageRequests() {
+    cancel();
+    // A render still inside the PDF engine uses the process's thread pool, which must outlive
+    // it: give each a moment to finish. One that hangs on a damaged file is left, as before.
+    const auto deadline = std::chrono::steady_clock::now() + kFinishOnClose;
+    for (const auto& render : renders_) {
+        if (!render->finished()) render->waitUntil(deadline);
+    }
+}
+
+void PageImageRequests::cancel() {
+    if (inFlight_) *inFlight_ = true;
+    inFlight_.reset();
+}
+
+editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::int64_t page) {
+    cancel();
+    const QDateTime modified = QFileInfo(filePath).lastModified();
+    if (auto image = keptImage(filePath, modified, page)) {
+        return {std::move(image), std::nullopt, true};
+    }
+    const std::optional<QSizeF> size = pageSize(filePath, modified, page);
+    editor::PageImageOffer offer;
+    offer.complete = false;
+    if (size) {
+        offer.size = toSize(*size);
+        offer.image = standIn(filePath, page, *size);
+    }
+
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    inFlight_ = cancelled;
+    // Renders given up earlier and finished since are forgotten.
+    std::erase_if(renders_, [](const auto& render) { return render->finished(); });
+    auto render = std::make_shared<services::BackgroundPageRender>(filePath, page, density_);
+    renders_.push_back(render);
+    auto* watcher = new QFutureWatcher<std::optional<services::PageImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, cancelled, filePath, modified, page] {
+                watcher->deleteLater();
+                if (*cancelled) return;
+                inFlight_.reset();
+                std::optional<services::PageImage> result = watcher->result();
+                std::shared_ptr<const services::PageImage> image;
+                if (result) {
+                    image = std::make_shared<const services::PageImage>(std::move(*result));
+                    kept_.push_front({filePath, modified, page, image});
+                    if (kept_.size() > kKeptPages) kept_.pop_back();
+                }
+                emit arrived(filePath, page, image);
+            });
+    watcher->setFuture(QtConcurrent::run([render, cancelled] {
+        // A damaged PDF may keep the engine busy forever: the page then shows no image.
+        return render
+            ->waitUntil(std::chrono::steady_clock::now() + services::kPageRenderTimeout, *cancelled)
+            .image;
+    }));
+    return offer;
+}
+
+std::shared_ptr<const services::PageImage> PageImageRequests::keptImage(const QString& filePath,
+                                                                        const QDateTime& modified,
+                                                                        std::int64_t page) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->filePath != filePath || it->page != page) continue;
+        if (it->modified != modified) {
+            kept_.erase(it);
+            return nullptr;
+        }
+        kept_.splice(kept_.begin(), kept_, it);
+        return kept_.front().image;
+    }
+    return nullptr;
+}
+
+std::optional<QSizeF> PageImageRequests::pageSize(const QString& filePath,
+                                                  const QDateTime& modified, std::int64_t page) {
+    if (!sizes_ || sizesPath_ != filePath || sizesModified_ != modified) {
+        sizes_ = std::make_unique<services::PageSource>(filePath);
+        sizesPath_ = filePath;
+        sizesModified_ = modified;
+    }
+    return sizes_->pointSize(page);
+}
+
+std::shared_ptr<const services::PageImage> PageImageRequests::standIn(const QString& filePath,
+                                                                      std::int64_t page,
+                                                                      QSizeF pageSize) const {
+    if (page != 1 || thumbnails_.isEmpty()) return nullptr;
+    const std::optional<QString> picture = services::keptBlueprintThumbnail(filePath, thumbnails_);
+    if (!picture) return nullptr;
+    QImage image(*picture);
+    if (image.isNull()) return nullptr;
+    return std::make_shared<const services::PageImage>(std::move(image), pageSize);
+}
+
+}  // namespace kestrin::app

@@ -1,0 +1,78 @@
+// The editor's page images, made off the main thread. A request answers at once with the
+// page's size and what can be shown now: the full image when one of the last few pages asked
+// for is kept, else the list's card picture for the first page, else nothing. The full image
+// is then rendered on a thread of its own and announced by `arrived`; a newer request gives
+// up the one before it, which then never arrives.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "editor/EditorHost.h"
+
+namespace kestrin::services {
+class BackgroundPageRender;
+class PageImage;
+class PageSource;
+}  // namespace kestrin::services
+
+namespace kestrin::app {
+
+class PageImageRequests : public QObject {
+    Q_OBJECT
+
+public:
+    // How many full page images are kept for going back to a page.
+    static constexpr std::size_t kKeptPages = 4;
+    // How long closing waits for renders still under way.
+    static constexpr std::chrono::seconds kFinishOnClose{5};
+
+    // `density`: pixels per page point of the full images; `thumbnails`: the list's card
+    // pictures' folder (empty for none).
+    PageImageRequests(double density, QString thumbnails, QObject* parent = nullptr);
+    ~PageImageRequests() override;
+
+    editor::PageImageOffer request(const QString& filePath, std::int64_t page);
+    // Gives up the request in flight, if any.
+    void cancel();
+
+signals:
+    // The full image of a requested page; null when the page gave none in time.
+    void arrived(const QString& filePath, qint64 page,
+                 std::shared_ptr<const render::DrawableImage> image);
+
+private:
+    struct Kept {
+        QString filePath;
+        QDateTime modified;
+        std::int64_t page = 0;
+        std::shared_ptr<const services::PageImage> image;
+    };
+    std::shared_ptr<const services::PageImage> keptImage(const QString& filePath,
+                                                         const QDateTime& modified,
+                                                         std::int64_t page);
+    std::shared_ptr<const services::PageImage> standIn(const QString& filePath, std::int64_t page,
+                                                       QSizeF pageSize) const;
+    std::optional<QSizeF> pageSize(const QString& filePath, const QDateTime& modified,
+                                   std::int64_t page);
+
+    double density_;
+    QString thumbnails_;
+    std::list<Kept> kept_;                         // most recent first
+    std::shared_ptr<std::atomic<bool>> inFlight_;  // set to give up the pending render
+    // Renders started and perhaps not finished, the one wanted and those given up.
+    std::vector<std::shared_ptr<services::BackgroundPageRender>> renders_;
+    // The file whose page sizes are read, opened once per file (and version).
+    QString sizesPath_;
+    QDateTime sizesModified_;
+    std::unique_ptr<services::PageSource> sizes_;
+};
+
+}  // namespace kestrin::app
