@@ -42,12 +42,6 @@ HttpAnswer drawingNotFound() {
     return HttpAnswer::failure(404, "Drawing not found");
 }
 
-std::optional<User> sessionUser(ApiContext& context, const ApiRequest& request) {
-    const std::optional<std::int64_t> userId = context.sessions.userFor(request.cookieHeader);
-    if (!userId) return std::nullopt;
-    return context.database.userById(*userId);
-}
-
 // The drawing as the server lists it: without the keys that only the phone writes, with the
 // revision a save can name as its base.
 Json serverDrawingJson(const StoredDrawing& drawing) {
@@ -93,6 +87,12 @@ std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QS
 }
 
 }  // namespace
+
+std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader) {
+    const std::optional<std::int64_t> userId = context.sessions.userFor(cookieHeader);
+    if (!userId) return std::nullopt;
+    return context.database.userById(*userId);
+}
 
 HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
     if (!request.query.hasQueryItem(QStringLiteral("action"))) {
@@ -151,7 +151,7 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     // The app names its cached user; a different user is another account's data.
     if (request.query.hasQueryItem(QStringLiteral("user_id"))) {
@@ -176,7 +176,7 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     Json users = Json::array();
     for (const User& colleague : context.database.usersOfCompany(user->companyId)) {
@@ -186,7 +186,7 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     HttpAnswer error;
     const std::optional<std::int64_t> drawingId =
@@ -200,7 +200,7 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
 }
 
 HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
 
     RequestJson body(request.body);

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrlQuery>
+#include <optional>
 
 #include "HttpAnswer.h"
+#include "model/User.h"
 
 namespace kestrin::devserver {
 
@@ -27,6 +29,9 @@ struct ApiRequest {
     bool isPost = false;
     QByteArray cookieHeader;
 };
+
+// The user of the session named in a request's "Cookie" header, if it is still signed in.
+std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader);
 
 // Picks the action from the "action" query parameter and checks the HTTP method.
 HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request);

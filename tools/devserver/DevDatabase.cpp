@@ -266,6 +266,16 @@ std::optional<StoredDrawing> DevDatabase::drawingOfCompany(std::int64_t drawingI
     return drawingFromRow(query);
 }
 
+bool DevDatabase::companyHasBlueprint(std::int64_t companyId, const QString& fileName) {
+    // Only the original path counts: the annotated path is written by the phones.
+    QSqlQuery query = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
+                                         " JOIN projects p ON p.id = d.project_id"
+                                         " WHERE p.company_id = ? AND d.original_path IN (?, ?))"),
+                          {integer(companyId), QStringLiteral("files/") + fileName,
+                           QStringLiteral("/files/") + fileName});
+    return query.next() && query.value(0).toBool();
+}
+
 AnnotationSaveResult DevDatabase::saveAnnotations(const AnnotationSave& save) {
     const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     // The transaction only makes the answer (the drawing read back) match what the update

@@ -84,6 +84,9 @@ public:
     std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId);
     // Absent when the drawing does not exist or belongs to another company.
     std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId, std::int64_t companyId);
+    // Whether a drawing of the company has `fileName` (a name below the files folder) as its
+    // blueprint, stored as "files/<name>" or "/files/<name>".
+    bool companyHasBlueprint(std::int64_t companyId, const QString& fileName);
     // Not found when the drawing does not exist or belongs to another company. The revision
     // check and the write are one statement, so no other save can come in between.
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save);

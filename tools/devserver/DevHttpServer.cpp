@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <cstdio>
 
+#include "BlueprintAccess.h"
 #include "DevDatabase.h"
 #include "FileRoutes.h"
 
@@ -55,7 +56,7 @@ HttpAnswer DevHttpServer::answer(const QHttpServerRequest& request) {
         }
         if (path.startsWith(kFilesPathPrefix)) {
             if (request.method() != Method::Get) return HttpAnswer::failure(405, "Use GET");
-            return serveBlueprintFile(filesDir_, path);
+            return serveBlueprintToSession(context_, filesDir_, path, request.value("Cookie"));
         }
         return HttpAnswer::failure(404, "Not found");
     } catch (const DatabaseError& error) {

@@ -1,6 +1,6 @@
 // The HTTP front of the server: "/api.php" goes to the action handlers, "/files/..." to the
-// blueprint files, anything else gets a JSON 404. Every answer is written before the request
-// handler returns, while the connection is known to be alive.
+// blueprint files of the session's company, anything else gets a JSON 404. Every answer is
+// written before the request handler returns, while the connection is known to be alive.
 #pragma once
 
 #include <QAbstractHttpServer>
