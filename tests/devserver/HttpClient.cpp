@@ -69,19 +69,32 @@ HttpResult HttpClient::wait(QNetworkReply* reply) {
     return result;
 }
 
-HttpResult rawHttp(quint16 port, const QByteArray& request) {
-    HttpResult result;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(kTimeoutMs)) return result;
-    socket.write(request);
-    socket.waitForBytesWritten(kTimeoutMs);
+PendingHttp::PendingHttp(quint16 port, const QByteArray& request, const QHostAddress& from) {
+    if (!socket_.bind(from)) return;
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket_.waitForConnected(kTimeoutMs)) return;
+    socket_.write(request);
+    socket_.waitForBytesWritten(kTimeoutMs);
+}
 
+bool PendingHttp::answered() {
+    return socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(0);
+}
+
+HttpResult rawHttp(quint16 port, const QByteArray& request) {
+    return PendingHttp(port, request).wait();
+}
+
+HttpResult PendingHttp::wait() {
+    HttpResult result;
+    if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0) {
+        return result;
+    }
     QByteArray received;
     qsizetype headerEnd = -1;
     qint64 length = -1;
     while (true) {
-        received += socket.readAll();
+        received += socket_.readAll();
         if (headerEnd < 0) {
             headerEnd = received.indexOf("\r\n\r\n");
             if (headerEnd >= 0) {
@@ -95,8 +108,8 @@ HttpResult rawHttp(quint16 port, const QByteArray& request) {
             }
         }
         if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) break;
-        if (!socket.waitForReadyRead(kTimeoutMs)) {
-            received += socket.readAll();
+        if (!socket_.waitForReadyRead(kTimeoutMs)) {
+            received += socket_.readAll();
             break;
         }
     }

@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "DevDatabase.h"
 #include "DevServerOptions.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
 #include "Sessions.h"
+#include "SignInThrottle.h"
 
 namespace kestrin::devserver {
 
@@ -22,18 +24,27 @@ constexpr int kRememberTokenBytes = 32;
 struct Action {
     const char* name;
     bool post;
-    HttpAnswer (*handler)(ApiContext&, const ApiRequest&);
+    ApiOutcome (*handler)(ApiContext&, const ApiRequest&);
 };
+
+template <HttpAnswer (*handler)(ApiContext&, const ApiRequest&)>
+ApiOutcome answered(ApiContext& context, const ApiRequest& request) {
+    return handler(context, request);
+}
 
 const std::array<Action, 7> kActions{{
     {"login", true, login},
-    {"token_login", true, tokenLogin},
-    {"get_project_data", false, getProjectData},
-    {"get_users", false, getUsers},
-    {"get_drawing_annotation", false, getDrawingAnnotation},
-    {"save_annotation", true, saveAnnotation},
-    {"check_app_version", false, checkAppVersion},
+    {"token_login", true, answered<tokenLogin>},
+    {"get_project_data", false, answered<getProjectData>},
+    {"get_users", false, answered<getUsers>},
+    {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
+    {"save_annotation", true, answered<saveAnnotation>},
+    {"check_app_version", false, answered<checkAppVersion>},
 }};
+
+HttpAnswer wrongPassword() {
+    return HttpAnswer::failure(401, "Invalid email or password");
+}
 
 HttpAnswer notSignedIn() {
     return HttpAnswer::failure(401, "Not signed in");
@@ -94,7 +105,20 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
     return context.database.userById(*userId);
 }
 
-HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
+HttpAnswer serverError(const std::exception& error) {
+    std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
+    return HttpAnswer::failure(500, "Server database error");
+}
+
+HttpAnswer answerOrServerError(const std::function<HttpAnswer()>& answer) {
+    try {
+        return answer();
+    } catch (const DatabaseError& error) {
+        return serverError(error);
+    }
+}
+
+ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request) {
     if (!request.query.hasQueryItem(QStringLiteral("action"))) {
         return HttpAnswer::failure(400, "Missing action parameter");
     }
@@ -110,31 +134,45 @@ HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
     return HttpAnswer::failure(400, "Unknown action");
 }
 
-HttpAnswer login(ApiContext& context, const ApiRequest& request) {
+ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     RequestJson body(request.body);
     const std::optional<std::string> email = body.text("email");
     const std::optional<std::string> password = body.text("password");
     if (body.error()) return HttpAnswer::failure(400, *body.error());
 
-    const QString typedPassword = QString::fromStdString(*password);
-    const std::optional<UserWithPassword> found =
-        context.database.userByEmail(QString::fromStdString(*email).trimmed());
-    if (!found) {
-        spendPasswordCheckTime(typedPassword);
-        return HttpAnswer::failure(401, "Invalid email or password");
+    PasswordSignIn signIn;
+    signIn.email = QString::fromStdString(*email).trimmed();
+    signIn.password = QString::fromStdString(*password);
+    signIn.peer = request.peer;
+    if (const std::optional<UserWithPassword> found = context.database.userByEmail(signIn.email)) {
+        signIn.userId = found->user.id;
+        signIn.stored = found->password;
     }
-    if (!verifyPassword(typedPassword, found->password)) {
-        return HttpAnswer::failure(401, "Invalid email or password");
+    return signIn;
+}
+
+bool passwordMatches(const PasswordSignIn& signIn) {
+    if (!signIn.userId) {
+        spendPasswordCheckTime(signIn.password);
+        return false;
     }
+    return verifyPassword(signIn.password, signIn.stored);
+}
+
+HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
+    const std::optional<User> user =
+        matches && signIn.userId ? context.database.userById(*signIn.userId) : std::nullopt;
+    if (!user) return wrongPassword();
+    context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
-    context.database.addRememberToken(found->user.id, sha256Hex(token));
-    User answered = found->user;
-    answered.rememberToken = token.toStdString();
+    context.database.addRememberToken(user->id, sha256Hex(token));
+    User withToken = *user;
+    withToken.rememberToken = token.toStdString();
     return signedIn(
-        context, found->user,
-        Json{{"success", true}, {"user", answered.toJson()}, {"token", *answered.rememberToken}});
+        context, *user,
+        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}});
 }
 
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {

@@ -14,6 +14,7 @@
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
 #include "Sessions.h"
+#include "SignInThrottle.h"
 #include "SizeLimitedTcpServer.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
     }
 
     Sessions sessions;
-    DevHttpServer server(ApiContext{database, sessions, options}, filesDir);
+    SignInThrottle throttle;
+    DevHttpServer server(ApiContext{database, sessions, throttle, options}, filesDir);
     auto* listener = new SizeLimitedTcpServer(options.maxBodyBytes);
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
