@@ -78,7 +78,7 @@ PendingHttp::PendingHttp(quint16 port, const QByteArray& request, const QHostAdd
 }
 
 bool PendingHttp::answered() {
-    return socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(0);
+    return !received_.isEmpty() || socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(0);
 }
 
 HttpResult rawHttp(quint16 port, const QByteArray& request) {
@@ -87,18 +87,14 @@ HttpResult rawHttp(quint16 port, const QByteArray& request) {
 
 HttpResult PendingHttp::wait() {
     HttpResult result;
-    if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0) {
-        return result;
-    }
-    QByteArray received;
     qsizetype headerEnd = -1;
     qint64 length = -1;
     while (true) {
-        received += socket_.readAll();
+        received_ += socket_.readAll();
         if (headerEnd < 0) {
-            headerEnd = received.indexOf("\r\n\r\n");
+            headerEnd = received_.indexOf("\r\n\r\n");
             if (headerEnd >= 0) {
-                for (const QByteArray& line : received.left(headerEnd).split('\n')) {
+                for (const QByteArray& line : received_.left(headerEnd).split('\n')) {
                     const QByteArray lower = line.trimmed().toLower();
                     if (lower.startsWith("content-length:"))
                         length = lower.mid(15).trimmed().toLongLong();
@@ -107,16 +103,18 @@ HttpResult PendingHttp::wait() {
                 }
             }
         }
-        if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) break;
-        if (!socket_.waitForReadyRead(kTimeoutMs)) {
-            received += socket_.readAll();
+        if (headerEnd >= 0 && length >= 0 && received_.size() >= headerEnd + 4 + length) break;
+        if (socket_.state() != QAbstractSocket::ConnectedState ||
+            !socket_.waitForReadyRead(kTimeoutMs)) {
+            received_ += socket_.readAll();
             break;
         }
     }
     if (headerEnd < 0) return result;
-    const QList<QByteArray> statusLine = received.left(received.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> statusLine = received_.left(received_.indexOf("\r\n")).split(' ');
     if (statusLine.size() >= 2) result.status = statusLine[1].toInt();
-    result.body = received.mid(headerEnd + 4, length >= 0 ? length : -1);
+    result.body = received_.mid(headerEnd + 4, length >= 0 ? length : -1);
+    received_.remove(0, length >= 0 ? headerEnd + 4 + length : received_.size());
     return result;
 }
 

@@ -55,12 +55,14 @@ public:
 
     // Whether any byte of an answer has arrived, without waiting for one.
     bool answered();
-    // Waits for one whole answer; status 0 when none came.
+    // Waits for the next whole answer; status 0 when none came. Answers to pipelined requests
+    // are read one call each.
     HttpResult wait();
     QTcpSocket& socket() { return socket_; }
 
 private:
     QTcpSocket socket_;
+    QByteArray received_;  // bytes after the last answer read
 };
 
 // Sends `request` bytes as they are to 127.0.0.1:`port` and reads one answer.

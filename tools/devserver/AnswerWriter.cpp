@@ -1,11 +1,10 @@
-// The HTTP layer reads the next request of a connection on its readyRead signal, and answers
-// through a responder that holds nothing but the socket. Blocking the socket's signals
-// therefore holds back the next request (and the layer's own reaction to a closed connection)
-// until the deferred answer is out; resume() then does what the layer would have done.
+// The HTTP layer's responder holds nothing but the socket, so it can be kept until the answer
+// is ready as long as the socket lives.
 #include "AnswerWriter.h"
 
 #include <QHttpServerResponse>
-#include <QMetaObject>
+
+#include "ConnectionGuard.h"
 
 namespace kestrin::devserver {
 
@@ -17,12 +16,12 @@ void writeAnswer(const HttpAnswer& answer, QHttpServerResponder&& responder) {
 }
 
 DeferredAnswer::DeferredAnswer(QHttpServerResponder&& responder, QTcpSocket* socket)
-    : responder_(std::move(responder)), socket_(socket) {
-    socket->blockSignals(true);
+    : responder_(std::move(responder)), socket_(socket), guard_(ConnectionGuard::of(socket)) {
+    if (guard_) guard_->holdForAnswer();
 }
 
 DeferredAnswer::~DeferredAnswer() {
-    if (!sent_) resume();
+    if (!sent_ && guard_) guard_->answerSent();
 }
 
 void DeferredAnswer::send(const HttpAnswer& answer) {
@@ -30,18 +29,9 @@ void DeferredAnswer::send(const HttpAnswer& answer) {
     sent_ = true;
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
         writeAnswer(answer, std::move(responder_));
+        if (guard_) guard_->answerWritten();
     }
-    resume();
-}
-
-void DeferredAnswer::resume() {
-    if (!socket_) return;
-    socket_->blockSignals(false);
-    if (socket_->state() == QAbstractSocket::UnconnectedState) {
-        socket_->deleteLater();
-    } else if (socket_->bytesAvailable() > 0) {
-        QMetaObject::invokeMethod(socket_, &QAbstractSocket::readyRead, Qt::QueuedConnection);
-    }
+    if (guard_) guard_->answerSent();
 }
 
 }  // namespace kestrin::devserver

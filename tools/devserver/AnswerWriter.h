@@ -10,11 +10,13 @@
 
 namespace kestrin::devserver {
 
+class ConnectionGuard;
+
 void writeAnswer(const HttpAnswer& answer, QHttpServerResponder&& responder);
 
-// An answer written after the request handler has returned. Until then the connection takes
-// no further request, so its answers leave in the order of its requests. A connection that
-// closed meanwhile is let go.
+// An answer written after the request handler has returned. Until then the connection's guard
+// holds its next request back, so its answers leave in the order of its requests. A connection
+// that closed meanwhile is let go.
 class DeferredAnswer {
 public:
     DeferredAnswer(QHttpServerResponder&& responder, QTcpSocket* socket);
@@ -25,10 +27,9 @@ public:
     void send(const HttpAnswer& answer);
 
 private:
-    void resume();
-
     QHttpServerResponder responder_;
     QPointer<QTcpSocket> socket_;
+    QPointer<ConnectionGuard> guard_;
     bool sent_ = false;
 };
 

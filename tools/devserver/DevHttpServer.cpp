@@ -9,6 +9,7 @@
 
 #include "AnswerWriter.h"
 #include "BlueprintAccess.h"
+#include "ConnectionGuard.h"
 #include "DevDatabase.h"
 #include "FileRoutes.h"
 
@@ -33,6 +34,7 @@ bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
                        std::make_shared<DeferredAnswer>(makeResponder(request, socket), socket));
     } else {
         writeAnswer(std::get<HttpAnswer>(outcome), makeResponder(request, socket));
+        if (ConnectionGuard* guard = ConnectionGuard::of(socket)) guard->answerWritten();
     }
     return true;
 }

@@ -3,6 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
 
 namespace kestrin::devserver {
 
@@ -11,6 +14,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "Usage: kestrin-devserver --data DIR [--port N] [--listen ADDRESS] [--seed demo]\n"
     "                         [--check-version NAME [--ipa-url URL]] [--max-body-bytes N]\n"
+    "                         [--max-buffered-bytes N] [--header-timeout-ms N]\n"
+    "                         [--idle-timeout-ms N]\n"
     "\n"
     "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
     "                        (DIR/files); created when missing\n"
@@ -20,12 +25,24 @@ const QString kUsage = QStringLiteral(
     "                        projects and drawings\n"
     "  --check-version NAME  the app version that check_app_version announces\n"
     "  --ipa-url URL         the install URL announced with it\n"
-    "  --max-body-bytes N    largest accepted request body (default 64 MiB)\n");
+    "  --max-body-bytes N    largest accepted request body of a signed-in session\n"
+    "                        (default 64 MiB; without one, 64 KiB at most)\n"
+    "  --max-buffered-bytes N  bytes all connections together may hold in requests being\n"
+    "                        read and answers not yet sent (default 256 MiB)\n"
+    "  --header-timeout-ms N time a request's header may take to arrive (default 10000)\n"
+    "  --idle-timeout-ms N   time a connection may go without traffic (default 120000)\n");
 
 OptionsOrError failure(const QString& message) {
     OptionsOrError out;
     out.error = message + QStringLiteral("\n\n") + kUsage;
     return out;
+}
+
+std::optional<qint64> positiveNumber(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 1) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -43,7 +60,14 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption ipaUrl(QStringLiteral("ipa-url"), QString(), QStringLiteral("URL"));
     const QCommandLineOption maxBody(QStringLiteral("max-body-bytes"), QString(),
                                      QStringLiteral("N"));
-    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody});
+    const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-bytes"), QString(),
+                                         QStringLiteral("N"));
+    const QCommandLineOption headerTimeout(QStringLiteral("header-timeout-ms"), QString(),
+                                           QStringLiteral("N"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout-ms"), QString(),
+                                         QStringLiteral("N"));
+    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody, maxBuffered,
+                       headerTimeout, idleTimeout});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -94,12 +118,28 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
         }
         options.installUrl = parser.value(ipaUrl);
     }
-    if (parser.isSet(maxBody)) {
-        bool ok = false;
-        const qint64 value = parser.value(maxBody).toLongLong(&ok);
-        if (!ok || value < 1)
-            return failure(QStringLiteral("--max-body-bytes needs a positive size"));
-        options.maxBodyBytes = value;
+    ConnectionLimits& limits = options.connections;
+    const std::pair<const QCommandLineOption&, qint64&> sizes[] = {
+        {maxBody, limits.maxBodyBytes}, {maxBuffered, limits.maxBufferedBytes}};
+    for (const auto& [option, value] : sizes) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read) {
+            return failure(
+                QStringLiteral("--%1 needs a positive size").arg(option.names().first()));
+        }
+        value = *read;
+    }
+    const std::pair<const QCommandLineOption&, std::chrono::milliseconds&> times[] = {
+        {headerTimeout, limits.headerTimeout}, {idleTimeout, limits.idleTimeout}};
+    for (const auto& [option, value] : times) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read) {
+            return failure(QStringLiteral("--%1 needs a positive number of milliseconds")
+                               .arg(option.names().first()));
+        }
+        value = std::chrono::milliseconds(*read);
     }
 
     OptionsOrError out;

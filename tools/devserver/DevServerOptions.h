@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "ConnectionLimits.h"
+
 namespace kestrin::devserver {
 
 struct DevServerOptions {
@@ -15,7 +17,7 @@ struct DevServerOptions {
     bool seedDemo = false;
     std::optional<QString> versionName;  // what check_app_version announces, when given
     std::optional<QString> installUrl;
-    qint64 maxBodyBytes = 64 * 1024 * 1024;
+    ConnectionLimits connections;
 };
 
 struct OptionsOrError {

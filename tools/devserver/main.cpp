@@ -13,9 +13,9 @@
 #include "DevDatabase.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
+#include "GuardedTcpServer.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
-#include "SizeLimitedTcpServer.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -118,7 +118,10 @@ int main(int argc, char** argv) {
     Sessions sessions;
     SignInThrottle throttle;
     DevHttpServer server(ApiContext{database, sessions, throttle, options}, filesDir);
-    auto* listener = new SizeLimitedTcpServer(options.maxBodyBytes);
+    auto* listener =
+        new GuardedTcpServer(options.connections, [&sessions](const QByteArray& cookieHeader) {
+            return sessions.userFor(cookieHeader).has_value();
+        });
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
                        .arg(options.listenAddress.toString())
