@@ -78,7 +78,8 @@ std::string utf8(const QString& text) {
 }
 
 HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
-    const QByteArray sessionId = context.sessions.start(user.id);
+    const QByteArray sessionId =
+        context.sessions.start(Session{user.id, context.database.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
     out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
     return out;
@@ -100,9 +101,14 @@ std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QS
 }  // namespace
 
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader) {
-    const std::optional<std::int64_t> userId = context.sessions.userFor(cookieHeader);
-    if (!userId) return std::nullopt;
-    return context.database.userById(*userId);
+    const std::optional<Session> session = context.sessions.find(cookieHeader);
+    if (!session) return std::nullopt;
+    // Revoked from the command line, by another process: the database says so.
+    if (context.database.sessionGeneration(session->userId) != session->generation) {
+        context.sessions.end(cookieHeader);
+        return std::nullopt;
+    }
+    return context.database.userById(session->userId);
 }
 
 HttpAnswer serverError(const std::exception& error) {
@@ -167,7 +173,8 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
-    context.database.addRememberToken(user->id, sha256Hex(token));
+    context.database.addRememberToken(user->id, sha256Hex(token),
+                                      QDateTime::currentMSecsSinceEpoch());
     User withToken = *user;
     withToken.rememberToken = token.toStdString();
     return signedIn(
@@ -180,8 +187,9 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
     const std::optional<std::string> token = body.text("token");
     if (body.error()) return HttpAnswer::failure(400, *body.error());
 
-    const std::optional<std::int64_t> userId =
-        context.database.userIdForRememberToken(sha256Hex(QByteArray::fromStdString(*token)));
+    const std::optional<std::int64_t> userId = context.database.useRememberToken(
+        sha256Hex(QByteArray::fromStdString(*token)), QDateTime::currentMSecsSinceEpoch(),
+        context.options.tokenIdleTime.count());
     const std::optional<User> user =
         userId ? context.database.userById(*userId) : std::optional<User>();
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");

@@ -2,6 +2,7 @@
 // company data takes the company id, so one company's session cannot reach another's rows.
 #include "DevDatabase.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +13,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 const char* const kSchema[] = {
     "CREATE TABLE companies ("
@@ -27,11 +28,13 @@ const char* const kSchema[] = {
     " password_algorithm TEXT NOT NULL,"
     " password_iterations INTEGER NOT NULL,"
     " password_salt BLOB NOT NULL,"
-    " password_hash BLOB NOT NULL)",
+    " password_hash BLOB NOT NULL,"
+    " session_generation INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE remember_tokens ("
     " token_sha256 TEXT PRIMARY KEY,"
     " user_id INTEGER NOT NULL REFERENCES users(id),"
-    " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')))",
+    " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),"
+    " last_used_ms INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE projects ("
     " id INTEGER PRIMARY KEY,"
     " company_id INTEGER NOT NULL REFERENCES companies(id),"
@@ -162,6 +165,17 @@ void DevDatabase::upgradeSchema(int fromVersion) {
             run(QStringLiteral(
                 "ALTER TABLE drawings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0"));
         }
+        // Version 2 let sessions and tokens live for ever: its tokens start a fresh idle time.
+        if (fromVersion < 3) {
+            run(
+                QStringLiteral("ALTER TABLE users ADD COLUMN"
+                               " session_generation INTEGER NOT NULL DEFAULT 0"));
+            run(
+                QStringLiteral("ALTER TABLE remember_tokens ADD COLUMN"
+                               " last_used_ms INTEGER NOT NULL DEFAULT 0"));
+            run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ?"),
+                {QVariant::fromValue(QDateTime::currentMSecsSinceEpoch())});
+        }
         run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         commit();
     } catch (...) {
@@ -220,17 +234,58 @@ std::vector<User> DevDatabase::usersOfCompany(std::int64_t companyId) {
     return out;
 }
 
-void DevDatabase::addRememberToken(std::int64_t userId, const QByteArray& tokenHash) {
-    run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id) VALUES (?, ?)"),
-        {QString::fromLatin1(tokenHash), QVariant::fromValue(static_cast<qint64>(userId))});
+void DevDatabase::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
+    run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, last_used_ms)"
+                       " VALUES (?, ?, ?)"),
+        {QString::fromLatin1(tokenHash), integer(userId), QVariant::fromValue(nowMs)});
 }
 
-std::optional<std::int64_t> DevDatabase::userIdForRememberToken(const QByteArray& tokenHash) {
-    QSqlQuery query =
-        run(QStringLiteral("SELECT user_id FROM remember_tokens WHERE token_sha256 = ?"),
-            {QString::fromLatin1(tokenHash)});
+std::optional<std::int64_t> DevDatabase::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                          qint64 idleMs) {
+    const QVariant hash = QString::fromLatin1(tokenHash);
+    QSqlQuery query = run(
+        QStringLiteral("SELECT user_id, last_used_ms FROM remember_tokens WHERE token_sha256 = ?"),
+        {hash});
     if (!query.next()) return std::nullopt;
-    return query.value(0).toLongLong();
+    const std::int64_t userId = query.value(0).toLongLong();
+    const qint64 lastUsed = query.value(1).toLongLong();
+    query.finish();
+    if (nowMs - lastUsed > idleMs) {
+        run(QStringLiteral("DELETE FROM remember_tokens WHERE token_sha256 = ?"), {hash});
+        return std::nullopt;
+    }
+    run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ? WHERE token_sha256 = ?"),
+        {QVariant::fromValue(nowMs), hash});
+    return userId;
+}
+
+std::int64_t DevDatabase::sessionGeneration(std::int64_t userId) {
+    QSqlQuery query =
+        run(QStringLiteral("SELECT session_generation FROM users WHERE id = ?"), {integer(userId)});
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+std::optional<int> DevDatabase::revokeSessions(const QString& email) {
+    beginTransaction();
+    try {
+        const QSqlQuery ended =
+            run(QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
+                               " WHERE email = ?"),
+                {email});
+        if (ended.numRowsAffected() != 1) {
+            rollback();
+            return std::nullopt;
+        }
+        const QSqlQuery tokens = run(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
+                                                    " (SELECT id FROM users WHERE email = ?)"),
+                                     {email});
+        const int count = tokens.numRowsAffected();
+        commit();
+        return count;
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 std::vector<Project> DevDatabase::projectsOfCompany(std::int64_t companyId) {

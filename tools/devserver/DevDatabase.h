@@ -77,8 +77,18 @@ public:
     std::optional<User> userById(std::int64_t id);
     std::vector<User> usersOfCompany(std::int64_t companyId);
 
-    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash);
-    std::optional<std::int64_t> userIdForRememberToken(const QByteArray& tokenHash);
+    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs);
+    // The token's user, when the token was used within `idleMs` before `nowMs`; the use
+    // starts its idle time anew. An expired token is deleted.
+    std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                 qint64 idleMs);
+
+    // A session is valid only while its user's generation is the one it began in; -1 when
+    // the user does not exist.
+    std::int64_t sessionGeneration(std::int64_t userId);
+    // Ends every session and remember token of the user with this address; the number of
+    // tokens deleted, or absent when no user has the address.
+    std::optional<int> revokeSessions(const QString& email);
 
     std::vector<Project> projectsOfCompany(std::int64_t companyId);
     std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId);

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 #include "ConnectionLimits.h"
@@ -18,6 +19,10 @@ struct DevServerOptions {
     std::optional<QString> versionName;  // what check_app_version announces, when given
     std::optional<QString> installUrl;
     ConnectionLimits connections;
+    std::chrono::milliseconds sessionIdleTime = std::chrono::hours(12);
+    std::chrono::milliseconds tokenIdleTime = std::chrono::hours(24 * 30);
+    // --revoke EMAIL: end that user's sessions and tokens, then exit instead of serving.
+    std::optional<QString> revokeEmail;
 };
 
 struct OptionsOrError {

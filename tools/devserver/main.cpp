@@ -2,6 +2,7 @@
 // integration tests. Prints "Listening on <base URL>" as its first line once it accepts
 // connections, and runs until SIGTERM or SIGINT.
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <cstdio>
@@ -65,6 +66,32 @@ QString demoAccountLines(DevDatabase& database) {
     return out;
 }
 
+// --revoke: a running server sees the change with the next request of each session, since it
+// checks the user's session generation in the same database.
+int revokeSessions(const QDir& dataDir, const QString& email) {
+    const QString path = dataDir.filePath(QStringLiteral("kestrin.sqlite"));
+    if (!QFileInfo::exists(path)) {
+        printError(QStringLiteral("no database at %1").arg(path));
+        return 1;
+    }
+    try {
+        DevDatabase database;
+        database.open(path);
+        const std::optional<int> tokens = database.revokeSessions(email);
+        if (!tokens) {
+            printError(QStringLiteral("no user has the address %1").arg(email));
+            return 1;
+        }
+        printLine(QStringLiteral("Ended the sessions of %1 and %2 remember token(s)")
+                      .arg(email)
+                      .arg(*tokens));
+        return 0;
+    } catch (const std::exception& error) {
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
 // Only the demo seed paints (PDFs and images, with fonts), which needs a GUI application; the
 // server itself runs without any platform plugin.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
@@ -100,6 +127,7 @@ int main(int argc, char** argv) {
     }
 
     const QDir dataDir(options.dataDir);
+    if (options.revokeEmail) return revokeSessions(dataDir, *options.revokeEmail);
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     if (!QDir().mkpath(filesDir)) {
         printError(QStringLiteral("cannot create %1").arg(filesDir));
@@ -115,12 +143,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Sessions sessions;
+    Sessions sessions(options.sessionIdleTime);
     SignInThrottle throttle;
-    DevHttpServer server(ApiContext{database, sessions, throttle, options}, filesDir);
+    ApiContext context{database, sessions, throttle, options};
+    DevHttpServer server(context, filesDir);
     auto* listener =
-        new GuardedTcpServer(options.connections, [&sessions](const QByteArray& cookieHeader) {
-            return sessions.userFor(cookieHeader).has_value();
+        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookieHeader) {
+            return sessionUser(context, cookieHeader).has_value();
         });
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
