@@ -266,7 +266,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     AnnotationSave save;
     save.drawingId = *drawingId;
     save.companyId = user->companyId;
-    save.annotationsData = QString::fromStdString(*annotations);
+    save.annotationsData = QByteArray::fromStdString(*annotations);
     if (annotatedPath) save.annotatedPath = QString::fromStdString(*annotatedPath);
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
     save.updatedBy = user->id;

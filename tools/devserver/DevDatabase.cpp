@@ -57,7 +57,8 @@ const char* const kSchema[] = {
 
 const QString kDrawingColumns = QStringLiteral(
     "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
-    " d.scale_ratio, d.annotations_data, d.updated_by, d.updated_by_name, d.updated_at,"
+    " d.scale_ratio, CAST(d.annotations_data AS BLOB), d.updated_by, d.updated_by_name,"
+    " d.updated_at,"
     " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id");
 
 std::string text(const QVariant& value) {
@@ -94,12 +95,19 @@ StoredDrawing drawingFromRow(const QSqlQuery& row) {
     drawing.originalPath = text(row.value(4));
     drawing.annotatedPath = optionalText(row.value(5));
     if (!row.value(6).isNull()) drawing.scaleRatio = row.value(6).toDouble();
-    drawing.annotationsData = optionalText(row.value(7));
+    if (!row.value(7).isNull()) drawing.annotationsData = row.value(7).toByteArray().toStdString();
     if (!row.value(8).isNull()) drawing.updatedBy = row.value(8).toLongLong();
     drawing.updatedByName = optionalText(row.value(9));
     drawing.updatedAt = optionalText(row.value(10));
     stored.revision = row.value(11).toLongLong();
     return stored;
+}
+
+// A document is bound as bytes and cast to text in SQL: text bound as text passes SQLite's
+// UTF-16 conversion, which turns U+FFFE and U+FFFF into U+FFFD. It is read back cast to bytes
+// for the same reason.
+QVariant documentOrNull(const std::optional<std::string>& document) {
+    return document ? QVariant(QByteArray::fromStdString(*document)) : QVariant();
 }
 
 QVariant integer(std::int64_t value) {
@@ -340,7 +348,7 @@ AnnotationSaveResult DevDatabase::saveAnnotations(const AnnotationSave& save) {
         bool stored = false;
         {
             const QSqlQuery update =
-                run(QStringLiteral("UPDATE drawings SET annotations_data = ?,"
+                run(QStringLiteral("UPDATE drawings SET annotations_data = CAST(? AS TEXT),"
                                    " annotated_path = COALESCE(?, annotated_path),"
                                    " scale_ratio = COALESCE(?, scale_ratio),"
                                    " updated_by = ?, updated_by_name = ?, updated_at = ?,"
@@ -397,12 +405,13 @@ std::int64_t DevDatabase::addProject(std::int64_t companyId, const QString& name
 std::int64_t DevDatabase::addDrawing(const DrawingRecord& drawing) {
     return run(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
                               " annotated_path, scale_ratio, annotations_data, updated_by,"
-                              " updated_by_name, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              " updated_by_name, updated_at)"
+                              " VALUES (?, ?, ?, ?, ?, CAST(? AS TEXT), ?, ?, ?)"),
                {QVariant::fromValue(static_cast<qint64>(drawing.projectId)),
                 QString::fromStdString(drawing.name), QString::fromStdString(drawing.originalPath),
                 orNull(drawing.annotatedPath),
                 drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
-                orNull(drawing.annotationsData),
+                documentOrNull(drawing.annotationsData),
                 drawing.updatedBy ? QVariant::fromValue(static_cast<qint64>(*drawing.updatedBy))
                                   : QVariant(),
                 orNull(drawing.updatedByName), orNull(drawing.updatedAt)})

@@ -41,8 +41,8 @@ struct StoredDrawing {
 // What a save writes; the editor's identity comes from the session, never from the request.
 struct AnnotationSave {
     std::int64_t drawingId = 0;
-    std::int64_t companyId = 0;  // the drawing must belong to this company
-    QString annotationsData;
+    std::int64_t companyId = 0;            // the drawing must belong to this company
+    QByteArray annotationsData;            // the document's bytes, stored as they are
     std::optional<QString> annotatedPath;  // absent: keep the stored one
     std::optional<double> scaleRatio;      // absent: keep the stored one
     std::int64_t updatedBy = 0;
