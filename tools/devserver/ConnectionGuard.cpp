@@ -54,12 +54,12 @@ QByteArray tooLarge(qint64 limit) {
 }  // namespace
 
 ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& limits,
-                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck isSignedIn)
+                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf)
     : QObject(socket),
       socket_(socket),
       limits_(limits),
       buffered_(std::move(buffered)),
-      isSignedIn_(std::move(isSignedIn)) {
+      senderOf_(std::move(senderOf)) {
     setObjectName(kGuardName);
     headerTimer_.setSingleShot(true);
     headerTimer_.setInterval(limits.headerTimeout);
@@ -98,7 +98,7 @@ void ConnectionGuard::onReadyRead() {
     if (!progress_.headerSeen && !readHeader(available)) return;
     // Chunked bodies announce no length: their running size is the limit.
     if (progress_.headerSeen && progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
-        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+        refuseBody();
         return;
     }
     recount();
@@ -120,14 +120,24 @@ bool ConnectionGuard::readHeader(qint64 available) {
     progress_.headerSeen = true;
     const QByteArray header = progress_.header.left(end);
     const QByteArray cookies = headerValues(header, "cookie").join("; ");
-    progress_.bodyLimit = isSignedIn_(cookies)
+    progress_.sender = senderOf_(cookies);
+    progress_.bodyLimit = progress_.sender == Sender::signedIn
                               ? limits_.maxBodyBytes
                               : std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
     if (contentLength(header) > progress_.bodyLimit) {
-        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+        refuseBody();
         return false;
     }
     return true;
+}
+
+void ConnectionGuard::refuseBody() {
+    // A phone whose session ended learns that, not that its save is too large.
+    if (progress_.sender == Sender::endedSession) {
+        refuse(401, "Unauthorized", "Not signed in");
+    } else {
+        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+    }
 }
 
 void ConnectionGuard::answerWritten() {

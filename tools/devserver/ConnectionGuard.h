@@ -20,12 +20,14 @@ namespace kestrin::devserver {
 
 class ConnectionGuard : public QObject {
 public:
-    // Whether a request's "Cookie" header names a signed-in session.
-    using SessionCheck = std::function<bool(const QByteArray& cookieHeader)>;
+    // Who sends a request, by its "Cookie" header: a signed-in session, a session that has
+    // ended (its body too large for a guest is answered as not signed in), or a guest.
+    enum class Sender { signedIn, endedSession, guest };
+    using SessionCheck = std::function<Sender(const QByteArray& cookieHeader)>;
 
     // Becomes a child of `socket`; must be made before the HTTP layer sees the socket.
     ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& limits,
-                    std::shared_ptr<BufferedBytes> buffered, SessionCheck isSignedIn);
+                    std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf);
     ~ConnectionGuard() override;
 
     // The guard of a socket the server accepted; null for any other.
@@ -43,10 +45,12 @@ private:
         QByteArray header;  // its first bytes, until the blank line that ends the header
         bool headerSeen = false;
         qint64 bodyLimit = 0;
+        Sender sender = Sender::guest;
     };
 
     void onReadyRead();
     bool readHeader(qint64 available);
+    void refuseBody();
     void onBytesWritten();
     void hold();
     void release();
@@ -58,7 +62,7 @@ private:
     QTcpSocket* socket_;
     const ConnectionLimits limits_;
     std::shared_ptr<BufferedBytes> buffered_;
-    SessionCheck isSignedIn_;
+    SessionCheck senderOf_;
     RequestProgress progress_;
     qint64 counted_ = 0;      // this connection's part of buffered_.total
     int unsentAnswers_ = 0;   // answers written since nothing was left to send

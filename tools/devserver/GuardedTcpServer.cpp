@@ -7,8 +7,8 @@
 namespace kestrin::devserver {
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits& limits,
-                                   ConnectionGuard::SessionCheck isSignedIn, QObject* parent)
-    : QTcpServer(parent), limits_(limits), isSignedIn_(std::move(isSignedIn)) {}
+                                   ConnectionGuard::SessionCheck senderOf, QObject* parent)
+    : QTcpServer(parent), limits_(limits), senderOf_(std::move(senderOf)) {}
 
 void GuardedTcpServer::incomingConnection(qintptr socketDescriptor) {
     auto* socket = new QTcpSocket(this);
@@ -17,7 +17,7 @@ void GuardedTcpServer::incomingConnection(qintptr socketDescriptor) {
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    new ConnectionGuard(socket, limits_, buffered_, isSignedIn_);
+    new ConnectionGuard(socket, limits_, buffered_, senderOf_);
     addPendingConnection(socket);
 }
 

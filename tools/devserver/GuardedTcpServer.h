@@ -12,7 +12,7 @@ namespace kestrin::devserver {
 
 class GuardedTcpServer : public QTcpServer {
 public:
-    GuardedTcpServer(const ConnectionLimits& limits, ConnectionGuard::SessionCheck isSignedIn,
+    GuardedTcpServer(const ConnectionLimits& limits, ConnectionGuard::SessionCheck senderOf,
                      QObject* parent = nullptr);
 
 protected:
@@ -20,7 +20,7 @@ protected:
 
 private:
     ConnectionLimits limits_;
-    ConnectionGuard::SessionCheck isSignedIn_;
+    ConnectionGuard::SessionCheck senderOf_;
     // Shared with the guards, which may outlive this object's members while it is destroyed.
     std::shared_ptr<BufferedBytes> buffered_ = std::make_shared<BufferedBytes>();
 };

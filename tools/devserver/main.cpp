@@ -148,8 +148,11 @@ int main(int argc, char** argv) {
     ApiContext context{database, sessions, throttle, options};
     DevHttpServer server(context, filesDir);
     auto* listener =
-        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookieHeader) {
-            return sessionUser(context, cookieHeader).has_value();
+        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
+            using Sender = ConnectionGuard::Sender;
+            if (sessionUser(context, cookies)) return Sender::signedIn;
+            return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
+                                                                         : Sender::endedSession;
         });
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
