@@ -21,6 +21,7 @@ namespace {
 const QString kGuardName = QStringLiteral("kestrin-connection-guard");
 constexpr int kDrainMilliseconds = 5000;
 constexpr int kDrainPollMilliseconds = 10;
+constexpr qint64 kDiscardPieceBytes = 64 * 1024;
 
 // The values of the header lines called `name` (lower case), in order.
 QList<QByteArray> headerValues(const QByteArray& header, const QByteArray& name) {
@@ -196,7 +197,9 @@ void ConnectionGuard::release() {
 }
 
 void ConnectionGuard::recount() {
-    const qint64 now = refused_ ? 0 : progress_.bytes + socket_->bytesToWrite();
+    // The HTTP layer holds a request twice until it is complete: the bytes its read
+    // transaction keeps, and the body it has copied out of them.
+    const qint64 now = refused_ ? 0 : 2 * progress_.bytes + socket_->bytesToWrite();
     buffered_->total += now - counted_;
     counted_ = now;
 }
@@ -218,6 +221,8 @@ void ConnectionGuard::refuse(int status, const QByteArray& reason, const QByteAr
     // The HTTP layer's read transaction would keep every discarded byte: end it first.
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->readAll();
+    // What is read on only to be dropped comes in small pieces.
+    socket_->setReadBufferSize(kDiscardPieceBytes);
     QTcpSocket* socket = socket_;
     connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
     QTimer::singleShot(drain ? kDrainMilliseconds : 0, socket,
