@@ -1,10 +1,12 @@
-// The demo blueprints as the app downloads them, and file paths that try to leave the files
-// folder.
+// The demo blueprints as the app downloads them, who may download them, and file paths that
+// try to leave the files folder.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include "DemoServerTest.h"
@@ -84,10 +86,78 @@ TEST_F(BlueprintFilesTest, DrawingsCarryMarkupsAScaleAndADataUrl) {
     EXPECT_FALSE(image.isNull());
 }
 
+HttpResult getFile(quint16 port, const QByteArray& path, const QByteArray& cookie) {
+    return rawHttp(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                             (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+                             "\r\n");
+}
+
+// Adds a drawing with `originalPath` to the project of the demo's "Level 1 plan".
+void addDrawingWithBlueprint(const QString& databasePath, const QString& originalPath) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "add-drawing");
+        db.setDatabaseName(databasePath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.prepare(
+            "INSERT INTO drawings (project_id, name, original_path) SELECT project_id, ?, ?"
+            " FROM drawings WHERE original_path = 'files/plan-level1.pdf'"));
+        query.addBindValue(originalPath);
+        query.addBindValue(originalPath);
+        ASSERT_TRUE(query.exec());
+        ASSERT_EQ(query.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("add-drawing");
+}
+
+TEST_F(BlueprintFilesTest, OnlyTheCompanyOfADrawingReadsItsBlueprint) {
+    const QByteArray alex = sessionCookie(kAlexEmail, kAlexPassword);
+    const QByteArray casey = sessionCookie(kCaseyEmail, kCaseyPassword);
+    ASSERT_TRUE(alex.startsWith("kestrin_session="));
+    // A file in the folder that no drawing names.
+    const QString filesDir = QDir(server().dataDir()).filePath(QStringLiteral("files"));
+    QFile stray(QDir(filesDir).filePath("stray.pdf"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("%PDF-1.4 stray");
+    stray.close();
+
+    struct Case {
+        const char* who;
+        QByteArray cookie;
+        QByteArray path;
+        int status;
+    };
+    const Case cases[] = {
+        {"no session", "", "/files/plan-level1.pdf", 404},
+        {"forged session", "kestrin_session=" + QByteArray(64, 'a'), "/files/plan-level1.pdf", 404},
+        {"another company", casey, "/files/plan-level1.pdf", 404},
+        {"another company, encoded name", casey, "/files/Level%202%20plan.pdf", 404},
+        {"a file no drawing names", alex, "/files/stray.pdf", 404},
+        {"a name in other letter case", alex, "/files/PLAN-LEVEL1.PDF", 404},
+        {"own company", alex, "/files/plan-level1.pdf", 200},
+        {"own company, encoded name", alex, "/files/Level%202%20plan.pdf", 200},
+        {"the other company's own", casey, "/files/warehouse-security.pdf", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        const HttpResult answer = getFile(server().port(), c.path, c.cookie);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status == 404) {
+            EXPECT_EQ(answer.error(), "File not found");
+            EXPECT_FALSE(answer.body.contains("%PDF"));
+        } else {
+            EXPECT_TRUE(answer.body.startsWith("%PDF"));
+        }
+    }
+}
+
 TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
     // A link inside the folder that points out of it.
     const QString filesDir = QDir(server().dataDir()).filePath(QStringLiteral("files"));
     ASSERT_TRUE(QFile::link(server().databasePath(), QDir(filesDir).filePath("escape.pdf")));
+    // Signed in, and the link named by a drawing, so only the path decides.
+    addDrawingWithBlueprint(server().databasePath(), QStringLiteral("files/escape.pdf"));
+    const QByteArray alex = sessionCookie(kAlexEmail, kAlexPassword);
 
     const QByteArray attempts[] = {
         "/files/../kestrin.sqlite",
@@ -106,16 +176,13 @@ TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
     };
     for (const QByteArray& path : attempts) {
         SCOPED_TRACE(path.toStdString());
-        const HttpResult answer =
-            rawHttp(server().port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const HttpResult answer = getFile(server().port(), path, alex);
         EXPECT_EQ(answer.status, 404);
         EXPECT_EQ(answer.error(), "File not found");
         EXPECT_FALSE(answer.body.contains("SQLite format"));
     }
     // The same request without the tricks is served.
-    EXPECT_EQ(
-        rawHttp(server().port(), "GET /files/plan-level1.pdf HTTP/1.1\r\nHost: x\r\n\r\n").status,
-        200);
+    EXPECT_EQ(getFile(server().port(), "/files/plan-level1.pdf", alex).status, 200);
 }
 
 }  // namespace

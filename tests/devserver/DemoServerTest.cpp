@@ -27,6 +27,15 @@ std::unique_ptr<HttpClient> DemoServerTest::signedIn(const QString& email,
     return out;
 }
 
+QByteArray DemoServerTest::sessionCookie(const QString& email, const QString& password) {
+    HttpClient client(server_->baseUrl());
+    return sessionCookieOf(client.login(email, password));
+}
+
+QByteArray sessionCookieOf(const HttpResult& signIn) {
+    return signIn.setCookie.left(signIn.setCookie.indexOf(';'));
+}
+
 Json DemoServerTest::projectData(HttpClient& client) {
     return projectDataOf(client);
 }

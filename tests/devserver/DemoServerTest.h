@@ -20,6 +20,9 @@ inline const QString kSamPassword = QStringLiteral("demo-sam-2026");
 inline const QString kCaseyEmail = QStringLiteral("casey@northgate.kestrin.example");
 inline const QString kCaseyPassword = QStringLiteral("demo-casey-2026");
 
+// The "name=value" of the session cookie a sign-in answer sets, for raw requests.
+QByteArray sessionCookieOf(const HttpResult& signIn);
+
 // The "data" object of get_project_data for the client's own user (empty when it fails).
 Json projectDataOf(HttpClient& client);
 
@@ -31,6 +34,8 @@ protected:
 
     static DevServerProcess& server() { return *server_; }
     static HttpClient client() { return HttpClient(server_->baseUrl()); }
+    // The session cookie of a fresh sign-in with the password.
+    static QByteArray sessionCookie(const QString& email, const QString& password);
     // A client signed in with the password.
     static std::unique_ptr<HttpClient> signedIn(const QString& email, const QString& password);
 

@@ -69,23 +69,32 @@ HttpResult HttpClient::wait(QNetworkReply* reply) {
     return result;
 }
 
-HttpResult rawHttp(quint16 port, const QByteArray& request) {
-    HttpResult result;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(kTimeoutMs)) return result;
-    socket.write(request);
-    socket.waitForBytesWritten(kTimeoutMs);
+PendingHttp::PendingHttp(quint16 port, const QByteArray& request, const QHostAddress& from) {
+    if (!socket_.bind(from)) return;
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket_.waitForConnected(kTimeoutMs)) return;
+    socket_.write(request);
+    socket_.waitForBytesWritten(kTimeoutMs);
+}
 
-    QByteArray received;
+bool PendingHttp::answered() {
+    return !received_.isEmpty() || socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(0);
+}
+
+HttpResult rawHttp(quint16 port, const QByteArray& request) {
+    return PendingHttp(port, request).wait();
+}
+
+HttpResult PendingHttp::wait() {
+    HttpResult result;
     qsizetype headerEnd = -1;
     qint64 length = -1;
     while (true) {
-        received += socket.readAll();
+        received_ += socket_.readAll();
         if (headerEnd < 0) {
-            headerEnd = received.indexOf("\r\n\r\n");
+            headerEnd = received_.indexOf("\r\n\r\n");
             if (headerEnd >= 0) {
-                for (const QByteArray& line : received.left(headerEnd).split('\n')) {
+                for (const QByteArray& line : received_.left(headerEnd).split('\n')) {
                     const QByteArray lower = line.trimmed().toLower();
                     if (lower.startsWith("content-length:"))
                         length = lower.mid(15).trimmed().toLongLong();
@@ -94,16 +103,18 @@ HttpResult rawHttp(quint16 port, const QByteArray& request) {
                 }
             }
         }
-        if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) break;
-        if (!socket.waitForReadyRead(kTimeoutMs)) {
-            received += socket.readAll();
+        if (headerEnd >= 0 && length >= 0 && received_.size() >= headerEnd + 4 + length) break;
+        if (socket_.state() != QAbstractSocket::ConnectedState ||
+            !socket_.waitForReadyRead(kTimeoutMs)) {
+            received_ += socket_.readAll();
             break;
         }
     }
     if (headerEnd < 0) return result;
-    const QList<QByteArray> statusLine = received.left(received.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> statusLine = received_.left(received_.indexOf("\r\n")).split(' ');
     if (statusLine.size() >= 2) result.status = statusLine[1].toInt();
-    result.body = received.mid(headerEnd + 4, length >= 0 ? length : -1);
+    result.body = received_.mid(headerEnd + 4, length >= 0 ? length : -1);
+    received_.remove(0, length >= 0 ? headerEnd + 4 + length : received_.size());
     return result;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QTcpSocket>
 #include <optional>
 
 #include "model/JsonFields.h"
@@ -41,6 +43,26 @@ private:
 
     QString baseUrl_;
     QNetworkAccessManager manager_;
+};
+
+// One request sent as raw bytes on a connection of its own, to 127.0.0.1:`port`, from the
+// local address `from` (loopback takes any 127.x.y.z, so each is another peer to the server).
+// The answer is read when asked for.
+class PendingHttp {
+public:
+    PendingHttp(quint16 port, const QByteArray& request,
+                const QHostAddress& from = QHostAddress::LocalHost);
+
+    // Whether any byte of an answer has arrived, without waiting for one.
+    bool answered();
+    // Waits for the next whole answer; status 0 when none came. Answers to pipelined requests
+    // are read one call each.
+    HttpResult wait();
+    QTcpSocket& socket() { return socket_; }
+
+private:
+    QTcpSocket socket_;
+    QByteArray received_;  // bytes after the last answer read
 };
 
 // Sends `request` bytes as they are to 127.0.0.1:`port` and reads one answer.

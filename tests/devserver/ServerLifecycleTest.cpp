@@ -52,6 +52,9 @@ TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {
         {"--data", "x", "--ipa-url", "https://a.example/app.ipa"},  // URL without version
         {"--data", "x", "--port", "70000"},
         {"--data", "x", "--listen", "not-an-address"},
+        {"--data", "x", "--session-idle", "12"},  // a time needs its unit
+        {"--data", "x", "--token-idle", "0d"},
+        {"--data", "x", "--header-timeout-ms", "soon"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "DevDatabase.h"
 #include "DevServerOptions.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
 #include "Sessions.h"
+#include "SignInThrottle.h"
 
 namespace kestrin::devserver {
 
@@ -22,30 +24,33 @@ constexpr int kRememberTokenBytes = 32;
 struct Action {
     const char* name;
     bool post;
-    HttpAnswer (*handler)(ApiContext&, const ApiRequest&);
+    ApiOutcome (*handler)(ApiContext&, const ApiRequest&);
 };
+
+template <HttpAnswer (*handler)(ApiContext&, const ApiRequest&)>
+ApiOutcome answered(ApiContext& context, const ApiRequest& request) {
+    return handler(context, request);
+}
 
 const std::array<Action, 7> kActions{{
     {"login", true, login},
-    {"token_login", true, tokenLogin},
-    {"get_project_data", false, getProjectData},
-    {"get_users", false, getUsers},
-    {"get_drawing_annotation", false, getDrawingAnnotation},
-    {"save_annotation", true, saveAnnotation},
-    {"check_app_version", false, checkAppVersion},
+    {"token_login", true, answered<tokenLogin>},
+    {"get_project_data", false, answered<getProjectData>},
+    {"get_users", false, answered<getUsers>},
+    {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
+    {"save_annotation", true, answered<saveAnnotation>},
+    {"check_app_version", false, answered<checkAppVersion>},
 }};
+
+HttpAnswer wrongPassword() {
+    return HttpAnswer::failure(401, "Invalid email or password");
+}
 
 HttpAnswer notSignedIn() {
     return HttpAnswer::failure(401, "Not signed in");
 }
 HttpAnswer drawingNotFound() {
     return HttpAnswer::failure(404, "Drawing not found");
-}
-
-std::optional<User> sessionUser(ApiContext& context, const ApiRequest& request) {
-    const std::optional<std::int64_t> userId = context.sessions.userFor(request.cookieHeader);
-    if (!userId) return std::nullopt;
-    return context.database.userById(*userId);
 }
 
 // The drawing as the server lists it: without the keys that only the phone writes, with the
@@ -73,7 +78,8 @@ std::string utf8(const QString& text) {
 }
 
 HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
-    const QByteArray sessionId = context.sessions.start(user.id);
+    const QByteArray sessionId =
+        context.sessions.start(Session{user.id, context.database.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
     out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
     return out;
@@ -94,7 +100,31 @@ std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QS
 
 }  // namespace
 
-HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
+std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader) {
+    const std::optional<Session> session = context.sessions.find(cookieHeader);
+    if (!session) return std::nullopt;
+    // Revoked from the command line, by another process: the database says so.
+    if (context.database.sessionGeneration(session->userId) != session->generation) {
+        context.sessions.end(cookieHeader);
+        return std::nullopt;
+    }
+    return context.database.userById(session->userId);
+}
+
+HttpAnswer serverError(const std::exception& error) {
+    std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
+    return HttpAnswer::failure(500, "Server database error");
+}
+
+HttpAnswer answerOrServerError(const std::function<HttpAnswer()>& answer) {
+    try {
+        return answer();
+    } catch (const DatabaseError& error) {
+        return serverError(error);
+    }
+}
+
+ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request) {
     if (!request.query.hasQueryItem(QStringLiteral("action"))) {
         return HttpAnswer::failure(400, "Missing action parameter");
     }
@@ -110,31 +140,46 @@ HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request) {
     return HttpAnswer::failure(400, "Unknown action");
 }
 
-HttpAnswer login(ApiContext& context, const ApiRequest& request) {
+ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     RequestJson body(request.body);
     const std::optional<std::string> email = body.text("email");
     const std::optional<std::string> password = body.text("password");
     if (body.error()) return HttpAnswer::failure(400, *body.error());
 
-    const QString typedPassword = QString::fromStdString(*password);
-    const std::optional<UserWithPassword> found =
-        context.database.userByEmail(QString::fromStdString(*email).trimmed());
-    if (!found) {
-        spendPasswordCheckTime(typedPassword);
-        return HttpAnswer::failure(401, "Invalid email or password");
+    PasswordSignIn signIn;
+    signIn.email = QString::fromStdString(*email).trimmed();
+    signIn.password = QString::fromStdString(*password);
+    signIn.peer = request.peer;
+    if (const std::optional<UserWithPassword> found = context.database.userByEmail(signIn.email)) {
+        signIn.userId = found->user.id;
+        signIn.stored = found->password;
     }
-    if (!verifyPassword(typedPassword, found->password)) {
-        return HttpAnswer::failure(401, "Invalid email or password");
+    return signIn;
+}
+
+bool passwordMatches(const PasswordSignIn& signIn) {
+    if (!signIn.userId) {
+        spendPasswordCheckTime(signIn.password);
+        return false;
     }
+    return verifyPassword(signIn.password, signIn.stored);
+}
+
+HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
+    const std::optional<User> user =
+        matches && signIn.userId ? context.database.userById(*signIn.userId) : std::nullopt;
+    if (!user) return wrongPassword();
+    context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
-    context.database.addRememberToken(found->user.id, sha256Hex(token));
-    User answered = found->user;
-    answered.rememberToken = token.toStdString();
+    context.database.addRememberToken(user->id, sha256Hex(token),
+                                      QDateTime::currentMSecsSinceEpoch());
+    User withToken = *user;
+    withToken.rememberToken = token.toStdString();
     return signedIn(
-        context, found->user,
-        Json{{"success", true}, {"user", answered.toJson()}, {"token", *answered.rememberToken}});
+        context, *user,
+        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}});
 }
 
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
@@ -142,8 +187,9 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
     const std::optional<std::string> token = body.text("token");
     if (body.error()) return HttpAnswer::failure(400, *body.error());
 
-    const std::optional<std::int64_t> userId =
-        context.database.userIdForRememberToken(sha256Hex(QByteArray::fromStdString(*token)));
+    const std::optional<std::int64_t> userId = context.database.useRememberToken(
+        sha256Hex(QByteArray::fromStdString(*token)), QDateTime::currentMSecsSinceEpoch(),
+        context.options.tokenIdleTime.count());
     const std::optional<User> user =
         userId ? context.database.userById(*userId) : std::optional<User>();
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
@@ -151,7 +197,7 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     // The app names its cached user; a different user is another account's data.
     if (request.query.hasQueryItem(QStringLiteral("user_id"))) {
@@ -176,7 +222,7 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     Json users = Json::array();
     for (const User& colleague : context.database.usersOfCompany(user->companyId)) {
@@ -186,7 +232,7 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
 }
 
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     HttpAnswer error;
     const std::optional<std::int64_t> drawingId =
@@ -200,7 +246,7 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
 }
 
 HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request);
+    const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
 
     RequestJson body(request.body);
@@ -220,7 +266,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     AnnotationSave save;
     save.drawingId = *drawingId;
     save.companyId = user->companyId;
-    save.annotationsData = QString::fromStdString(*annotations);
+    save.annotationsData = QByteArray::fromStdString(*annotations);
     if (annotatedPath) save.annotatedPath = QString::fromStdString(*annotatedPath);
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
     save.updatedBy = user->id;

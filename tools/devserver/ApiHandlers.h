@@ -4,20 +4,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QUrlQuery>
+#include <functional>
+#include <optional>
+#include <variant>
 
 #include "HttpAnswer.h"
+#include "PasswordHashing.h"
+#include "model/User.h"
 
 namespace kestrin::devserver {
 
 class DevDatabase;
 class Sessions;
+class SignInThrottle;
 struct DevServerOptions;
 
 struct ApiContext {
     DevDatabase& database;
     Sessions& sessions;
+    SignInThrottle& throttle;
     const DevServerOptions& options;
 };
 
@@ -26,12 +34,39 @@ struct ApiRequest {
     QByteArray body;
     bool isPost = false;
     QByteArray cookieHeader;
+    QHostAddress peer;
 };
 
-// Picks the action from the "action" query parameter and checks the HTTP method.
-HttpAnswer handleApiRequest(ApiContext& context, const ApiRequest& request);
+// A password sign-in between its steps: read and looked up on the event loop, the password
+// checked on any thread (passwordMatches), answered on the event loop (answerPasswordSignIn).
+struct PasswordSignIn {
+    QString email;  // as typed, without surrounding space
+    QString password;
+    QHostAddress peer;
+    std::optional<std::int64_t> userId;  // absent: no user has this address
+    PasswordHash stored;
+};
 
-HttpAnswer login(ApiContext& context, const ApiRequest& request);
+// What an action comes to: an answer, or a sign-in whose password is still to be checked.
+using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn>;
+
+// The user of the session named in a request's "Cookie" header, if it is still signed in.
+std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader);
+
+// Picks the action from the "action" query parameter and checks the HTTP method.
+ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request);
+
+// The 500 of a failing database statement, which is also logged.
+HttpAnswer serverError(const std::exception& error);
+// `answer()`, or serverError() when the database fails under it.
+HttpAnswer answerOrServerError(const std::function<HttpAnswer()>& answer);
+
+ApiOutcome login(ApiContext& context, const ApiRequest& request);
+// Takes a whole password hash's time, also for an address without a user, so the time does
+// not tell which addresses exist. Safe on any thread.
+bool passwordMatches(const PasswordSignIn& signIn);
+// The signed-in answer with a new remember token, or the usual refusal.
+HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches);
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request);
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request);
 HttpAnswer getUsers(ApiContext& context, const ApiRequest& request);

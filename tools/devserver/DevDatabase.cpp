@@ -2,6 +2,7 @@
 // company data takes the company id, so one company's session cannot reach another's rows.
 #include "DevDatabase.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +13,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 const char* const kSchema[] = {
     "CREATE TABLE companies ("
@@ -27,11 +28,13 @@ const char* const kSchema[] = {
     " password_algorithm TEXT NOT NULL,"
     " password_iterations INTEGER NOT NULL,"
     " password_salt BLOB NOT NULL,"
-    " password_hash BLOB NOT NULL)",
+    " password_hash BLOB NOT NULL,"
+    " session_generation INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE remember_tokens ("
     " token_sha256 TEXT PRIMARY KEY,"
     " user_id INTEGER NOT NULL REFERENCES users(id),"
-    " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')))",
+    " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),"
+    " last_used_ms INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE projects ("
     " id INTEGER PRIMARY KEY,"
     " company_id INTEGER NOT NULL REFERENCES companies(id),"
@@ -54,7 +57,8 @@ const char* const kSchema[] = {
 
 const QString kDrawingColumns = QStringLiteral(
     "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
-    " d.scale_ratio, d.annotations_data, d.updated_by, d.updated_by_name, d.updated_at,"
+    " d.scale_ratio, CAST(d.annotations_data AS BLOB), d.updated_by, d.updated_by_name,"
+    " d.updated_at,"
     " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id");
 
 std::string text(const QVariant& value) {
@@ -91,12 +95,19 @@ StoredDrawing drawingFromRow(const QSqlQuery& row) {
     drawing.originalPath = text(row.value(4));
     drawing.annotatedPath = optionalText(row.value(5));
     if (!row.value(6).isNull()) drawing.scaleRatio = row.value(6).toDouble();
-    drawing.annotationsData = optionalText(row.value(7));
+    if (!row.value(7).isNull()) drawing.annotationsData = row.value(7).toByteArray().toStdString();
     if (!row.value(8).isNull()) drawing.updatedBy = row.value(8).toLongLong();
     drawing.updatedByName = optionalText(row.value(9));
     drawing.updatedAt = optionalText(row.value(10));
     stored.revision = row.value(11).toLongLong();
     return stored;
+}
+
+// A document is bound as bytes and cast to text in SQL: text bound as text passes SQLite's
+// UTF-16 conversion, which turns U+FFFE and U+FFFF into U+FFFD. It is read back cast to bytes
+// for the same reason.
+QVariant documentOrNull(const std::optional<std::string>& document) {
+    return document ? QVariant(QByteArray::fromStdString(*document)) : QVariant();
 }
 
 QVariant integer(std::int64_t value) {
@@ -162,6 +173,17 @@ void DevDatabase::upgradeSchema(int fromVersion) {
             run(QStringLiteral(
                 "ALTER TABLE drawings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0"));
         }
+        // Version 2 let sessions and tokens live for ever: its tokens start a fresh idle time.
+        if (fromVersion < 3) {
+            run(
+                QStringLiteral("ALTER TABLE users ADD COLUMN"
+                               " session_generation INTEGER NOT NULL DEFAULT 0"));
+            run(
+                QStringLiteral("ALTER TABLE remember_tokens ADD COLUMN"
+                               " last_used_ms INTEGER NOT NULL DEFAULT 0"));
+            run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ?"),
+                {QVariant::fromValue(QDateTime::currentMSecsSinceEpoch())});
+        }
         run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         commit();
     } catch (...) {
@@ -220,17 +242,58 @@ std::vector<User> DevDatabase::usersOfCompany(std::int64_t companyId) {
     return out;
 }
 
-void DevDatabase::addRememberToken(std::int64_t userId, const QByteArray& tokenHash) {
-    run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id) VALUES (?, ?)"),
-        {QString::fromLatin1(tokenHash), QVariant::fromValue(static_cast<qint64>(userId))});
+void DevDatabase::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
+    run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, last_used_ms)"
+                       " VALUES (?, ?, ?)"),
+        {QString::fromLatin1(tokenHash), integer(userId), QVariant::fromValue(nowMs)});
 }
 
-std::optional<std::int64_t> DevDatabase::userIdForRememberToken(const QByteArray& tokenHash) {
-    QSqlQuery query =
-        run(QStringLiteral("SELECT user_id FROM remember_tokens WHERE token_sha256 = ?"),
-            {QString::fromLatin1(tokenHash)});
+std::optional<std::int64_t> DevDatabase::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                          qint64 idleMs) {
+    const QVariant hash = QString::fromLatin1(tokenHash);
+    QSqlQuery query = run(
+        QStringLiteral("SELECT user_id, last_used_ms FROM remember_tokens WHERE token_sha256 = ?"),
+        {hash});
     if (!query.next()) return std::nullopt;
-    return query.value(0).toLongLong();
+    const std::int64_t userId = query.value(0).toLongLong();
+    const qint64 lastUsed = query.value(1).toLongLong();
+    query.finish();
+    if (nowMs - lastUsed > idleMs) {
+        run(QStringLiteral("DELETE FROM remember_tokens WHERE token_sha256 = ?"), {hash});
+        return std::nullopt;
+    }
+    run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ? WHERE token_sha256 = ?"),
+        {QVariant::fromValue(nowMs), hash});
+    return userId;
+}
+
+std::int64_t DevDatabase::sessionGeneration(std::int64_t userId) {
+    QSqlQuery query =
+        run(QStringLiteral("SELECT session_generation FROM users WHERE id = ?"), {integer(userId)});
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+std::optional<int> DevDatabase::revokeSessions(const QString& email) {
+    beginTransaction();
+    try {
+        const QSqlQuery ended =
+            run(QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
+                               " WHERE email = ?"),
+                {email});
+        if (ended.numRowsAffected() != 1) {
+            rollback();
+            return std::nullopt;
+        }
+        const QSqlQuery tokens = run(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
+                                                    " (SELECT id FROM users WHERE email = ?)"),
+                                     {email});
+        const int count = tokens.numRowsAffected();
+        commit();
+        return count;
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 std::vector<Project> DevDatabase::projectsOfCompany(std::int64_t companyId) {
@@ -266,6 +329,16 @@ std::optional<StoredDrawing> DevDatabase::drawingOfCompany(std::int64_t drawingI
     return drawingFromRow(query);
 }
 
+bool DevDatabase::companyHasBlueprint(std::int64_t companyId, const QString& fileName) {
+    // Only the original path counts: the annotated path is written by the phones.
+    QSqlQuery query = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
+                                         " JOIN projects p ON p.id = d.project_id"
+                                         " WHERE p.company_id = ? AND d.original_path IN (?, ?))"),
+                          {integer(companyId), QStringLiteral("files/") + fileName,
+                           QStringLiteral("/files/") + fileName});
+    return query.next() && query.value(0).toBool();
+}
+
 AnnotationSaveResult DevDatabase::saveAnnotations(const AnnotationSave& save) {
     const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     // The transaction only makes the answer (the drawing read back) match what the update
@@ -275,7 +348,7 @@ AnnotationSaveResult DevDatabase::saveAnnotations(const AnnotationSave& save) {
         bool stored = false;
         {
             const QSqlQuery update =
-                run(QStringLiteral("UPDATE drawings SET annotations_data = ?,"
+                run(QStringLiteral("UPDATE drawings SET annotations_data = CAST(? AS TEXT),"
                                    " annotated_path = COALESCE(?, annotated_path),"
                                    " scale_ratio = COALESCE(?, scale_ratio),"
                                    " updated_by = ?, updated_by_name = ?, updated_at = ?,"
@@ -332,12 +405,13 @@ std::int64_t DevDatabase::addProject(std::int64_t companyId, const QString& name
 std::int64_t DevDatabase::addDrawing(const DrawingRecord& drawing) {
     return run(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
                               " annotated_path, scale_ratio, annotations_data, updated_by,"
-                              " updated_by_name, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              " updated_by_name, updated_at)"
+                              " VALUES (?, ?, ?, ?, ?, CAST(? AS TEXT), ?, ?, ?)"),
                {QVariant::fromValue(static_cast<qint64>(drawing.projectId)),
                 QString::fromStdString(drawing.name), QString::fromStdString(drawing.originalPath),
                 orNull(drawing.annotatedPath),
                 drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
-                orNull(drawing.annotationsData),
+                documentOrNull(drawing.annotationsData),
                 drawing.updatedBy ? QVariant::fromValue(static_cast<qint64>(*drawing.updatedBy))
                                   : QVariant(),
                 orNull(drawing.updatedByName), orNull(drawing.updatedAt)})

@@ -41,8 +41,8 @@ struct StoredDrawing {
 // What a save writes; the editor's identity comes from the session, never from the request.
 struct AnnotationSave {
     std::int64_t drawingId = 0;
-    std::int64_t companyId = 0;  // the drawing must belong to this company
-    QString annotationsData;
+    std::int64_t companyId = 0;            // the drawing must belong to this company
+    QByteArray annotationsData;            // the document's bytes, stored as they are
     std::optional<QString> annotatedPath;  // absent: keep the stored one
     std::optional<double> scaleRatio;      // absent: keep the stored one
     std::int64_t updatedBy = 0;
@@ -77,13 +77,26 @@ public:
     std::optional<User> userById(std::int64_t id);
     std::vector<User> usersOfCompany(std::int64_t companyId);
 
-    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash);
-    std::optional<std::int64_t> userIdForRememberToken(const QByteArray& tokenHash);
+    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs);
+    // The token's user, when the token was used within `idleMs` before `nowMs`; the use
+    // starts its idle time anew. An expired token is deleted.
+    std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                 qint64 idleMs);
+
+    // A session is valid only while its user's generation is the one it began in; -1 when
+    // the user does not exist.
+    std::int64_t sessionGeneration(std::int64_t userId);
+    // Ends every session and remember token of the user with this address; the number of
+    // tokens deleted, or absent when no user has the address.
+    std::optional<int> revokeSessions(const QString& email);
 
     std::vector<Project> projectsOfCompany(std::int64_t companyId);
     std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId);
     // Absent when the drawing does not exist or belongs to another company.
     std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId, std::int64_t companyId);
+    // Whether a drawing of the company has `fileName` (a name below the files folder) as its
+    // blueprint, stored as "files/<name>" or "/files/<name>".
+    bool companyHasBlueprint(std::int64_t companyId, const QString& fileName);
     // Not found when the drawing does not exist or belongs to another company. The revision
     // check and the write are one statement, so no other save can come in between.
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save);

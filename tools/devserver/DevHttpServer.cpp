@@ -4,10 +4,12 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QTcpSocket>
-#include <cstdio>
+#include <memory>
 
+#include "AnswerWriter.h"
+#include "BlueprintAccess.h"
+#include "ConnectionGuard.h"
 #include "DevDatabase.h"
 #include "FileRoutes.h"
 
@@ -17,28 +19,31 @@ namespace {
 
 using Method = QHttpServerRequest::Method;
 
-void write(const HttpAnswer& answer, QHttpServerResponder&& responder) {
-    QHttpServerResponse response(answer.contentType, answer.body,
-                                 static_cast<QHttpServerResponder::StatusCode>(answer.status));
-    for (const auto& [name, value] : answer.headers) response.addHeader(name, value);
-    response.write(std::move(responder));
-}
-
 }  // namespace
 
 DevHttpServer::DevHttpServer(ApiContext context, QString filesDir, QObject* parent)
-    : QAbstractHttpServer(parent), context_(context), filesDir_(std::move(filesDir)) {}
+    : QAbstractHttpServer(parent),
+      context_(context),
+      filesDir_(std::move(filesDir)),
+      signIns_(context) {}
 
 bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    write(answer(request), makeResponder(request, socket));
+    ApiOutcome outcome = route(request, *socket);
+    if (auto* signIn = std::get_if<PasswordSignIn>(&outcome)) {
+        signIns_.start(*signIn,
+                       std::make_shared<DeferredAnswer>(makeResponder(request, socket), socket));
+    } else {
+        writeAnswer(std::get<HttpAnswer>(outcome), makeResponder(request, socket));
+        if (ConnectionGuard* guard = ConnectionGuard::of(socket)) guard->answerWritten();
+    }
     return true;
 }
 
 void DevHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    write(HttpAnswer::failure(404, "Not found"), makeResponder(request, socket));
+    writeAnswer(HttpAnswer::failure(404, "Not found"), makeResponder(request, socket));
 }
 
-HttpAnswer DevHttpServer::answer(const QHttpServerRequest& request) {
+ApiOutcome DevHttpServer::route(const QHttpServerRequest& request, const QTcpSocket& socket) {
     const QByteArray path = request.url().path(QUrl::FullyEncoded).toUtf8();
     try {
         if (path == "/api.php") {
@@ -51,16 +56,16 @@ HttpAnswer DevHttpServer::answer(const QHttpServerRequest& request) {
             api.body = request.body();
             api.isPost = method == Method::Post;
             api.cookieHeader = request.value("Cookie");
+            api.peer = socket.peerAddress();
             return handleApiRequest(context_, api);
         }
         if (path.startsWith(kFilesPathPrefix)) {
             if (request.method() != Method::Get) return HttpAnswer::failure(405, "Use GET");
-            return serveBlueprintFile(filesDir_, path);
+            return serveBlueprintToSession(context_, filesDir_, path, request.value("Cookie"));
         }
         return HttpAnswer::failure(404, "Not found");
     } catch (const DatabaseError& error) {
-        std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
-        return HttpAnswer::failure(500, "Server database error");
+        return serverError(error);
     }
 }
 

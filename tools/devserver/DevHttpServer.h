@@ -1,12 +1,14 @@
 // The HTTP front of the server: "/api.php" goes to the action handlers, "/files/..." to the
-// blueprint files, anything else gets a JSON 404. Every answer is written before the request
-// handler returns, while the connection is known to be alive.
+// blueprint files of the session's company, anything else gets a JSON 404. Answers are written
+// while the request handler runs, except a password sign-in's, which PasswordSignIns writes
+// when the password has been checked.
 #pragma once
 
 #include <QAbstractHttpServer>
 #include <QString>
 
 #include "ApiHandlers.h"
+#include "PasswordSignIns.h"
 
 namespace kestrin::devserver {
 
@@ -19,10 +21,11 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    HttpAnswer answer(const QHttpServerRequest& request);
+    ApiOutcome route(const QHttpServerRequest& request, const QTcpSocket& socket);
 
     ApiContext context_;
     QString filesDir_;
+    PasswordSignIns signIns_;
 };
 
 }  // namespace kestrin::devserver

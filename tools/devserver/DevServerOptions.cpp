@@ -3,6 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
 
 namespace kestrin::devserver {
 
@@ -11,6 +14,10 @@ namespace {
 const QString kUsage = QStringLiteral(
     "Usage: kestrin-devserver --data DIR [--port N] [--listen ADDRESS] [--seed demo]\n"
     "                         [--check-version NAME [--ipa-url URL]] [--max-body-bytes N]\n"
+    "                         [--max-buffered-bytes N] [--header-timeout-ms N]\n"
+    "                         [--idle-timeout-ms N] [--session-idle TIME]\n"
+    "                         [--token-idle TIME]\n"
+    "       kestrin-devserver --data DIR --revoke EMAIL\n"
     "\n"
     "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
     "                        (DIR/files); created when missing\n"
@@ -20,12 +27,45 @@ const QString kUsage = QStringLiteral(
     "                        projects and drawings\n"
     "  --check-version NAME  the app version that check_app_version announces\n"
     "  --ipa-url URL         the install URL announced with it\n"
-    "  --max-body-bytes N    largest accepted request body (default 64 MiB)\n");
+    "  --max-body-bytes N    largest accepted request body of a signed-in session\n"
+    "                        (default 64 MiB; without one, 64 KiB at most)\n"
+    "  --max-buffered-bytes N  bytes all connections together may hold in requests being\n"
+    "                        read and answers not yet sent (default 256 MiB)\n"
+    "  --header-timeout-ms N time a request's header may take to arrive (default 10000)\n"
+    "  --idle-timeout-ms N   time a connection may go without traffic (default 120000)\n"
+    "  --session-idle TIME   a session cookie unused this long ends (default 12h)\n"
+    "  --token-idle TIME     a remember token unused this long ends (default 30d)\n"
+    "                        TIME: a whole number with ms, s, m, h or d\n"
+    "  --revoke EMAIL        end every session and remember token of that user, and exit\n");
 
 OptionsOrError failure(const QString& message) {
     OptionsOrError out;
     out.error = message + QStringLiteral("\n\n") + kUsage;
     return out;
+}
+
+std::optional<qint64> positiveNumber(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 1) return std::nullopt;
+    return value;
+}
+
+// "500ms", "90s", "15m", "12h", "30d": a positive whole number and its unit.
+std::optional<std::chrono::milliseconds> duration(const QString& text) {
+    static const std::pair<QLatin1String, std::chrono::milliseconds> kUnits[] = {
+        {QLatin1String("ms"), std::chrono::milliseconds(1)},
+        {QLatin1String("s"), std::chrono::seconds(1)},
+        {QLatin1String("m"), std::chrono::minutes(1)},
+        {QLatin1String("h"), std::chrono::hours(1)},
+        {QLatin1String("d"), std::chrono::hours(24)},
+    };
+    for (const auto& [unit, length] : kUnits) {
+        if (!text.endsWith(unit)) continue;
+        const std::optional<qint64> count = positiveNumber(text.chopped(unit.size()));
+        if (count && *count <= std::chrono::milliseconds::max() / length) return *count * length;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -43,7 +83,19 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption ipaUrl(QStringLiteral("ipa-url"), QString(), QStringLiteral("URL"));
     const QCommandLineOption maxBody(QStringLiteral("max-body-bytes"), QString(),
                                      QStringLiteral("N"));
-    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody});
+    const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-bytes"), QString(),
+                                         QStringLiteral("N"));
+    const QCommandLineOption headerTimeout(QStringLiteral("header-timeout-ms"), QString(),
+                                           QStringLiteral("N"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout-ms"), QString(),
+                                         QStringLiteral("N"));
+    const QCommandLineOption sessionIdle(QStringLiteral("session-idle"), QString(),
+                                         QStringLiteral("TIME"));
+    const QCommandLineOption tokenIdle(QStringLiteral("token-idle"), QString(),
+                                       QStringLiteral("TIME"));
+    const QCommandLineOption revoke(QStringLiteral("revoke"), QString(), QStringLiteral("EMAIL"));
+    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody, maxBuffered,
+                       headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -94,12 +146,46 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
         }
         options.installUrl = parser.value(ipaUrl);
     }
-    if (parser.isSet(maxBody)) {
-        bool ok = false;
-        const qint64 value = parser.value(maxBody).toLongLong(&ok);
-        if (!ok || value < 1)
-            return failure(QStringLiteral("--max-body-bytes needs a positive size"));
-        options.maxBodyBytes = value;
+    ConnectionLimits& limits = options.connections;
+    const std::pair<const QCommandLineOption&, qint64&> sizes[] = {
+        {maxBody, limits.maxBodyBytes}, {maxBuffered, limits.maxBufferedBytes}};
+    for (const auto& [option, value] : sizes) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read) {
+            return failure(
+                QStringLiteral("--%1 needs a positive size").arg(option.names().first()));
+        }
+        value = *read;
+    }
+    const std::pair<const QCommandLineOption&, std::chrono::milliseconds&> times[] = {
+        {headerTimeout, limits.headerTimeout}, {idleTimeout, limits.idleTimeout}};
+    for (const auto& [option, value] : times) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read) {
+            return failure(QStringLiteral("--%1 needs a positive number of milliseconds")
+                               .arg(option.names().first()));
+        }
+        value = std::chrono::milliseconds(*read);
+    }
+
+    const std::pair<const QCommandLineOption&, std::chrono::milliseconds&> idleTimes[] = {
+        {sessionIdle, options.sessionIdleTime}, {tokenIdle, options.tokenIdleTime}};
+    for (const auto& [option, value] : idleTimes) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<std::chrono::milliseconds> read = duration(parser.value(option));
+        if (!read) {
+            return failure(QStringLiteral("--%1 needs a time such as 90s, 12h or 30d")
+                               .arg(option.names().first()));
+        }
+        value = *read;
+    }
+    if (parser.isSet(revoke)) {
+        if (parser.value(revoke).trimmed().isEmpty()) {
+            return failure(QStringLiteral("--revoke needs an e-mail address"));
+        }
+        options.revokeEmail = parser.value(revoke).trimmed();
     }
 
     OptionsOrError out;

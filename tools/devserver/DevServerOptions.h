@@ -4,7 +4,10 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
+
+#include "ConnectionLimits.h"
 
 namespace kestrin::devserver {
 
@@ -15,7 +18,11 @@ struct DevServerOptions {
     bool seedDemo = false;
     std::optional<QString> versionName;  // what check_app_version announces, when given
     std::optional<QString> installUrl;
-    qint64 maxBodyBytes = 64 * 1024 * 1024;
+    ConnectionLimits connections;
+    std::chrono::milliseconds sessionIdleTime = std::chrono::hours(12);
+    std::chrono::milliseconds tokenIdleTime = std::chrono::hours(24 * 30);
+    // --revoke EMAIL: end that user's sessions and tokens, then exit instead of serving.
+    std::optional<QString> revokeEmail;
 };
 
 struct OptionsOrError {

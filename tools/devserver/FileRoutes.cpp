@@ -24,14 +24,9 @@ bool isSafeSegment(const QString& segment) {
     return true;
 }
 
-HttpAnswer fileNotFound() {
-    return HttpAnswer::failure(404, "File not found");
-}
-
 }  // namespace
 
-std::optional<QString> resolveBlueprintPath(const QString& filesDir,
-                                            const QByteArray& encodedPath) {
+std::optional<QString> blueprintFileName(const QByteArray& encodedPath) {
     const QByteArray prefix(kFilesPathPrefix);
     if (!encodedPath.startsWith(prefix)) return std::nullopt;
     const QByteArray decodedBytes = QByteArray::fromPercentEncoding(encodedPath.mid(prefix.size()));
@@ -44,10 +39,16 @@ std::optional<QString> resolveBlueprintPath(const QString& filesDir,
     for (const QString& segment : segments) {
         if (!isSafeSegment(segment)) return std::nullopt;
     }
+    return decoded;
+}
 
+std::optional<QString> resolveBlueprintPath(const QString& filesDir,
+                                            const QByteArray& encodedPath) {
+    const std::optional<QString> name = blueprintFileName(encodedPath);
+    if (!name) return std::nullopt;
     const QString root = QFileInfo(filesDir).canonicalFilePath();
     if (root.isEmpty()) return std::nullopt;
-    const QString canonical = QFileInfo(QDir(root).filePath(decoded)).canonicalFilePath();
+    const QString canonical = QFileInfo(QDir(root).filePath(*name)).canonicalFilePath();
     if (canonical.isEmpty() || !canonical.startsWith(root + QLatin1Char('/'))) {
         return std::nullopt;
     }
@@ -56,15 +57,19 @@ std::optional<QString> resolveBlueprintPath(const QString& filesDir,
 
 HttpAnswer serveBlueprintFile(const QString& filesDir, const QByteArray& encodedPath) {
     const std::optional<QString> path = resolveBlueprintPath(filesDir, encodedPath);
-    if (!path || !QFileInfo(*path).isFile()) return fileNotFound();
+    if (!path || !QFileInfo(*path).isFile()) return blueprintNotFound();
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return fileNotFound();
+    if (!file.open(QIODevice::ReadOnly)) return blueprintNotFound();
 
     HttpAnswer answer;
     answer.contentType = contentTypeForFile(*path);
     answer.body = file.readAll();
     answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return answer;
+}
+
+HttpAnswer blueprintNotFound() {
+    return HttpAnswer::failure(404, "File not found");
 }
 
 QByteArray contentTypeForFile(const QString& fileName) {

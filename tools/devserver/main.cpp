@@ -2,6 +2,7 @@
 // integration tests. Prints "Listening on <base URL>" as its first line once it accepts
 // connections, and runs until SIGTERM or SIGINT.
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <cstdio>
@@ -13,8 +14,9 @@
 #include "DevDatabase.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
+#include "GuardedTcpServer.h"
 #include "Sessions.h"
-#include "SizeLimitedTcpServer.h"
+#include "SignInThrottle.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -64,6 +66,32 @@ QString demoAccountLines(DevDatabase& database) {
     return out;
 }
 
+// --revoke: a running server sees the change with the next request of each session, since it
+// checks the user's session generation in the same database.
+int revokeSessions(const QDir& dataDir, const QString& email) {
+    const QString path = dataDir.filePath(QStringLiteral("kestrin.sqlite"));
+    if (!QFileInfo::exists(path)) {
+        printError(QStringLiteral("no database at %1").arg(path));
+        return 1;
+    }
+    try {
+        DevDatabase database;
+        database.open(path);
+        const std::optional<int> tokens = database.revokeSessions(email);
+        if (!tokens) {
+            printError(QStringLiteral("no user has the address %1").arg(email));
+            return 1;
+        }
+        printLine(QStringLiteral("Ended the sessions of %1 and %2 remember token(s)")
+                      .arg(email)
+                      .arg(*tokens));
+        return 0;
+    } catch (const std::exception& error) {
+        printError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
 // Only the demo seed paints (PDFs and images, with fonts), which needs a GUI application; the
 // server itself runs without any platform plugin.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
@@ -99,6 +127,7 @@ int main(int argc, char** argv) {
     }
 
     const QDir dataDir(options.dataDir);
+    if (options.revokeEmail) return revokeSessions(dataDir, *options.revokeEmail);
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     if (!QDir().mkpath(filesDir)) {
         printError(QStringLiteral("cannot create %1").arg(filesDir));
@@ -114,9 +143,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Sessions sessions;
-    DevHttpServer server(ApiContext{database, sessions, options}, filesDir);
-    auto* listener = new SizeLimitedTcpServer(options.maxBodyBytes);
+    Sessions sessions(options.sessionIdleTime);
+    SignInThrottle throttle;
+    ApiContext context{database, sessions, throttle, options};
+    DevHttpServer server(context, filesDir);
+    auto* listener =
+        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
+            using Sender = ConnectionGuard::Sender;
+            if (sessionUser(context, cookies)) return Sender::signedIn;
+            return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
+                                                                         : Sender::endedSession;
+        });
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
                        .arg(options.listenAddress.toString())

@@ -1,0 +1,17 @@
+// Who may read a blueprint file: a signed-in session whose company has a drawing with that
+// file as its blueprint. Everyone else gets the answer of a missing file, so the answer does
+// not tell which file names exist.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "ApiHandlers.h"
+#include "HttpAnswer.h"
+
+namespace kestrin::devserver {
+
+HttpAnswer serveBlueprintToSession(ApiContext& context, const QString& filesDir,
+                                   const QByteArray& encodedPath, const QByteArray& cookieHeader);
+
+}  // namespace kestrin::devserver

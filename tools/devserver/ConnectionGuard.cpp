@@ -1,0 +1,240 @@
+// The guard's readyRead slot runs before the HTTP layer's because it is connected first. The
+// layer reads everything available on each readyRead, commits its read transaction when a
+// request is complete and then handles exactly that request, so "no transaction open" marks
+// the start of the next request. Holding a connection back blocks the socket's signals, so the
+// layer neither reads nor reacts to a close until release() does what it would have done;
+// while held, a timer watches the unsent answers drain, as bytesWritten is blocked too.
+#include "ConnectionGuard.h"
+
+#include <QTcpSocket>
+#include <algorithm>
+#include <limits>
+
+#include "model/JsonFields.h"
+
+namespace kestrin::devserver {
+
+namespace {
+
+// The guard is found among the socket's children by name: without a meta-object of its own it
+// cannot be told apart by type.
+const QString kGuardName = QStringLiteral("kestrin-connection-guard");
+constexpr int kDrainMilliseconds = 5000;
+constexpr int kDrainPollMilliseconds = 10;
+constexpr qint64 kDiscardPieceBytes = 64 * 1024;
+
+// The values of the header lines called `name` (lower case), in order.
+QList<QByteArray> headerValues(const QByteArray& header, const QByteArray& name) {
+    QList<QByteArray> out;
+    for (const QByteArray& line : header.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).trimmed().toLower() != name) continue;
+        out.push_back(line.mid(colon + 1).trimmed());
+    }
+    return out;
+}
+
+// The largest Content-Length; -1 when there is none or it is unusable (the HTTP layer rejects
+// those itself).
+qint64 contentLength(const QByteArray& header) {
+    qint64 largest = -1;
+    for (const QByteArray& value : headerValues(header, "content-length")) {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        if (ok) largest = std::max(largest, length);
+        // Anything beyond what a signed 64-bit number holds is too large as well.
+        if (!ok && !value.isEmpty()) largest = std::numeric_limits<qint64>::max();
+    }
+    return largest;
+}
+
+QByteArray tooLarge(qint64 limit) {
+    return "Request body too large (limit " + QByteArray::number(limit) + " bytes)";
+}
+
+}  // namespace
+
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& limits,
+                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf)
+    : QObject(socket),
+      socket_(socket),
+      limits_(limits),
+      buffered_(std::move(buffered)),
+      senderOf_(std::move(senderOf)) {
+    setObjectName(kGuardName);
+    headerTimer_.setSingleShot(true);
+    headerTimer_.setInterval(limits.headerTimeout);
+    connect(&headerTimer_, &QTimer::timeout, this, [this] {
+        refuse(408, "Request Timeout", "Request header not received in time", false);
+    });
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(limits.idleTimeout);
+    connect(&idleTimer_, &QTimer::timeout, this, &ConnectionGuard::close);
+    drainPoll_.setInterval(kDrainPollMilliseconds);
+    connect(&drainPoll_, &QTimer::timeout, this, &ConnectionGuard::onBytesWritten);
+
+    connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
+    connect(socket, &QTcpSocket::bytesWritten, this, &ConnectionGuard::onBytesWritten);
+    idleTimer_.start();
+}
+
+ConnectionGuard::~ConnectionGuard() {
+    buffered_->total -= counted_;
+}
+
+ConnectionGuard* ConnectionGuard::of(const QTcpSocket* socket) {
+    return static_cast<ConnectionGuard*>(
+        socket->findChild<QObject*>(kGuardName, Qt::FindDirectChildrenOnly));
+}
+
+void ConnectionGuard::onReadyRead() {
+    if (refused_) return;
+    idleTimer_.start();
+    const qint64 available = socket_->bytesAvailable();
+    if (!socket_->isTransactionStarted()) {
+        progress_ = RequestProgress{};
+        if (available > 0) headerTimer_.start();
+    }
+    progress_.bytes += available;
+    if (!progress_.headerSeen && !readHeader(available)) return;
+    // Chunked bodies announce no length: their running size is the limit.
+    if (progress_.headerSeen && progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
+        refuseBody();
+        return;
+    }
+    recount();
+    if (buffered_->total > limits_.maxBufferedBytes) {
+        refuse(503, "Service Unavailable", "The server is busy; try again later");
+    }
+}
+
+bool ConnectionGuard::readHeader(qint64 available) {
+    const qint64 room = limits_.maxHeaderBytes + 4 - progress_.header.size();
+    progress_.header += socket_->peek(std::min(available, room));
+    const qsizetype end = progress_.header.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (progress_.header.size() <= limits_.maxHeaderBytes) return true;
+        refuse(431, "Request Header Fields Too Large", "Request header too large");
+        return false;
+    }
+    headerTimer_.stop();
+    progress_.headerSeen = true;
+    const QByteArray header = progress_.header.left(end);
+    const QByteArray cookies = headerValues(header, "cookie").join("; ");
+    progress_.sender = senderOf_(cookies);
+    progress_.bodyLimit = progress_.sender == Sender::signedIn
+                              ? limits_.maxBodyBytes
+                              : std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
+    if (contentLength(header) > progress_.bodyLimit) {
+        refuseBody();
+        return false;
+    }
+    return true;
+}
+
+void ConnectionGuard::refuseBody() {
+    // A phone whose session ended learns that, not that its save is too large.
+    if (progress_.sender == Sender::endedSession) {
+        refuse(401, "Unauthorized", "Not signed in");
+    } else {
+        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+    }
+}
+
+void ConnectionGuard::answerWritten() {
+    progress_ = RequestProgress{};
+    idleTimer_.start();
+    if (socket_->bytesToWrite() > 0) ++unsentAnswers_;
+    recount();
+    if (unsentAnswers_ >= limits_.maxUnsentAnswers && !drainHold_) {
+        drainHold_ = true;
+        hold();
+        drainPoll_.start();
+    }
+}
+
+void ConnectionGuard::holdForAnswer() {
+    if (answerHold_) return;
+    answerHold_ = true;
+    progress_ = RequestProgress{};
+    recount();
+    // The client waits for the server now, not the other way round.
+    idleTimer_.stop();
+    hold();
+}
+
+void ConnectionGuard::answerSent() {
+    if (!answerHold_) return;
+    answerHold_ = false;
+    idleTimer_.start();
+    release();
+}
+
+void ConnectionGuard::onBytesWritten() {
+    if (socket_->bytesToWrite() == 0) unsentAnswers_ = 0;
+    if (!refused_) idleTimer_.start();
+    recount();
+    const bool closed = socket_->state() == QAbstractSocket::UnconnectedState;
+    if (drainHold_ && (unsentAnswers_ < limits_.maxUnsentAnswers || closed)) {
+        drainHold_ = false;
+        drainPoll_.stop();
+        release();
+    }
+}
+
+void ConnectionGuard::hold() {
+    if (holds_++ == 0) socket_->blockSignals(true);
+}
+
+void ConnectionGuard::release() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    socket_->blockSignals(false);
+    if (socket_->state() == QAbstractSocket::UnconnectedState) {
+        socket_->deleteLater();
+    } else if (socket_->bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(socket_, &QAbstractSocket::readyRead, Qt::QueuedConnection);
+    }
+}
+
+void ConnectionGuard::recount() {
+    // The HTTP layer holds a request twice until it is complete: the bytes its read
+    // transaction keeps, and the body it has copied out of them.
+    const qint64 now = refused_ ? 0 : 2 * progress_.bytes + socket_->bytesToWrite();
+    buffered_->total += now - counted_;
+    counted_ = now;
+}
+
+void ConnectionGuard::refuse(int status, const QByteArray& reason, const QByteArray& message,
+                             bool drain) {
+    // From here on the HTTP layer never sees this connection's bytes.
+    refused_ = true;
+    headerTimer_.stop();
+    idleTimer_.stop();
+    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+    recount();
+    const QByteArray body = QByteArray::fromStdString(
+        dumpCompact(Json{{"success", false}, {"error", message.toStdString()}}));
+    socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+                   "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    // Reading on for a moment lets the client take the answer instead of a connection reset.
+    // The HTTP layer's read transaction would keep every discarded byte: end it first.
+    if (socket_->isTransactionStarted()) socket_->commitTransaction();
+    socket_->readAll();
+    // What is read on only to be dropped comes in small pieces.
+    socket_->setReadBufferSize(kDiscardPieceBytes);
+    QTcpSocket* socket = socket_;
+    connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
+    QTimer::singleShot(drain ? kDrainMilliseconds : 0, socket,
+                       [socket] { socket->disconnectFromHost(); });
+    // A client that reads nothing keeps no more than its answer.
+    QTimer::singleShot(2 * kDrainMilliseconds, socket, [socket] { socket->abort(); });
+}
+
+void ConnectionGuard::close() {
+    headerTimer_.stop();
+    socket_->disconnectFromHost();
+    QTimer::singleShot(kDrainMilliseconds, socket_, [socket = socket_] { socket->abort(); });
+}
+
+}  // namespace kestrin::devserver

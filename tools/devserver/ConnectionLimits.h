@@ -1,0 +1,28 @@
+// What one connection, and all of them together, may hold of the server: the limits each
+// connection's guard enforces, and the count of bytes they share.
+#pragma once
+
+#include <QtGlobal>
+#include <chrono>
+
+namespace kestrin::devserver {
+
+struct ConnectionLimits {
+    qint64 maxBodyBytes = 64 * 1024 * 1024;  // a signed-in session's request body
+    qint64 maxGuestBodyBytes = 64 * 1024;    // a body without a signed-in session (sign-ins)
+    qint64 maxHeaderBytes = 64 * 1024;
+    // Requests being read (counted twice: the HTTP layer holds them twice) and answers not
+    // yet sent, of all connections together.
+    qint64 maxBufferedBytes = 256 * 1024 * 1024;
+    std::chrono::milliseconds headerTimeout = std::chrono::seconds(10);  // a request's header
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(120);   // no bytes either way
+    // Answers a connection may have waiting to be sent before its next request is read.
+    int maxUnsentAnswers = 4;
+};
+
+// Bytes held by all connections together, kept by their guards.
+struct BufferedBytes {
+    qint64 total = 0;
+};
+
+}  // namespace kestrin::devserver

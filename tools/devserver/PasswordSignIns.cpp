@@ -1,0 +1,35 @@
+// Continuations run with this object as their context, so none runs after it is gone; the
+// workers are waited for before the object goes.
+#include "PasswordSignIns.h"
+
+#include <QTimer>
+#include <QtConcurrent>
+
+#include "AnswerWriter.h"
+#include "SignInThrottle.h"
+
+namespace kestrin::devserver {
+
+PasswordSignIns::PasswordSignIns(ApiContext context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+PasswordSignIns::~PasswordSignIns() {
+    workers_.waitForDone();
+}
+
+void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+    const std::chrono::milliseconds delay =
+        context_.throttle.beginAttempt(signIn.email, signIn.peer, SignInThrottle::Clock::now());
+    QTimer::singleShot(delay, this, [this, signIn, answer] { check(signIn, answer); });
+}
+
+void PasswordSignIns::check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+    QtConcurrent::run(&workers_, [signIn] {
+        return passwordMatches(signIn);
+    }).then(this, [this, signIn, answer](bool matches) {
+        answer->send(
+            answerOrServerError([&] { return answerPasswordSignIn(context_, signIn, matches); }));
+    });
+}
+
+}  // namespace kestrin::devserver
