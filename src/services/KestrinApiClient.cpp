@@ -100,13 +100,7 @@ QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServe
 
     // Renews the server's session for the remembered sign-in; whatever it answers, the sync
     // goes on.
-    const std::optional<QString> token = co_await storage_->rememberToken();
-    if (token && !token->isEmpty()) {
-        if (auto url = parseUrl(protocol::tokenLoginUrl(baseUrl))) {
-            const protocol::PostBody body = protocol::tokenLoginRequestBody(token->toStdString());
-            co_await exchange(session_, postOf(*url, body, timeouts_.post));
-        }
-    }
+    co_await renewSession(baseUrl);
 
     const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster()));
     if (!url) co_return ClientError::invalidUrl();
@@ -167,15 +161,43 @@ QCoro::Task<std::optional<protocol::AppVersionInfo>> KestrinApiClient::checkAppV
     co_return protocol::readAppVersionAnswer(view(*body), baseUrl);
 }
 
+QCoro::Task<bool> KestrinApiClient::renewSession(const std::string& baseUrl) {
+    const std::optional<QString> token = co_await storage_->rememberToken();
+    if (!token || token->isEmpty()) co_return false;
+    const auto url = parseUrl(protocol::tokenLoginUrl(baseUrl));
+    if (!url) co_return false;
+    const protocol::PostBody body = protocol::tokenLoginRequestBody(token->toStdString());
+    co_await exchange(session_, postOf(*url, body, timeouts_.post));
+    co_return true;
+}
+
+namespace {
+
+// What the server answers a blueprint request without a live session.
+bool refusedWithoutSession(const DownloadResult& result) {
+    const auto* error = std::get_if<ClientError>(&result);
+    return error != nullptr && error->domain == networkErrorDomain &&
+           (error->code == QNetworkReply::ContentNotFoundError ||
+            error->code == QNetworkReply::AuthenticationRequiredError ||
+            error->code == QNetworkReply::ContentAccessDenied);
+}
+
+}  // namespace
+
 QCoro::Task<ApiResult<std::monostate>> KestrinApiClient::downloadBlueprintFile(
     QString remotePathOrDataUrl, QString destFile) {
     co_await storesReady();
     if (protocol::isDataUrl(remotePathOrDataUrl.left(5).toStdString())) {
         co_return co_await writeDataUrlToFile(std::move(remotePathOrDataUrl), std::move(destFile));
     }
-    auto url = blueprintUrl(storage_->baseUrl(), remotePathOrDataUrl);
+    const QString baseUrl = storage_->baseUrl();
+    auto url = blueprintUrl(baseUrl, remotePathOrDataUrl);
     if (auto* error = std::get_if<ClientError>(&url)) co_return std::move(*error);
-    co_return co_await downloadToFile(session_, std::get<QUrl>(url), std::move(destFile));
+    DownloadResult result = co_await downloadToFile(session_, std::get<QUrl>(url), destFile);
+    if (refusedWithoutSession(result) && co_await renewSession(baseUrl.toStdString())) {
+        result = co_await downloadToFile(session_, std::get<QUrl>(url), std::move(destFile));
+    }
+    co_return result;
 }
 
 }  // namespace kestrin::services

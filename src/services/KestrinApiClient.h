@@ -84,11 +84,17 @@ public:
     QCoro::Task<std::optional<protocol::AppVersionInfo>> checkAppVersion();
 
     // Fills `destFile` with a blueprint given as a data URL, a server-relative path or an
-    // absolute address (see BlueprintDownload.h). Nothing is written on failure.
+    // absolute address (see BlueprintDownload.h). Nothing is written on failure. The server
+    // gives blueprints only to a live session: a download refused as not found or not allowed
+    // renews the remembered sign-in, as a sync does, and is tried once more.
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile);
 
 private:
+    // Signs in again with the remember token, whatever the server answers; false when there is
+    // no token to do it with.
+    QCoro::Task<bool> renewSession(const std::string& baseUrl);
+
     std::unique_ptr<DeviceStorage> storage_;
     ClientTimeouts timeouts_;
     NetworkSession session_;

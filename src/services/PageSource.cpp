@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +73,27 @@ std::optional<QSizeF> PageSource::pointSize(std::int64_t pageNumber1Based) const
     if (!index) return std::nullopt;
     const QSizeF page = document_->pagePointSize(*index);
     return QSizeF(std::max(2 * page.width(), 1.0), std::max(2 * page.height(), 1.0));
+}
+
+std::optional<QImage> PageSource::renderTile(std::int64_t pageNumber1Based, QSize whole,
+                                             QRect clip) const {
+    if (!document_ || whole.isEmpty() || clip.isEmpty() || !QRect(QPoint(), whole).contains(clip)) {
+        return std::nullopt;
+    }
+    const auto index = pageIndex(pageNumber1Based);
+    if (!index) return std::nullopt;
+    QPdfDocumentRenderOptions options;
+    options.setScaledSize(whole);
+    options.setScaledClipRect(clip);
+    QImage tile = document_->render(*index, clip.size(), options);
+    if (tile.isNull()) return std::nullopt;
+    {
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(tile.rect(), Qt::white);
+    }
+    tile.convertTo(QImage::Format_RGB32);
+    return tile;
 }
 
 std::optional<PageImage> PageSource::render(std::int64_t pageNumber1Based, double density) const {

@@ -3,6 +3,8 @@
 // while its size in points, and so every markup coordinate, stays the same.
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -32,6 +34,10 @@ public:
     // The first page (or the image) made small: scaled to fit `within` pixels, an image never
     // beyond its own pixels; its size in points as render() gives it.
     std::optional<PageImage> preview(QSize within) const;
+    // Part of a PDF page rendered finer than its page image: the page scaled to `whole` pixels
+    // (as render() lays it out), of which the pixels `clip` are drawn, on white. Nothing for an
+    // image file, a page the document lacks or a clip outside `whole`.
+    std::optional<QImage> renderTile(std::int64_t pageNumber1Based, QSize whole, QRect clip) const;
     // The page's size in points as render() gives it, without rendering.
     std::optional<QSizeF> pointSize(std::int64_t pageNumber1Based) const;
 

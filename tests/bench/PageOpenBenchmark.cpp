@@ -1,17 +1,26 @@
 // How long the editor holds up the main thread while page images are made: the dense A1 sheet
 // of the corpus opened, then every page of a six-page set turned, each run until the page's
 // image has landed. Reported: the longest the main thread went without running a 1 ms timer,
-// and the time until each image landed (which a worker spends rendering).
+// and the time until each image landed (which a worker spends rendering). Then the sheet
+// zoomed to 6 times its fitted size on a 1280 x 800 canvas: the time until every tile in view
+// has landed, at one and at two device pixels per point, and the tiles' memory after panning
+// across the whole sheet at that zoom.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
 #include <algorithm>
+#include <functional>
 
 #include "BenchApp.h"
 #include "TestFiles.h"
 #include "app/editor/DrawingEditorController.h"
+#include "editor/PageTiles.h"
+#include "editor/ViewTransform.h"
+#include "services/PageImage.h"
 
 namespace kestrin::bench {
 namespace {
@@ -26,9 +35,9 @@ DrawingRecord onDevice(const std::string& corpusFile) {
     return drawing;
 }
 
-// Runs the event loop until the current page's image has landed, keeping the longest gap
-// between two runs of a 1 ms timer; gives the milliseconds it took.
-double untilImage(app::DrawingEditorController& editor, qint64& longestGap) {
+// Runs the event loop until `done` holds, checked every millisecond, keeping the longest gap
+// between two checks; gives the milliseconds it took (two minutes at most).
+double runUntil(const std::function<bool()>& done, qint64& longestGap) {
     QElapsedTimer total;
     total.start();
     QElapsedTimer gap;
@@ -38,12 +47,17 @@ double untilImage(app::DrawingEditorController& editor, qint64& longestGap) {
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         longestGap = std::max(longestGap, gap.restart());
-        if (!editor.pageImagePending()) loop.quit();
+        if (done()) loop.quit();
     });
     tick.start();
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
     return static_cast<double>(total.nsecsElapsed()) / 1e6;
+}
+
+// Until the current page's image has landed.
+double untilImage(app::DrawingEditorController& editor, qint64& longestGap) {
+    return runUntil([&] { return !editor.pageImagePending(); }, longestGap);
 }
 
 void BM_PageImagesOffTheMainThread(benchmark::State& state) {
@@ -75,6 +89,65 @@ void BM_PageImagesOffTheMainThread(benchmark::State& state) {
     state.counters["six_pages_images_ms"] = pagesReady;
 }
 BENCHMARK(BM_PageImagesOffTheMainThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr editor::SizeValue kCanvas{1280, 800};
+
+// Until the canvas shows every tile it needs.
+double untilTilesSharp(app::DrawingEditorController& editor) {
+    qint64 ignored = 0;
+    return runUntil(
+        [&] {
+            const auto& state = editor.state();
+            const auto* image =
+                dynamic_cast<const services::PageImage*>(state.document.pageImage.get());
+            if (image == nullptr) return false;
+            const auto view = editor::computeViewTransform(state, kCanvas);
+            const int level =
+                editor::tileLevel(view.scale * editor.canvasPixelRatio(), image->density());
+            const auto wanted = editor::visibleTiles(view, kCanvas, editor::pageSize(state), level,
+                                                     image->density());
+            return state.document.pageTiles.size() == wanted.size();
+        },
+        ignored);
+}
+
+void BM_ZoomSixToSharpTiles(benchmark::State& state) {
+    ensureBenchApp();
+    const double ratio = static_cast<double>(state.range(0));
+    double sharp = 0;
+    double tileMegabytes = 0;
+    for (auto _ : state) {
+        app::DrawingEditorController editor;
+        editor.load(onDevice("test_5001.pdf"), 7);
+        qint64 ignored = 0;
+        untilImage(editor, ignored);
+        editor.canvasMoved({}, QRectF(0, 0, kCanvas.width, kCanvas.height));
+        editor.setCanvasPixelRatio(ratio);
+        editor.zoomAbout({kCanvas.width / 2, kCanvas.height / 2}, 6);
+        sharp = untilTilesSharp(editor);
+        // Across the whole sheet, a canvas at a time, each place sharp before the next.
+        const editor::SizeValue page = editor::pageSize(editor.state());
+        const auto view = editor::computeViewTransform(editor.state(), kCanvas);
+        const double across = page.width * view.scale;
+        const double down = page.height * view.scale;
+        editor.panBy({-view.originX, -view.originY});
+        for (double y = 0; y < down; y += kCanvas.height) {
+            double x = 0;
+            for (; x < across; x += kCanvas.width) {
+                untilTilesSharp(editor);
+                editor.panBy({-kCanvas.width, 0});
+            }
+            editor.panBy({x, -kCanvas.height});
+        }
+        tileMegabytes = static_cast<double>(editor.pageTiles().bytes()) / (1 << 20);
+    }
+    state.counters["tiles_sharp_ms"] = sharp;
+    state.counters["tile_memory_after_pan_mb"] = tileMegabytes;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["process_peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ZoomSixToSharpTiles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kestrin::bench

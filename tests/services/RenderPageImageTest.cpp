@@ -3,8 +3,11 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 #include "PdfFixtures.h"
+#include "TestFiles.h"
 #include "services/BlueprintPdfEngine.h"
 #include "services/PageSource.h"
 
@@ -135,6 +138,50 @@ TEST_F(RenderPageImage, TransparentImagesSitOnWhite) {
     const auto page = BlueprintPdfEngine::renderPageImage(path("clear.png"), 1);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->image().pixelColor(1, 1), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace kestrin::services
+
+namespace kestrin::services {
+namespace {
+
+// A tile of a page draws what the whole page drawn at that size shows in its place (within
+// anti-aliasing), so tiles and the page image line up to the pixel.
+TEST(RenderPageTile, ATileDrawsWhatTheWholePageShowsThere) {
+    const QString plan =
+        QString::fromStdString((kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string());
+    const PageSource source(plan);
+    const auto points = source.pointSize(1);
+    ASSERT_TRUE(points);
+    const QSize whole(static_cast<int>(points->width() * 4),
+                      static_cast<int>(points->height() * 4));
+    const auto page = source.render(1, 4.0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->image().size(), whole);
+    for (const QRect clip : {QRect(768, 512, 256, 256), QRect(0, 0, 256, 256),
+                             QRect(whole.width() - 100, whole.height() - 60, 100, 60)}) {
+        SCOPED_TRACE(::testing::Message() << clip.x() << "," << clip.y());
+        const auto tile = source.renderTile(1, whole, clip);
+        ASSERT_TRUE(tile);
+        ASSERT_EQ(tile->size(), clip.size());
+        const QImage expected = page->image().copy(clip);
+        int differing = 0;
+        for (int y = 0; y < clip.height(); ++y) {
+            for (int x = 0; x < clip.width(); ++x) {
+                const QColor a = tile->pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                const int d =
+                    std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+                if (d > 48) ++differing;
+            }
+        }
+        EXPECT_LE(differing, clip.width() * clip.height() / 100);
+    }
+    EXPECT_FALSE(source.renderTile(1, whole, QRect(whole.width() - 10, 0, 256, 256)))
+        << "a clip beyond the page";
+    EXPECT_FALSE(PageSource(plan + ".png").renderTile(1, whole, QRect(0, 0, 8, 8)));
 }
 
 }  // namespace

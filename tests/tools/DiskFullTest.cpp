@@ -199,7 +199,10 @@ TEST_F(DiskFull, ADownloadOntoAFullDiskFailsAndLeavesNoFile) {
         SCOPED_TRACE(full.name);
         // Less room than the blueprint needs, whatever the case leaves.
         disk_.leaveFree(std::min<std::uintmax_t>(full.freeBytes, blueprint.size() / 2));
-        const SessionRun failed = sessionOnFullDisk({"open", kLevel1Plan, "state"});
+        // The server hands blueprints to a signed-in session only, and this phone keeps no
+        // remember token (no credential store): each start signs in first.
+        const SessionRun failed =
+            sessionOnFullDisk(join({signIn(), {"open", kLevel1Plan, "state"}}));
         disk_.freeUp();
         ASSERT_TRUE(failed.ok()) << failed.describe();
         const Json& after = failed.states[0];
@@ -217,7 +220,8 @@ TEST_F(DiskFull, ADownloadOntoAFullDiskFailsAndLeavesNoFile) {
         EXPECT_EQ(drawingListOf(sessionStates(phone_, {"state"}).at(0)), drawingListOf(before));
     }
 
-    const Json opened = sessionStates(phone_, {"open", kLevel1Plan, "state"}).at(0);
+    const Json opened =
+        sessionStates(phone_, join({signIn(), {"open", kLevel1Plan, "state"}})).at(0);
     const DrawingRecord downloaded = listedDrawing(opened, kLevel1Plan);
     EXPECT_EQ(downloaded.syncState, StorageSyncState::downloaded);
     ASSERT_TRUE(downloaded.localFilePath);

@@ -207,8 +207,11 @@ protected:
 
 TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint) {
     SCOPED_TRACE("seed " + std::to_string(seed_));
-    // Signed out after the first sync, so that every start goes straight to the download.
+    // Signed out after the first sync. The server hands blueprints to a signed-in session only,
+    // and these phones keep no remember token (no credential store), so every start signs in
+    // and then downloads.
     sessionStates(phone_, join({signIn(), {"logout"}}));
+    const Steps signInAndOpen = join({signIn(), {"open", kLevel1Plan}});
     const std::vector<DrawingRecord> before = listOnRestart();
     const ScratchDir saved;
     const fs::path snapshot = saved.path() / "phone";
@@ -218,7 +221,7 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
         fs::copy(snapshot, phone_.dataDir(), fs::copy_options::recursive);
     };
 
-    measureOperation({"close"}, {"open", kLevel1Plan}, restore);
+    measureOperation({"close"}, signInAndOpen, restore);
     const std::vector<DrawingRecord> opened = listOnRestart();
     ASSERT_EQ(blueprintFiles(phone_).size(), 1u);
     ASSERT_EQ(blueprintFiles(phone_).begin()->second, blueprint_);
@@ -226,7 +229,7 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
     KillTally tally;
     for (int start = 0; tally.kills < kKills && start < kMaxStarts; ++start) {
         restore();
-        if (!killed(start, {"open", kLevel1Plan}, tally)) continue;
+        if (!killed(start, signInAndOpen, tally)) continue;
 
         const std::vector<DrawingRecord> list = listOnRestart();
         const auto files = blueprintFiles(phone_);

@@ -46,6 +46,10 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
         emit statusMessagePosted(message);
     });
     connect(&host_, &QtEditorHost::delayedActionRan, this, &DrawingEditorController::changed);
+    connect(&tiles_, &PageTileCache::tileArrived, this, [this] {
+        viewMoving_ = false;
+        changed();
+    });
     connect(&host_, &QtEditorHost::pageImageArrived, this,
             [this](const QString& filePath, qint64 page,
                    std::shared_ptr<const render::DrawableImage> image) {
@@ -71,6 +75,8 @@ void DrawingEditorController::run(const editor::EditorCommand& command) {
                            std::holds_alternative<cmd::PanBy>(command) ||
                            std::holds_alternative<cmd::PageImageArrived>(command) ||
                            std::holds_alternative<cmd::ResizeCanvas>(command);
+    viewMoving_ = std::holds_alternative<cmd::DragMove>(command) ||
+                  std::holds_alternative<cmd::Pinch>(command);
     if (!editor::apply(state_, host_, command)) return;
     markupsDirty_ = markupsDirty_ || !listStays;
     changed();
@@ -79,6 +85,7 @@ void DrawingEditorController::run(const editor::EditorCommand& command) {
 void DrawingEditorController::changed() {
     chrome_ = editor::chromeValues(state_);
     unsaved_ = loaded_ && editor::hasUnsavedChanges(state_, saved_);
+    if (!viewMoving_) refreshTiles();
     if (state_.chrome.showMarkupPanel && markupsDirty_) refreshMarkupList();
     emit editorChanged();
 }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
@@ -207,6 +208,11 @@ public:
     void zoomAbout(QPointF anchor, double factor);
     void panBy(QPointF delta);
     void canvasMoved(QRectF before, QRectF after);
+    // Device pixels per canvas point, for tiles as fine as the screen.
+    void setCanvasPixelRatio(double ratio);
+    double canvasPixelRatio() const { return pixelRatio_; }
+    // Tiles rendered so far, for tests and benchmarks.
+    PageTileCache& pageTiles() { return tiles_; }
 
     bool loaded() const { return loaded_; }
     bool pageImagePending() const { return state_.document.pageImagePending; }
@@ -395,6 +401,11 @@ private:
     void changed();
 
     editor::SizeValue canvas_{};  // the canvas's size, as the canvas item last reported it
+    double pixelRatio_ = 1;
+    PageTileCache tiles_;
+    // Whether the view is moving under a finger or the mouse: tiles wait until it settles.
+    bool viewMoving_ = false;
+    void refreshTiles();
     // The markups panel's entries and the row each shows (none for a group's header); made
     // again after a change to the markups or the filter while the panel shows.
     void refreshMarkupList();

@@ -7,7 +7,10 @@
 #include "app/editor/Utf8Text.h"
 #include "editor/KeyBindings.h"
 #include "editor/ViewNavigation.h"
+#include "editor/ViewTransform.h"
 #include "render/MarkupLayers.h"
+#include "services/PageImage.h"
+#include "services/PageSource.h"
 
 namespace kestrin::app {
 namespace {
@@ -26,6 +29,28 @@ void DrawingEditorController::zoomAbout(QPointF anchor, double factor) {
 
 void DrawingEditorController::panBy(QPointF delta) {
     run(cmd::PanBy{{delta.x(), delta.y()}});
+}
+
+void DrawingEditorController::setCanvasPixelRatio(double ratio) {
+    if (!(ratio > 0) || ratio == pixelRatio_) return;
+    pixelRatio_ = ratio;
+    changed();
+}
+
+void DrawingEditorController::refreshTiles() {
+    std::vector<editor::PageTile> tiles;
+    const auto& document = state_.document;
+    const auto* image = dynamic_cast<const services::PageImage*>(document.pageImage.get());
+    if (loaded_ && image != nullptr && !document.pageImagePending &&
+        document.drawing.localFilePath && canvas_.width > 0 && canvas_.height > 0) {
+        const QString path = QString::fromStdString(*document.drawing.localFilePath);
+        if (services::PageSource::isPdfPath(path)) {
+            tiles = tiles_.tilesFor(path, document.currentPage, editor::pageSize(state_),
+                                    image->density(), editor::computeViewTransform(state_, canvas_),
+                                    canvas_, pixelRatio_);
+        }
+    }
+    if (tiles != state_.document.pageTiles) state_.document.pageTiles = std::move(tiles);
 }
 
 void DrawingEditorController::canvasMoved(QRectF before, QRectF after) {

@@ -289,6 +289,9 @@ void EditorCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& o
 }
 
 void EditorCanvasItem::updatePolish() {
+    if (controller_ && window()) {
+        controller_->setCanvasPixelRatio(window()->effectiveDevicePixelRatio());
+    }
     const QRectF now = mapRectToScene(QRectF(QPointF(0, 0), size()));
     if (now == shownRect_ || !controller_) return;
     controller_->canvasMoved(shownRect_, now);
@@ -296,6 +299,7 @@ void EditorCanvasItem::updatePolish() {
 }
 
 void EditorCanvasItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemDevicePixelRatioHasChanged) polish();
     if (change == ItemSceneChange) {
         if (window()) window()->removeEventFilter(this);
         if (value.window) value.window->installEventFilter(this);

@@ -38,6 +38,14 @@ bool LayeredCanvasPainter::runIsCurrent(const Run& run, const PageAnnotations& p
     return page_ && canvas::sameCanvasRange(*page_, page, run.begin, run.end);
 }
 
+std::vector<const render::DrawableImage*> LayeredCanvasPainter::tileImages(
+    const editor::EditorState& state) {
+    std::vector<const render::DrawableImage*> images;
+    images.reserve(state.document.pageTiles.size());
+    for (const auto& tile : state.document.pageTiles) images.push_back(tile.image.get());
+    return images;
+}
+
 QImage LayeredCanvasPainter::drawRun(const editor::EditorState& state, std::size_t begin,
                                      std::size_t end) const {
     const double ratio = key_.devicePixelRatio;
@@ -62,21 +70,27 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
                   state.view.rotationAngle,
                   state.document.currentPage,
                   state.document.pageImage.get(),
+                  tileImages(state),
                   canvas::canvasSequence(page),
                   state.view.layers};
     const auto wanted = runsAround(canvas::liveCanvasPositions(state), key.sequence.size());
 
     // Cached runs survive only while everything they were drawn from is the same; a moving
     // view keeps them (shown moved) unless their content changed too.
-    bool keep = key == key_ && std::isfinite(view_.scale) && view_.scale > 0 &&
-                (sameView(view, view_) || viewInMotion);
+    // New tiles change only the run that holds the page image.
+    Key withEarlierTiles = key;
+    withEarlierTiles.pageTiles = key_.pageTiles;
+    const bool keep = withEarlierTiles == key_ && std::isfinite(view_.scale) && view_.scale > 0 &&
+                      (sameView(view, view_) || viewInMotion);
+    const bool keepPageRun = keep && key.pageTiles == key_.pageTiles;
     std::vector<Run> runs;
     runs.reserve(wanted.size());
     for (const auto& [begin, end] : wanted) {
         const auto cached = std::find_if(runs_.begin(), runs_.end(), [&](const Run& run) {
             return run.begin == begin && run.end == end;
         });
-        if (keep && cached != runs_.end() && runIsCurrent(*cached, page)) {
+        if ((begin == 0 ? keepPageRun : keep) && cached != runs_.end() &&
+            runIsCurrent(*cached, page)) {
             runs.push_back(std::move(*cached));
         } else {
             runs.push_back(Run{begin, end, QImage()});

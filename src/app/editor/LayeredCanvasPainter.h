@@ -48,6 +48,7 @@ private:
         double rotationAngle = 0;
         std::int64_t currentPage = 0;
         const render::DrawableImage* pageImage = nullptr;
+        std::vector<const render::DrawableImage*> pageTiles;
         canvas::CanvasSequence sequence;
         render::LayerVisibility layers;
 
@@ -55,6 +56,7 @@ private:
     };
 
     bool runIsCurrent(const Run& run, const PageAnnotations& page) const;
+    static std::vector<const render::DrawableImage*> tileImages(const editor::EditorState& state);
     QImage drawRun(const editor::EditorState& state, std::size_t begin, std::size_t end) const;
 
     Key key_;

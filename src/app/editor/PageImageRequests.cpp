@@ -69,7 +69,7 @@ editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::
                 if (result) {
                     image = std::make_shared<const services::PageImage>(std::move(*result));
                     kept_.push_front({filePath, modified, page, image});
-                    if (kept_.size() > kKeptPages) kept_.pop_back();
+                    trimKept();
                 }
                 emit arrived(filePath, page, image);
             });
@@ -80,6 +80,18 @@ editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::
             .image;
     }));
     return offer;
+}
+
+void PageImageRequests::trimKept() {
+    std::int64_t bytes = 0;
+    std::size_t count = 0;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        bytes += static_cast<std::int64_t>(it->image->image().sizeInBytes());
+        if (++count > 1 && (count > kKeptPages || bytes > kKeptBytes)) {
+            kept_.erase(it, kept_.end());
+            return;
+        }
+    }
 }
 
 std::shared_ptr<const services::PageImage> PageImageRequests::keptImage(const QString& filePath,

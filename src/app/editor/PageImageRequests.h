@@ -1,8 +1,8 @@
 // The editor's page images, made off the main thread. A request answers at once with the
 // page's size and what can be shown now: the full image when one of the last few pages asked
-// for is kept, else the list's card picture for the first page, else nothing. The full image
-// is then rendered on a thread of its own and announced by `arrived`; a newer request gives
-// up the one before it, which then never arrives.
+// for is kept (within a memory bound), else the list's card picture for the first page, else
+// nothing. The full image is then rendered on a thread of its own and announced by `arrived`; a
+// newer request gives up the one before it, which then never arrives.
 #pragma once
 
 #include <QDateTime>
@@ -29,8 +29,10 @@ class PageImageRequests : public QObject {
     Q_OBJECT
 
 public:
-    // How many full page images are kept for going back to a page.
+    // How many full page images are kept for going back to a page, and the most memory they
+    // may take together (the newest is kept whatever its size).
     static constexpr std::size_t kKeptPages = 4;
+    static constexpr std::int64_t kKeptBytes = std::int64_t{256} << 20;
     // How long closing waits for renders still under way.
     static constexpr std::chrono::seconds kFinishOnClose{5};
 
@@ -55,6 +57,7 @@ private:
         std::int64_t page = 0;
         std::shared_ptr<const services::PageImage> image;
     };
+    void trimKept();
     std::shared_ptr<const services::PageImage> keptImage(const QString& filePath,
                                                          const QDateTime& modified,
                                                          std::int64_t page);

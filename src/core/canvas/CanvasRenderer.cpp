@@ -226,6 +226,9 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
             const editor::SizeValue size = editor::pageSize(state);
             if (state.document.pageImage) {
                 cg.drawImage(*state.document.pageImage, {0, 0, size.width, size.height});
+                for (const editor::PageTile& tile : state.document.pageTiles) {
+                    if (tile.image) cg.drawImage(*tile.image, tile.rect);
+                }
             } else if (state.document.pageImagePending) {
                 // A blank sheet of the page's size until its image comes.
                 cg.setFillColor(Color::white());

@@ -47,6 +47,7 @@ void renderCurrentPage(EditorState& state, EditorHost& host) {
     PageImageOffer offer =
         host.requestPageImage(*state.document.drawing.localFilePath, state.document.currentPage);
     state.document.pageImage = std::move(offer.image);
+    state.document.pageTiles.clear();
     state.document.pageSize = offer.size;
     state.document.pageImagePending = !offer.complete;
 }

@@ -29,6 +29,13 @@ struct PageSnapshot {
 
 inline constexpr std::size_t kUndoLimit = 40;
 
+// A finer picture of part of the page (editor/PageTiles) and its place, in page units.
+struct PageTile {
+    render::Rect rect;
+    std::shared_ptr<const render::DrawableImage> image;
+    friend bool operator==(const PageTile&, const PageTile&) = default;
+};
+
 // The drawing being edited: its record, pages, scale and history.
 struct DocumentState {
     DrawingRecord drawing;
@@ -37,7 +44,8 @@ struct DocumentState {
     std::shared_ptr<const render::DrawableImage> pageImage;  // raster of the current page
     // The current page's size in page units when the host knew it before its image.
     std::optional<render::Size> pageSize;
-    bool pageImagePending = false;  // the full image of the current page is still being made
+    bool pageImagePending = false;    // the full image of the current page is still being made
+    std::vector<PageTile> pageTiles;  // drawn over the page image where the view magnifies it
     PageMap allPagesAnnotations;
     std::optional<double> scaleRatio;     // page pixels per metre
     std::vector<PageSnapshot> undoStack;  // oldest first, at most kUndoLimit
