@@ -1,5 +1,6 @@
 #include "services/QtGraphicsContext.h"
 
+#include <QPaintEngine>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,11 @@ QColor toQColor(const render::Color& color) {
         static_cast<float>(clamp(color.blue)), static_cast<float>(clamp(color.alpha)));
 }
 
-QtGraphicsContext::QtGraphicsContext(QPainter& painter) : painter_(painter) {
+QtGraphicsContext::QtGraphicsContext(QPainter& painter)
+    : painter_(painter),
+      // Pixels take the shaped glyphs; a PDF gets text drawn as text, so it stays searchable.
+      shapedGlyphs_(painter.paintEngine() != nullptr &&
+                    painter.paintEngine()->type() == QPaintEngine::Raster) {
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -219,9 +224,16 @@ void QtGraphicsContext::drawLine(const QString& line, double x, double top,
             painter_.save();
             painter_.translate(x, top + measured.layout.ascent * scale);
             painter_.scale(scale, scale);
-            painter_.setFont(QtTextMetrics::systemFont(font.weight));
             painter_.setPen(color);
-            painter_.drawText(QPointF(0, 0), run.text);
+            if (shapedGlyphs_ && !run.glyphs.isEmpty()) {
+                // Shaped once when first measured: a frame only places the glyphs.
+                for (const QGlyphRun& glyphs : run.glyphs) {
+                    painter_.drawGlyphRun(QPointF(0, -run.glyphAscent), glyphs);
+                }
+            } else {
+                painter_.setFont(QtTextMetrics::systemFont(font.weight));
+                painter_.drawText(QPointF(0, 0), run.text);
+            }
             painter_.restore();
         }
         x += width;

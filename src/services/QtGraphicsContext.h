@@ -74,6 +74,7 @@ private:
                   const QColor& color);
 
     QPainter& painter_;
+    bool shapedGlyphs_ = false;  // draw text from the measured glyph runs
     QtTextMetrics metrics_;
     State state_;
     std::vector<State> saved_;

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "services/TextRuns.h"
@@ -102,7 +103,18 @@ MeasuredLine QtTextMetrics::measuredLine(const QString& line, render::FontWeight
     measured.layout.ascent = metricsFor(weight).ascent();
     for (const TextRun& run : splitTextRuns(line)) {
         const double width = runWidth(run.text, run.isEmoji, reference);
-        measured.runs.push_back({run.text, run.isEmoji, width});
+        MeasuredRun measuredRun{run.text, run.isEmoji, width, {}, 0};
+        if (!run.isEmoji) {
+            QTextLayout shaped(run.text, systemFont(weight));
+            shaped.beginLayout();
+            QTextLine shapedLine = shaped.createLine();
+            shaped.endLayout();
+            if (shapedLine.isValid()) {
+                measuredRun.glyphs = shaped.glyphRuns();
+                measuredRun.glyphAscent = shapedLine.ascent();
+            }
+        }
+        measured.runs.push_back(std::move(measuredRun));
         measured.layout.width += width;
         if (run.isEmoji) {
             const double emoji = emojiHeight(kReferencePixelSize);

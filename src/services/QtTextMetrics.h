@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ struct MeasuredRun {
     QString text;
     bool isEmoji = false;
     double width = 0;  // at kReferencePixelSize
+    // Letters shaped once, at kReferencePixelSize, placed from the top of the line (the
+    // baseline at `glyphAscent`), so that a frame draws them without shaping them again.
+    QList<QGlyphRun> glyphs;
+    double glyphAscent = 0;
 };
 struct MeasuredLine {
     std::vector<MeasuredRun> runs;
