@@ -11,12 +11,12 @@
 #include <stdexcept>
 
 #include "DemoSeed.h"
-#include "DevDatabase.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
 #include "GuardedTcpServer.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
+#include "SqlStorage.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -56,10 +56,10 @@ bool writeText(const QString& path, const QString& text) {
     return kestrin::services::commitWhole(file);
 }
 
-QString demoAccountLines(DevDatabase& database) {
+QString demoAccountLines(ServerStorage& storage) {
     QString out = QStringLiteral("Demo accounts (published passwords, for development only):\n");
     for (const DemoAccount& account : demoAccounts()) {
-        if (!database.userByEmail(account.email)) continue;
+        if (!storage.userByEmail(account.email)) continue;
         out += QStringLiteral("  %1 / %2  (%3, %4)\n")
                    .arg(account.email, account.password, account.name, account.company);
     }
@@ -75,9 +75,7 @@ int revokeSessions(const QDir& dataDir, const QString& email) {
         return 1;
     }
     try {
-        DevDatabase database;
-        database.open(path);
-        const std::optional<int> tokens = database.revokeSessions(email);
+        const std::optional<int> tokens = SqlStorage::openSqlite(path)->revokeSessions(email);
         if (!tokens) {
             printError(QStringLiteral("no user has the address %1").arg(email));
             return 1;
@@ -134,10 +132,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    DevDatabase database;
+    std::unique_ptr<ServerStorage> storage;
     try {
-        database.open(dataDir.filePath(QStringLiteral("kestrin.sqlite")));
-        if (options.seedDemo && !database.hasUsers()) seedDemo(database, filesDir);
+        storage = SqlStorage::openSqlite(dataDir.filePath(QStringLiteral("kestrin.sqlite")));
+        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage, filesDir);
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
@@ -145,7 +143,7 @@ int main(int argc, char** argv) {
 
     Sessions sessions(options.sessionIdleTime);
     SignInThrottle throttle;
-    ApiContext context{database, sessions, throttle, options};
+    ApiContext context{*storage, sessions, throttle, options};
     DevHttpServer server(context, filesDir);
     auto* listener =
         new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
@@ -173,7 +171,7 @@ int main(int argc, char** argv) {
     QString announcement = QStringLiteral("Listening on %1").arg(url);
     if (options.seedDemo) {
         try {
-            announcement += QLatin1Char('\n') + demoAccountLines(database);
+            announcement += QLatin1Char('\n') + demoAccountLines(*storage);
         } catch (const std::exception& error) {
             printError(QString::fromUtf8(error.what()));
         }
