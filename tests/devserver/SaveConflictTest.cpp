@@ -127,11 +127,12 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_EQ(save(alex, id, document, std::nullopt).status, 200);
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
-        alterDatabase(server.databasePath(),
-                      {"ALTER TABLE drawings DROP COLUMN revision",
-                       "ALTER TABLE users DROP COLUMN session_generation",
-                       "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
-                       "DROP TABLE schema_version", "PRAGMA user_version = 1"});
+        alterDatabase(
+            server.databasePath(),
+            {"ALTER TABLE drawings DROP COLUMN revision",
+             "ALTER TABLE users DROP COLUMN session_generation",
+             "ALTER TABLE remember_tokens DROP COLUMN last_used_ms", "DROP TABLE schema_version",
+             "DROP TABLE sessions", "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

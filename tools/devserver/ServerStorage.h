@@ -1,7 +1,7 @@
-// What the server keeps: companies, users with their password hashes, remembered sign-in
-// tokens (hashed), projects and drawings with their revisions. One interface, so the handlers
-// do not know which database holds them. Every method throws DatabaseError when the database
-// fails.
+// What the server keeps: companies, users with their password hashes, sessions and
+// remembered sign-in tokens (both hashed), projects and drawings with their revisions. One
+// interface, so the handlers do not know which database holds them. Every method throws
+// DatabaseError when the database fails.
 #pragma once
 
 #include <QByteArray>
@@ -32,6 +32,16 @@ public:
     // starts its idle time anew. An expired token is deleted.
     virtual std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
                                                          qint64 idleMs) = 0;
+
+    virtual void addSession(const QByteArray& sessionHash, const Session& session,
+                            qint64 nowMs) = 0;
+    // The session, when it was used within `idleMs` before `nowMs`; the use starts its idle
+    // time anew. An expired session is deleted.
+    virtual std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                              qint64 idleMs) = 0;
+    virtual void endSession(const QByteArray& sessionHash) = 0;
+    // Deletes every session unused for longer than `idleMs` before `nowMs`.
+    virtual void forgetIdleSessions(qint64 nowMs, qint64 idleMs) = 0;
 
     // A session is valid only while its user's generation is the one it began in; -1 when
     // the user does not exist.

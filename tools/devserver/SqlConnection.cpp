@@ -39,6 +39,13 @@ void SqlConnection::open(const std::function<void(QSqlDatabase&)>& configure, co
 
 QSqlQuery SqlConnection::run(const QString& sql, std::initializer_list<QVariant> values) {
     QSqlQuery query(database());
+    // PostgreSQL prepares no schema statements; a statement without values has nothing to bind.
+    if (values.size() == 0) {
+        if (!query.exec(sql)) {
+            throw DatabaseError("query failed: " + query.lastError().text().toStdString());
+        }
+        return query;
+    }
     if (!query.prepare(sql)) {
         throw DatabaseError("prepare failed: " + query.lastError().text().toStdString());
     }

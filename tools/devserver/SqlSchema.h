@@ -5,9 +5,10 @@
 namespace kestrin::devserver {
 
 class SqlConnection;
+struct SqlDialect;
 
 // Creates the tables in an empty database, or upgrades older ones, in one transaction.
 // Throws DatabaseError for a database of a newer version than this server knows.
-void bringSchemaUpToDate(SqlConnection& connection);
+void bringSchemaUpToDate(SqlConnection& connection, const SqlDialect& dialect);
 
 }  // namespace kestrin::devserver

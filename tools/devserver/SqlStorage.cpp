@@ -4,19 +4,30 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <limits>
 
+#include "PostgresAddress.h"
 #include "SqlConnection.h"
+#include "SqlDialect.h"
 #include "SqlSchema.h"
 
 namespace kestrin::devserver {
 
 namespace {
 
-const QString kDrawingColumns = QStringLiteral(
-    "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
-    " d.scale_ratio, CAST(d.annotations_data AS BLOB), d.updated_by, d.updated_by_name,"
-    " d.updated_at,"
-    " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id");
+// The columns drawingFromRow reads, the document as its bytes.
+QString drawingColumns(const SqlDialect& dialect) {
+    return QStringLiteral(
+               "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
+               " d.scale_ratio, %1, d.updated_by, d.updated_by_name, d.updated_at,"
+               " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id")
+        .arg(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")));
+}
+
+// The start of the idle time that a secret used at `nowMs` must not have passed.
+qint64 usedSince(qint64 nowMs, qint64 idleMs) {
+    return idleMs >= nowMs ? std::numeric_limits<qint64>::min() : nowMs - idleMs;
+}
 
 std::string text(const QVariant& value) {
     return value.toString().toStdString();
@@ -60,9 +71,8 @@ StoredDrawing drawingFromRow(const QSqlQuery& row) {
     return stored;
 }
 
-// A document is bound as bytes and cast to text in SQL: text bound as text passes SQLite's
-// UTF-16 conversion, which turns U+FFFE and U+FFFF into U+FFFD. It is read back cast to bytes
-// for the same reason.
+// A document is bound as bytes and turned into text in SQL (SqlDialect::textFromBytes), so
+// that no text conversion of a driver changes a character.
 QVariant documentOrNull(const std::optional<std::string>& document) {
     return document ? QVariant(QByteArray::fromStdString(*document)) : QVariant();
 }
@@ -73,17 +83,51 @@ QVariant integer(std::int64_t value) {
 
 }  // namespace
 
+// Secrets kept by their hash, with the time of their last use.
+struct SecretTable {
+    const char* table;
+    const char* key;
+    const char* returning;
+};
+
+namespace {
+
+const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "user_id"};
+const SecretTable kSessions{"sessions", "session_sha256", "user_id, generation"};
+
+}  // namespace
+
 std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath) {
-    auto connection = std::make_unique<SqlConnection>(QStringLiteral("QSQLITE"));
+    auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
     connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
-    connection->run(QStringLiteral("PRAGMA foreign_keys = ON"));
-    // A second reader (a test, the sqlite3 shell) waits briefly instead of failing at once.
-    connection->run(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    bringSchemaUpToDate(*connection);
-    return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection)));
+    return opened(std::move(connection), sqliteDialect());
 }
 
-SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection) : db_(std::move(connection)) {}
+std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& address) {
+    auto connection = std::make_unique<SqlConnection>(postgresDialect().driver);
+    connection->open(
+        [&address](QSqlDatabase& db) {
+            db.setHostName(address.host);
+            db.setPort(address.port);
+            db.setUserName(address.user);
+            if (address.password) db.setPassword(*address.password);
+            db.setDatabaseName(address.database);
+        },
+        address.display());
+    return opened(std::move(connection), postgresDialect());
+}
+
+std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
+                                               const SqlDialect& dialect) {
+    for (const QString& statement : dialect.connectionSetup) connection->run(statement);
+    bringSchemaUpToDate(*connection, dialect);
+    return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect));
+}
+
+SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect)
+    : db_(std::move(connection)),
+      drawingColumns_(drawingColumns(dialect)),
+      documentParameter_(dialect.textFromBytes) {}
 
 SqlStorage::~SqlStorage() = default;
 
@@ -101,7 +145,7 @@ std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
     QSqlQuery query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role,"
                                               " password_algorithm, password_iterations,"
                                               " password_salt, password_hash"
-                                              " FROM users WHERE email = ?"),
+                                              " FROM users WHERE lower(email) = lower(?)"),
                                {email});
     if (!query.next()) return std::nullopt;
     UserWithPassword out;
@@ -131,28 +175,59 @@ std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
 }
 
 void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
-    db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, last_used_ms)"
-                            " VALUES (?, ?, ?)"),
-             {QString::fromLatin1(tokenHash), integer(userId), QVariant::fromValue(nowMs)});
+    db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
+                            " last_used_ms) VALUES (?, ?, ?, ?)"),
+             {QString::fromLatin1(tokenHash), integer(userId),
+              QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
+              QVariant::fromValue(nowMs)});
+}
+
+std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
+                                               qint64 nowMs, qint64 idleMs) {
+    // The names come from this file's constants, never from a request.
+    const QVariant key = QString::fromLatin1(hash);
+    QSqlQuery used =
+        db_->run(QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
+                                " RETURNING %3")
+                     .arg(QLatin1String(table.table), QLatin1String(table.key),
+                          QLatin1String(table.returning)),
+                 {QVariant::fromValue(nowMs), key, QVariant::fromValue(usedSince(nowMs, idleMs))});
+    if (used.next()) return used;
+    db_->run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                 .arg(QLatin1String(table.table), QLatin1String(table.key)),
+             {key});
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> SqlStorage::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
                                                          qint64 idleMs) {
-    const QVariant hash = QString::fromLatin1(tokenHash);
-    QSqlQuery query = db_->run(
-        QStringLiteral("SELECT user_id, last_used_ms FROM remember_tokens WHERE token_sha256 = ?"),
-        {hash});
-    if (!query.next()) return std::nullopt;
-    const std::int64_t userId = query.value(0).toLongLong();
-    const qint64 lastUsed = query.value(1).toLongLong();
-    query.finish();
-    if (nowMs - lastUsed > idleMs) {
-        db_->run(QStringLiteral("DELETE FROM remember_tokens WHERE token_sha256 = ?"), {hash});
-        return std::nullopt;
-    }
-    db_->run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ? WHERE token_sha256 = ?"),
-             {QVariant::fromValue(nowMs), hash});
-    return userId;
+    const std::optional<QSqlQuery> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
+    if (!used) return std::nullopt;
+    return used->value(0).toLongLong();
+}
+
+void SqlStorage::addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) {
+    db_->run(QStringLiteral("INSERT INTO sessions (session_sha256, user_id, generation,"
+                            " last_used_ms) VALUES (?, ?, ?, ?)"),
+             {QString::fromLatin1(sessionHash), integer(session.userId),
+              integer(session.generation), QVariant::fromValue(nowMs)});
+}
+
+std::optional<Session> SqlStorage::useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                              qint64 idleMs) {
+    const std::optional<QSqlQuery> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
+    if (!used) return std::nullopt;
+    return Session{used->value(0).toLongLong(), used->value(1).toLongLong()};
+}
+
+void SqlStorage::endSession(const QByteArray& sessionHash) {
+    db_->run(QStringLiteral("DELETE FROM sessions WHERE session_sha256 = ?"),
+             {QString::fromLatin1(sessionHash)});
+}
+
+void SqlStorage::forgetIdleSessions(qint64 nowMs, qint64 idleMs) {
+    db_->run(QStringLiteral("DELETE FROM sessions WHERE last_used_ms < ?"),
+             {QVariant::fromValue(usedSince(nowMs, idleMs))});
 }
 
 std::int64_t SqlStorage::sessionGeneration(std::int64_t userId) {
@@ -166,12 +241,16 @@ std::optional<int> SqlStorage::revokeSessions(const QString& email) {
     db_->inTransaction([&] {
         const int users = db_->change(
             QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
-                           " WHERE email = ?"),
+                           " WHERE lower(email) = lower(?)"),
             {email});
         if (users != 1) return;
-        tokens = db_->change(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
-                                            " (SELECT id FROM users WHERE email = ?)"),
-                             {email});
+        db_->run(QStringLiteral("DELETE FROM sessions WHERE user_id ="
+                                " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+                 {email});
+        tokens =
+            db_->change(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
+                                       " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+                        {email});
     });
     return tokens;
 }
@@ -194,7 +273,7 @@ std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
 
 std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId) {
     QSqlQuery query =
-        db_->run(kDrawingColumns + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
+        db_->run(drawingColumns_ + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
                  {integer(companyId)});
     std::vector<StoredDrawing> out;
     while (query.next()) out.push_back(drawingFromRow(query));
@@ -204,7 +283,7 @@ std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId)
 std::optional<StoredDrawing> SqlStorage::drawingOfCompany(std::int64_t drawingId,
                                                           std::int64_t companyId) {
     QSqlQuery query =
-        db_->run(kDrawingColumns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
+        db_->run(drawingColumns_ + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
                  {integer(drawingId), integer(companyId)});
     if (!query.next()) return std::nullopt;
     return drawingFromRow(query);
@@ -228,14 +307,15 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
     // decided; the update alone already checks and writes in one step.
     db_->inTransaction([&] {
         const int stored = db_->change(
-            QStringLiteral("UPDATE drawings SET annotations_data = CAST(? AS TEXT),"
+            QStringLiteral("UPDATE drawings SET annotations_data = %1,"
                            " annotated_path = COALESCE(?, annotated_path),"
                            " scale_ratio = COALESCE(?, scale_ratio),"
                            " updated_by = ?, updated_by_name = ?, updated_at = ?,"
                            " revision = revision + 1"
                            " WHERE id = ? AND project_id IN"
                            " (SELECT id FROM projects WHERE company_id = ?)"
-                           " AND (? IS NULL OR revision = ?)"),
+                           " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
+                .arg(documentParameter_),
             {save.annotationsData, save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
              save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
              save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
@@ -273,7 +353,8 @@ std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
     return insert(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
                                  " annotated_path, scale_ratio, annotations_data, updated_by,"
                                  " updated_by_name, updated_at)"
-                                 " VALUES (?, ?, ?, ?, ?, CAST(? AS TEXT), ?, ?, ?) RETURNING id"),
+                                 " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
+                      .arg(documentParameter_),
                   {integer(drawing.projectId), QString::fromStdString(drawing.name),
                    QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
                    drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),

@@ -20,6 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A signed-in session, as kept under the SHA-256 of its id.
+struct Session {
+    std::int64_t userId = 0;
+    std::int64_t generation = 0;  // the user's session generation when it began
+};
+
 struct UserWithPassword {
     User user;
     PasswordHash password;

@@ -66,16 +66,25 @@ QString demoAccountLines(ServerStorage& storage) {
     return out;
 }
 
+QString sqlitePath(const QDir& dataDir) {
+    return dataDir.filePath(QStringLiteral("kestrin.sqlite"));
+}
+
+// The PostgreSQL database of --database, or else the SQLite file in the data folder.
+std::unique_ptr<ServerStorage> openStorage(const DevServerOptions& options, const QDir& dataDir) {
+    if (options.postgres) return SqlStorage::openPostgres(*options.postgres);
+    return SqlStorage::openSqlite(sqlitePath(dataDir));
+}
+
 // --revoke: a running server sees the change with the next request of each session, since it
 // checks the user's session generation in the same database.
-int revokeSessions(const QDir& dataDir, const QString& email) {
-    const QString path = dataDir.filePath(QStringLiteral("kestrin.sqlite"));
-    if (!QFileInfo::exists(path)) {
-        printError(QStringLiteral("no database at %1").arg(path));
+int revokeSessions(const DevServerOptions& options, const QDir& dataDir, const QString& email) {
+    if (!options.postgres && !QFileInfo::exists(sqlitePath(dataDir))) {
+        printError(QStringLiteral("no database at %1").arg(sqlitePath(dataDir)));
         return 1;
     }
     try {
-        const std::optional<int> tokens = SqlStorage::openSqlite(path)->revokeSessions(email);
+        const std::optional<int> tokens = openStorage(options, dataDir)->revokeSessions(email);
         if (!tokens) {
             printError(QStringLiteral("no user has the address %1").arg(email));
             return 1;
@@ -125,7 +134,7 @@ int main(int argc, char** argv) {
     }
 
     const QDir dataDir(options.dataDir);
-    if (options.revokeEmail) return revokeSessions(dataDir, *options.revokeEmail);
+    if (options.revokeEmail) return revokeSessions(options, dataDir, *options.revokeEmail);
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     if (!QDir().mkpath(filesDir)) {
         printError(QStringLiteral("cannot create %1").arg(filesDir));
@@ -134,14 +143,14 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ServerStorage> storage;
     try {
-        storage = SqlStorage::openSqlite(dataDir.filePath(QStringLiteral("kestrin.sqlite")));
+        storage = openStorage(options, dataDir);
         if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage, filesDir);
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
     }
 
-    Sessions sessions(options.sessionIdleTime);
+    Sessions sessions(*storage, options.sessionIdleTime);
     SignInThrottle throttle;
     ApiContext context{*storage, sessions, throttle, options};
     DevHttpServer server(context, filesDir);
