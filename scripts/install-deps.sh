@@ -9,6 +9,9 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-httpserver-dev libqt6sql6-sqlite qcoro-qt6-dev qtkeychain-qt6-dev
+  # The development server's second database, and the throwaway clusters (pg_virtualenv) its
+  # tests run in.
+  libqt6sql6-psql postgresql postgresql-common
   libsecret-1-0 gnome-keyring dbus-daemon
   qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript

@@ -131,7 +131,8 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
             server.databasePath(),
             {"ALTER TABLE drawings DROP COLUMN revision",
              "ALTER TABLE users DROP COLUMN session_generation",
-             "ALTER TABLE remember_tokens DROP COLUMN last_used_ms", "PRAGMA user_version = 1"});
+             "ALTER TABLE remember_tokens DROP COLUMN last_used_ms", "DROP TABLE schema_version",
+             "DROP TABLE sessions", "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

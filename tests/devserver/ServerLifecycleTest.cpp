@@ -55,6 +55,9 @@ TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {
         {"--data", "x", "--session-idle", "12"},  // a time needs its unit
         {"--data", "x", "--token-idle", "0d"},
         {"--data", "x", "--header-timeout-ms", "soon"},
+        {"--data", "x", "--database", "mysql://kestrin@localhost/kestrin"},
+        {"--data", "x", "--database", "postgresql://localhost/kestrin"},   // no user
+        {"--data", "x", "--database", "postgresql://kestrin@localhost/"},  // no database
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "DevDatabase.h"
 #include "DevServerOptions.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
+#include "ServerStorage.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
 
@@ -79,7 +79,7 @@ std::string utf8(const QString& text) {
 
 HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
     const QByteArray sessionId =
-        context.sessions.start(Session{user.id, context.database.sessionGeneration(user.id)});
+        context.sessions.start(Session{user.id, context.storage.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
     out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
     return out;
@@ -104,11 +104,11 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
     const std::optional<Session> session = context.sessions.find(cookieHeader);
     if (!session) return std::nullopt;
     // Revoked from the command line, by another process: the database says so.
-    if (context.database.sessionGeneration(session->userId) != session->generation) {
+    if (context.storage.sessionGeneration(session->userId) != session->generation) {
         context.sessions.end(cookieHeader);
         return std::nullopt;
     }
-    return context.database.userById(session->userId);
+    return context.storage.userById(session->userId);
 }
 
 HttpAnswer serverError(const std::exception& error) {
@@ -150,7 +150,7 @@ ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     signIn.email = QString::fromStdString(*email).trimmed();
     signIn.password = QString::fromStdString(*password);
     signIn.peer = request.peer;
-    if (const std::optional<UserWithPassword> found = context.database.userByEmail(signIn.email)) {
+    if (const std::optional<UserWithPassword> found = context.storage.userByEmail(signIn.email)) {
         signIn.userId = found->user.id;
         signIn.stored = found->password;
     }
@@ -167,14 +167,14 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
     const std::optional<User> user =
-        matches && signIn.userId ? context.database.userById(*signIn.userId) : std::nullopt;
+        matches && signIn.userId ? context.storage.userById(*signIn.userId) : std::nullopt;
     if (!user) return wrongPassword();
     context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
-    context.database.addRememberToken(user->id, sha256Hex(token),
-                                      QDateTime::currentMSecsSinceEpoch());
+    context.storage.addRememberToken(user->id, sha256Hex(token),
+                                     QDateTime::currentMSecsSinceEpoch());
     User withToken = *user;
     withToken.rememberToken = token.toStdString();
     return signedIn(
@@ -187,11 +187,11 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
     const std::optional<std::string> token = body.text("token");
     if (body.error()) return HttpAnswer::failure(400, *body.error());
 
-    const std::optional<std::int64_t> userId = context.database.useRememberToken(
+    const std::optional<std::int64_t> userId = context.storage.useRememberToken(
         sha256Hex(QByteArray::fromStdString(*token)), QDateTime::currentMSecsSinceEpoch(),
         context.options.tokenIdleTime.count());
     const std::optional<User> user =
-        userId ? context.database.userById(*userId) : std::optional<User>();
+        userId ? context.storage.userById(*userId) : std::optional<User>();
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
     return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
 }
@@ -209,11 +209,11 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
     }
 
     Json projects = Json::array();
-    for (const Project& project : context.database.projectsOfCompany(user->companyId)) {
+    for (const Project& project : context.storage.projectsOfCompany(user->companyId)) {
         projects.push_back(project.toJson());
     }
     Json drawings = Json::array();
-    for (const StoredDrawing& drawing : context.database.drawingsOfCompany(user->companyId)) {
+    for (const StoredDrawing& drawing : context.storage.drawingsOfCompany(user->companyId)) {
         drawings.push_back(serverDrawingJson(drawing));
     }
     return HttpAnswer::json(Json{
@@ -225,7 +225,7 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request) {
     const std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
     Json users = Json::array();
-    for (const User& colleague : context.database.usersOfCompany(user->companyId)) {
+    for (const User& colleague : context.storage.usersOfCompany(user->companyId)) {
         users.push_back(colleague.toJson());
     }
     return HttpAnswer::json(Json{{"success", true}, {"data", users}});
@@ -240,7 +240,7 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     if (!drawingId) return error;
 
     const std::optional<StoredDrawing> drawing =
-        context.database.drawingOfCompany(*drawingId, user->companyId);
+        context.storage.drawingOfCompany(*drawingId, user->companyId);
     if (!drawing) return drawingNotFound();
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
 }
@@ -273,7 +273,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     save.updatedByName = QString::fromStdString(user->name);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
-    const AnnotationSaveResult result = context.database.saveAnnotations(save);
+    const AnnotationSaveResult result = context.storage.saveAnnotations(save);
     switch (result.outcome) {
         case AnnotationSaveResult::Outcome::notFound:
             return drawingNotFound();

@@ -17,13 +17,13 @@
 
 namespace kestrin::devserver {
 
-class DevDatabase;
+class ServerStorage;
 class Sessions;
 class SignInThrottle;
 struct DevServerOptions;
 
 struct ApiContext {
-    DevDatabase& database;
+    ServerStorage& storage;
     Sessions& sessions;
     SignInThrottle& throttle;
     const DevServerOptions& options;

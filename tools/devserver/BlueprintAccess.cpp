@@ -2,8 +2,8 @@
 // then served with the path checks of FileRoutes.
 #include "BlueprintAccess.h"
 
-#include "DevDatabase.h"
 #include "FileRoutes.h"
+#include "ServerStorage.h"
 
 namespace kestrin::devserver {
 
@@ -12,7 +12,7 @@ HttpAnswer serveBlueprintToSession(ApiContext& context, const QString& filesDir,
     const std::optional<QString> name = blueprintFileName(encodedPath);
     if (!name) return blueprintNotFound();
     const std::optional<User> user = sessionUser(context, cookieHeader);
-    if (!user || !context.database.companyHasBlueprint(user->companyId, *name)) {
+    if (!user || !context.storage.companyHasBlueprint(user->companyId, *name)) {
         return blueprintNotFound();
     }
     return serveBlueprintFile(filesDir, encodedPath);

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "DemoPlans.h"
-#include "DevDatabase.h"
 #include "FloorPlanArt.h"
 #include "PasswordHashing.h"
+#include "ServerStorage.h"
 #include "model/AnnotationsEnvelope.h"
 #include "services/WholeWrite.h"
 
@@ -143,7 +143,7 @@ const std::vector<DemoAccount>& demoAccounts() {
     return accounts;
 }
 
-void seedDemo(DevDatabase& database, const QString& filesDir) {
+void seedDemo(ServerStorage& storage, const QString& filesDir) {
     const std::vector<PlanSheet> level1 = demo::level1Sheets();
     const std::vector<PlanSheet> level2 = demo::level2Sheets();
     const PlanSheet plantRoom = demo::plantRoomSheet();
@@ -169,22 +169,21 @@ void seedDemo(DevDatabase& database, const QString& filesDir) {
     const QString sketchUrl =
         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(sketch.toBase64());
 
-    database.beginTransaction();
-    try {
+    storage.inTransaction([&] {
         const auto& accounts = demoAccounts();
-        const std::int64_t demoCompany = database.addCompany(accounts[0].company);
-        const std::int64_t otherCompany = database.addCompany(accounts[2].company);
+        const std::int64_t demoCompany = storage.addCompany(accounts[0].company);
+        const std::int64_t otherCompany = storage.addCompany(accounts[2].company);
         const auto addAccount = [&](const DemoAccount& account, std::int64_t company) {
-            return database.addUser(company, account.name, account.email,
-                                    QStringLiteral("engineer"), hashPassword(account.password));
+            return storage.addUser(company, account.name, account.email, QStringLiteral("engineer"),
+                                   hashPassword(account.password));
         };
         const std::int64_t alex = addAccount(accounts[0], demoCompany);
         const std::int64_t sam = addAccount(accounts[1], demoCompany);
         addAccount(accounts[2], otherCompany);
 
-        const std::int64_t riversideId = database.addProject(demoCompany, riverside.project);
-        const std::int64_t harbourId = database.addProject(demoCompany, harbour.project);
-        const std::int64_t northgateId = database.addProject(otherCompany, northgate.project);
+        const std::int64_t riversideId = storage.addProject(demoCompany, riverside.project);
+        const std::int64_t harbourId = storage.addProject(demoCompany, harbour.project);
+        const std::int64_t northgateId = storage.addProject(otherCompany, northgate.project);
 
         DrawingRecord first =
             drawing(riversideId, "Level 1 plan", QStringLiteral("files/plan-level1.pdf"));
@@ -192,26 +191,22 @@ void seedDemo(DevDatabase& database, const QString& filesDir) {
         // Page-image pixels per metre of the 1:100 sheets, rounded as a calibration would be.
         first.scaleRatio = std::round(2.0 * pointsPerMetre(level1[0]) * 100.0) / 100.0;
         markEdited(first, sam, accounts[1].name);
-        database.addDrawing(first);
+        storage.addDrawing(first);
 
         DrawingRecord second =
             drawing(riversideId, "Level 2 plan", QStringLiteral("files/Level 2 plan.pdf"));
         second.annotationsData = level2Markups(level2, sam);
         markEdited(second, sam, accounts[1].name);
-        database.addDrawing(second);
+        storage.addDrawing(second);
 
-        database.addDrawing(drawing(harbourId, "Ground floor plan",
-                                    QStringLiteral("files/school-ground-floor.pdf")));
-        database.addDrawing(
+        storage.addDrawing(drawing(harbourId, "Ground floor plan",
+                                   QStringLiteral("files/school-ground-floor.pdf")));
+        storage.addDrawing(
             drawing(harbourId, "Plant room services", QStringLiteral("files/plant-room.png")));
-        database.addDrawing(drawing(harbourId, "Store room site sketch", sketchUrl));
-        database.addDrawing(drawing(northgateId, "Warehouse security layout",
-                                    QStringLiteral("files/warehouse-security.pdf")));
-        database.commit();
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
+        storage.addDrawing(drawing(harbourId, "Store room site sketch", sketchUrl));
+        storage.addDrawing(drawing(northgateId, "Warehouse security layout",
+                                   QStringLiteral("files/warehouse-security.pdf")));
+    });
 }
 
 }  // namespace kestrin::devserver

@@ -10,7 +10,7 @@
 
 namespace kestrin::devserver {
 
-class DevDatabase;
+class ServerStorage;
 
 struct DemoAccount {
     QString email;
@@ -21,9 +21,9 @@ struct DemoAccount {
 
 const std::vector<DemoAccount>& demoAccounts();
 
-// Writes the blueprint files under `filesDir` and the records into `database`, in one
+// Writes the blueprint files under `filesDir` and the records into `storage`, in one
 // transaction. Call it only on a database without users. Throws DatabaseError or
 // std::runtime_error (a file that cannot be written).
-void seedDemo(DevDatabase& database, const QString& filesDir);
+void seedDemo(ServerStorage& storage, const QString& filesDir);
 
 }  // namespace kestrin::devserver

@@ -10,8 +10,8 @@
 #include "AnswerWriter.h"
 #include "BlueprintAccess.h"
 #include "ConnectionGuard.h"
-#include "DevDatabase.h"
 #include "FileRoutes.h"
+#include "ServerStorage.h"
 
 namespace kestrin::devserver {
 

@@ -12,15 +12,19 @@ namespace kestrin::devserver {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Usage: kestrin-devserver --data DIR [--port N] [--listen ADDRESS] [--seed demo]\n"
-    "                         [--check-version NAME [--ipa-url URL]] [--max-body-bytes N]\n"
-    "                         [--max-buffered-bytes N] [--header-timeout-ms N]\n"
-    "                         [--idle-timeout-ms N] [--session-idle TIME]\n"
-    "                         [--token-idle TIME]\n"
-    "       kestrin-devserver --data DIR --revoke EMAIL\n"
+    "Usage: kestrin-devserver --data DIR [--database URL] [--port N] [--listen ADDRESS]\n"
+    "                         [--seed demo] [--check-version NAME [--ipa-url URL]]\n"
+    "                         [--max-body-bytes N] [--max-buffered-bytes N]\n"
+    "                         [--header-timeout-ms N] [--idle-timeout-ms N]\n"
+    "                         [--session-idle TIME] [--token-idle TIME]\n"
+    "       kestrin-devserver --data DIR [--database URL] --revoke EMAIL\n"
     "\n"
     "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
     "                        (DIR/files); created when missing\n"
+    "  --database URL        keep the data in PostgreSQL instead of DIR/kestrin.sqlite:\n"
+    "                        postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME; without the\n"
+    "                        password, PGPASSWORD or ~/.pgpass gives it. Several servers\n"
+    "                        may share one database\n"
     "  --port N              TCP port; 0 or absent picks a free one\n"
     "  --listen ADDRESS      address to listen on (default 127.0.0.1)\n"
     "  --seed demo           fill a new, empty database with the demo companies, users,\n"
@@ -75,6 +79,7 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("URL"));
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("N"));
     const QCommandLineOption listen(QStringLiteral("listen"), QString(), QStringLiteral("ADDRESS"));
     const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("NAME"));
@@ -94,8 +99,8 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption tokenIdle(QStringLiteral("token-idle"), QString(),
                                        QStringLiteral("TIME"));
     const QCommandLineOption revoke(QStringLiteral("revoke"), QString(), QStringLiteral("EMAIL"));
-    parser.addOptions({help, data, port, listen, seed, checkVersion, ipaUrl, maxBody, maxBuffered,
-                       headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke});
+    parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
+                       maxBuffered, headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -113,6 +118,13 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     options.dataDir = parser.value(data);
     if (options.dataDir.isEmpty()) return failure(QStringLiteral("--data DIR is required"));
 
+    if (parser.isSet(database)) {
+        options.postgres = parsePostgresUrl(parser.value(database));
+        if (!options.postgres) {
+            return failure(
+                QStringLiteral("--database needs postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME"));
+        }
+    }
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok);

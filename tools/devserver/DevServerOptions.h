@@ -8,11 +8,14 @@
 #include <optional>
 
 #include "ConnectionLimits.h"
+#include "PostgresAddress.h"
 
 namespace kestrin::devserver {
 
 struct DevServerOptions {
     QString dataDir;
+    // --database: the PostgreSQL database; absent: the SQLite file in the data folder.
+    std::optional<PostgresAddress> postgres;
     quint16 port = 0;  // 0: any free port
     QHostAddress listenAddress = QHostAddress::LocalHost;
     bool seedDemo = false;

@@ -1,15 +1,18 @@
 // Session ids are 32 random bytes; ids of the wrong shape are not even looked up. Idle
-// sessions are dropped when found, and all at once whenever the table has grown.
+// sessions are dropped when found, and all of them whenever a session starts. Times are wall
+// clock milliseconds, the one clock that every server on the database shares.
 #include "Sessions.h"
 
+#include <QDateTime>
+
 #include "SecretTokens.h"
+#include "ServerStorage.h"
 
 namespace kestrin::devserver {
 
 namespace {
 
 constexpr int kSessionIdBytes = 32;
-constexpr qsizetype kSweepSize = 4096;
 
 bool isHex(const QByteArray& text) {
     for (const char c : text) {
@@ -27,39 +30,26 @@ QByteArray sessionKey(const QByteArray& cookieHeader) {
 
 }  // namespace
 
-Sessions::Sessions(std::chrono::milliseconds idleTime) : idleTime_(idleTime) {}
+Sessions::Sessions(ServerStorage& storage, std::chrono::milliseconds idleTime)
+    : storage_(storage), idleTime_(idleTime) {}
 
 QByteArray Sessions::start(const Session& session) {
-    const Clock::time_point now = Clock::now();
-    if (bySessionHash_.size() >= kSweepSize) forgetIdle(now);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    storage_.forgetIdleSessions(now, idleTime_.count());
     const QByteArray id = randomHex(kSessionIdBytes);
-    bySessionHash_.insert(sha256Hex(id), Entry{session, now});
+    storage_.addSession(sha256Hex(id), session, now);
     return id;
 }
 
 std::optional<Session> Sessions::find(const QByteArray& cookieHeader) {
     const QByteArray key = sessionKey(cookieHeader);
     if (key.isEmpty()) return std::nullopt;
-    const auto found = bySessionHash_.find(key);
-    if (found == bySessionHash_.end()) return std::nullopt;
-    const Clock::time_point now = Clock::now();
-    if (now - found->lastUsed > idleTime_) {
-        bySessionHash_.erase(found);
-        return std::nullopt;
-    }
-    found->lastUsed = now;
-    return found->session;
+    return storage_.useSession(key, QDateTime::currentMSecsSinceEpoch(), idleTime_.count());
 }
 
 void Sessions::end(const QByteArray& cookieHeader) {
     const QByteArray key = sessionKey(cookieHeader);
-    if (!key.isEmpty()) bySessionHash_.remove(key);
-}
-
-void Sessions::forgetIdle(Clock::time_point now) {
-    bySessionHash_.removeIf([this, now](const QHash<QByteArray, Entry>::iterator& entry) {
-        return now - entry.value().lastUsed > idleTime_;
-    });
+    if (!key.isEmpty()) storage_.endSession(key);
 }
 
 QByteArray Sessions::setCookieValue(const QByteArray& sessionId) {

@@ -1,28 +1,24 @@
-// Signed-in sessions, kept in memory for the life of the process: a random id travels in an
-// HttpOnly cookie; the table holds only its SHA-256, so a memory dump shows no usable id. A
-// session ends when it goes unused for longer than its idle time, or when its user's session
-// generation (kept in the database) moves on.
+// Signed-in sessions, kept in the server's storage so that every server process on one
+// database knows them: a random id travels in an HttpOnly cookie; the storage holds only its
+// SHA-256, so a copy of the database shows no usable id. A session ends when it goes unused
+// for longer than its idle time, or when its user's session generation moves on.
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <chrono>
-#include <cstdint>
 #include <optional>
+
+#include "StorageRecords.h"
 
 namespace kestrin::devserver {
 
-struct Session {
-    std::int64_t userId = 0;
-    std::int64_t generation = 0;  // the user's session generation when it began
-};
+class ServerStorage;
 
 class Sessions {
 public:
-    using Clock = std::chrono::steady_clock;
     static constexpr const char* kCookieName = "kestrin_session";
 
-    explicit Sessions(std::chrono::milliseconds idleTime);
+    Sessions(ServerStorage& storage, std::chrono::milliseconds idleTime);
 
     // A fresh session; returns the id to put in the cookie.
     QByteArray start(const Session& session);
@@ -36,15 +32,8 @@ public:
     static QByteArray setCookieValue(const QByteArray& sessionId);
 
 private:
-    struct Entry {
-        Session session;
-        Clock::time_point lastUsed;
-    };
-
-    void forgetIdle(Clock::time_point now);
-
+    ServerStorage& storage_;
     std::chrono::milliseconds idleTime_;
-    QHash<QByteArray, Entry> bySessionHash_;
 };
 
 // The value of cookie `name` in a "Cookie" request header ("a=1; b=2"); empty when absent.

@@ -11,12 +11,12 @@
 #include <stdexcept>
 
 #include "DemoSeed.h"
-#include "DevDatabase.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
 #include "GuardedTcpServer.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
+#include "SqlStorage.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -56,28 +56,35 @@ bool writeText(const QString& path, const QString& text) {
     return kestrin::services::commitWhole(file);
 }
 
-QString demoAccountLines(DevDatabase& database) {
+QString demoAccountLines(ServerStorage& storage) {
     QString out = QStringLiteral("Demo accounts (published passwords, for development only):\n");
     for (const DemoAccount& account : demoAccounts()) {
-        if (!database.userByEmail(account.email)) continue;
+        if (!storage.userByEmail(account.email)) continue;
         out += QStringLiteral("  %1 / %2  (%3, %4)\n")
                    .arg(account.email, account.password, account.name, account.company);
     }
     return out;
 }
 
+QString sqlitePath(const QDir& dataDir) {
+    return dataDir.filePath(QStringLiteral("kestrin.sqlite"));
+}
+
+// The PostgreSQL database of --database, or else the SQLite file in the data folder.
+std::unique_ptr<ServerStorage> openStorage(const DevServerOptions& options, const QDir& dataDir) {
+    if (options.postgres) return SqlStorage::openPostgres(*options.postgres);
+    return SqlStorage::openSqlite(sqlitePath(dataDir));
+}
+
 // --revoke: a running server sees the change with the next request of each session, since it
 // checks the user's session generation in the same database.
-int revokeSessions(const QDir& dataDir, const QString& email) {
-    const QString path = dataDir.filePath(QStringLiteral("kestrin.sqlite"));
-    if (!QFileInfo::exists(path)) {
-        printError(QStringLiteral("no database at %1").arg(path));
+int revokeSessions(const DevServerOptions& options, const QDir& dataDir, const QString& email) {
+    if (!options.postgres && !QFileInfo::exists(sqlitePath(dataDir))) {
+        printError(QStringLiteral("no database at %1").arg(sqlitePath(dataDir)));
         return 1;
     }
     try {
-        DevDatabase database;
-        database.open(path);
-        const std::optional<int> tokens = database.revokeSessions(email);
+        const std::optional<int> tokens = openStorage(options, dataDir)->revokeSessions(email);
         if (!tokens) {
             printError(QStringLiteral("no user has the address %1").arg(email));
             return 1;
@@ -127,25 +134,25 @@ int main(int argc, char** argv) {
     }
 
     const QDir dataDir(options.dataDir);
-    if (options.revokeEmail) return revokeSessions(dataDir, *options.revokeEmail);
+    if (options.revokeEmail) return revokeSessions(options, dataDir, *options.revokeEmail);
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     if (!QDir().mkpath(filesDir)) {
         printError(QStringLiteral("cannot create %1").arg(filesDir));
         return 1;
     }
 
-    DevDatabase database;
+    std::unique_ptr<ServerStorage> storage;
     try {
-        database.open(dataDir.filePath(QStringLiteral("kestrin.sqlite")));
-        if (options.seedDemo && !database.hasUsers()) seedDemo(database, filesDir);
+        storage = openStorage(options, dataDir);
+        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage, filesDir);
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
     }
 
-    Sessions sessions(options.sessionIdleTime);
+    Sessions sessions(*storage, options.sessionIdleTime);
     SignInThrottle throttle;
-    ApiContext context{database, sessions, throttle, options};
+    ApiContext context{*storage, sessions, throttle, options};
     DevHttpServer server(context, filesDir);
     auto* listener =
         new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
@@ -173,7 +180,7 @@ int main(int argc, char** argv) {
     QString announcement = QStringLiteral("Listening on %1").arg(url);
     if (options.seedDemo) {
         try {
-            announcement += QLatin1Char('\n') + demoAccountLines(database);
+            announcement += QLatin1Char('\n') + demoAccountLines(*storage);
         } catch (const std::exception& error) {
             printError(QString::fromUtf8(error.what()));
         }

@@ -1,0 +1,57 @@
+// Several servers on one database act as one: a session begun at one is signed in at the
+// other, and a save at one moves the revision that the other checks.
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "DemoServerTest.h"
+
+namespace kestrin::testing {
+namespace {
+
+HttpResult getWith(const DevServerProcess& server, const QByteArray& path,
+                   const QByteArray& cookie) {
+    return rawHttp(server.port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " +
+                                      cookie + "\r\n\r\n");
+}
+
+TEST(SharedDatabaseTest, TwoServersShareSessionsAndRevisions) {
+    QTemporaryDir dataDir;
+    DevServerProcess first(dataDir.path(), {"--seed", "demo"});
+    ASSERT_TRUE(first.started()) << first.startError().toStdString();
+    DevServerProcess second(dataDir.path(), {});
+    ASSERT_TRUE(second.started()) << second.startError().toStdString();
+
+    HttpClient alex(first.baseUrl());
+    const HttpResult signIn = alex.login(kAlexEmail, kAlexPassword);
+    ASSERT_EQ(signIn.status, 200);
+    const QByteArray cookie = sessionCookieOf(signIn);
+    EXPECT_EQ(getWith(second, "/api.php?action=get_users", cookie).status, 200);
+    EXPECT_EQ(getWith(second, "/files/plan-level1.pdf", cookie).status, 200);
+
+    const std::int64_t id = projectDataOf(alex)["drawings"][0].value("id", std::int64_t{0});
+    const auto saveAt = [&](const DevServerProcess& server) {
+        const QByteArray body = "{\"drawing_id\": " + QByteArray::number(id) +
+                                ", \"annotations_data\": \"{}\", \"base_revision\": 0}";
+        return rawHttp(server.port(),
+                       "POST /api.php?action=save_annotation HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Cookie: " +
+                           cookie + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
+    EXPECT_EQ(saveAt(first).status, 200);
+    const HttpResult stale = saveAt(second);
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(stale.json().value_or(Json::object()).value("revision", -1), 1);
+
+    // A revocation reaches both.
+    QProcess revoke;
+    revoke.start(QStringLiteral(KESTRIN_DEVSERVER_PATH),
+                 {"--data", dataDir.path(), "--revoke", kAlexEmail});
+    ASSERT_TRUE(revoke.waitForFinished(30'000));
+    for (const DevServerProcess* server : {&first, &second}) {
+        EXPECT_EQ(getWith(*server, "/api.php?action=get_users", cookie).status, 401);
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::testing

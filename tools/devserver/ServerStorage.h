@@ -1,0 +1,77 @@
+// What the server keeps: companies, users with their password hashes, sessions and
+// remembered sign-in tokens (both hashed), projects and drawings with their revisions. One
+// interface, so the handlers do not know which database holds them. Every method throws
+// DatabaseError when the database fails.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "StorageRecords.h"
+#include "model/Project.h"
+
+namespace kestrin::devserver {
+
+class ServerStorage {
+public:
+    virtual ~ServerStorage() = default;
+
+    virtual bool hasUsers() = 0;
+
+    virtual std::optional<UserWithPassword> userByEmail(const QString& email) = 0;
+    virtual std::optional<User> userById(std::int64_t id) = 0;
+    virtual std::vector<User> usersOfCompany(std::int64_t companyId) = 0;
+
+    virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash,
+                                  qint64 nowMs) = 0;
+    // The token's user, when the token was used within `idleMs` before `nowMs`; the use
+    // starts its idle time anew. An expired token is deleted.
+    virtual std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                         qint64 idleMs) = 0;
+
+    virtual void addSession(const QByteArray& sessionHash, const Session& session,
+                            qint64 nowMs) = 0;
+    // The session, when it was used within `idleMs` before `nowMs`; the use starts its idle
+    // time anew. An expired session is deleted.
+    virtual std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                              qint64 idleMs) = 0;
+    virtual void endSession(const QByteArray& sessionHash) = 0;
+    // Deletes every session unused for longer than `idleMs` before `nowMs`.
+    virtual void forgetIdleSessions(qint64 nowMs, qint64 idleMs) = 0;
+
+    // A session is valid only while its user's generation is the one it began in; -1 when
+    // the user does not exist.
+    virtual std::int64_t sessionGeneration(std::int64_t userId) = 0;
+    // Ends every session and remember token of the user with this address; the number of
+    // tokens deleted, or absent when no user has the address.
+    virtual std::optional<int> revokeSessions(const QString& email) = 0;
+
+    virtual std::vector<Project> projectsOfCompany(std::int64_t companyId) = 0;
+    virtual std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId) = 0;
+    // Absent when the drawing does not exist or belongs to another company.
+    virtual std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId,
+                                                          std::int64_t companyId) = 0;
+    // Whether a drawing of the company has `fileName` (a name below the files folder) as its
+    // blueprint, stored as "files/<name>" or "/files/<name>".
+    virtual bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) = 0;
+    // Not found when the drawing does not exist or belongs to another company. The revision
+    // check and the write are one step, so no other save can come in between.
+    virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+
+    virtual std::int64_t addCompany(const QString& name) = 0;
+    virtual std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
+                                 const QString& role, const PasswordHash& password) = 0;
+    virtual std::int64_t addProject(std::int64_t companyId, const QString& name) = 0;
+    // Stores the server-side fields of `drawing` under its projectId.
+    virtual std::int64_t addDrawing(const DrawingRecord& drawing) = 0;
+
+    // Runs `work` so that all or nothing of what it writes is kept; an exception from `work`
+    // undoes it and goes on.
+    virtual void inTransaction(const std::function<void()>& work) = 0;
+};
+
+}  // namespace kestrin::devserver

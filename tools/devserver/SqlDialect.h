@@ -1,0 +1,38 @@
+// What differs between the databases the server's SQL runs on: the Qt SQL driver, the column
+// types of the schema, how a document's bytes become text and back, and the statements a
+// connection or an upgrade starts with. Everything else is the same SQL.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrin::devserver {
+
+struct SqlDialect {
+    QString driver;  // the Qt SQL driver's name
+    // Column types of the schema's placeholders.
+    QString idColumn;  // {id}: an integer key the database numbers
+    QString integer;   // {int}: a 64-bit integer
+    QString real;      // {real}: a double
+    QString bytes;     // {bytes}
+    // SQL that turns the bound UTF-8 bytes `?` into text, and a text column's value `%1`
+    // back into its bytes, without any conversion changing a character.
+    QString textFromBytes;
+    QString bytesFromText;
+    // Run on each new connection.
+    QStringList connectionSetup;
+    // Run first in the transaction that creates or upgrades the schema, so that of several
+    // servers starting on one database only one does it.
+    QString schemaLock;
+    // The schema version of a database written before it had the table schema_version;
+    // empty where there never was one.
+    QString legacyVersionQuery;
+
+    // `sql` with the placeholders replaced by this dialect's types.
+    QString schema(QString sql) const;
+};
+
+const SqlDialect& sqliteDialect();
+const SqlDialect& postgresDialect();
+
+}  // namespace kestrin::devserver

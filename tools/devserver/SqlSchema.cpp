@@ -1,0 +1,159 @@
+// Versions 1 to 3 were SQLite files only and kept their number in user_version; from
+// version 4 on it is in the table schema_version, which every database can hold. The
+// statements name column types by placeholder ({id}, {int}, {real}, {bytes}), which the
+// dialect fills in.
+#include "SqlSchema.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <array>
+#include <string>
+
+#include "SqlConnection.h"
+#include "SqlDialect.h"
+#include "StorageRecords.h"
+
+namespace kestrin::devserver {
+
+namespace {
+
+constexpr int kSchemaVersion = 5;
+
+const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
+
+const char* const kSessionsTable[] = {
+    "CREATE TABLE sessions ("
+    " session_sha256 TEXT PRIMARY KEY,"
+    " user_id {int} NOT NULL REFERENCES users(id),"
+    " generation {int} NOT NULL,"
+    " last_used_ms {int} NOT NULL)",
+    "CREATE INDEX sessions_by_last_use ON sessions(last_used_ms)",
+};
+
+// E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
+// lookups compare them.
+const char* const kSchema[] = {
+    "CREATE TABLE companies ("
+    " id {id},"
+    " name TEXT NOT NULL)",
+    "CREATE TABLE users ("
+    " id {id},"
+    " company_id {int} NOT NULL REFERENCES companies(id),"
+    " name TEXT NOT NULL,"
+    " email TEXT NOT NULL,"
+    " role TEXT NOT NULL,"
+    " password_algorithm TEXT NOT NULL,"
+    " password_iterations {int} NOT NULL,"
+    " password_salt {bytes} NOT NULL,"
+    " password_hash {bytes} NOT NULL,"
+    " session_generation {int} NOT NULL DEFAULT 0)",
+    "CREATE UNIQUE INDEX users_by_email ON users(lower(email))",
+    "CREATE TABLE remember_tokens ("
+    " token_sha256 TEXT PRIMARY KEY,"
+    " user_id {int} NOT NULL REFERENCES users(id),"
+    " created_at TEXT NOT NULL,"
+    " last_used_ms {int} NOT NULL DEFAULT 0)",
+    "CREATE TABLE projects ("
+    " id {id},"
+    " company_id {int} NOT NULL REFERENCES companies(id),"
+    " name TEXT NOT NULL)",
+    "CREATE TABLE drawings ("
+    " id {id},"
+    " project_id {int} NOT NULL REFERENCES projects(id),"
+    " name TEXT NOT NULL,"
+    " original_path TEXT NOT NULL,"
+    " annotated_path TEXT,"
+    " scale_ratio {real},"
+    " annotations_data TEXT,"
+    " updated_by {int} REFERENCES users(id),"
+    " updated_by_name TEXT,"
+    " updated_at TEXT,"
+    " revision {int} NOT NULL DEFAULT 0)",
+    "CREATE INDEX drawings_by_project ON drawings(project_id)",
+    "CREATE INDEX projects_by_company ON projects(company_id)",
+    kSessionsTable[0],
+    kSessionsTable[1],
+    kVersionTable,
+};
+
+// What takes a database of the version before `version` to `version`.
+struct Upgrade {
+    int version;
+    void (*apply)(SqlConnection&, const SqlDialect&);
+};
+
+const std::array<Upgrade, 4> kUpgrades{{
+    // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
+    {2,
+     [](SqlConnection& db, const SqlDialect&) {
+         db.run(
+             QStringLiteral("ALTER TABLE drawings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0"));
+     }},
+    // Version 2 let sessions and tokens live for ever: its tokens start a fresh idle time.
+    {3,
+     [](SqlConnection& db, const SqlDialect&) {
+         db.run(QStringLiteral(
+             "ALTER TABLE users ADD COLUMN session_generation INTEGER NOT NULL DEFAULT 0"));
+         db.run(QStringLiteral(
+             "ALTER TABLE remember_tokens ADD COLUMN last_used_ms INTEGER NOT NULL DEFAULT 0"));
+         db.run(QStringLiteral("UPDATE remember_tokens SET last_used_ms = ?"),
+                {QVariant::fromValue(QDateTime::currentMSecsSinceEpoch())});
+     }},
+    {4,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         db.run(dialect.schema(QString::fromLatin1(kVersionTable)));
+     }},
+    // Sessions were kept in each server's memory: they are in the database, so several
+    // servers can share it.
+    {5,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         for (const char* statement : kSessionsTable) {
+             db.run(dialect.schema(QString::fromLatin1(statement)));
+         }
+     }},
+}};
+
+// 0 for an empty database.
+int storedVersion(SqlConnection& db, const SqlDialect& dialect) {
+    const QStringList tables = db.tables();
+    if (tables.contains(QStringLiteral("schema_version"))) {
+        const QVariant version = db.single(QStringLiteral("SELECT version FROM schema_version"));
+        if (!version.isValid()) throw DatabaseError("the table schema_version is empty");
+        return version.toInt();
+    }
+    if (!tables.contains(QStringLiteral("users"))) return 0;
+    if (dialect.legacyVersionQuery.isEmpty()) {
+        throw DatabaseError("the database has tables but no schema version");
+    }
+    return db.single(dialect.legacyVersionQuery).toInt();
+}
+
+void recordVersion(SqlConnection& db) {
+    db.run(QStringLiteral("DELETE FROM schema_version"));
+    db.run(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {kSchemaVersion});
+}
+
+}  // namespace
+
+void bringSchemaUpToDate(SqlConnection& db, const SqlDialect& dialect) {
+    db.inTransaction([&db, &dialect] {
+        if (!dialect.schemaLock.isEmpty()) db.run(dialect.schemaLock);
+        const int current = storedVersion(db, dialect);
+        if (current == kSchemaVersion) return;
+        if (current < 0 || current > kSchemaVersion) {
+            throw DatabaseError("database schema version " + std::to_string(current) +
+                                " is not supported");
+        }
+        if (current == 0) {
+            for (const char* statement : kSchema)
+                db.run(dialect.schema(QString::fromLatin1(statement)));
+        } else {
+            for (const Upgrade& upgrade : kUpgrades) {
+                if (upgrade.version > current) upgrade.apply(db, dialect);
+            }
+        }
+        recordVersion(db);
+    });
+}
+
+}  // namespace kestrin::devserver

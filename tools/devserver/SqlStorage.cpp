@@ -1,0 +1,370 @@
+// Drawings belong to projects and projects to companies; every read of company data takes the
+// company id, so one company's session cannot reach another's rows.
+#include "SqlStorage.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <limits>
+
+#include "PostgresAddress.h"
+#include "SqlConnection.h"
+#include "SqlDialect.h"
+#include "SqlSchema.h"
+
+namespace kestrin::devserver {
+
+namespace {
+
+// The columns drawingFromRow reads, the document as its bytes.
+QString drawingColumns(const SqlDialect& dialect) {
+    return QStringLiteral(
+               "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
+               " d.scale_ratio, %1, d.updated_by, d.updated_by_name, d.updated_at,"
+               " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id")
+        .arg(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")));
+}
+
+// The start of the idle time that a secret used at `nowMs` must not have passed.
+qint64 usedSince(qint64 nowMs, qint64 idleMs) {
+    return idleMs >= nowMs ? std::numeric_limits<qint64>::min() : nowMs - idleMs;
+}
+
+std::string text(const QVariant& value) {
+    return value.toString().toStdString();
+}
+
+std::optional<std::string> optionalText(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    return text(value);
+}
+
+QVariant orNull(const std::optional<std::string>& value) {
+    return value ? QVariant(QString::fromStdString(*value)) : QVariant();
+}
+
+User userFromRow(const QSqlQuery& row) {
+    User user;
+    user.id = row.value(0).toLongLong();
+    user.companyId = row.value(1).toLongLong();
+    user.name = text(row.value(2));
+    user.email = text(row.value(3));
+    user.role = text(row.value(4));
+    return user;
+}
+
+StoredDrawing drawingFromRow(const QSqlQuery& row) {
+    StoredDrawing stored;
+    DrawingRecord& drawing = stored.record;
+    drawing.id = row.value(0).toLongLong();
+    drawing.localId = "srv_" + std::to_string(drawing.id);
+    drawing.projectId = row.value(1).toLongLong();
+    drawing.projectName = text(row.value(2));
+    drawing.name = text(row.value(3));
+    drawing.originalPath = text(row.value(4));
+    drawing.annotatedPath = optionalText(row.value(5));
+    if (!row.value(6).isNull()) drawing.scaleRatio = row.value(6).toDouble();
+    if (!row.value(7).isNull()) drawing.annotationsData = row.value(7).toByteArray().toStdString();
+    if (!row.value(8).isNull()) drawing.updatedBy = row.value(8).toLongLong();
+    drawing.updatedByName = optionalText(row.value(9));
+    drawing.updatedAt = optionalText(row.value(10));
+    stored.revision = row.value(11).toLongLong();
+    return stored;
+}
+
+// A document is bound as bytes and turned into text in SQL (SqlDialect::textFromBytes), so
+// that no text conversion of a driver changes a character.
+QVariant documentOrNull(const std::optional<std::string>& document) {
+    return document ? QVariant(QByteArray::fromStdString(*document)) : QVariant();
+}
+
+QVariant integer(std::int64_t value) {
+    return QVariant::fromValue(static_cast<qint64>(value));
+}
+
+}  // namespace
+
+// Secrets kept by their hash, with the time of their last use.
+struct SecretTable {
+    const char* table;
+    const char* key;
+    const char* returning;
+};
+
+namespace {
+
+const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "user_id"};
+const SecretTable kSessions{"sessions", "session_sha256", "user_id, generation"};
+
+}  // namespace
+
+std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath) {
+    auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
+    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
+    return opened(std::move(connection), sqliteDialect());
+}
+
+std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& address) {
+    auto connection = std::make_unique<SqlConnection>(postgresDialect().driver);
+    connection->open(
+        [&address](QSqlDatabase& db) {
+            db.setHostName(address.host);
+            db.setPort(address.port);
+            db.setUserName(address.user);
+            if (address.password) db.setPassword(*address.password);
+            db.setDatabaseName(address.database);
+        },
+        address.display());
+    return opened(std::move(connection), postgresDialect());
+}
+
+std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
+                                               const SqlDialect& dialect) {
+    for (const QString& statement : dialect.connectionSetup) connection->run(statement);
+    bringSchemaUpToDate(*connection, dialect);
+    return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect));
+}
+
+SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect)
+    : db_(std::move(connection)),
+      drawingColumns_(drawingColumns(dialect)),
+      documentParameter_(dialect.textFromBytes) {}
+
+SqlStorage::~SqlStorage() = default;
+
+std::int64_t SqlStorage::insert(const QString& sql, std::initializer_list<QVariant> values) {
+    const QVariant id = db_->single(sql, values);
+    if (!id.isValid()) throw DatabaseError("an insert returned no id");
+    return id.toLongLong();
+}
+
+bool SqlStorage::hasUsers() {
+    return db_->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM users)")).toBool();
+}
+
+std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
+    QSqlQuery query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role,"
+                                              " password_algorithm, password_iterations,"
+                                              " password_salt, password_hash"
+                                              " FROM users WHERE lower(email) = lower(?)"),
+                               {email});
+    if (!query.next()) return std::nullopt;
+    UserWithPassword out;
+    out.user = userFromRow(query);
+    out.password.algorithm = query.value(5).toString();
+    out.password.iterations = query.value(6).toInt();
+    out.password.salt = query.value(7).toByteArray();
+    out.password.hash = query.value(8).toByteArray();
+    return out;
+}
+
+std::optional<User> SqlStorage::userById(std::int64_t id) {
+    QSqlQuery query =
+        db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users WHERE id = ?"),
+                 {integer(id)});
+    if (!query.next()) return std::nullopt;
+    return userFromRow(query);
+}
+
+std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
+    QSqlQuery query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
+                                              " WHERE company_id = ? ORDER BY id"),
+                               {integer(companyId)});
+    std::vector<User> out;
+    while (query.next()) out.push_back(userFromRow(query));
+    return out;
+}
+
+void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
+    db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
+                            " last_used_ms) VALUES (?, ?, ?, ?)"),
+             {QString::fromLatin1(tokenHash), integer(userId),
+              QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
+              QVariant::fromValue(nowMs)});
+}
+
+std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
+                                               qint64 nowMs, qint64 idleMs) {
+    // The names come from this file's constants, never from a request.
+    const QVariant key = QString::fromLatin1(hash);
+    QSqlQuery used =
+        db_->run(QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
+                                " RETURNING %3")
+                     .arg(QLatin1String(table.table), QLatin1String(table.key),
+                          QLatin1String(table.returning)),
+                 {QVariant::fromValue(nowMs), key, QVariant::fromValue(usedSince(nowMs, idleMs))});
+    if (used.next()) return used;
+    db_->run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                 .arg(QLatin1String(table.table), QLatin1String(table.key)),
+             {key});
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SqlStorage::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                         qint64 idleMs) {
+    const std::optional<QSqlQuery> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
+    if (!used) return std::nullopt;
+    return used->value(0).toLongLong();
+}
+
+void SqlStorage::addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) {
+    db_->run(QStringLiteral("INSERT INTO sessions (session_sha256, user_id, generation,"
+                            " last_used_ms) VALUES (?, ?, ?, ?)"),
+             {QString::fromLatin1(sessionHash), integer(session.userId),
+              integer(session.generation), QVariant::fromValue(nowMs)});
+}
+
+std::optional<Session> SqlStorage::useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                              qint64 idleMs) {
+    const std::optional<QSqlQuery> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
+    if (!used) return std::nullopt;
+    return Session{used->value(0).toLongLong(), used->value(1).toLongLong()};
+}
+
+void SqlStorage::endSession(const QByteArray& sessionHash) {
+    db_->run(QStringLiteral("DELETE FROM sessions WHERE session_sha256 = ?"),
+             {QString::fromLatin1(sessionHash)});
+}
+
+void SqlStorage::forgetIdleSessions(qint64 nowMs, qint64 idleMs) {
+    db_->run(QStringLiteral("DELETE FROM sessions WHERE last_used_ms < ?"),
+             {QVariant::fromValue(usedSince(nowMs, idleMs))});
+}
+
+std::int64_t SqlStorage::sessionGeneration(std::int64_t userId) {
+    const QVariant generation = db_->single(
+        QStringLiteral("SELECT session_generation FROM users WHERE id = ?"), {integer(userId)});
+    return generation.isValid() ? generation.toLongLong() : -1;
+}
+
+std::optional<int> SqlStorage::revokeSessions(const QString& email) {
+    std::optional<int> tokens;
+    db_->inTransaction([&] {
+        const int users = db_->change(
+            QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
+                           " WHERE lower(email) = lower(?)"),
+            {email});
+        if (users != 1) return;
+        db_->run(QStringLiteral("DELETE FROM sessions WHERE user_id ="
+                                " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+                 {email});
+        tokens =
+            db_->change(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
+                                       " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+                        {email});
+    });
+    return tokens;
+}
+
+std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
+    QSqlQuery query =
+        db_->run(QStringLiteral(
+                     "SELECT id, name, company_id FROM projects WHERE company_id = ? ORDER BY id"),
+                 {integer(companyId)});
+    std::vector<Project> out;
+    while (query.next()) {
+        Project project;
+        project.id = query.value(0).toLongLong();
+        project.name = text(query.value(1));
+        project.companyId = query.value(2).toLongLong();
+        out.push_back(project);
+    }
+    return out;
+}
+
+std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId) {
+    QSqlQuery query =
+        db_->run(drawingColumns_ + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
+                 {integer(companyId)});
+    std::vector<StoredDrawing> out;
+    while (query.next()) out.push_back(drawingFromRow(query));
+    return out;
+}
+
+std::optional<StoredDrawing> SqlStorage::drawingOfCompany(std::int64_t drawingId,
+                                                          std::int64_t companyId) {
+    QSqlQuery query =
+        db_->run(drawingColumns_ + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
+                 {integer(drawingId), integer(companyId)});
+    if (!query.next()) return std::nullopt;
+    return drawingFromRow(query);
+}
+
+bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& fileName) {
+    // Only the original path counts: the annotated path is written by the phones.
+    return db_
+        ->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
+                                " JOIN projects p ON p.id = d.project_id"
+                                " WHERE p.company_id = ? AND d.original_path IN (?, ?))"),
+                 {integer(companyId), QStringLiteral("files/") + fileName,
+                  QStringLiteral("/files/") + fileName})
+        .toBool();
+}
+
+AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
+    const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
+    AnnotationSaveResult result;
+    // The transaction only makes the answer (the drawing read back) match what the update
+    // decided; the update alone already checks and writes in one step.
+    db_->inTransaction([&] {
+        const int stored = db_->change(
+            QStringLiteral("UPDATE drawings SET annotations_data = %1,"
+                           " annotated_path = COALESCE(?, annotated_path),"
+                           " scale_ratio = COALESCE(?, scale_ratio),"
+                           " updated_by = ?, updated_by_name = ?, updated_at = ?,"
+                           " revision = revision + 1"
+                           " WHERE id = ? AND project_id IN"
+                           " (SELECT id FROM projects WHERE company_id = ?)"
+                           " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
+                .arg(documentParameter_),
+            {save.annotationsData, save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
+             save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
+             baseRevision, baseRevision});
+        result.drawing = drawingOfCompany(save.drawingId, save.companyId);
+        if (stored == 1) {
+            result.outcome = AnnotationSaveResult::Outcome::saved;
+        } else if (result.drawing) {
+            result.outcome = AnnotationSaveResult::Outcome::conflict;
+        }
+    });
+    return result;
+}
+
+std::int64_t SqlStorage::addCompany(const QString& name) {
+    return insert(QStringLiteral("INSERT INTO companies (name) VALUES (?) RETURNING id"), {name});
+}
+
+std::int64_t SqlStorage::addUser(std::int64_t companyId, const QString& name, const QString& email,
+                                 const QString& role, const PasswordHash& password) {
+    return insert(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
+                                 " password_algorithm, password_iterations, password_salt,"
+                                 " password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                  {integer(companyId), name, email, role, password.algorithm, password.iterations,
+                   password.salt, password.hash});
+}
+
+std::int64_t SqlStorage::addProject(std::int64_t companyId, const QString& name) {
+    return insert(
+        QStringLiteral("INSERT INTO projects (company_id, name) VALUES (?, ?) RETURNING id"),
+        {integer(companyId), name});
+}
+
+std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
+    return insert(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
+                                 " annotated_path, scale_ratio, annotations_data, updated_by,"
+                                 " updated_by_name, updated_at)"
+                                 " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
+                      .arg(documentParameter_),
+                  {integer(drawing.projectId), QString::fromStdString(drawing.name),
+                   QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
+                   drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
+                   documentOrNull(drawing.annotationsData),
+                   drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+                   orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
+}
+
+void SqlStorage::inTransaction(const std::function<void()>& work) {
+    db_->inTransaction(work);
+}
+
+}  // namespace kestrin::devserver

@@ -1,0 +1,77 @@
+// The server's storage in a database reached through Qt SQL. Every statement is prepared
+// with bound values.
+#pragma once
+
+#include <QSqlQuery>
+#include <memory>
+
+#include "ServerStorage.h"
+
+namespace kestrin::devserver {
+
+class SqlConnection;
+struct PostgresAddress;
+struct SqlDialect;
+struct SecretTable;
+
+class SqlStorage : public ServerStorage {
+public:
+    // Opens (or creates) the SQLite file and brings its schema up to date, also the schema of
+    // a file an older server wrote.
+    static std::unique_ptr<SqlStorage> openSqlite(const QString& filePath);
+    // Connects to the PostgreSQL database and brings its schema up to date.
+    static std::unique_ptr<SqlStorage> openPostgres(const PostgresAddress& address);
+    ~SqlStorage() override;
+
+    bool hasUsers() override;
+
+    std::optional<UserWithPassword> userByEmail(const QString& email) override;
+    std::optional<User> userById(std::int64_t id) override;
+    std::vector<User> usersOfCompany(std::int64_t companyId) override;
+
+    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) override;
+    std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                 qint64 idleMs) override;
+
+    void addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) override;
+    std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                      qint64 idleMs) override;
+    void endSession(const QByteArray& sessionHash) override;
+    void forgetIdleSessions(qint64 nowMs, qint64 idleMs) override;
+
+    std::int64_t sessionGeneration(std::int64_t userId) override;
+    std::optional<int> revokeSessions(const QString& email) override;
+
+    std::vector<Project> projectsOfCompany(std::int64_t companyId) override;
+    std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId) override;
+    std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId,
+                                                  std::int64_t companyId) override;
+    bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
+    AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+
+    std::int64_t addCompany(const QString& name) override;
+    std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
+                         const QString& role, const PasswordHash& password) override;
+    std::int64_t addProject(std::int64_t companyId, const QString& name) override;
+    std::int64_t addDrawing(const DrawingRecord& drawing) override;
+
+    void inTransaction(const std::function<void()>& work) override;
+
+private:
+    SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect);
+    static std::unique_ptr<SqlStorage> opened(std::unique_ptr<SqlConnection> connection,
+                                              const SqlDialect& dialect);
+    // The row of the secret `hash` in `table` with its columns `table.returning`, when it
+    // was used within `idleMs` before `nowMs`, its idle time started anew; an expired one is
+    // deleted. One statement checks and writes, so servers sharing the database agree.
+    std::optional<QSqlQuery> useSecret(const SecretTable& table, const QByteArray& hash,
+                                       qint64 nowMs, qint64 idleMs);
+    // The id of the row that `sql`, an INSERT … RETURNING id, added.
+    std::int64_t insert(const QString& sql, std::initializer_list<QVariant> values);
+
+    std::unique_ptr<SqlConnection> db_;
+    QString drawingColumns_;
+    QString documentParameter_;
+};
+
+}  // namespace kestrin::devserver

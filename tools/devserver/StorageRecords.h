@@ -1,0 +1,63 @@
+// The values the server's storage reads and writes, whatever database holds them.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "PasswordHashing.h"
+#include "model/DrawingRecord.h"
+#include "model/User.h"
+
+namespace kestrin::devserver {
+
+// A statement that failed, or a database that cannot be opened or brought up to date; the
+// HTTP layer turns it into a 500.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A signed-in session, as kept under the SHA-256 of its id.
+struct Session {
+    std::int64_t userId = 0;
+    std::int64_t generation = 0;  // the user's session generation when it began
+};
+
+struct UserWithPassword {
+    User user;
+    PasswordHash password;
+};
+
+// A drawing with its revision: 0 when created, one more with every accepted save. Phones send
+// the revision their merge was based on, so a save on top of an unseen one is refused.
+struct StoredDrawing {
+    DrawingRecord record;
+    std::int64_t revision = 0;
+};
+
+// What a save writes; the editor's identity comes from the session, never from the request.
+struct AnnotationSave {
+    std::int64_t drawingId = 0;
+    std::int64_t companyId = 0;            // the drawing must belong to this company
+    QByteArray annotationsData;            // the document's bytes, stored as they are
+    std::optional<QString> annotatedPath;  // absent: keep the stored one
+    std::optional<double> scaleRatio;      // absent: keep the stored one
+    std::int64_t updatedBy = 0;
+    QString updatedByName;
+    QString updatedAt;  // ISO-8601 UTC
+    // Present: store only while the drawing is still at this revision.
+    std::optional<std::int64_t> baseRevision;
+};
+
+struct AnnotationSaveResult {
+    enum class Outcome { saved, conflict, notFound };
+    Outcome outcome = Outcome::notFound;
+    // The drawing as it stands after the attempt: the saved one, or the one that is in the
+    // way of a conflicting save. Absent when not found.
+    std::optional<StoredDrawing> drawing;
+};
+
+}  // namespace kestrin::devserver
