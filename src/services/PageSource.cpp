@@ -22,6 +22,16 @@ double boundedDensity(QSizeF points, double density) {
     return std::sqrt(kMaxPagePixels / (points.width() * points.height()));
 }
 
+// A rendered page or clip as the editor shows it: opaque, on white where the page has nothing.
+void putOnWhite(QImage& image) {
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(image.rect(), Qt::white);
+    }
+    image.convertTo(QImage::Format_RGB32);
+}
+
 QSize pixelSize(QSizeF points, double density) {
     return {std::max(1, static_cast<int>(std::lround(points.width() * density))),
             std::max(1, static_cast<int>(std::lround(points.height() * density)))};
@@ -87,12 +97,7 @@ std::optional<QImage> PageSource::renderTile(std::int64_t pageNumber1Based, QSiz
     options.setScaledClipRect(clip);
     QImage tile = document_->render(*index, clip.size(), options);
     if (tile.isNull()) return std::nullopt;
-    {
-        QPainter painter(&tile);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.fillRect(tile.rect(), Qt::white);
-    }
-    tile.convertTo(QImage::Format_RGB32);
+    putOnWhite(tile);
     return tile;
 }
 
@@ -117,12 +122,7 @@ std::optional<PageImage> PageSource::renderPdfPage(int index, double density) co
         rendered = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         rendered.fill(Qt::transparent);
     }
-    {
-        QPainter painter(&rendered);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.fillRect(rendered.rect(), Qt::white);
-    }
-    rendered.convertTo(QImage::Format_RGB32);
+    putOnWhite(rendered);
     return PageImage(std::move(rendered), points);
 }
 

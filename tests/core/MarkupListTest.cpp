@@ -173,6 +173,23 @@ TEST(MarkupList, AreaTotalsPerColourFollowTheFilters) {
     EXPECT_TRUE(areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt}, 1.0).empty());
 }
 
+// Spellings of one colour make one group, and a colour string the canvas cannot read counts
+// as the red it is painted in.
+TEST(MarkupList, AreaTotalsGroupByThePaintedColour) {
+    PageMap pages;
+    for (const char* color : {"#007aff", " #007AFF ", "not a colour"}) {
+        ShapeAnnotation room = testing::shape("rect", 0, 0, 10, 10);
+        room.color = color;
+        pages[1].shapes.push_back(room);
+    }
+    const auto totals = areaTotals(pages, {}, std::nullopt);
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(totals[0].summary, "Red · 1 shape");
+    EXPECT_EQ(totals[0].colorHex, "#ff3b30");
+    EXPECT_EQ(totals[1].summary, "Blue · 2 shapes");
+    EXPECT_EQ(totals[1].label, "200 px²");
+}
+
 TEST(MarkupList, TheSelectedShapeShowsItsAreaAndPerimeter) {
     EditorState state = makeEditorState(DrawingRecord{});
     state.document.scaleRatio = 100;

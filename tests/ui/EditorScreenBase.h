@@ -40,6 +40,14 @@ protected:
         ASSERT_TRUE(waitFor([&] { return editor().loaded() && !vm->isLoading(); }));
         ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
     }
+    // Puts `drawing` alone on the device, launches, works offline and opens it.
+    void openOnDeviceOffline(const DrawingRecord& drawing) {
+        storage().saveLocalDrawingsManifest({drawing});
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(click("workOfflineButton"));
+        openFirstCard();
+    }
     // A point of the canvas, as a fraction of its size, in window coordinates.
     QPoint onCanvas(double fx, double fy) {
         QQuickItem* canvas = item("editorCanvas");

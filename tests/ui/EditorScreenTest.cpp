@@ -37,11 +37,7 @@ protected:
         // And a smoke detector far from it.
         pages[2].pins.push_back(kestrin::testing::device("Smoke Detector", "SD 7", 900, 600));
         plan.annotationsData = AnnotationsEnvelope::serialize(pages);
-        storage().saveLocalDrawingsManifest({plan});
-        launch();
-        ASSERT_TRUE(waitForScreen("loginView"));
-        ASSERT_TRUE(click("workOfflineButton"));
-        openFirstCard();
+        openOnDeviceOffline(plan);
     }
 
     editor::SizeValue canvas() {

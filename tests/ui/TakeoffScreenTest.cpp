@@ -46,11 +46,7 @@ protected:
         pages[3].pins.push_back(
             kestrin::testing::device("Smoke Detector", "SD \"3\", stair", 700, 900, 7));
         plan.annotationsData = AnnotationsEnvelope::serialize(pages);
-        storage().saveLocalDrawingsManifest({plan});
-        launch();
-        ASSERT_TRUE(waitForScreen("loginView"));
-        ASSERT_TRUE(click("workOfflineButton"));
-        openFirstCard();
+        openOnDeviceOffline(plan);
     }
 
     // The entry of the markups panel whose label or title is `name`; -1 when none.

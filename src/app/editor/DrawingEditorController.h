@@ -109,7 +109,7 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QVariantList markupEntries READ markupEntries NOTIFY markupListChanged)
     Q_PROPERTY(QStringList markupSectionChoices READ markupSectionChoices CONSTANT)
     Q_PROPERTY(QVariantList markupAuthorChoices READ markupAuthorChoices NOTIFY markupListChanged)
-    // The summed areas of the listed shapes per colour, {color, name, shapes, area}.
+    // The summed areas of the listed shapes per colour, {color, name, shapes, summary, area}.
     Q_PROPERTY(QVariantList areaTotalEntries READ areaTotalEntries NOTIFY markupListChanged)
     // The selected shape's area and perimeter, empty when it has none.
     Q_PROPERTY(QString selectionMeasureLabel READ selectionMeasureLabel NOTIFY editorChanged)

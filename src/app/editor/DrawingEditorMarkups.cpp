@@ -51,6 +51,7 @@ void DrawingEditorController::refreshMarkupList() {
         areaTotalEntries_.append(QVariantMap{{"color", qs(total.colorHex)},
                                              {"name", qs(total.colorName)},
                                              {"shapes", qulonglong(total.shapes)},
+                                             {"summary", qs(total.summary)},
                                              {"area", qs(total.label)}});
     }
     emit markupListChanged();

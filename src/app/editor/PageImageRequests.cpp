@@ -44,7 +44,7 @@ editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::
     if (auto image = keptImage(filePath, modified, page)) {
         return {std::move(image), std::nullopt, true};
     }
-    const std::optional<QSizeF> size = pageSize(filePath, modified, page);
+    const std::optional<QSizeF> size = openSource(filePath, modified).pointSize(page);
     editor::PageImageOffer offer;
     offer.complete = false;
     if (size) {
@@ -109,14 +109,18 @@ std::shared_ptr<const services::PageImage> PageImageRequests::keptImage(const QS
     return nullptr;
 }
 
-std::optional<QSizeF> PageImageRequests::pageSize(const QString& filePath,
-                                                  const QDateTime& modified, std::int64_t page) {
-    if (!sizes_ || sizesPath_ != filePath || sizesModified_ != modified) {
-        sizes_ = std::make_unique<services::PageSource>(filePath);
-        sizesPath_ = filePath;
-        sizesModified_ = modified;
+int PageImageRequests::pageCount(const QString& filePath) {
+    return openSource(filePath, QFileInfo(filePath).lastModified()).pageCount();
+}
+
+const services::PageSource& PageImageRequests::openSource(const QString& filePath,
+                                                          const QDateTime& modified) {
+    if (!source_ || sourcePath_ != filePath || sourceModified_ != modified) {
+        source_ = std::make_unique<services::PageSource>(filePath);
+        sourcePath_ = filePath;
+        sourceModified_ = modified;
     }
-    return sizes_->pointSize(page);
+    return *source_;
 }
 
 std::shared_ptr<const services::PageImage> PageImageRequests::standIn(const QString& filePath,

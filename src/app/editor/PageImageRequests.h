@@ -42,6 +42,9 @@ public:
     ~PageImageRequests() override;
 
     editor::PageImageOffer request(const QString& filePath, std::int64_t page);
+    // The PDF's page count (0 when it cannot be opened), from the document the requests read
+    // page sizes from, so opening a drawing opens its file once on the main thread.
+    int pageCount(const QString& filePath);
     // Gives up the request in flight, if any.
     void cancel();
 
@@ -63,8 +66,9 @@ private:
                                                          std::int64_t page);
     std::shared_ptr<const services::PageImage> standIn(const QString& filePath, std::int64_t page,
                                                        QSizeF pageSize) const;
-    std::optional<QSizeF> pageSize(const QString& filePath, const QDateTime& modified,
-                                   std::int64_t page);
+    // The file opened once per file (and version) on the main thread, for page counts and
+    // sizes; rendering opens it again on its own thread.
+    const services::PageSource& openSource(const QString& filePath, const QDateTime& modified);
 
     double density_;
     QString thumbnails_;
@@ -72,10 +76,9 @@ private:
     std::shared_ptr<std::atomic<bool>> inFlight_;  // set to give up the pending render
     // Renders started and perhaps not finished, the one wanted and those given up.
     std::vector<std::shared_ptr<services::BackgroundPageRender>> renders_;
-    // The file whose page sizes are read, opened once per file (and version).
-    QString sizesPath_;
-    QDateTime sizesModified_;
-    std::unique_ptr<services::PageSource> sizes_;
+    QString sourcePath_;
+    QDateTime sourceModified_;
+    std::unique_ptr<services::PageSource> source_;
 };
 
 }  // namespace kestrin::app

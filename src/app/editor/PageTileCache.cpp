@@ -43,10 +43,14 @@ std::vector<editor::PageTile> PageTileCache::tilesFor(
     const int level = editor::tileLevel(view.scale * devicePixelRatio, imageDensity);
     const std::vector<editor::PageTileKey> wanted =
         editor::visibleTiles(view, canvas, pageSize, level, imageDensity);
-    // A changed file is another file: its tiles are made anew.
-    const std::int64_t version = QFileInfo(filePath).lastModified().toMSecsSinceEpoch();
     std::set<Key> inView;
-    for (const auto& tile : wanted) inView.insert({filePath.toStdString(), version, page, tile});
+    if (!wanted.empty()) {
+        // A changed file is another file: its tiles are made anew.
+        const std::int64_t version = QFileInfo(filePath).lastModified().toMSecsSinceEpoch();
+        for (const auto& tile : wanted) {
+            inView.insert({filePath.toStdString(), version, page, tile});
+        }
+    }
     // Requests out of view that have not started are given up, with the rest of their batch.
     std::set<std::shared_ptr<Batch>> givenUp;
     for (const auto& [key, batch] : pending_) {

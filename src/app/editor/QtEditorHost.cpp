@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "services/AppPaths.h"
-#include "services/BlueprintPdfEngine.h"
 
 namespace kestrin::app {
 
@@ -19,7 +18,7 @@ QtEditorHost::~QtEditorHost() {
 }
 
 int QtEditorHost::pdfPageCount(const std::string& filePath) {
-    return services::BlueprintPdfEngine::pageCount(QString::fromStdString(filePath));
+    return pages_.pageCount(QString::fromStdString(filePath));
 }
 
 editor::PageImageOffer QtEditorHost::requestPageImage(const std::string& filePath,

@@ -157,8 +157,7 @@ Rectangle {
                         border.width: 1
                     }
                     Text {
-                        text: modelData.name + " · " + modelData.shapes
-                              + (modelData.shapes === 1 ? " shape" : " shapes")
+                        text: modelData.summary
                         color: "white"
                         font.pixelSize: 12
                         elide: Text.ElideRight

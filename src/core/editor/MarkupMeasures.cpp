@@ -1,27 +1,37 @@
 #include "editor/MarkupMeasures.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
+#include "render/HexColor.h"
 #include "render/RulerLabel.h"
 
 namespace kestrin::editor {
 namespace {
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+// The colour the canvas paints for a stored colour string, as "#rrggbb": spellings of one
+// colour ("#007AFF", " 07f ") make one group, and an unreadable one counts as the red it is
+// painted in.
+std::string paintedHex(std::string_view stored) {
+    const render::Color color = render::parseHexColor(stored);
+    const auto channel = [](double value) {
+        return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", channel(color.red), channel(color.green),
+                  channel(color.blue));
+    return hex;
 }
 
 // The palette's place of a colour, or the palette's size for a colour it lacks.
 std::size_t paletteIndex(const std::string& hex) {
     for (std::size_t i = 0; i < kColorPalette.size(); ++i) {
-        if (kColorPalette[i].hex == hex) return i;
+        if (paintedHex(kColorPalette[i].hex) == hex) return i;
     }
     return kColorPalette.size();
 }
@@ -52,7 +62,7 @@ std::vector<AreaTotal> areaTotals(const PageMap& pages, const MarkupFilter& filt
             if (filter.authorId && shape.userId != filter.authorId) continue;
             const auto measures = render::shapeMeasures(shape);
             if (!measures) continue;
-            std::string hex = lowerCase(shape.color);
+            std::string hex = paintedHex(shape.color);
             const std::size_t index = paletteIndex(hex);
             AreaTotal& total = totals[{index, hex}];
             if (total.shapes == 0) {
@@ -68,6 +78,8 @@ std::vector<AreaTotal> areaTotals(const PageMap& pages, const MarkupFilter& filt
     ordered.reserve(totals.size());
     for (auto& [key, total] : totals) {
         total.label = render::areaLabel(total.area, scaleRatio);
+        total.summary = total.colorName + " · " + std::to_string(total.shapes) +
+                        (total.shapes == 1 ? " shape" : " shapes");
         ordered.push_back(std::move(total));
     }
     return ordered;

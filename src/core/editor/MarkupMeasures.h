@@ -22,15 +22,17 @@ std::string selectionMeasureLabel(const EditorState& state);
 
 // The summed area of the shapes of one colour.
 struct AreaTotal {
-    std::string colorHex;   // lower case, "#rrggbb" as stored
+    std::string colorHex;   // "#rrggbb" as the canvas paints it
     std::string colorName;  // the palette's name ("Red"), else the hex
     std::size_t shapes = 0;
-    double area = 0;    // page units squared
-    std::string label;  // "24.00 m²" or "2400 px²"
+    double area = 0;      // page units squared
+    std::string label;    // "24.00 m²" or "2400 px²"
+    std::string summary;  // "Red · 2 shapes"
 };
 
 // The areas of the shapes that have one (render::shapeMeasures) and pass `filter`, summed per
-// colour: palette colours in palette order, then other colours by hex. Texts and pins have no
+// colour the canvas paints them in: palette colours in palette order, then other colours by
+// hex. Texts and pins have no
 // area, so a filter naming a trade or "Texts" leaves no totals.
 std::vector<AreaTotal> areaTotals(const PageMap& pages, const MarkupFilter& filter,
                                   std::optional<double> scaleRatio);
