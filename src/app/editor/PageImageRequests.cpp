@@ -26,9 +26,9 @@ PageImageRequests::PageImageRequests(double density, QString thumbnails, QObject
 PageImageRequests::~PageImageRequests() {
     cancel();
     // A render still inside the PDF engine uses the process's thread pool, which must outlive
-    // it: give each a moment to finish. One that hangs on a damaged file is left, as before.
-    const auto deadline = std::chrono::steady_clock::now() + kFinishOnClose;
-    for (const auto& render : renders_) {
+    // it: each is waited for until its own deadline. One that hangs on a damaged file past
+    // that is left, as a render on the main thread was.
+    for (const auto& [render, deadline] : renders_) {
         if (!render->finished()) render->waitUntil(deadline);
     }
 }
@@ -55,9 +55,10 @@ editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     inFlight_ = cancelled;
     // Renders given up earlier and finished since are forgotten.
-    std::erase_if(renders_, [](const auto& render) { return render->finished(); });
+    std::erase_if(renders_, [](const auto& entry) { return entry.first->finished(); });
     auto render = std::make_shared<services::BackgroundPageRender>(filePath, page, density_);
-    renders_.push_back(render);
+    const auto deadline = std::chrono::steady_clock::now() + services::kPageRenderTimeout;
+    renders_.emplace_back(render, deadline);
     auto* watcher = new QFutureWatcher<std::optional<services::PageImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, cancelled, filePath, modified, page] {
@@ -73,11 +74,9 @@ editor::PageImageOffer PageImageRequests::request(const QString& filePath, std::
                 }
                 emit arrived(filePath, page, image);
             });
-    watcher->setFuture(QtConcurrent::run([render, cancelled] {
+    watcher->setFuture(QtConcurrent::run([render, deadline, cancelled] {
         // A damaged PDF may keep the engine busy forever: the page then shows no image.
-        return render
-            ->waitUntil(std::chrono::steady_clock::now() + services::kPageRenderTimeout, *cancelled)
-            .image;
+        return render->waitUntil(deadline, *cancelled).image;
     }));
     return offer;
 }

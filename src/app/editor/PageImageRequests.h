@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/EditorHost.h"
@@ -33,8 +34,6 @@ public:
     // may take together (the newest is kept whatever its size).
     static constexpr std::size_t kKeptPages = 4;
     static constexpr std::int64_t kKeptBytes = std::int64_t{256} << 20;
-    // How long closing waits for renders still under way.
-    static constexpr std::chrono::seconds kFinishOnClose{5};
 
     // `density`: pixels per page point of the full images; `thumbnails`: the list's card
     // pictures' folder (empty for none).
@@ -74,8 +73,11 @@ private:
     QString thumbnails_;
     std::list<Kept> kept_;                         // most recent first
     std::shared_ptr<std::atomic<bool>> inFlight_;  // set to give up the pending render
-    // Renders started and perhaps not finished, the one wanted and those given up.
-    std::vector<std::shared_ptr<services::BackgroundPageRender>> renders_;
+    // Renders started and perhaps not finished, the one wanted and those given up, each with
+    // the time after which it counts as hung.
+    std::vector<std::pair<std::shared_ptr<services::BackgroundPageRender>,
+                          std::chrono::steady_clock::time_point>>
+        renders_;
     QString sourcePath_;
     QDateTime sourceModified_;
     std::unique_ptr<services::PageSource> source_;
