@@ -221,7 +221,9 @@ TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint
         fs::copy(snapshot, phone_.dataDir(), fs::copy_options::recursive);
     };
 
-    measureOperation({"close"}, signInAndOpen, restore);
+    // The kills cover the download: the window opens once the sign-in and its list sync are
+    // done, as a session that only signs in exits then.
+    measureOperation(signIn(), signInAndOpen, restore);
     const std::vector<DrawingRecord> opened = listOnRestart();
     ASSERT_EQ(blueprintFiles(phone_).size(), 1u);
     ASSERT_EQ(blueprintFiles(phone_).begin()->second, blueprint_);
