@@ -198,24 +198,56 @@ BENCHMARK(BM_CanvasItemFrameWhileDragging)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// A zoom step (Ctrl+wheel) changes the view: the frame after it draws every layer again.
+// A zoom step (Ctrl+wheel) changes the view, and a tap selects a markup: every cached layer is
+// drawn again. range(0) 0: the frame after the change, which shows the layers at hand moved to
+// the new view while a worker draws them again; 1: until the frame that shows them drawn again.
+// range(1) 0: a zoom step; 1: a markup selected and deselected in turn.
 void BM_CanvasItemFullRedraw(benchmark::State& bench) {
     CanvasBench canvas;
+    const bool untilSharp = bench.range(0) == 1;
+    const bool selecting = bench.range(1) == 1;
+    bench.SetLabel(std::string(selecting ? "selection" : "zoom") +
+                   (untilSharp ? ", until drawn again" : ", frame after the change"));
+    canvas.controller.chooseTool("select");
+    canvas.frame();
+    canvas.item.waitForLayers();
     canvas.frame();
     double factor = 1.05;
+    bool selected = false;
+    const QPointF onPin = canvas.onCanvas(kOnPin);
+    const QPointF away = canvas.onCanvas({230, 20});
     for (auto _ : bench) {
         bench.PauseTiming();
-        canvas.controller.pinchChanged(factor);
-        canvas.controller.pinchEnded();
-        factor = 1 / factor;
+        if (selecting) {
+            const QPointF at = selected ? away : onPin;
+            canvas.controller.dragChanged(at, at, kCanvas);
+            canvas.controller.dragEnded(at, at, kCanvas);
+            selected = !selected;
+        } else {
+            canvas.controller.pinchChanged(factor);
+            canvas.controller.pinchEnded();
+            factor = 1 / factor;
+        }
         bench.ResumeTiming();
         canvas.frame();
-        if (canvas.item.layersDrawnLastFrame() == 0) bench.SkipWithError("nothing was redrawn");
+        if (canvas.item.layersDrawnLastFrame() == 0 && !canvas.item.layersDrawingInBackground())
+            bench.SkipWithError("nothing was drawn again");
+        if (untilSharp) {
+            canvas.item.waitForLayers();
+            canvas.frame();
+        } else {
+            bench.PauseTiming();
+            canvas.item.waitForLayers();
+            canvas.frame();
+            bench.ResumeTiming();
+        }
         benchmark::DoNotOptimize(canvas.image.constBits());
     }
 }
 BENCHMARK(BM_CanvasItemFullRedraw)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

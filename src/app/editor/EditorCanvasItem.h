@@ -45,6 +45,9 @@ public:
 
     // How many cached layers the last frame drew again (benchmarks and tests).
     std::size_t layersDrawnLastFrame() const { return layers_.runsDrawnLastFrame(); }
+    // True while layers are being drawn again off the main thread; the frame after shows them.
+    bool layersDrawingInBackground() const { return layers_.drawingInBackground(); }
+    void waitForLayers() { layers_.waitForBackground(); }
 
 signals:
     void controllerChanged();
@@ -75,7 +78,11 @@ private:
     void endPinch();
 
     QPointer<DrawingEditorController> controller_;
-    LayeredCanvasPainter layers_;
+    // Layers drawn on the worker ask for the frame that shows them.
+    LayeredCanvasPainter layers_{[this] {
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
+    }};
 
     bool dragging_ = false;
     QPointF dragStart_;

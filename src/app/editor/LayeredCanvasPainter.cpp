@@ -10,6 +10,9 @@ namespace kestrin::app {
 
 namespace {
 
+// A worker drawing runs that are no longer wanted stops after at most this many positions.
+constexpr std::size_t kPositionsBetweenCancelChecks = 64;
+
 // The runs between the live positions of a sequence of `size` positions.
 std::vector<std::pair<std::size_t, std::size_t>> runsAround(const std::vector<std::size_t>& live,
                                                             std::size_t size) {
@@ -27,116 +30,245 @@ bool sameView(const editor::ViewTransform& a, const editor::ViewTransform& b) {
     return a.scale == b.scale && a.originX == b.originX && a.originY == b.originY;
 }
 
-}  // namespace
-
-void LayeredCanvasPainter::clear() {
-    runs_.clear();
-    page_.reset();
-}
-
-bool LayeredCanvasPainter::runIsCurrent(const Run& run, const PageAnnotations& page) const {
-    return page_ && canvas::sameCanvasRange(*page_, page, run.begin, run.end);
-}
-
-std::vector<const render::DrawableImage*> LayeredCanvasPainter::tileImages(
-    const editor::EditorState& state) {
-    std::vector<const render::DrawableImage*> images;
-    images.reserve(state.document.pageTiles.size());
-    for (const auto& tile : state.document.pageTiles) images.push_back(tile.image.get());
-    return images;
-}
-
-QImage LayeredCanvasPainter::drawRun(const editor::EditorState& state, std::size_t begin,
-                                     std::size_t end) const {
-    const double ratio = key_.devicePixelRatio;
-    QImage image(static_cast<int>(std::ceil(key_.canvas.width * ratio)),
-                 static_cast<int>(std::ceil(key_.canvas.height * ratio)),
+// Positions [begin, end) of `state`'s canvas as a picture of the whole canvas. Null when
+// `cancelled` was set meanwhile.
+QImage drawRunImage(const editor::EditorState& state, editor::SizeValue canvas,
+                    double devicePixelRatio, std::size_t begin, std::size_t end,
+                    const std::atomic<bool>* cancelled = nullptr) {
+    QImage image(static_cast<int>(std::ceil(canvas.width * devicePixelRatio)),
+                 static_cast<int>(std::ceil(canvas.height * devicePixelRatio)),
                  QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     services::QtGraphicsContext cg(painter);
-    canvas::drawCanvasRange(cg, state, key_.canvas, begin, end);
+    for (std::size_t from = begin; from < end; from += kPositionsBetweenCancelChecks) {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) return {};
+        canvas::drawCanvasRange(cg, state, canvas, from,
+                                std::min(end, from + kPositionsBetweenCancelChecks));
+    }
     return image;
+}
+
+}  // namespace
+
+// Runs asked of the worker: `runs` holds the pictures that could be kept and, once `finished`,
+// the ones it drew.
+struct LayeredCanvasPainter::Job {
+    Source source;
+    std::vector<Run> runs;
+    std::shared_ptr<const editor::EditorState> state;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+};
+
+LayeredCanvasPainter::LayeredCanvasPainter(std::function<void()> runsReady)
+    : runsReady_(std::move(runsReady)) {
+    worker_.setMaxThreadCount(1);
+}
+
+LayeredCanvasPainter::~LayeredCanvasPainter() {
+    cancelJob();
+    worker_.waitForDone();
+}
+
+void LayeredCanvasPainter::clear() {
+    cancelJob();
+    runs_.clear();
+    drawn_ = Source{};
+}
+
+bool LayeredCanvasPainter::drawingInBackground() const {
+    return job_ && !job_->finished.load(std::memory_order_acquire);
+}
+
+void LayeredCanvasPainter::waitForBackground() {
+    worker_.waitForDone();
+}
+
+void LayeredCanvasPainter::cancelJob() {
+    if (job_) job_->cancelled = true;
+    job_.reset();
+}
+
+std::vector<LayeredCanvasPainter::Run> LayeredCanvasPainter::reusableRuns(
+    const Frame& frame, const PageAnnotations& page, bool viewInMotion) const {
+    // Cached runs survive only while everything they were drawn from is the same; a moving
+    // view keeps them (shown moved) unless their content changed too.
+    // New tiles change only the run that holds the page image.
+    Key withEarlierTiles = frame.key;
+    withEarlierTiles.pageTiles = drawn_.key.pageTiles;
+    const bool keep = drawn_.page && withEarlierTiles == drawn_.key &&
+                      (sameView(frame.view, drawn_.view) || viewInMotion);
+    const bool keepPageRun = keep && frame.key.pageTiles == drawn_.key.pageTiles;
+    std::vector<Run> runs;
+    runs.reserve(frame.runs.size());
+    for (const auto& [begin, end] : frame.runs) {
+        const auto cached = std::find_if(runs_.begin(), runs_.end(), [&](const Run& run) {
+            return run.begin == begin && run.end == end;
+        });
+        const bool current =
+            cached != runs_.end() && canvas::sameCanvasRange(*drawn_.page, page, begin, end);
+        runs.push_back(Run{
+            begin, end, (begin == 0 ? keepPageRun : keep) && current ? cached->image : QImage()});
+    }
+    const bool anyMissing =
+        std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.image.isNull(); });
+    if (anyMissing && !sameView(frame.view, drawn_.view)) {
+        // One view for every cached run: draw them all again at the current one.
+        for (Run& run : runs) run.image = QImage();
+    }
+    return runs;
+}
+
+bool LayeredCanvasPainter::canStandIn(const Source& source, const std::vector<Run>& runs,
+                                      const Key& key, const PageAnnotations& page) {
+    if (!source.page || runs.empty()) return false;
+    const Key& drawn = source.key;
+    const bool samePage =
+        drawn.canvas == key.canvas && drawn.devicePixelRatio == key.devicePixelRatio &&
+        drawn.rotationAngle == key.rotationAngle && drawn.currentPage == key.currentPage &&
+        drawn.sequence == key.sequence && drawn.layers == key.layers;
+    return samePage && std::isfinite(source.view.scale) && source.view.scale > 0 &&
+           std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
+               return !run.image.isNull() &&
+                      canvas::sameCanvasRange(*source.page, page, run.begin, run.end);
+           });
+}
+
+void LayeredCanvasPainter::adoptFinishedJob(const Key& key, const PageAnnotations& page) {
+    if (!job_ || !job_->finished.load(std::memory_order_acquire)) return;
+    const std::shared_ptr<Job> job = std::move(job_);
+    // A finished job stands in better than the runs before it, even when the frame has moved
+    // on from what it was asked for.
+    if (job->cancelled || !canStandIn(job->source, job->runs, key, page)) return;
+    runs_ = job->runs;
+    drawn_ = job->source;
+}
+
+bool LayeredCanvasPainter::jobMakes(const Frame& frame, const PageAnnotations& page) const {
+    if (!job_ || job_->cancelled) return false;
+    const Source& source = job_->source;
+    if (!(source.key == frame.key) || !sameView(source.view, frame.view) ||
+        job_->runs.size() != frame.runs.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < frame.runs.size(); ++i) {
+        const Run& run = job_->runs[i];
+        if (run.begin != frame.runs[i].first || run.end != frame.runs[i].second ||
+            !canvas::sameCanvasRange(*source.page, page, run.begin, run.end)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LayeredCanvasPainter::startJob(const editor::EditorState& state, const Frame& frame,
+                                    std::vector<Run> runs) {
+    cancelJob();
+    auto job = std::make_shared<Job>();
+    auto copy = std::make_shared<const editor::EditorState>(canvas::canvasDrawingCopy(state));
+    // The page the runs show is the one inside the copy.
+    job->source =
+        Source{frame.key, frame.view,
+               std::shared_ptr<const PageAnnotations>(copy, &editor::activePageView(*copy))};
+    job->runs = std::move(runs);
+    job->state = std::move(copy);
+    job_ = job;
+    worker_.start([job, ready = runsReady_] {
+        for (Run& run : job->runs) {
+            if (!run.image.isNull()) continue;
+            run.image =
+                drawRunImage(*job->state, job->source.key.canvas, job->source.key.devicePixelRatio,
+                             run.begin, run.end, &job->cancelled);
+            if (job->cancelled) break;
+        }
+        job->finished.store(true, std::memory_order_release);
+        if (!job->cancelled && ready) ready();
+    });
 }
 
 void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& state,
                                  editor::SizeValue canvas, double devicePixelRatio,
                                  bool viewInMotion) {
     const PageAnnotations& page = editor::activePageView(state);
-    const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
-    const Key key{canvas,
-                  devicePixelRatio,
-                  state.view.rotationAngle,
-                  state.document.currentPage,
-                  state.document.pageImage.get(),
-                  tileImages(state),
-                  canvas::canvasSequence(page),
-                  state.view.layers};
-    const auto wanted = runsAround(canvas::liveCanvasPositions(state), key.sequence.size());
+    Frame frame{Key{canvas, devicePixelRatio, state.view.rotationAngle, state.document.currentPage,
+                    state.document.pageImage.get(), std::vector<const render::DrawableImage*>(),
+                    canvas::canvasSequence(page), state.view.layers},
+                editor::computeViewTransform(state, canvas),
+                {},
+                canvas::liveCanvasPositions(state)};
+    for (const auto& tile : state.document.pageTiles)
+        frame.key.pageTiles.push_back(tile.image.get());
+    frame.runs = runsAround(frame.live, frame.key.sequence.size());
+    runsDrawnLastFrame_ = 0;
 
-    // Cached runs survive only while everything they were drawn from is the same; a moving
-    // view keeps them (shown moved) unless their content changed too.
-    // New tiles change only the run that holds the page image.
-    Key withEarlierTiles = key;
-    withEarlierTiles.pageTiles = key_.pageTiles;
-    const bool keep = withEarlierTiles == key_ && std::isfinite(view_.scale) && view_.scale > 0 &&
-                      (sameView(view, view_) || viewInMotion);
-    const bool keepPageRun = keep && key.pageTiles == key_.pageTiles;
-    std::vector<Run> runs;
-    runs.reserve(wanted.size());
-    for (const auto& [begin, end] : wanted) {
-        const auto cached = std::find_if(runs_.begin(), runs_.end(), [&](const Run& run) {
-            return run.begin == begin && run.end == end;
-        });
-        if ((begin == 0 ? keepPageRun : keep) && cached != runs_.end() &&
-            runIsCurrent(*cached, page)) {
-            runs.push_back(std::move(*cached));
-        } else {
-            runs.push_back(Run{begin, end, QImage()});
+    adoptFinishedJob(frame.key, page);
+    std::vector<Run> runs = reusableRuns(frame, page, viewInMotion);
+    const auto lacking = [](const std::vector<Run>& set) {
+        return std::any_of(set.begin(), set.end(),
+                           [](const Run& run) { return run.image.isNull(); });
+    };
+    if (lacking(runs) && runsReady_) {
+        if (canStandIn(drawn_, runs_, frame.key, page)) {
+            if (!jobMakes(frame, page)) startJob(state, frame, std::move(runs));
+            compose(painter, state, canvas, frame);
+            return;
+        }
+        if (jobMakes(frame, page)) {
+            // What the worker is drawing is what this frame needs: wait for it rather than
+            // draw it twice.
+            worker_.waitForDone();
+            adoptFinishedJob(frame.key, page);
+            runs = reusableRuns(frame, page, viewInMotion);
         }
     }
-    const bool anyMissing =
-        std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.image.isNull(); });
-    if (anyMissing && !sameView(view, view_)) {
-        // One view for every cached run: redraw them all at the current one.
-        for (Run& run : runs) run.image = QImage();
+    if (lacking(runs)) {
+        cancelJob();
+        for (Run& run : runs) {
+            if (!run.image.isNull()) continue;
+            run.image = drawRunImage(state, canvas, devicePixelRatio, run.begin, run.end);
+            ++runsDrawnLastFrame_;
+        }
+        drawn_ = Source{frame.key, frame.view, std::make_shared<const PageAnnotations>(page)};
     }
-    key_ = key;
-    runsDrawnLastFrame_ = 0;
-    for (Run& run : runs) {
-        if (!run.image.isNull()) continue;
-        run.image = drawRun(state, run.begin, run.end);
-        ++runsDrawnLastFrame_;
-    }
-    if (runsDrawnLastFrame_ > 0) {
-        view_ = view;
-        page_ = std::make_shared<const PageAnnotations>(page);
-    }
+    drawn_.key = frame.key;
     runs_ = std::move(runs);
+    compose(painter, state, canvas, frame);
+}
 
+void LayeredCanvasPainter::compose(QPainter& painter, const editor::EditorState& state,
+                                   editor::SizeValue canvas, const Frame& frame) const {
+    const editor::ViewTransform& view = frame.view;
     const auto composeRun = [&](const Run& run) {
         painter.save();
-        if (!sameView(view, view_)) {
-            // Shown where the moving view puts the page: canvas = origin + scale * page point.
+        if (!sameView(view, drawn_.view)) {
+            // Shown where the current view puts the page: canvas = origin + scale * page point.
+            const double ratio = view.scale / drawn_.view.scale;
             painter.translate(view.originX, view.originY);
-            painter.scale(view.scale / view_.scale, view.scale / view_.scale);
-            painter.translate(-view_.originX, -view_.originY);
+            painter.scale(ratio, ratio);
+            painter.translate(-drawn_.view.originX, -drawn_.view.originY);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         }
         painter.drawImage(QPointF(0, 0), run.image);
         painter.restore();
     };
     services::QtGraphicsContext cg(painter);
+    const auto drawFresh = [&](std::size_t position) {
+        canvas::drawCanvasRange(cg, state, canvas, position, position + 1);
+    };
+    // Positions between the runs are drawn fresh; so is a live position that a standing-in
+    // run still shows, over its picture.
     std::size_t next = 0;
     for (const Run& run : runs_) {
-        for (; next < run.begin; ++next) canvas::drawCanvasRange(cg, state, canvas, next, next + 1);
+        for (; next < run.begin; ++next) drawFresh(next);
         composeRun(run);
+        for (const std::size_t position : frame.live) {
+            if (position >= run.begin && position < run.end) drawFresh(position);
+        }
         next = run.end;
     }
-    for (; next < key.sequence.size(); ++next) {
-        canvas::drawCanvasRange(cg, state, canvas, next, next + 1);
-    }
+    for (; next < frame.key.sequence.size(); ++next) drawFresh(next);
     canvas::drawCanvasOverlay(cg, state, canvas);
 }
 

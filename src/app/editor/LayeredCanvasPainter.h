@@ -8,12 +8,23 @@
 //
 // While the view is moving (a pan or a pinch) the cached runs follow the view as pictures instead
 // of being drawn again at every step; the first frame after the motion draws them sharp.
+//
+// With a `runsReady` callback, runs are drawn again on a worker thread whenever the pictures at
+// hand still show the page's markups as they are (after a zoom, a change of selection, new
+// tiles of the page): the frame shows those pictures, moved to the current view, with the live
+// positions drawn fresh over them, and the next frame after `runsReady` shows the new runs. A
+// change of the markups themselves (an edit, an undo, another page) is drawn at once, as a
+// picture of old markups would show something that is no longer there.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "canvas/CanvasRenderer.h"
@@ -25,6 +36,13 @@ namespace kestrin::app {
 
 class LayeredCanvasPainter {
 public:
+    // Without `runsReady` every frame draws what it lacks itself. `runsReady` is called on the
+    // worker thread when runs drawn there can be shown: ask for a frame then.
+    explicit LayeredCanvasPainter(std::function<void()> runsReady = {});
+    ~LayeredCanvasPainter();
+    LayeredCanvasPainter(const LayeredCanvasPainter&) = delete;
+    LayeredCanvasPainter& operator=(const LayeredCanvasPainter&) = delete;
+
     // Paints onto `painter`, whose device shows `canvas` points at `devicePixelRatio` device
     // pixels per point.
     void paint(QPainter& painter, const editor::EditorState& state, editor::SizeValue canvas,
@@ -33,8 +51,13 @@ public:
     // Forgets every cached run (memory is given back).
     void clear();
 
-    // How many runs the last frame had to draw again (for benchmarks and tests).
+    // How many runs the last frame had to draw again on the painting thread (for benchmarks
+    // and tests).
     std::size_t runsDrawnLastFrame() const { return runsDrawnLastFrame_; }
+    // True while runs the last frame lacked are being drawn on the worker.
+    bool drawingInBackground() const;
+    // Waits until the worker is done (for benchmarks and tests).
+    void waitForBackground();
 
 private:
     struct Run {
@@ -54,16 +77,41 @@ private:
 
         friend bool operator==(const Key&, const Key&) = default;
     };
+    // What a set of runs was drawn from.
+    struct Source {
+        Key key;
+        editor::ViewTransform view;
+        std::shared_ptr<const PageAnnotations> page;
+    };
+    // What a frame shows.
+    struct Frame {
+        Key key;
+        editor::ViewTransform view;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        std::vector<std::size_t> live;
+    };
+    struct Job;
 
-    bool runIsCurrent(const Run& run, const PageAnnotations& page) const;
-    static std::vector<const render::DrawableImage*> tileImages(const editor::EditorState& state);
-    QImage drawRun(const editor::EditorState& state, std::size_t begin, std::size_t end) const;
+    // The cached runs the frame can show as they are; a null image where a run is lacking.
+    std::vector<Run> reusableRuns(const Frame& frame, const PageAnnotations& page,
+                                  bool viewInMotion) const;
+    // True when `runs`, drawn from `source`, show `page` as the frame shows it, but for the
+    // view, the page's pictures and where the runs are cut.
+    static bool canStandIn(const Source& source, const std::vector<Run>& runs, const Key& key,
+                           const PageAnnotations& page);
+    void adoptFinishedJob(const Key& key, const PageAnnotations& page);
+    bool jobMakes(const Frame& frame, const PageAnnotations& page) const;
+    void startJob(const editor::EditorState& state, const Frame& frame, std::vector<Run> runs);
+    void cancelJob();
+    void compose(QPainter& painter, const editor::EditorState& state, editor::SizeValue canvas,
+                 const Frame& frame) const;
 
-    Key key_;
-    editor::ViewTransform view_;
-    std::shared_ptr<const PageAnnotations> page_;  // the page the cached runs show
+    std::function<void()> runsReady_;
+    Source drawn_;  // what runs_ were drawn from
     std::vector<Run> runs_;
     std::size_t runsDrawnLastFrame_ = 0;
+    std::shared_ptr<Job> job_;  // the latest runs asked of the worker
+    QThreadPool worker_;
 };
 
 }  // namespace kestrin::app

@@ -273,6 +273,24 @@ void drawCanvas(GraphicsContext& cg, const EditorState& state, editor::SizeValue
     drawCanvasOverlay(cg, state, canvas);
 }
 
+EditorState canvasDrawingCopy(const EditorState& state) {
+    EditorState copy;
+    const editor::DocumentState& document = state.document;
+    copy.document.currentPage = document.currentPage;
+    copy.document.totalPages = document.totalPages;
+    copy.document.pageImage = document.pageImage;
+    copy.document.pageSize = document.pageSize;
+    copy.document.pageImagePending = document.pageImagePending;
+    copy.document.pageTiles = document.pageTiles;
+    copy.document.scaleRatio = document.scaleRatio;
+    copy.document.allPagesAnnotations.emplace(document.currentPage, editor::activePageView(state));
+    copy.view = state.view;
+    copy.style = state.style;
+    copy.selection = state.selection;
+    copy.gesture = state.gesture;
+    return copy;
+}
+
 bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
                      std::size_t end) {
     const CanvasSequence sequence = canvasSequence(a);

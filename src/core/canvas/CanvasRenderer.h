@@ -63,6 +63,11 @@ void drawCanvasRange(GraphicsContext& cg, const editor::EditorState& state,
 void drawCanvasOverlay(GraphicsContext& cg, const editor::EditorState& state,
                        editor::SizeValue canvas);
 
+// What drawing the canvas reads of `state`, and no more: the current page's markups without
+// the other pages, the undo history or the drawing's stored document. Cheap enough to hand to
+// another thread at every frame that needs one.
+editor::EditorState canvasDrawingCopy(const editor::EditorState& state);
+
 // True when the two pages have the same sequence and every element at positions [begin, end)
 // is equal in both (the page image and the preview are not elements and are not compared).
 bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -102,9 +103,26 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
+// Runs drawn on the painting thread, or on the worker with the frame after it shown.
+class CanvasLayersBothWays : public ::testing::TestWithParam<bool> {
+protected:
+    bool inBackground() const { return GetParam(); }
+    LayeredCanvasPainter makeLayers() {
+        if (!inBackground()) return LayeredCanvasPainter();
+        return LayeredCanvasPainter([this] { ++ready_; });
+    }
+    // The frame once whatever it lacked has been drawn.
+    QImage settledFrame(LayeredCanvasPainter& layers, const editor::EditorState& state) {
+        layeredFrame(layers, state);
+        layers.waitForBackground();
+        return layeredFrame(layers, state);
+    }
+    std::atomic<int> ready_{0};
+};
+
+TEST_P(CanvasLayersBothWays, EveryStepLooksLikeAFullFrame) {
     editor::EditorState state = overlappingMarkups();
-    LayeredCanvasPainter layers;
+    LayeredCanvasPainter layers = makeLayers();
     struct Step {
         const char* what;
         std::function<void(editor::EditorState&)> change;
@@ -160,8 +178,54 @@ TEST(CanvasLayers, EveryStepLooksLikeAFullFrame) {
         SCOPED_TRACE(step.what);
         step.change(state);
         const QImage expected = fullFrame(state);
-        EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), expected), 3);
+        EXPECT_LE(largestChannelDifference(settledFrame(layers, state), expected), 3);
+        EXPECT_FALSE(layers.drawingInBackground());
     }
+    if (inBackground()) EXPECT_GT(ready_, 0) << "some runs were drawn on the worker";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, CanvasLayersBothWays, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "OnTheWorker" : "OnThePaintingThread";
+});
+
+// A zoom or a change of selection leaves every markup where it is: the frame shows the
+// pictures at hand at once, and the frame after the worker's call shows them drawn again.
+// An edit is drawn at once: a picture would still show the markup where it was.
+TEST(CanvasLayers, OnlyPicturesOfTheMarkupsAsTheyAreStandInWhileTheWorkerDraws) {
+    editor::EditorState state = overlappingMarkups();
+    std::atomic<int> ready{0};
+    LayeredCanvasPainter layers([&] { ++ready; });
+    layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 1u) << "nothing to stand in at first";
+
+    state.view.zoomScale = state.view.lastZoomScale = 1.4;
+    layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+    EXPECT_TRUE(layers.drawingInBackground() || ready > 0);
+    layers.waitForBackground();
+    EXPECT_EQ(ready, 1);
+    EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), fullFrame(state)), 3);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "the worker's runs are shown as they are";
+
+    state.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 1};
+    layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+    layers.waitForBackground();
+    EXPECT_EQ(ready, 2);
+
+    // The selected pin moved: the runs around it are the worker's, so nothing is drawn again.
+    PageAnnotations page = editor::activePageView(state);
+    page.pins[1].x += 30;
+    editor::storePage(state, page);
+    EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), fullFrame(state)), 3);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+
+    // An unselected shape changed colour: drawn at once, as it is now.
+    page.shapes[1].color = "#34c759";
+    editor::storePage(state, page);
+    EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), fullFrame(state)), 3);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 1u) << "the run under the selected pin";
+    EXPECT_FALSE(layers.drawingInBackground());
 }
 
 TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
