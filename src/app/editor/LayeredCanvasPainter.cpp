@@ -104,13 +104,12 @@ std::vector<LayeredCanvasPainter::Run> LayeredCanvasPainter::reusableRuns(
     std::vector<Run> runs;
     runs.reserve(frame.runs.size());
     for (const auto& [begin, end] : frame.runs) {
+        // A cached run that draws the same elements, wherever they now are in the sequence.
         const auto cached = std::find_if(runs_.begin(), runs_.end(), [&](const Run& run) {
-            return run.begin == begin && run.end == end;
+            return canvas::sameCanvasRun(*drawn_.page, run.begin, run.end, page, begin, end);
         });
-        const bool current =
-            cached != runs_.end() && canvas::sameCanvasRange(*drawn_.page, page, begin, end);
-        runs.push_back(Run{
-            begin, end, (begin == 0 ? keepPageRun : keep) && current ? cached->image : QImage()});
+        const bool kept = (begin == 0 ? keepPageRun : keep) && cached != runs_.end();
+        runs.push_back(Run{begin, end, kept ? cached->image : QImage()});
     }
     const bool anyMissing =
         std::any_of(runs.begin(), runs.end(), [](const Run& run) { return run.image.isNull(); });
@@ -124,15 +123,16 @@ std::vector<LayeredCanvasPainter::Run> LayeredCanvasPainter::reusableRuns(
 bool LayeredCanvasPainter::canStandIn(const Source& source, const std::vector<Run>& runs,
                                       const Key& key, const PageAnnotations& page) {
     if (!source.page || runs.empty()) return false;
-    const Key& drawn = source.key;
-    const bool samePage =
-        drawn.canvas == key.canvas && drawn.devicePixelRatio == key.devicePixelRatio &&
-        drawn.rotationAngle == key.rotationAngle && drawn.currentPage == key.currentPage &&
-        drawn.sequence == key.sequence && drawn.layers == key.layers;
-    return samePage && std::isfinite(source.view.scale) && source.view.scale > 0 &&
+    // Everything but the view and the page's pictures as the frame has it, and each run where
+    // the frame's sequence has it.
+    Key drawn = source.key;
+    drawn.pageImage = key.pageImage;
+    drawn.pageTiles = key.pageTiles;
+    return drawn == key && std::isfinite(source.view.scale) && source.view.scale > 0 &&
+           canvas::canvasSequence(*source.page) == canvas::canvasSequence(page) &&
            std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
-               return !run.image.isNull() &&
-                      canvas::sameCanvasRange(*source.page, page, run.begin, run.end);
+               return !run.image.isNull() && canvas::sameCanvasRun(*source.page, run.begin, run.end,
+                                                                   page, run.begin, run.end);
            });
 }
 
@@ -156,7 +156,7 @@ bool LayeredCanvasPainter::jobMakes(const Frame& frame, const PageAnnotations& p
     for (std::size_t i = 0; i < frame.runs.size(); ++i) {
         const Run& run = job_->runs[i];
         if (run.begin != frame.runs[i].first || run.end != frame.runs[i].second ||
-            !canvas::sameCanvasRange(*source.page, page, run.begin, run.end)) {
+            !canvas::sameCanvasRun(*source.page, run.begin, run.end, page, run.begin, run.end)) {
             return false;
         }
     }
@@ -194,13 +194,14 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
     const PageAnnotations& page = editor::activePageView(state);
     Frame frame{Key{canvas, devicePixelRatio, state.view.rotationAngle, state.document.currentPage,
                     state.document.pageImage.get(), std::vector<const render::DrawableImage*>(),
-                    canvas::canvasSequence(page), state.view.layers},
+                    state.view.layers, state.document.scaleRatio},
                 editor::computeViewTransform(state, canvas),
+                canvas::canvasSequence(page).size(),
                 {},
                 canvas::liveCanvasPositions(state)};
     for (const auto& tile : state.document.pageTiles)
         frame.key.pageTiles.push_back(tile.image.get());
-    frame.runs = runsAround(frame.live, frame.key.sequence.size());
+    frame.runs = runsAround(frame.live, frame.size);
     runsDrawnLastFrame_ = 0;
 
     adoptFinishedJob(frame.key, page);
@@ -231,6 +232,9 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
             ++runsDrawnLastFrame_;
         }
         drawn_ = Source{frame.key, frame.view, std::make_shared<const PageAnnotations>(page)};
+    } else if (!(canvas::canvasSequence(*drawn_.page) == canvas::canvasSequence(page))) {
+        // The same pictures at new positions: markups were added or removed around them.
+        drawn_.page = std::make_shared<const PageAnnotations>(page);
     }
     drawn_.key = frame.key;
     runs_ = std::move(runs);
@@ -268,7 +272,7 @@ void LayeredCanvasPainter::compose(QPainter& painter, const editor::EditorState&
         }
         next = run.end;
     }
-    for (; next < frame.key.sequence.size(); ++next) drawFresh(next);
+    for (; next < frame.size; ++next) drawFresh(next);
     canvas::drawCanvasOverlay(cg, state, canvas);
 }
 

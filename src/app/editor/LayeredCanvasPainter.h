@@ -4,7 +4,8 @@
 // the selected element and the shape being drawn — into runs. Each run is kept as an image of
 // the canvas; a frame composes the images with the live positions and the overlay drawn fresh
 // between them, so the drawing order is exactly that of a full frame. A run is drawn again only
-// when one of its elements, the page image, the canvas, the view or the view's rotation changed.
+// when one of its elements, the page image, the canvas, the view or the view's rotation changed;
+// markups added or removed elsewhere on the page leave it as it is.
 //
 // While the view is moving (a pan or a pinch) the cached runs follow the view as pictures instead
 // of being drawn again at every step; the first frame after the motion draws them sharp.
@@ -24,6 +25,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,8 +74,8 @@ private:
         std::int64_t currentPage = 0;
         const render::DrawableImage* pageImage = nullptr;
         std::vector<const render::DrawableImage*> pageTiles;
-        canvas::CanvasSequence sequence;
         render::LayerVisibility layers;
+        std::optional<double> scaleRatio;  // rulers read metres
 
         friend bool operator==(const Key&, const Key&) = default;
     };
@@ -87,6 +89,7 @@ private:
     struct Frame {
         Key key;
         editor::ViewTransform view;
+        std::size_t size = 0;  // positions of the page's sequence
         std::vector<std::pair<std::size_t, std::size_t>> runs;
         std::vector<std::size_t> live;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
@@ -291,25 +292,55 @@ EditorState canvasDrawingCopy(const EditorState& state) {
     return copy;
 }
 
-bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
-                     std::size_t end) {
-    const CanvasSequence sequence = canvasSequence(a);
-    if (!(sequence == canvasSequence(b))) return false;
+namespace {
+
+// The elements that positions [begin, end) of a page's sequence draw, by kind.
+struct RunElements {
+    bool pageImage = false;
+    std::size_t shapesBegin = 0, shapesEnd = 0;
+    std::size_t textsBegin = 0, textsEnd = 0;
+    std::size_t pinsBegin = 0, pinsEnd = 0;
+};
+
+RunElements runElements(const CanvasSequence& sequence, std::size_t begin, std::size_t end) {
     end = std::min(end, sequence.size());
-    for (std::size_t position = std::max<std::size_t>(begin, 1); position < end; ++position) {
-        if (position < sequence.previewPosition()) {
-            if (!(a.shapes[position - 1] == b.shapes[position - 1])) return false;
-        } else if (position == sequence.previewPosition()) {
-            continue;
-        } else if (position < sequence.pinPosition(0)) {
-            const std::size_t i = position - sequence.textPosition(0);
-            if (!(a.texts[i] == b.texts[i])) return false;
-        } else {
-            const std::size_t i = position - sequence.pinPosition(0);
-            if (!(a.pins[i] == b.pins[i])) return false;
-        }
-    }
-    return true;
+    begin = std::min(begin, end);
+    // The part of [from, to) that [begin, end) covers, as indexes from `from`.
+    const auto part = [&](std::size_t from, std::size_t to) {
+        const std::size_t first = std::clamp(begin, from, to);
+        const std::size_t last = std::clamp(end, from, to);
+        return std::pair{first - from, last - from};
+    };
+    RunElements elements;
+    elements.pageImage = begin == 0 && end > 0;
+    std::tie(elements.shapesBegin, elements.shapesEnd) =
+        part(sequence.shapePosition(0), sequence.previewPosition());
+    std::tie(elements.textsBegin, elements.textsEnd) =
+        part(sequence.textPosition(0), sequence.pinPosition(0));
+    std::tie(elements.pinsBegin, elements.pinsEnd) = part(sequence.pinPosition(0), sequence.size());
+    return elements;
+}
+
+template <typename Element>
+bool sameElements(const std::vector<Element>& a, std::size_t aBegin, std::size_t aEnd,
+                  const std::vector<Element>& b, std::size_t bBegin, std::size_t bEnd) {
+    return aEnd - aBegin == bEnd - bBegin &&
+           std::equal(a.begin() + static_cast<std::ptrdiff_t>(aBegin),
+                      a.begin() + static_cast<std::ptrdiff_t>(aEnd),
+                      b.begin() + static_cast<std::ptrdiff_t>(bBegin));
+}
+
+}  // namespace
+
+bool sameCanvasRun(const PageAnnotations& a, std::size_t aBegin, std::size_t aEnd,
+                   const PageAnnotations& b, std::size_t bBegin, std::size_t bEnd) {
+    const RunElements x = runElements(canvasSequence(a), aBegin, aEnd);
+    const RunElements y = runElements(canvasSequence(b), bBegin, bEnd);
+    return x.pageImage == y.pageImage &&
+           sameElements(a.shapes, x.shapesBegin, x.shapesEnd, b.shapes, y.shapesBegin,
+                        y.shapesEnd) &&
+           sameElements(a.texts, x.textsBegin, x.textsEnd, b.texts, y.textsBegin, y.textsEnd) &&
+           sameElements(a.pins, x.pinsBegin, x.pinsEnd, b.pins, y.pinsBegin, y.pinsEnd);
 }
 
 }  // namespace kestrin::canvas

@@ -68,9 +68,11 @@ void drawCanvasOverlay(GraphicsContext& cg, const editor::EditorState& state,
 // another thread at every frame that needs one.
 editor::EditorState canvasDrawingCopy(const editor::EditorState& state);
 
-// True when the two pages have the same sequence and every element at positions [begin, end)
-// is equal in both (the page image and the preview are not elements and are not compared).
-bool sameCanvasRange(const PageAnnotations& a, const PageAnnotations& b, std::size_t begin,
-                     std::size_t end);
+// True when positions [aBegin, aEnd) of `a`'s sequence and [bBegin, bEnd) of `b`'s draw the
+// same: the page image in both or in neither, and equal elements in the same order. The
+// preview is not an element and is not compared. The two pages may differ elsewhere, so a
+// run of a page keeps its picture when markups are added after it or around it.
+bool sameCanvasRun(const PageAnnotations& a, std::size_t aBegin, std::size_t aEnd,
+                   const PageAnnotations& b, std::size_t bBegin, std::size_t bEnd);
 
 }  // namespace kestrin::canvas

@@ -246,6 +246,40 @@ TEST(CanvasLayers, DraggingTheSelectionRedrawsNoCachedRun) {
     EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "the outline is drawn fresh every frame";
 }
 
+// A new pin or shape is selected as it is placed: the pictures before and after it stay as
+// they are, though later positions of the sequence moved. (A shape is drawn with its preview
+// live, so the runs around the preview are the runs around the new shape.)
+TEST(CanvasLayers, APlacedPinOrShapeRedrawsNoCachedRun) {
+    editor::EditorState state = overlappingMarkups();
+    LayeredCanvasPainter layers;
+    layeredFrame(layers, state);
+
+    PageAnnotations page = editor::activePageView(state);
+    page.pins.push_back(page.pins[0]);
+    page.pins.back().x += 60;
+    editor::storePage(state, page);
+    state.selection.selectedElement = editor::SelectedElementRef{
+        editor::ElementKind::pin, static_cast<std::int64_t>(page.pins.size() - 1)};
+    QImage shown = layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "a pin";
+    EXPECT_LE(largestChannelDifference(shown, fullFrame(state)), 3);
+
+    state.selection.selectedElement.reset();
+    state.style.activeTool = DrawingTool::line;
+    state.gesture.dragStartCanvasPt = editor::PagePoint{50, 50};
+    state.gesture.dragCurrentCanvasPt = editor::PagePoint{300, 90};
+    layeredFrame(layers, state);
+    state.gesture.dragStartCanvasPt.reset();
+    state.gesture.dragCurrentCanvasPt.reset();
+    page.shapes.push_back(testing::shape("line", 50, 50, 300, 90));
+    editor::storePage(state, page);
+    state.selection.selectedElement = editor::SelectedElementRef{
+        editor::ElementKind::shape, static_cast<std::int64_t>(page.shapes.size() - 1)};
+    shown = layeredFrame(layers, state);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u) << "a shape";
+    EXPECT_LE(largestChannelDifference(shown, fullFrame(state)), 3);
+}
+
 TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
     editor::EditorState state = overlappingMarkups();
     LayeredCanvasPainter layers;
