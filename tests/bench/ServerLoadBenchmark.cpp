@@ -477,8 +477,9 @@ void runDeepSave(const Settings& settings, Storage& storage) {
     std::vector<Tally> asked(kAskers);
     Tally big;
     HttpResult bigAnswer;
-    const QByteArray body =
-        "{\"drawing_id\": 3, \"annotations_data\": \"" + deepDocument(settings.deepBytes) + "\"}";
+    const QByteArray document = deepDocument(settings.deepBytes);
+    const QByteArray body = QByteArray::fromStdString(
+        protocol::saveAnnotationRequestBody(3, "", view(document), std::nullopt, 0).json);
     onThreads(kAskers + 1, [&](int i) {
         if (i == kAskers) {
             QThread::msleep(500);
