@@ -71,11 +71,19 @@ package: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_packaged
 	@cd $(BUILD_DIR) && cpack --config CPackConfig.cmake
 
+# The server's load benchmark runs each load scenario for LOAD_SECONDS, on SQLite and, under a
+# throwaway PostgreSQL cluster (pg_virtualenv), on PostgreSQL.
+LOAD_SECONDS ?= 30
+LOAD_ARGS ?= --seconds $(LOAD_SECONDS)
+
 bench: configure
 	@scripts/install-deps.sh --bench
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks kestrin_ui_benchmarks
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_benchmarks kestrin_ui_benchmarks \
+		kestrin_server_load
 	@$(BUILD_DIR)/tests/bench/kestrin_benchmarks $(BENCH_ARGS)
 	@$(BUILD_DIR)/tests/ui/kestrin_ui_benchmarks $(BENCH_ARGS)
+	@$(if $(shell command -v pg_virtualenv),pg_virtualenv) \
+		$(BUILD_DIR)/tests/bench/kestrin_server_load $(LOAD_ARGS)
 
 # libFuzzer targets over the core (clang, ASan + UBSan) in their own folder, each run for
 # FUZZ_SECONDS; fails when one finds a crash, a hang or a broken property (fuzz/run-fuzzers.sh).

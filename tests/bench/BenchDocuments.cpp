@@ -121,6 +121,25 @@ std::string largeDocument(std::size_t bytes) {
     return AnnotationsEnvelope::serialize(map);
 }
 
+std::string markupDocument(std::size_t markups, std::uint32_t seed) {
+    Maker maker(seed);
+    PageMap map;
+    PageAnnotations& page = map[1];
+    for (std::size_t i = 0; i < markups; ++i) {
+        switch (i % 3) {
+            case 0:
+                page.pins.push_back(maker.pin());
+                break;
+            case 1:
+                page.texts.push_back(maker.text());
+                break;
+            default:
+                page.shapes.push_back(maker.shape());
+        }
+    }
+    return AnnotationsEnvelope::serialize(map);
+}
+
 DrawingRecord companyDrawing(int i, int projects) {
     DrawingRecord d;
     d.id = i;

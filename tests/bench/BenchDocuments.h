@@ -1,6 +1,7 @@
 // Large, realistic inputs for the benchmarks, made the same way on every run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/DrawingRecord.h"
@@ -20,6 +21,9 @@ MergeInputs largeMergeInputs(std::size_t count, std::size_t added);
 
 // A document of about `bytes` bytes spread over many pages.
 std::string largeDocument(std::size_t bytes);
+
+// A one-page document of `markups` pins, texts and shapes in turn, the same for the same `seed`.
+std::string markupDocument(std::size_t markups, std::uint32_t seed);
 
 // Drawing `i` (from 1) of a company's list, in one of `projects` projects: its ids, names and
 // file on the server, with nothing on the phone yet.

@@ -62,6 +62,8 @@ void expectAgreesWithReference(std::string_view text) {
     const auto ours = readJsonText(text);
     const auto reference = referenceParse(text);
     ASSERT_EQ(ours.has_value(), reference.has_value());
+    // The check that keeps nothing agrees with the reader.
+    EXPECT_EQ(jsonTextType(text), ours ? std::optional(ours->type()) : std::nullopt);
     if (ours) {
         EXPECT_TRUE(sameValue(*ours, *reference));
     }

@@ -87,9 +87,7 @@ TEST_F(BlueprintFilesTest, DrawingsCarryMarkupsAScaleAndADataUrl) {
 }
 
 HttpResult getFile(quint16 port, const QByteArray& path, const QByteArray& cookie) {
-    return rawHttp(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                             (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                             "\r\n");
+    return rawHttp(port, getRequest(path, cookie));
 }
 
 // Adds a drawing with `originalPath` to the project of the demo's "Level 1 plan".

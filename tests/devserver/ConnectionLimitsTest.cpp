@@ -8,19 +8,6 @@ namespace {
 
 constexpr int kWaitMs = 30'000;
 
-QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& cookie = {},
-                qint64 announced = -1) {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
-           (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-           "Content-Length: " + QByteArray::number(announced >= 0 ? announced : body.size()) +
-           "\r\n\r\n" + body;
-}
-
-QByteArray get(const QByteArray& path, const QByteArray& cookie = {}) {
-    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-           (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") + "\r\n";
-}
-
 QByteArray signIn(const DevServerProcess& server, const QString& email, const QString& password) {
     HttpClient client(server.baseUrl());
     return sessionCookieOf(client.login(email, password));
@@ -37,7 +24,7 @@ TEST(ConnectionLimitsTest, AnUnfinishedHeaderIsAnsweredAndClosedAfterTheHeaderTi
     EXPECT_EQ(answer.error(), "Request header not received in time");
 
     // A whole request on another connection is answered as ever.
-    EXPECT_EQ(rawHttp(server.port(), get("/api.php?action=check_app_version")).status, 200);
+    EXPECT_EQ(rawHttp(server.port(), getRequest("/api.php?action=check_app_version")).status, 200);
 }
 
 TEST(ConnectionLimitsTest, ASilentConnectionIsClosedAfterTheIdleTimeout) {
@@ -45,7 +32,7 @@ TEST(ConnectionLimitsTest, ASilentConnectionIsClosedAfterTheIdleTimeout) {
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
 
     PendingHttp silent(server.port(), QByteArray());
-    PendingHttp answered(server.port(), get("/api.php?action=check_app_version"));
+    PendingHttp answered(server.port(), getRequest("/api.php?action=check_app_version"));
     EXPECT_EQ(answered.wait().status, 200);
     for (PendingHttp* connection : {&silent, &answered}) {
         EXPECT_TRUE(connection->socket().waitForDisconnected(kWaitMs));
@@ -67,22 +54,22 @@ TEST(ConnectionLimitsTest, BodiesAreLimitedBySessionAndByWhatAllConnectionsHold)
         std::string error;
     };
     const Case cases[] = {
-        {"a guest's announced body", post(login, "{}", {}, 10'000'000), 413,
+        {"a guest's announced body", postRequest(login, "{}", {}, 10'000'000), 413,
          "Request body too large (limit 65536 bytes)"},
-        {"a guest's sent body", post(login, QByteArray(70'000, ' ')), 413,
+        {"a guest's sent body", postRequest(login, QByteArray(70'000, ' ')), 413,
          "Request body too large (limit 65536 bytes)"},
         {"a large save of an ended session",
-         post(save, QByteArray(100'000, ' '), "kestrin_session=" + QByteArray(64, 'a')), 401,
+         postRequest(save, QByteArray(100'000, ' '), "kestrin_session=" + QByteArray(64, 'a')), 401,
          "Not signed in"},
         {"a session's body past what all connections may hold",
-         post(save, QByteArray(1'100'000, ' '), alex, 2'000'000), 503,
+         postRequest(save, QByteArray(1'100'000, ' '), alex, 2'000'000), 503,
          "The server is busy; try again later"},
         // Larger than a guest may send, within the limits of a session.
         {"a session's large save",
-         post(save,
-              R"({"drawing_id": 1, "annotations_data": "{}", "x": ")" + QByteArray(200'000, 'x') +
-                  "\"}",
-              alex),
+         postRequest(save,
+                     R"({"drawing_id": 1, "annotations_data": "{}", "x": ")" +
+                         QByteArray(200'000, 'x') + "\"}",
+                     alex),
          200, ""},
     };
     for (const Case& c : cases) {
@@ -103,10 +90,10 @@ TEST(ConnectionLimitsTest, PipelinedRequestsAreAnsweredInOrderWhateverWaits) {
     const QByteArray signInBody = QByteArray::fromStdString(dumpCompact(
         Json{{"email", kSamEmail.toStdString()}, {"password", kSamPassword.toStdString()}}));
     const std::pair<QByteArray, int> steps[] = {
-        {get("/files/plan-level1.pdf", alex), 200},
-        {post("/api.php?action=login", signInBody), 200},
-        {get("/api.php?action=get_users"), 401},
-        {get("/files/plant-room.png", alex), 200},
+        {getRequest("/files/plan-level1.pdf", alex), 200},
+        {postRequest("/api.php?action=login", signInBody), 200},
+        {getRequest("/api.php?action=get_users"), 401},
+        {getRequest("/files/plant-room.png", alex), 200},
     };
     constexpr int kRounds = 20;
     QByteArray requests;

@@ -32,10 +32,6 @@ QByteArray DemoServerTest::sessionCookie(const QString& email, const QString& pa
     return sessionCookieOf(client.login(email, password));
 }
 
-QByteArray sessionCookieOf(const HttpResult& signIn) {
-    return signIn.setCookie.left(signIn.setCookie.indexOf(';'));
-}
-
 Json DemoServerTest::projectData(HttpClient& client) {
     return projectDataOf(client);
 }

@@ -20,9 +20,6 @@ inline const QString kSamPassword = QStringLiteral("demo-sam-2026");
 inline const QString kCaseyEmail = QStringLiteral("casey@northgate.kestrin.example");
 inline const QString kCaseyPassword = QStringLiteral("demo-casey-2026");
 
-// The "name=value" of the session cookie a sign-in answer sets, for raw requests.
-QByteArray sessionCookieOf(const HttpResult& signIn);
-
 // The "data" object of get_project_data for the client's own user (empty when it fails).
 Json projectDataOf(HttpClient& client);
 

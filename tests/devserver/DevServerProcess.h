@@ -26,6 +26,7 @@ public:
     const QString& baseUrl() const { return baseUrl_; }
     quint16 port() const;
     const QString& dataDir() const { return dataDir_; }
+    qint64 processId() const { return process_.processId(); }
     QString databasePath() const;
     // Waits until standard output holds `text`; true when it does.
     bool waitForOutput(const QString& text);

@@ -100,6 +100,7 @@ HttpResult PendingHttp::wait() {
                         length = lower.mid(15).trimmed().toLongLong();
                     if (lower.startsWith("content-type:"))
                         result.contentType = line.mid(13).trimmed();
+                    if (lower.startsWith("set-cookie:")) result.setCookie = line.mid(11).trimmed();
                 }
             }
         }
@@ -116,6 +117,23 @@ HttpResult PendingHttp::wait() {
     result.body = received_.mid(headerEnd + 4, length >= 0 ? length : -1);
     received_.remove(0, length >= 0 ? headerEnd + 4 + length : received_.size());
     return result;
+}
+
+QByteArray getRequest(const QByteArray& path, const QByteArray& cookie) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") + "\r\n";
+}
+
+QByteArray postRequest(const QByteArray& path, const QByteArray& body, const QByteArray& cookie,
+                       qint64 announced) {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+           "Content-Length: " + QByteArray::number(announced >= 0 ? announced : body.size()) +
+           "\r\n\r\n" + body;
+}
+
+QByteArray sessionCookieOf(const HttpResult& signIn) {
+    return signIn.setCookie.left(signIn.setCookie.indexOf(';'));
 }
 
 }  // namespace kestrin::testing

@@ -18,7 +18,7 @@ struct HttpResult {
     int status = 0;  // 0: no HTTP answer at all
     QByteArray body;
     QByteArray contentType;
-    QByteArray setCookie;
+    QByteArray setCookie;  // also of raw answers
 
     std::optional<Json> json() const;
     // The "error" text of a JSON answer, or "" when there is none.
@@ -67,5 +67,14 @@ private:
 
 // Sends `request` bytes as they are to 127.0.0.1:`port` and reads one answer.
 HttpResult rawHttp(quint16 port, const QByteArray& request);
+
+// Requests as raw bytes, with the session cookie ("name=value") when one is given. A POST may
+// announce another length than its body has (`announced` 0 or more).
+QByteArray getRequest(const QByteArray& path, const QByteArray& cookie = {});
+QByteArray postRequest(const QByteArray& path, const QByteArray& body,
+                       const QByteArray& cookie = {}, qint64 announced = -1);
+
+// The "name=value" of the session cookie a sign-in answer sets, for raw requests.
+QByteArray sessionCookieOf(const HttpResult& signIn);
 
 }  // namespace kestrin::testing

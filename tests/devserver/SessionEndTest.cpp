@@ -22,8 +22,7 @@ Credentials signIn(const DevServerProcess& server, const QString& email, const Q
 }
 
 HttpResult getWith(quint16 port, const QByteArray& path, const QByteArray& cookie) {
-    return rawHttp(
-        port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n");
+    return rawHttp(port, getRequest(path, cookie));
 }
 
 HttpResult tokenLogin(const DevServerProcess& server, const std::string& token) {
@@ -49,10 +48,15 @@ void expectAlive(const DevServerProcess& server, const Credentials& alive) {
     EXPECT_EQ(tokenLogin(server, alive.token).status, 200);
 }
 
-TEST(SessionEndTest, UnusedSessionsAndTokensExpire) {
+TEST(SessionEndTest, SessionsAndTokensLiveWhileUsedAndExpireUnused) {
     DevServerProcess server({"--seed", "demo", "--session-idle", "2s", "--token-idle", "2s"});
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
     const Credentials alex = signIn(server, kAlexEmail, kAlexPassword);
+    // Used every second, they outlive their idle time.
+    for (int use = 0; use < 3; ++use) {
+        expectAlive(server, alex);
+        QThread::msleep(1000);
+    }
     expectAlive(server, alex);
 
     QThread::sleep(3);

@@ -10,8 +10,7 @@ namespace {
 
 HttpResult getWith(const DevServerProcess& server, const QByteArray& path,
                    const QByteArray& cookie) {
-    return rawHttp(server.port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " +
-                                      cookie + "\r\n\r\n");
+    return rawHttp(server.port(), getRequest(path, cookie));
 }
 
 TEST(SharedDatabaseTest, TwoServersShareSessionsAndRevisions) {
@@ -32,11 +31,7 @@ TEST(SharedDatabaseTest, TwoServersShareSessionsAndRevisions) {
     const auto saveAt = [&](const DevServerProcess& server) {
         const QByteArray body = "{\"drawing_id\": " + QByteArray::number(id) +
                                 ", \"annotations_data\": \"{}\", \"base_revision\": 0}";
-        return rawHttp(server.port(),
-                       "POST /api.php?action=save_annotation HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                       "Cookie: " +
-                           cookie + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        return rawHttp(server.port(), postRequest("/api.php?action=save_annotation", body, cookie));
     };
     EXPECT_EQ(saveAt(first).status, 200);
     const HttpResult stale = saveAt(second);

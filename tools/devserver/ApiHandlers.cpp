@@ -14,6 +14,7 @@
 #include "ServerStorage.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
+#include "model/JsonReader.h"
 
 namespace kestrin::devserver {
 
@@ -258,8 +259,8 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     if (body.error()) return HttpAnswer::failure(400, *body.error());
     // Stored documents are handed to every phone of the company: keep out text that no
     // reader can take as an annotation document.
-    const std::optional<Json> document = parseJsonText(*annotations);
-    if (!document || !document->is_object()) {
+    // Checked without building its values: a large document would cost many times its size.
+    if (jsonTextType(*annotations) != Json::value_t::object) {
         return HttpAnswer::failure(400, "Field annotations_data must hold a JSON object");
     }
 

@@ -1,4 +1,5 @@
-// JSON answers are compact UTF-8 text.
+// JSON answers are compact UTF-8 text, written by the core's fast writer: drawing lists carry
+// every annotation document as a long escaped string.
 #include "HttpAnswer.h"
 
 namespace kestrin::devserver {
@@ -7,7 +8,7 @@ HttpAnswer HttpAnswer::json(const Json& value, int status) {
     HttpAnswer answer;
     answer.status = status;
     answer.contentType = "application/json; charset=utf-8";
-    answer.body = QByteArray::fromStdString(dumpCompact(value));
+    answer.body = QByteArray::fromStdString(writeJsonText(value));
     answer.headers.emplace_back("Cache-Control", "no-store");
     return answer;
 }

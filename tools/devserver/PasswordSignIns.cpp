@@ -2,6 +2,9 @@
 // workers are waited for before the object goes.
 #include "PasswordSignIns.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -9,6 +12,17 @@
 #include "SignInThrottle.h"
 
 namespace kestrin::devserver {
+
+namespace {
+
+// A flood of sign-ins must not take the processors from the event loop, which answers every
+// signed-in phone: the hashing threads run at a lower priority. Linux sets it per thread.
+void lowerThisThreadsPriority() {
+    thread_local const bool lowered = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
+    (void)lowered;
+}
+
+}  // namespace
 
 PasswordSignIns::PasswordSignIns(ApiContext context, QObject* parent)
     : QObject(parent), context_(context) {}
@@ -25,6 +39,7 @@ void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<Deferr
 
 void PasswordSignIns::check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
     QtConcurrent::run(&workers_, [signIn] {
+        lowerThisThreadsPriority();
         return passwordMatches(signIn);
     }).then(this, [this, signIn, answer](bool matches) {
         answer->send(

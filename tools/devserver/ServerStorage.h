@@ -29,14 +29,15 @@ public:
     virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash,
                                   qint64 nowMs) = 0;
     // The token's user, when the token was used within `idleMs` before `nowMs`; the use
-    // starts its idle time anew. An expired token is deleted.
+    // starts its idle time anew (written at most about once a minute). An expired token is
+    // deleted.
     virtual std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
                                                          qint64 idleMs) = 0;
 
     virtual void addSession(const QByteArray& sessionHash, const Session& session,
                             qint64 nowMs) = 0;
     // The session, when it was used within `idleMs` before `nowMs`; the use starts its idle
-    // time anew. An expired session is deleted.
+    // time anew (written at most about once a minute). An expired session is deleted.
     virtual std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
                                               qint64 idleMs) = 0;
     virtual void endSession(const QByteArray& sessionHash) = 0;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 
 #include "PostgresAddress.h"
@@ -27,6 +28,13 @@ QString drawingColumns(const SqlDialect& dialect) {
 // The start of the idle time that a secret used at `nowMs` must not have passed.
 qint64 usedSince(qint64 nowMs, qint64 idleMs) {
     return idleMs >= nowMs ? std::numeric_limits<qint64>::min() : nowMs - idleMs;
+}
+
+// A use renews a secret's idle time only when its last renewal is older than this, so that a
+// busy session costs a write about once a minute, not two with every request: a minute, or a
+// quarter of a shorter idle time. An unused secret ends at most that much early.
+qint64 renewalStep(qint64 idleMs) {
+    return std::min<qint64>(60'000, idleMs / 4);
 }
 
 std::string text(const QVariant& value) {
@@ -184,15 +192,27 @@ void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHa
 
 std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
                                                qint64 nowMs, qint64 idleMs) {
-    // The names come from this file's constants, never from a request.
+    // The names come from this file's constants, never from a request. Both statements answer
+    // the last use first, then `table.returning`.
     const QVariant key = QString::fromLatin1(hash);
-    QSqlQuery used =
-        db_->run(QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
-                                " RETURNING %3")
-                     .arg(QLatin1String(table.table), QLatin1String(table.key),
-                          QLatin1String(table.returning)),
-                 {QVariant::fromValue(nowMs), key, QVariant::fromValue(usedSince(nowMs, idleMs))});
-    if (used.next()) return used;
+    const QVariant since = QVariant::fromValue(usedSince(nowMs, idleMs));
+    QSqlQuery found = db_->run(
+        QStringLiteral("SELECT last_used_ms, %3 FROM %1 WHERE %2 = ? AND last_used_ms >= ?")
+            .arg(QLatin1String(table.table), QLatin1String(table.key),
+                 QLatin1String(table.returning)),
+        {key, since});
+    if (found.next()) {
+        if (found.value(0).toLongLong() >= nowMs - renewalStep(idleMs)) return found;
+        found.finish();
+        // Checks once more and renews in one step, so servers sharing the database agree.
+        QSqlQuery used = db_->run(
+            QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
+                           " RETURNING last_used_ms, %3")
+                .arg(QLatin1String(table.table), QLatin1String(table.key),
+                     QLatin1String(table.returning)),
+            {QVariant::fromValue(nowMs), key, since});
+        if (used.next()) return used;
+    }
     db_->run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                  .arg(QLatin1String(table.table), QLatin1String(table.key)),
              {key});
@@ -203,7 +223,7 @@ std::optional<std::int64_t> SqlStorage::useRememberToken(const QByteArray& token
                                                          qint64 idleMs) {
     const std::optional<QSqlQuery> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
     if (!used) return std::nullopt;
-    return used->value(0).toLongLong();
+    return used->value(1).toLongLong();
 }
 
 void SqlStorage::addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) {
@@ -217,7 +237,7 @@ std::optional<Session> SqlStorage::useSession(const QByteArray& sessionHash, qin
                                               qint64 idleMs) {
     const std::optional<QSqlQuery> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
     if (!used) return std::nullopt;
-    return Session{used->value(0).toLongLong(), used->value(1).toLongLong()};
+    return Session{used->value(1).toLongLong(), used->value(2).toLongLong()};
 }
 
 void SqlStorage::endSession(const QByteArray& sessionHash) {

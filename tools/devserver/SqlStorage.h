@@ -61,9 +61,9 @@ private:
     SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect);
     static std::unique_ptr<SqlStorage> opened(std::unique_ptr<SqlConnection> connection,
                                               const SqlDialect& dialect);
-    // The row of the secret `hash` in `table` with its columns `table.returning`, when it
-    // was used within `idleMs` before `nowMs`, its idle time started anew; an expired one is
-    // deleted. One statement checks and writes, so servers sharing the database agree.
+    // The row of the secret `hash` in `table`, its last use and then its columns
+    // `table.returning`, when it was used within `idleMs` before `nowMs`, its idle time started
+    // anew unless it was renewed moments ago; an expired one is deleted.
     std::optional<QSqlQuery> useSecret(const SecretTable& table, const QByteArray& hash,
                                        qint64 nowMs, qint64 idleMs);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.

@@ -26,7 +26,10 @@ bool isDigit(char c) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+    // With `keep` false the values are checked and let go: the result is the outermost value
+    // without its contents.
+    Reader(std::string_view text, bool keep)
+        : p_(text.data()), end_(text.data() + text.size()), keep_(keep) {
         if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;
     }
 
@@ -61,7 +64,9 @@ public:
                 }
                 Json& container = open_.back();
                 const bool isObject = container.is_object();
-                if (isObject) {
+                if (!keep_) {
+                    if (isObject) keys_.pop_back();
+                } else if (isObject) {
                     container.get_ref<Json::object_t&>()[std::move(keys_.back())] =
                         std::move(value);
                     keys_.pop_back();
@@ -284,12 +289,19 @@ private:
     const char* end_;
     std::vector<Json> open_;         // containers still open, innermost last
     std::vector<std::string> keys_;  // the key each open object's next value goes under
+    bool keep_;
 };
 
 }  // namespace
 
 std::optional<Json> readJsonText(std::string_view text) {
-    return Reader(text).read();
+    return Reader(text, true).read();
+}
+
+std::optional<Json::value_t> jsonTextType(std::string_view text) {
+    const std::optional<Json> outermost = Reader(text, false).read();
+    if (!outermost) return std::nullopt;
+    return outermost->type();
 }
 
 }  // namespace kestrin

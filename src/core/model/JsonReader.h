@@ -22,4 +22,8 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 
 std::optional<Json> readJsonText(std::string_view text);
 
+// The type of the value `text` holds, when readJsonText would read it. Nothing of it is kept,
+// so a large text costs no more memory than its longest string and its nesting.
+std::optional<Json::value_t> jsonTextType(std::string_view text);
+
 }  // namespace kestrin
