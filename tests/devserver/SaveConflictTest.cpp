@@ -129,7 +129,7 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
                                "ALTER TABLE users DROP COLUMN session_generation",
                                "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
                                "DROP TABLE schema_version", "DROP TABLE sessions",
-                               "PRAGMA user_version = 1"});
+                               "DROP TABLE audit", "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

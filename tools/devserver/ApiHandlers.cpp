@@ -271,6 +271,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
     save.updatedBy = user->id;
     save.updatedByName = QString::fromStdString(user->name);
+    save.updatedByEmail = QString::fromStdString(user->email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
     const AnnotationSaveResult result = context.storage.saveAnnotations(save);

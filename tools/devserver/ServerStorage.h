@@ -59,8 +59,11 @@ public:
     // blueprint, stored as "files/<name>" or "/files/<name>".
     virtual bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) = 0;
     // Not found when the drawing does not exist or belongs to another company. The revision
-    // check and the write are one step, so no other save can come in between.
+    // check and the write are one step, so no other save can come in between. A stored save
+    // and its audit entry are kept together or not at all.
     virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+    // Every stored save of the drawing, oldest first; absent when no drawing has that id.
+    virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 
     virtual std::int64_t addCompany(const QString& name) = 0;
     virtual std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,

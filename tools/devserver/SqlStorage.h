@@ -48,6 +48,7 @@ public:
                                                   std::int64_t companyId) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+    std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
 
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
