@@ -123,7 +123,8 @@ TEST(AuditTest, ADatabaseWithoutTheAuditGainsItAndAuditsSavesFromThenOn) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"DROP TABLE audit", "UPDATE schema_version SET version = 5"}) {
+             {"DROP TABLE audit", "ALTER TABLE remember_tokens DROP COLUMN device_id",
+              "UPDATE schema_version SET version = 5"}) {
             const QString error = db.run(QString::fromLatin1(statement));
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         }

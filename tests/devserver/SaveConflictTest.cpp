@@ -128,6 +128,7 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         alterDatabase(server, {"ALTER TABLE drawings DROP COLUMN revision",
                                "ALTER TABLE users DROP COLUMN session_generation",
                                "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
+                               "ALTER TABLE remember_tokens DROP COLUMN device_id",
                                "DROP TABLE schema_version", "DROP TABLE sessions",
                                "DROP TABLE audit", "PRAGMA user_version = 1"});
     }

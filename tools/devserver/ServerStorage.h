@@ -26,8 +26,13 @@ public:
     virtual std::optional<User> userById(std::int64_t id) = 0;
     virtual std::vector<User> usersOfCompany(std::int64_t companyId) = 0;
 
-    virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash,
-                                  qint64 nowMs) = 0;
+    // With a device id, the token is the one of that device (claimDevice) from the start.
+    virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
+                                  const std::optional<QString>& deviceId) = 0;
+    // Makes the token the only one of the user's tokens that belongs to the device: it is marked
+    // with the device id, and the user's other tokens of that device are deleted, in one step.
+    virtual void claimDevice(std::int64_t userId, const QByteArray& tokenHash,
+                             const QString& deviceId) = 0;
     // The token's user, when the token was used within `idleMs` before `nowMs`; the use
     // starts its idle time anew. An expired token is deleted.
     virtual std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -64,7 +64,8 @@ const char* const kSchema[] = {
     " token_sha256 TEXT PRIMARY KEY,"
     " user_id {int} NOT NULL REFERENCES users(id),"
     " created_at TEXT NOT NULL,"
-    " last_used_ms {int} NOT NULL DEFAULT 0)",
+    " last_used_ms {int} NOT NULL DEFAULT 0,"
+    " device_id TEXT)",
     "CREATE TABLE projects ("
     " id {id},"
     " company_id {int} NOT NULL REFERENCES companies(id),"
@@ -105,7 +106,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 5> kUpgrades{{
+const std::array<Upgrade, 6> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -130,6 +131,11 @@ const std::array<Upgrade, 5> kUpgrades{{
      [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kSessionsTable); }},
     // Saves were not audited: the audit starts with the first save after the upgrade.
     {6, [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kAuditTable); }},
+    // Sign-ins named no device: the tokens of then belong to none.
+    {7,
+     [](SqlConnection& db, const SqlDialect&) {
+         db.run(QStringLiteral("ALTER TABLE remember_tokens ADD COLUMN device_id TEXT"));
+     }},
 }};
 
 // 0 for an empty database.

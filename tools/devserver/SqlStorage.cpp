@@ -174,12 +174,31 @@ std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
     return out;
 }
 
-void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
-    db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
-                            " last_used_ms) VALUES (?, ?, ?, ?)"),
-             {QString::fromLatin1(tokenHash), integer(userId),
-              QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
-              QVariant::fromValue(nowMs)});
+void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
+                                  const std::optional<QString>& deviceId) {
+    db_->inTransaction([&] {
+        db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
+                                " last_used_ms) VALUES (?, ?, ?, ?)"),
+                 {QString::fromLatin1(tokenHash), integer(userId),
+                  QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
+                  QVariant::fromValue(nowMs)});
+        if (deviceId) markDeviceToken(userId, tokenHash, *deviceId);
+    });
+}
+
+void SqlStorage::claimDevice(std::int64_t userId, const QByteArray& tokenHash,
+                             const QString& deviceId) {
+    db_->inTransaction([&] { markDeviceToken(userId, tokenHash, deviceId); });
+}
+
+void SqlStorage::markDeviceToken(std::int64_t userId, const QByteArray& tokenHash,
+                                 const QString& deviceId) {
+    const QVariant key = QString::fromLatin1(tokenHash);
+    db_->run(QStringLiteral("DELETE FROM remember_tokens WHERE user_id = ? AND device_id = ?"
+                            " AND token_sha256 <> ?"),
+             {integer(userId), deviceId, key});
+    db_->run(QStringLiteral("UPDATE remember_tokens SET device_id = ? WHERE token_sha256 = ?"),
+             {deviceId, key});
 }
 
 std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
