@@ -4,6 +4,7 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 set(KESTRIN_FIXTURES_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/fixtures")
+get_filename_component(KESTRIN_SCRIPTS_DIR "${CMAKE_CURRENT_LIST_DIR}/../scripts" ABSOLUTE)
 get_filename_component(KESTRIN_FIXTURES_DIR "${KESTRIN_FIXTURES_DIR}" ABSOLUTE)
 set(KESTRIN_CORPUS_DIR "${CMAKE_CURRENT_LIST_DIR}/../../shared/corpus")
 get_filename_component(KESTRIN_CORPUS_DIR "${KESTRIN_CORPUS_DIR}" ABSOLUTE)
@@ -32,4 +33,23 @@ function(kestrin_add_gtest name)
   gtest_discover_tests(${name}
                        PROPERTIES ENVIRONMENT "${KESTRIN_TEST_ENVIRONMENT}"
                        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kestrin_add_postgres_run(TARGET [FILTER pattern])
+# The test entry Pg.TARGET: the gtest executable TARGET once more, every test or those FILTER
+# matches, with its development servers keeping their data in PostgreSQL instead of SQLite.
+# The run happens beside one throw-away cluster (scripts/with-postgres.sh, Debian's
+# pg_virtualenv) for the whole executable, since creating a cluster takes seconds.
+function(kestrin_add_postgres_run target)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(arguments)
+  if(ARG_FILTER)
+    set(arguments "--gtest_filter=${ARG_FILTER}")
+  endif()
+  add_test(NAME Pg.${target}
+           COMMAND "${KESTRIN_SCRIPTS_DIR}/with-postgres.sh" $<TARGET_FILE:${target}> ${arguments})
+  set_tests_properties(Pg.${target} PROPERTIES
+                       ENVIRONMENT "${KESTRIN_TEST_ENVIRONMENT}"
+                       LABELS postgres
+                       TIMEOUT 1800)
 endfunction()

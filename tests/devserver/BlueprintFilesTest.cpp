@@ -5,11 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUrl>
 
 #include "DemoServerTest.h"
+#include "ServerDatabase.h"
 #include "model/AnnotationsEnvelope.h"
 
 namespace kestrin::testing {
@@ -91,21 +90,15 @@ HttpResult getFile(quint16 port, const QByteArray& path, const QByteArray& cooki
 }
 
 // Adds a drawing with `originalPath` to the project of the demo's "Level 1 plan".
-void addDrawingWithBlueprint(const QString& databasePath, const QString& originalPath) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "add-drawing");
-        db.setDatabaseName(databasePath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.prepare(
-            "INSERT INTO drawings (project_id, name, original_path) SELECT project_id, ?, ?"
-            " FROM drawings WHERE original_path = 'files/plan-level1.pdf'"));
-        query.addBindValue(originalPath);
-        query.addBindValue(originalPath);
-        ASSERT_TRUE(query.exec());
-        ASSERT_EQ(query.numRowsAffected(), 1);
-    }
-    QSqlDatabase::removeDatabase("add-drawing");
+void addDrawingWithBlueprint(const DevServerProcess& server, const QString& originalPath) {
+    ServerDatabase db(server);
+    ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
+    const QString error =
+        db.run(QStringLiteral("INSERT INTO drawings (project_id, name, original_path)"
+                              " SELECT project_id, ?, ? FROM drawings"
+                              " WHERE original_path = 'files/plan-level1.pdf'"),
+               {originalPath, originalPath});
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 TEST_F(BlueprintFilesTest, OnlyTheCompanyOfADrawingReadsItsBlueprint) {
@@ -150,11 +143,13 @@ TEST_F(BlueprintFilesTest, OnlyTheCompanyOfADrawingReadsItsBlueprint) {
 }
 
 TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
-    // A link inside the folder that points out of it.
-    const QString filesDir = QDir(server().dataDir()).filePath(QStringLiteral("files"));
-    ASSERT_TRUE(QFile::link(server().databasePath(), QDir(filesDir).filePath("escape.pdf")));
+    // A link inside the folder that points out of it, at a file the server wrote.
+    const QDir dataDir(server().dataDir());
+    const QString filesDir = dataDir.filePath(QStringLiteral("files"));
+    ASSERT_TRUE(QFile::link(dataDir.filePath(QStringLiteral("server-url.txt")),
+                            QDir(filesDir).filePath("escape.pdf")));
     // Signed in, and the link named by a drawing, so only the path decides.
-    addDrawingWithBlueprint(server().databasePath(), QStringLiteral("files/escape.pdf"));
+    addDrawingWithBlueprint(server(), QStringLiteral("files/escape.pdf"));
     const QByteArray alex = sessionCookie(kAlexEmail, kAlexPassword);
 
     const QByteArray attempts[] = {
@@ -178,6 +173,7 @@ TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
         EXPECT_EQ(answer.status, 404);
         EXPECT_EQ(answer.error(), "File not found");
         EXPECT_FALSE(answer.body.contains("SQLite format"));
+        EXPECT_FALSE(answer.body.contains(server().baseUrl().toUtf8()));
     }
     // The same request without the tricks is served.
     EXPECT_EQ(getFile(server().port(), "/files/plan-level1.pdf", alex).status, 200);

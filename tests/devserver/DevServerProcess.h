@@ -1,5 +1,11 @@
 // Runs the real kestrin-devserver executable for a test: a fresh data folder, a free port
 // read from the server's first output line, and a clean stop at the end.
+//
+// The suite runs on either storage of the server. With KESTRIN_TEST_POSTGRES_URL set
+// (postgresql://USER@HOST:PORT, as scripts/with-postgres.sh sets it) every data folder gets a
+// PostgreSQL database of its own, created on first use and passed with --database, so servers
+// started on one folder share it as they would share its SQLite file. The password stays in
+// PGPASSWORD, which the server's client library reads.
 #pragma once
 
 #include <QProcess>
@@ -27,7 +33,24 @@ public:
     quint16 port() const;
     const QString& dataDir() const { return dataDir_; }
     qint64 processId() const { return process_.processId(); }
+    // The SQLite file of the data folder; unused when the suite runs on PostgreSQL.
     QString databasePath() const;
+    // The PostgreSQL database of the data folder, or empty when the suite runs on SQLite.
+    QString databaseUrl() const;
+
+    // Whether the suite runs on PostgreSQL.
+    static bool onPostgres();
+    // "--data DIR", and "--database URL" on PostgreSQL: what every command of the server
+    // (serving, or one-shot such as --revoke) is given for that folder's storage.
+    static QStringList storageArguments(const QString& dataDir);
+
+    struct CommandResult {
+        int exitCode = -1;  // -1: it did not finish
+        QString out;
+        QString err;
+    };
+    // Runs a one-shot command of the server (--revoke, --audit) on the storage of `dataDir`.
+    static CommandResult runCommand(const QString& dataDir, const QStringList& arguments);
     // Waits until standard output holds `text`; true when it does.
     bool waitForOutput(const QString& text);
     const QString& output() const { return output_; }

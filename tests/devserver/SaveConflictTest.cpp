@@ -1,12 +1,10 @@
 // Two phones saving the same drawing: every save names the revision it was merged from, and a
 // save on top of a revision it never saw is refused without storing anything, so neither
 // engineer's markups are lost.
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "DemoServerTest.h"
+#include "ServerDatabase.h"
 #include "model/AnnotationsEnvelope.h"
 #include "protocol/ApiAnswers.h"
 #include "protocol/ApiRequests.h"
@@ -99,21 +97,21 @@ TEST_F(SaveConflictTest, ASaveMergedFromAnOlderRevisionIsRefusedAndStoresNothing
     EXPECT_EQ(drawingNamed(*sam, "Level 2 plan").value("revision", std::int64_t{-1}), 0);
 }
 
-// Runs `statements` on the server's database file while the server is stopped.
-void alterDatabase(const QString& path, const QStringList& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "alter");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        for (const QString& statement : statements) {
-            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
-        }
+// Runs `statements` on the server's database while the server is stopped.
+void alterDatabase(const DevServerProcess& server, const QStringList& statements) {
+    ServerDatabase db(server);
+    ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
+    for (const QString& statement : statements) {
+        const QString error = db.run(statement);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    QSqlDatabase::removeDatabase("alter");
 }
 
 TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZero) {
+    if (DevServerProcess::onPostgres()) {
+        GTEST_SKIP() << "databases without revisions were SQLite files; PostgreSQL databases "
+                        "started at a later schema version";
+    }
     QTemporaryDir dataDir;
     std::int64_t id = 0;
     const std::string document = oneTextDocument("Saved before revisions");
@@ -127,12 +125,12 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_EQ(save(alex, id, document, std::nullopt).status, 200);
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
-        alterDatabase(
-            server.databasePath(),
-            {"ALTER TABLE drawings DROP COLUMN revision",
-             "ALTER TABLE users DROP COLUMN session_generation",
-             "ALTER TABLE remember_tokens DROP COLUMN last_used_ms", "DROP TABLE schema_version",
-             "DROP TABLE sessions", "PRAGMA user_version = 1"});
+        alterDatabase(server, {"ALTER TABLE drawings DROP COLUMN revision",
+                               "ALTER TABLE users DROP COLUMN session_generation",
+                               "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
+                               "ALTER TABLE remember_tokens DROP COLUMN device_id",
+                               "DROP TABLE schema_version", "DROP TABLE sessions",
+                               "DROP TABLE audit", "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

@@ -58,6 +58,8 @@ TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {
         {"--data", "x", "--database", "mysql://kestrin@localhost/kestrin"},
         {"--data", "x", "--database", "postgresql://localhost/kestrin"},   // no user
         {"--data", "x", "--database", "postgresql://kestrin@localhost/"},  // no database
+        {"--data", "x", "--audit", "first"},
+        {"--data", "x", "--audit", "1", "--revoke", "alex@demo.kestrin.example"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -1,7 +1,6 @@
 // Sessions and remember tokens end: when unused for longer than their idle time, and for all
 // of a user's devices at once with `kestrin-devserver --revoke EMAIL`, also while the server
 // runs. An ended one is refused everywhere a live one is let in.
-#include <QProcess>
 #include <QThread>
 
 #include "DemoServerTest.h"
@@ -65,11 +64,7 @@ TEST(SessionEndTest, SessionsAndTokensLiveWhileUsedAndExpireUnused) {
 }
 
 int revoke(const DevServerProcess& server, const QString& email) {
-    QProcess process;
-    process.start(QStringLiteral(KESTRIN_DEVSERVER_PATH),
-                  {"--data", server.dataDir(), "--revoke", email});
-    EXPECT_TRUE(process.waitForFinished(30'000));
-    return process.exitCode();
+    return DevServerProcess::runCommand(server.dataDir(), {"--revoke", email}).exitCode;
 }
 
 TEST(SessionEndTest, RevokeEndsEverySessionAndTokenOfTheUserWhileTheServerRuns) {

@@ -1,6 +1,5 @@
 // Several servers on one database act as one: a session begun at one is signed in at the
 // other, and a save at one moves the revision that the other checks.
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "DemoServerTest.h"
@@ -39,10 +38,7 @@ TEST(SharedDatabaseTest, TwoServersShareSessionsAndRevisions) {
     EXPECT_EQ(stale.json().value_or(Json::object()).value("revision", -1), 1);
 
     // A revocation reaches both.
-    QProcess revoke;
-    revoke.start(QStringLiteral(KESTRIN_DEVSERVER_PATH),
-                 {"--data", dataDir.path(), "--revoke", kAlexEmail});
-    ASSERT_TRUE(revoke.waitForFinished(30'000));
+    ASSERT_EQ(DevServerProcess::runCommand(dataDir.path(), {"--revoke", kAlexEmail}).exitCode, 0);
     for (const DevServerProcess* server : {&first, &second}) {
         EXPECT_EQ(getWith(*server, "/api.php?action=get_users", cookie).status, 401);
     }

@@ -109,6 +109,60 @@ TEST_F(SignInTest, TokenLoginStartsASessionForTheTokensOwner) {
     for (const User& colleague : team) EXPECT_FALSE(colleague.rememberToken.has_value());
 }
 
+// A sign-in that names its device, with the password or a remember token, leaves that token
+// the only one of the user on that device; tokens of other devices, of sign-ins without a
+// device and of other users stay. Sign-ins without a device work as before.
+TEST_F(SignInTest, ASignInFromADeviceEndsThatDevicesOlderTokens) {
+    const auto tokenOf = [this](const QString& email, const QString& password,
+                                std::optional<std::string> device) {
+        Json body{{"email", email.toStdString()}, {"password", password.toStdString()}};
+        if (device) body["device_id"] = *device;
+        const HttpResult answer = client().postJson(QStringLiteral("/api.php?action=login"), body);
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        return answer.json().value_or(Json::object()).value("token", "");
+    };
+    const auto tokenWorks = [this](const std::string& token,
+                                   std::optional<std::string> device = std::nullopt) {
+        Json body{{"token", token}};
+        if (device) body["device_id"] = *device;
+        return client().postJson(QStringLiteral("/api.php?action=token_login"), body).status == 200;
+    };
+
+    const std::string phoneFirst = tokenOf(kAlexEmail, kAlexPassword, "phone-7f3a");
+    const std::string tablet = tokenOf(kAlexEmail, kAlexPassword, "tablet-19c2");
+    const std::string noDevice = tokenOf(kAlexEmail, kAlexPassword, std::nullopt);
+    const std::string samsPhone = tokenOf(kSamEmail, kSamPassword, "phone-7f3a");
+    const std::string phoneSecond = tokenOf(kAlexEmail, kAlexPassword, "phone-7f3a");
+    EXPECT_FALSE(tokenWorks(phoneFirst));
+    for (const std::string& token : {tablet, noDevice, samsPhone, phoneSecond}) {
+        EXPECT_TRUE(tokenWorks(token));
+    }
+    // A later sign-in without a device replaces nothing.
+    tokenOf(kAlexEmail, kAlexPassword, std::nullopt);
+    EXPECT_TRUE(tokenWorks(phoneSecond));
+    // A token sign-in that names the device makes its token the device's one.
+    EXPECT_TRUE(tokenWorks(noDevice, "phone-7f3a"));
+    EXPECT_FALSE(tokenWorks(phoneSecond));
+    EXPECT_TRUE(tokenWorks(noDevice, "phone-7f3a"));
+    for (const std::string& token : {tablet, samsPhone}) EXPECT_TRUE(tokenWorks(token));
+
+    for (const Json& device : {Json(""), Json(std::string(201, 'd')), Json(7)}) {
+        SCOPED_TRACE(device.dump());
+        const std::pair<const char*, Json> requests[] = {
+            {"login",
+             {{"email", kAlexEmail.toStdString()},
+              {"password", kAlexPassword.toStdString()},
+              {"device_id", device}}},
+            {"token_login", {{"token", tablet}, {"device_id", device}}}};
+        for (const auto& [action, body] : requests) {
+            const HttpResult refused = client().postJson(
+                QStringLiteral("/api.php?action=%1").arg(QLatin1String(action)), body);
+            EXPECT_EQ(refused.status, 400) << action;
+        }
+    }
+    EXPECT_TRUE(tokenWorks(tablet));
+}
+
 TEST_F(SignInTest, CompanyActionsRefuseRequestsWithoutAValidSession) {
     const QString gets[] = {
         QStringLiteral("/api.php?action=get_project_data&user_id=1&_cb=5"),

@@ -1,12 +1,12 @@
 // What the database keeps of passwords and tokens: salted slow hashes and digests, never the
 // secrets themselves.
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <set>
 
 #include "DemoServerTest.h"
+#include "ServerDatabase.h"
 
 namespace kestrin::testing {
 namespace {
@@ -14,26 +14,21 @@ namespace {
 class StoredSecretsTest : public DemoServerTest {};
 
 // Every value of every table, as bytes and as text.
-std::vector<QByteArray> allStoredValues(const QString& databasePath) {
+std::vector<QByteArray> allStoredValues(const DevServerProcess& server) {
     std::vector<QByteArray> values;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "secrets-check");
-        db.setDatabaseName(databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        EXPECT_TRUE(db.open());
-        for (const QString& table : db.tables()) {
-            QSqlQuery query(db);
-            // Table names come from the database itself, not from any input.
-            EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)));
-            while (query.next()) {
-                for (int i = 0; i < query.record().count(); ++i) {
-                    values.push_back(query.value(i).toByteArray());
-                    values.push_back(query.value(i).toString().toUtf8());
-                }
+    const ServerDatabase db(server);
+    EXPECT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
+    for (const QString& table : db.tables()) {
+        QSqlQuery query(db.database());
+        // Table names come from the database itself, not from any input.
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)));
+        while (query.next()) {
+            for (int i = 0; i < query.record().count(); ++i) {
+                values.push_back(query.value(i).toByteArray());
+                values.push_back(query.value(i).toString().toUtf8());
             }
         }
     }
-    QSqlDatabase::removeDatabase("secrets-check");
     return values;
 }
 
@@ -59,7 +54,7 @@ TEST_F(StoredSecretsTest, PasswordsTokensAndSessionsAreNotStoredInClear) {
                                   token.toUpper(),
                                   QByteArray::fromHex(token),
                                   session};
-    const std::vector<QByteArray> stored = allStoredValues(server().databasePath());
+    const std::vector<QByteArray> stored = allStoredValues(server());
     ASSERT_FALSE(stored.empty());
     for (const QByteArray& value : stored) {
         for (const QByteArray& secret : secrets) {
@@ -70,12 +65,10 @@ TEST_F(StoredSecretsTest, PasswordsTokensAndSessionsAreNotStoredInClear) {
 }
 
 TEST_F(StoredSecretsTest, PasswordHashesAreSaltedPerUserAndSlow) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hash-check");
-    db.setDatabaseName(server().databasePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    ASSERT_TRUE(db.open());
+    const ServerDatabase db(server());
+    ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
     {
-        QSqlQuery query(db);
+        QSqlQuery query(db.database());
         ASSERT_TRUE(
             query.exec(QStringLiteral("SELECT password_algorithm, password_iterations,"
                                       " password_salt, password_hash FROM users")));
@@ -92,9 +85,6 @@ TEST_F(StoredSecretsTest, PasswordHashesAreSaltedPerUserAndSlow) {
         EXPECT_EQ(users, 3);
         EXPECT_EQ(salts.size(), 3u);
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("hash-check");
 }
 
 }  // namespace

@@ -225,49 +225,113 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(samCopy.scaleRatio, 57.25);  // Alex's save sent no ratio; the server kept Sam's
 }
 
-// Two engineers cloud-save the same drawing at the same moment, round after round: the save
-// that lands second was merged with a document the first one has already replaced, so the
-// server refuses it as based on an old revision and the phone merges again and resends.
-TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
-    constexpr int kRounds = 30;
-    sessionStates(alex_, join({signIn(kAlex), {"open", kLevel1Plan}}));
-    sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan}}));
+// One engineer's part in saveAtTheSameMoment: the phone, its account, the server it signs in
+// at, and the height on the page where its pins go.
+struct Saver {
+    const SessionPhone* phone;
+    Account account;
+    QString server;
+    double y;
+};
 
+// Two engineers cloud-save the same drawing at the same moment, round after round, each adding
+// a pin of their own: the save that lands second was merged with a document the first one has
+// already replaced, so the server refuses it as based on an old revision and the phone merges
+// again and resends. The pins placed, in order.
+std::vector<PinAnnotation> saveAtTheSameMoment(int rounds, const std::vector<Saver>& savers) {
+    const auto signInAt = [](const Saver& saver) {
+        return Steps{"login", saver.server.toStdString(), saver.account.email,
+                     saver.account.password};
+    };
+    for (const Saver& saver : savers) {
+        sessionStates(*saver.phone, join({signInAt(saver), {"open", kLevel1Plan}}));
+    }
     std::vector<PinAnnotation> placed;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::vector<std::unique_ptr<QProcess>> phones;
         std::vector<Steps> steps;
-        for (const auto& [phone, account, y] :
-             {std::tuple{&alex_, kAlex, 60.0}, std::tuple{&sam_, kSam, 120.0}}) {
+        for (const Saver& saver : savers) {
             PageMap added;
-            added[1].pins.push_back(
-                pin(40.0 + 25.0 * round, y, "Round " + std::to_string(round), "Power Socket"));
+            added[1].pins.push_back(pin(40.0 + 25.0 * round, saver.y,
+                                        "Round " + std::to_string(round), "Power Socket"));
             placed.push_back(added[1].pins.back());
-            steps.push_back(join(
-                {signIn(account),
-                 {"open", kLevel1Plan, "save-cloud-adding",
-                  phone->document("round-" + std::to_string(round) + ".json", added), "state"}}));
-            phones.push_back(phone->process(steps.back()));
+            steps.push_back(
+                join({signInAt(saver),
+                      {"open", kLevel1Plan, "save-cloud-adding",
+                       saver.phone->document("round-" + std::to_string(round) + ".json", added),
+                       "state"}}));
+            phones.push_back(saver.phone->process(steps.back()));
         }
         for (auto& process : phones) process->start();
         for (std::size_t i = 0; i < phones.size(); ++i) {
-            ASSERT_TRUE(phones[i]->waitForFinished(180'000));
+            EXPECT_TRUE(phones[i]->waitForFinished(180'000));
             const SessionRun run = SessionPhone::collect(*phones[i], steps[i]);
-            ASSERT_TRUE(run.ok()) << run.describe();
+            EXPECT_TRUE(run.ok()) << run.describe();
+            if (!run.ok()) return placed;
             EXPECT_THAT(statusLineOf(run.states[0]),
                         ::testing::Not(::testing::StartsWith("Saved on this computer")))
                 << "round " << round;
         }
     }
+    return placed;
+}
+
+// The pins of `placed` that page 1 of `document` lacks, for failure messages.
+std::vector<std::string> missingPins(const std::optional<std::string>& document,
+                                     const std::vector<PinAnnotation>& placed) {
+    const PageMap pages = AnnotationsEnvelope::parse(document);
+    const std::vector<PinAnnotation> none;
+    const auto& pins = pages.count(1) ? pages.at(1).pins : none;
+    std::vector<std::string> missing;
+    for (const PinAnnotation& expected : placed) {
+        if (std::find(pins.begin(), pins.end(), expected) == pins.end()) {
+            missing.push_back(expected.type + " at " + std::to_string(expected.y));
+        }
+    }
+    return missing;
+}
+
+TEST_F(SessionTwoPhones, CloudSavesAtTheSameMomentBothReachTheServer) {
+    const QString server = server_.baseUrl();
+    const std::vector<PinAnnotation> placed =
+        saveAtTheSameMoment(30, {{&alex_, kAlex, server, 60.0}, {&sam_, kSam, server, 120.0}});
+    ASSERT_EQ(placed.size(), 60u);
 
     const Json last = sessionStates(alex_, join({signIn(kAlex), {"state"}}))[0];
     const DrawingRecord onServer = listedDrawing(last, kLevel1Plan);
     ASSERT_EQ(onServer.syncState, StorageSyncState::downloaded);
-    const PageMap pages = AnnotationsEnvelope::parse(onServer.annotationsData);
-    for (const PinAnnotation& expected : placed) {
-        const auto& pins = pages.at(1).pins;
-        EXPECT_NE(std::find(pins.begin(), pins.end(), expected), pins.end())
-            << expected.type << " at " << expected.y << " is missing on the server";
+    EXPECT_EQ(missingPins(onServer.annotationsData, placed), std::vector<std::string>{});
+}
+
+// The same with each phone at a server of its own, both servers on one database (a company
+// running several behind a balancer): the revision check holds across processes, and after a
+// last sync both phones hold every pin of both.
+class SessionTwoServers : public SessionTwoPhones {
+protected:
+    void SetUp() override {
+        SessionTwoPhones::SetUp();
+        ASSERT_TRUE(second_.started()) << second_.startError().toStdString();
+    }
+
+    DevServerProcess second_{server_.dataDir(), {}};
+};
+
+TEST_F(SessionTwoServers, CloudSavesAtTheSameMomentThroughTwoServersAllReachBothPhones) {
+    const QString first = server_.baseUrl();
+    const QString second = second_.baseUrl();
+    const std::vector<PinAnnotation> placed =
+        saveAtTheSameMoment(30, {{&alex_, kAlex, first, 60.0}, {&sam_, kSam, second, 120.0}});
+    ASSERT_EQ(placed.size(), 60u);
+
+    for (const auto& [phone, account, server] :
+         {std::tuple{&alex_, kAlex, first}, std::tuple{&sam_, kSam, second}}) {
+        SCOPED_TRACE(account.email);
+        const Json synced = sessionStates(
+            *phone, {"login", server.toStdString(), account.email, account.password, "state"})[0];
+        const DrawingRecord copy = listedDrawing(synced, kLevel1Plan);
+        EXPECT_EQ(copy.syncState, StorageSyncState::downloaded);
+        EXPECT_EQ(copy.annotationsData, copy.baseServerAnnotationsData);
+        EXPECT_EQ(missingPins(copy.annotationsData, placed), std::vector<std::string>{});
     }
 }
 

@@ -21,6 +21,21 @@ namespace kestrin::devserver {
 namespace {
 
 constexpr int kRememberTokenBytes = 32;
+// A device id is the app's own name for the device, stored as sent.
+constexpr std::size_t kMaxDeviceIdBytes = 200;
+
+// The optional "device_id" of a sign-in, read after the other fields; absent when the body has
+// none. Sets `refusal` when it is there but unusable.
+std::optional<QString> deviceIdOf(RequestJson& body, std::optional<HttpAnswer>& refusal) {
+    const std::optional<std::string> deviceId = body.text("device_id", false);
+    if (body.error()) {
+        refusal = HttpAnswer::failure(400, *body.error());
+    } else if (deviceId && (deviceId->empty() || deviceId->size() > kMaxDeviceIdBytes)) {
+        refusal = HttpAnswer::failure(400, "Field device_id must hold 1 to 200 bytes");
+    }
+    if (refusal || !deviceId) return std::nullopt;
+    return QString::fromStdString(*deviceId);
+}
 
 struct Action {
     const char* name;
@@ -145,12 +160,15 @@ ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     RequestJson body(request.body);
     const std::optional<std::string> email = body.text("email");
     const std::optional<std::string> password = body.text("password");
-    if (body.error()) return HttpAnswer::failure(400, *body.error());
+    std::optional<HttpAnswer> refusal;
+    const std::optional<QString> deviceId = deviceIdOf(body, refusal);
+    if (refusal) return *refusal;
 
     PasswordSignIn signIn;
     signIn.email = QString::fromStdString(*email).trimmed();
     signIn.password = QString::fromStdString(*password);
     signIn.peer = request.peer;
+    signIn.deviceId = deviceId;
     if (const std::optional<UserWithPassword> found = context.storage.userByEmail(signIn.email)) {
         signIn.userId = found->user.id;
         signIn.stored = found->password;
@@ -175,7 +193,7 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
     context.storage.addRememberToken(user->id, sha256Hex(token),
-                                     QDateTime::currentMSecsSinceEpoch());
+                                     QDateTime::currentMSecsSinceEpoch(), signIn.deviceId);
     User withToken = *user;
     withToken.rememberToken = token.toStdString();
     return signedIn(
@@ -186,14 +204,17 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
     RequestJson body(request.body);
     const std::optional<std::string> token = body.text("token");
-    if (body.error()) return HttpAnswer::failure(400, *body.error());
+    std::optional<HttpAnswer> refusal;
+    const std::optional<QString> deviceId = deviceIdOf(body, refusal);
+    if (refusal) return *refusal;
 
+    const QByteArray tokenHash = sha256Hex(QByteArray::fromStdString(*token));
     const std::optional<std::int64_t> userId = context.storage.useRememberToken(
-        sha256Hex(QByteArray::fromStdString(*token)), QDateTime::currentMSecsSinceEpoch(),
-        context.options.tokenIdleTime.count());
+        tokenHash, QDateTime::currentMSecsSinceEpoch(), context.options.tokenIdleTime.count());
     const std::optional<User> user =
         userId ? context.storage.userById(*userId) : std::optional<User>();
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
+    if (deviceId) context.storage.claimDevice(user->id, tokenHash, *deviceId);
     return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
 }
 
@@ -272,6 +293,7 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
     save.updatedBy = user->id;
     save.updatedByName = QString::fromStdString(user->name);
+    save.updatedByEmail = QString::fromStdString(user->email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
     const AnnotationSaveResult result = context.storage.saveAnnotations(save);

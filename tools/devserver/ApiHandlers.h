@@ -43,6 +43,9 @@ struct PasswordSignIn {
     QString email;  // as typed, without surrounding space
     QString password;
     QHostAddress peer;
+    // The signing-in device's own id, when the app sends one: its new remember token replaces
+    // the user's earlier tokens of that device.
+    std::optional<QString> deviceId;
     std::optional<std::int64_t> userId;  // absent: no user has this address
     PasswordHash stored;
 };

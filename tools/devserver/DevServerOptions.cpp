@@ -18,6 +18,7 @@ const QString kUsage = QStringLiteral(
     "                         [--header-timeout-ms N] [--idle-timeout-ms N]\n"
     "                         [--session-idle TIME] [--token-idle TIME]\n"
     "       kestrin-devserver --data DIR [--database URL] --revoke EMAIL\n"
+    "       kestrin-devserver --data DIR [--database URL] --audit DRAWING_ID\n"
     "\n"
     "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
     "                        (DIR/files); created when missing\n"
@@ -40,7 +41,9 @@ const QString kUsage = QStringLiteral(
     "  --session-idle TIME   a session cookie unused this long ends (default 12h)\n"
     "  --token-idle TIME     a remember token unused this long ends (default 30d)\n"
     "                        TIME: a whole number with ms, s, m, h or d\n"
-    "  --revoke EMAIL        end every session and remember token of that user, and exit\n");
+    "  --revoke EMAIL        end every session and remember token of that user, and exit\n"
+    "  --audit DRAWING_ID    print every save of that drawing, oldest first: when (UTC),\n"
+    "                        the revision it made, and the user's id and e-mail; and exit\n");
 
 OptionsOrError failure(const QString& message) {
     OptionsOrError out;
@@ -99,8 +102,11 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption tokenIdle(QStringLiteral("token-idle"), QString(),
                                        QStringLiteral("TIME"));
     const QCommandLineOption revoke(QStringLiteral("revoke"), QString(), QStringLiteral("EMAIL"));
+    const QCommandLineOption audit(QStringLiteral("audit"), QString(),
+                                   QStringLiteral("DRAWING_ID"));
     parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
-                       maxBuffered, headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke});
+                       maxBuffered, headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke,
+                       audit});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -198,6 +204,13 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
             return failure(QStringLiteral("--revoke needs an e-mail address"));
         }
         options.revokeEmail = parser.value(revoke).trimmed();
+    }
+    if (parser.isSet(audit)) {
+        const std::optional<qint64> id = positiveNumber(parser.value(audit));
+        if (!id) return failure(QStringLiteral("--audit needs a drawing id, a positive number"));
+        if (options.revokeEmail)
+            return failure(QStringLiteral("--audit and --revoke cannot be combined"));
+        options.auditDrawingId = *id;
     }
 
     OptionsOrError out;

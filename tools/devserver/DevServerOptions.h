@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "ConnectionLimits.h"
@@ -26,6 +27,8 @@ struct DevServerOptions {
     std::chrono::milliseconds tokenIdleTime = std::chrono::hours(24 * 30);
     // --revoke EMAIL: end that user's sessions and tokens, then exit instead of serving.
     std::optional<QString> revokeEmail;
+    // --audit DRAWING_ID: print who saved that drawing when, then exit instead of serving.
+    std::optional<std::int64_t> auditDrawingId;
 };
 
 struct OptionsOrError {

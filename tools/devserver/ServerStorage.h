@@ -26,8 +26,13 @@ public:
     virtual std::optional<User> userById(std::int64_t id) = 0;
     virtual std::vector<User> usersOfCompany(std::int64_t companyId) = 0;
 
-    virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash,
-                                  qint64 nowMs) = 0;
+    // With a device id, the token is the one of that device (claimDevice) from the start.
+    virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
+                                  const std::optional<QString>& deviceId) = 0;
+    // Makes the token the only one of the user's tokens that belongs to the device: it is marked
+    // with the device id, and the user's other tokens of that device are deleted, in one step.
+    virtual void claimDevice(std::int64_t userId, const QByteArray& tokenHash,
+                             const QString& deviceId) = 0;
     // The token's user, when the token was used within `idleMs` before `nowMs`; the use
     // starts its idle time anew (written at most about once a minute). An expired token is
     // deleted.
@@ -60,8 +65,11 @@ public:
     // blueprint, stored as "files/<name>" or "/files/<name>".
     virtual bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) = 0;
     // Not found when the drawing does not exist or belongs to another company. The revision
-    // check and the write are one step, so no other save can come in between.
+    // check and the write are one step, so no other save can come in between. A stored save
+    // and its audit entry are kept together or not at all.
     virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+    // Every stored save of the drawing, oldest first; absent when no drawing has that id.
+    virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 
     virtual std::int64_t addCompany(const QString& name) = 0;
     virtual std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 7;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -28,6 +28,18 @@ const char* const kSessionsTable[] = {
     " generation {int} NOT NULL,"
     " last_used_ms {int} NOT NULL)",
     "CREATE INDEX sessions_by_last_use ON sessions(last_used_ms)",
+};
+
+// One row for every stored save, in the order they were stored.
+const char* const kAuditTable[] = {
+    "CREATE TABLE audit ("
+    " id {id},"
+    " drawing_id {int} NOT NULL REFERENCES drawings(id),"
+    " revision {int} NOT NULL,"
+    " user_id {int} NOT NULL REFERENCES users(id),"
+    " user_email TEXT NOT NULL,"
+    " saved_at TEXT NOT NULL)",
+    "CREATE INDEX audit_by_drawing ON audit(drawing_id, id)",
 };
 
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
@@ -52,7 +64,8 @@ const char* const kSchema[] = {
     " token_sha256 TEXT PRIMARY KEY,"
     " user_id {int} NOT NULL REFERENCES users(id),"
     " created_at TEXT NOT NULL,"
-    " last_used_ms {int} NOT NULL DEFAULT 0)",
+    " last_used_ms {int} NOT NULL DEFAULT 0,"
+    " device_id TEXT)",
     "CREATE TABLE projects ("
     " id {id},"
     " company_id {int} NOT NULL REFERENCES companies(id),"
@@ -73,6 +86,8 @@ const char* const kSchema[] = {
     "CREATE INDEX projects_by_company ON projects(company_id)",
     kSessionsTable[0],
     kSessionsTable[1],
+    kAuditTable[0],
+    kAuditTable[1],
     kVersionTable,
 };
 
@@ -82,7 +97,16 @@ struct Upgrade {
     void (*apply)(SqlConnection&, const SqlDialect&);
 };
 
-const std::array<Upgrade, 4> kUpgrades{{
+void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* statement) {
+    db.run(dialect.schema(QString::fromLatin1(statement)));
+}
+
+template <std::size_t N>
+void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (&statements)[N]) {
+    for (const char* statement : statements) runSchema(db, dialect, statement);
+}
+
+const std::array<Upgrade, 6> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -100,16 +124,17 @@ const std::array<Upgrade, 4> kUpgrades{{
                 {QVariant::fromValue(QDateTime::currentMSecsSinceEpoch())});
      }},
     {4,
-     [](SqlConnection& db, const SqlDialect& dialect) {
-         db.run(dialect.schema(QString::fromLatin1(kVersionTable)));
-     }},
+     [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kVersionTable); }},
     // Sessions were kept in each server's memory: they are in the database, so several
     // servers can share it.
     {5,
-     [](SqlConnection& db, const SqlDialect& dialect) {
-         for (const char* statement : kSessionsTable) {
-             db.run(dialect.schema(QString::fromLatin1(statement)));
-         }
+     [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kSessionsTable); }},
+    // Saves were not audited: the audit starts with the first save after the upgrade.
+    {6, [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kAuditTable); }},
+    // Sign-ins named no device: the tokens of then belong to none.
+    {7,
+     [](SqlConnection& db, const SqlDialect&) {
+         db.run(QStringLiteral("ALTER TABLE remember_tokens ADD COLUMN device_id TEXT"));
      }},
 }};
 
@@ -145,8 +170,7 @@ void bringSchemaUpToDate(SqlConnection& db, const SqlDialect& dialect) {
                                 " is not supported");
         }
         if (current == 0) {
-            for (const char* statement : kSchema)
-                db.run(dialect.schema(QString::fromLatin1(statement)));
+            runSchema(db, dialect, kSchema);
         } else {
             for (const Upgrade& upgrade : kUpgrades) {
                 if (upgrade.version > current) upgrade.apply(db, dialect);

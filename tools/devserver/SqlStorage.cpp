@@ -182,12 +182,31 @@ std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
     return out;
 }
 
-void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) {
-    db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
-                            " last_used_ms) VALUES (?, ?, ?, ?)"),
-             {QString::fromLatin1(tokenHash), integer(userId),
-              QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
-              QVariant::fromValue(nowMs)});
+void SqlStorage::addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
+                                  const std::optional<QString>& deviceId) {
+    db_->inTransaction([&] {
+        db_->run(QStringLiteral("INSERT INTO remember_tokens (token_sha256, user_id, created_at,"
+                                " last_used_ms) VALUES (?, ?, ?, ?)"),
+                 {QString::fromLatin1(tokenHash), integer(userId),
+                  QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).toString(Qt::ISODate),
+                  QVariant::fromValue(nowMs)});
+        if (deviceId) markDeviceToken(userId, tokenHash, *deviceId);
+    });
+}
+
+void SqlStorage::claimDevice(std::int64_t userId, const QByteArray& tokenHash,
+                             const QString& deviceId) {
+    db_->inTransaction([&] { markDeviceToken(userId, tokenHash, deviceId); });
+}
+
+void SqlStorage::markDeviceToken(std::int64_t userId, const QByteArray& tokenHash,
+                                 const QString& deviceId) {
+    const QVariant key = QString::fromLatin1(tokenHash);
+    db_->run(QStringLiteral("DELETE FROM remember_tokens WHERE user_id = ? AND device_id = ?"
+                            " AND token_sha256 <> ?"),
+             {integer(userId), deviceId, key});
+    db_->run(QStringLiteral("UPDATE remember_tokens SET device_id = ? WHERE token_sha256 = ?"),
+             {deviceId, key});
 }
 
 std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
@@ -323,8 +342,8 @@ bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& file
 AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
     const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     AnnotationSaveResult result;
-    // The transaction only makes the answer (the drawing read back) match what the update
-    // decided; the update alone already checks and writes in one step.
+    // The update alone checks and writes in one step; the transaction keeps its audit entry
+    // with it and makes the answer (the drawing read back) match what the update decided.
     db_->inTransaction([&] {
         const int stored = db_->change(
             QStringLiteral("UPDATE drawings SET annotations_data = %1,"
@@ -341,13 +360,34 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
              save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
              baseRevision, baseRevision});
         result.drawing = drawingOfCompany(save.drawingId, save.companyId);
-        if (stored == 1) {
+        if (stored == 1 && result.drawing) {
+            db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
+                                    " saved_at) VALUES (?, ?, ?, ?, ?)"),
+                     {integer(save.drawingId), integer(result.drawing->revision),
+                      integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
             result.outcome = AnnotationSaveResult::Outcome::saved;
         } else if (result.drawing) {
             result.outcome = AnnotationSaveResult::Outcome::conflict;
         }
     });
     return result;
+}
+
+std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t drawingId) {
+    if (!db_->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings WHERE id = ?)"),
+                     {integer(drawingId)})
+             .toBool()) {
+        return std::nullopt;
+    }
+    QSqlQuery query = db_->run(QStringLiteral("SELECT revision, user_id, user_email, saved_at"
+                                              " FROM audit WHERE drawing_id = ? ORDER BY id"),
+                               {integer(drawingId)});
+    std::vector<AuditEntry> out;
+    while (query.next()) {
+        out.push_back(AuditEntry{query.value(0).toLongLong(), query.value(1).toLongLong(),
+                                 query.value(2).toString(), query.value(3).toString()});
+    }
+    return out;
 }
 
 std::int64_t SqlStorage::addCompany(const QString& name) {

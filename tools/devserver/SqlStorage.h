@@ -29,7 +29,10 @@ public:
     std::optional<User> userById(std::int64_t id) override;
     std::vector<User> usersOfCompany(std::int64_t companyId) override;
 
-    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs) override;
+    void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
+                          const std::optional<QString>& deviceId) override;
+    void claimDevice(std::int64_t userId, const QByteArray& tokenHash,
+                     const QString& deviceId) override;
     std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
                                                  qint64 idleMs) override;
 
@@ -48,6 +51,7 @@ public:
                                                   std::int64_t companyId) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+    std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
 
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
@@ -66,6 +70,8 @@ private:
     // anew unless it was renewed moments ago; an expired one is deleted.
     std::optional<QSqlQuery> useSecret(const SecretTable& table, const QByteArray& hash,
                                        qint64 nowMs, qint64 idleMs);
+    // claimDevice within a transaction already open.
+    void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
     std::int64_t insert(const QString& sql, std::initializer_list<QVariant> values);
 

@@ -47,7 +47,8 @@ struct AnnotationSave {
     std::optional<double> scaleRatio;      // absent: keep the stored one
     std::int64_t updatedBy = 0;
     QString updatedByName;
-    QString updatedAt;  // ISO-8601 UTC
+    QString updatedByEmail;  // kept in the save's audit entry
+    QString updatedAt;       // ISO-8601 UTC
     // Present: store only while the drawing is still at this revision.
     std::optional<std::int64_t> baseRevision;
 };
@@ -58,6 +59,14 @@ struct AnnotationSaveResult {
     // The drawing as it stands after the attempt: the saved one, or the one that is in the
     // way of a conflicting save. Absent when not found.
     std::optional<StoredDrawing> drawing;
+};
+
+// One accepted save, as the audit keeps it: who saved which revision, and when.
+struct AuditEntry {
+    std::int64_t revision = 0;
+    std::int64_t userId = 0;
+    QString userEmail;  // as it was at the save
+    QString savedAt;    // ISO-8601 UTC
 };
 
 }  // namespace kestrin::devserver

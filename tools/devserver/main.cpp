@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -76,27 +77,53 @@ std::unique_ptr<ServerStorage> openStorage(const DevServerOptions& options, cons
     return SqlStorage::openSqlite(sqlitePath(dataDir));
 }
 
-// --revoke: a running server sees the change with the next request of each session, since it
-// checks the user's session generation in the same database.
-int revokeSessions(const DevServerOptions& options, const QDir& dataDir, const QString& email) {
+// A command that runs on the storage, not served: --revoke, --audit. `command` gives the exit
+// code; it never creates the SQLite file of a data folder that has none.
+int runOnStorage(const DevServerOptions& options, const QDir& dataDir,
+                 const std::function<int(ServerStorage&)>& command) {
     if (!options.postgres && !QFileInfo::exists(sqlitePath(dataDir))) {
         printError(QStringLiteral("no database at %1").arg(sqlitePath(dataDir)));
         return 1;
     }
     try {
-        const std::optional<int> tokens = openStorage(options, dataDir)->revokeSessions(email);
-        if (!tokens) {
-            printError(QStringLiteral("no user has the address %1").arg(email));
-            return 1;
-        }
-        printLine(QStringLiteral("Ended the sessions of %1 and %2 remember token(s)")
-                      .arg(email)
-                      .arg(*tokens));
-        return 0;
+        return command(*openStorage(options, dataDir));
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
     }
+}
+
+// --revoke: a running server sees the change with the next request of each session, since it
+// checks the user's session generation in the same database.
+int revokeSessions(ServerStorage& storage, const QString& email) {
+    const std::optional<int> tokens = storage.revokeSessions(email);
+    if (!tokens) {
+        printError(QStringLiteral("no user has the address %1").arg(email));
+        return 1;
+    }
+    printLine(QStringLiteral("Ended the sessions of %1 and %2 remember token(s)")
+                  .arg(email)
+                  .arg(*tokens));
+    return 0;
+}
+
+// --audit: one line for every save of the drawing, oldest first.
+int printAudit(ServerStorage& storage, std::int64_t drawingId) {
+    const std::optional<std::vector<AuditEntry>> entries = storage.auditOfDrawing(drawingId);
+    if (!entries) {
+        printError(QStringLiteral("no drawing has the id %1").arg(drawingId));
+        return 1;
+    }
+    QString lines;
+    for (const AuditEntry& entry : *entries) {
+        lines += QStringLiteral("%1 revision %2 user %3 %4\n")
+                     .arg(entry.savedAt)
+                     .arg(entry.revision)
+                     .arg(entry.userId)
+                     .arg(entry.userEmail);
+    }
+    std::fputs(lines.toUtf8().constData(), stdout);
+    return 0;
 }
 
 // Only the demo seed paints (PDFs and images, with fonts), which needs a GUI application; the
@@ -134,7 +161,16 @@ int main(int argc, char** argv) {
     }
 
     const QDir dataDir(options.dataDir);
-    if (options.revokeEmail) return revokeSessions(options, dataDir, *options.revokeEmail);
+    if (options.revokeEmail) {
+        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+            return revokeSessions(storage, *options.revokeEmail);
+        });
+    }
+    if (options.auditDrawingId) {
+        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+            return printAudit(storage, *options.auditDrawingId);
+        });
+    }
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     if (!QDir().mkpath(filesDir)) {
         printError(QStringLiteral("cannot create %1").arg(filesDir));
