@@ -1,6 +1,7 @@
 #include "services/DeviceStorage.h"
 
 #include <QDir>
+#include <QUuid>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace keys {
 const QString baseUrl = QStringLiteral("kestrin_base_url");
 const QString savedEmail = QStringLiteral("kestrin_saved_email");
 const QString lastImportFolder = QStringLiteral("kestrin_last_import_folder");
+const QString deviceId = QStringLiteral("kestrin_device_id");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
 const QString manifest = QStringLiteral("kestrin_local_drawings_manifest");
@@ -111,6 +113,15 @@ QString DeviceStorage::baseUrl() const {
 void DeviceStorage::setBaseUrl(const QString& url) {
     impl_->settings.setText(keys::baseUrl,
                             QString::fromStdString(protocol::normalizeBaseUrl(toStd(url))));
+}
+
+QString DeviceStorage::deviceId() {
+    if (const auto kept = impl_->settings.text(keys::deviceId); kept && !kept->isEmpty()) {
+        return *kept;
+    }
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    impl_->settings.setText(keys::deviceId, made);
+    return made;
 }
 
 std::optional<QString> DeviceStorage::lastImportFolder() const {

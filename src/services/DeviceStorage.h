@@ -50,6 +50,9 @@ public:
     std::optional<QString> savedEmail() const;
     // Trims white space and line breaks at both ends and stores.
     void setSavedEmail(const QString& email);
+    // This install's own id, made once and kept: the server ends an install's older remember
+    // tokens when it signs in again.
+    QString deviceId();
     // The folder the last imported file was picked from, as stored.
     std::optional<QString> lastImportFolder() const;
     void setLastImportFolder(const QString& folder);

@@ -78,8 +78,8 @@ QCoro::Task<ApiResult<User>> KestrinApiClient::login(QString email, QString pass
     co_await storesReady();
     const auto url = parseUrl(protocol::loginUrl(storage_->baseUrl().toStdString()));
     if (!url) co_return ClientError::invalidServerUrl();
-    const protocol::PostBody body =
-        protocol::loginRequestBody(email.toStdString(), password.toStdString());
+    const protocol::PostBody body = protocol::loginRequestBody(
+        email.toStdString(), password.toStdString(), storage_->deviceId().toStdString());
     HttpResult sent = co_await exchange(session_, postOf(*url, body, timeouts_.post));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
 
@@ -166,7 +166,8 @@ QCoro::Task<bool> KestrinApiClient::renewSession(const std::string& baseUrl) {
     if (!token || token->isEmpty()) co_return false;
     const auto url = parseUrl(protocol::tokenLoginUrl(baseUrl));
     if (!url) co_return false;
-    const protocol::PostBody body = protocol::tokenLoginRequestBody(token->toStdString());
+    const protocol::PostBody body =
+        protocol::tokenLoginRequestBody(token->toStdString(), storage_->deviceId().toStdString());
     co_await exchange(session_, postOf(*url, body, timeouts_.post));
     co_return true;
 }

@@ -139,7 +139,7 @@ TEST_F(ViewModelFixture, ASignInWhoseSyncFailsStillLandsOnTheListFromThePhone) {
     EXPECT_FALSE(vm->isLoading());
     // The remembered token went with the sync.
     ASSERT_EQ(server.actions("token_login").size(), 1);
-    EXPECT_EQ(server.actions("token_login").front().body, R"({"token":"t-1"})");
+    EXPECT_TRUE(server.actions("token_login").front().body.startsWith(R"({"token":"t-1",)"));
 }
 
 TEST_F(ViewModelFixture, LaunchWithACachedUserShowsThePhonesListAtOnceThenNotesTheFailedSync) {

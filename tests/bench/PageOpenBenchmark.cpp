@@ -4,16 +4,22 @@
 // and the time until each image landed (which a worker spends rendering). Then the sheet
 // zoomed to 6 times its fitted size on a 1280 x 800 canvas: the time until every tile in view
 // has landed, at one and at two device pixels per point, and the tiles' memory after panning
-// across the whole sheet at that zoom.
+// across the whole sheet at that zoom; the same for a dense A0 sheet made for the run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "BenchApp.h"
 #include "TestFiles.h"
@@ -25,14 +31,56 @@
 namespace kestrin::bench {
 namespace {
 
-DrawingRecord onDevice(const std::string& corpusFile) {
+DrawingRecord onDevice(const std::string& path) {
     DrawingRecord drawing;
     drawing.id = 1;
     drawing.localId = "bench";
     drawing.name = "bench";
-    drawing.localFilePath = (testing::corpusDir() / "pdf" / corpusFile).string();
+    drawing.localFilePath = path;
     drawing.annotationsData = "{}";
     return drawing;
+}
+
+std::string corpusPdf(const std::string& name) {
+    return (testing::corpusDir() / "pdf" / name).string();
+}
+
+// An A0 sheet as dense as a services layout: a fine grid, 20,000 short runs of cable and
+// 4,000 labelled devices, written once per run of the benchmarks.
+std::string denseA0Sheet() {
+    static const QTemporaryDir folder;
+    static const std::string path = [] {
+        const QString file = folder.filePath(QStringLiteral("dense-a0.pdf"));
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A0));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        const QRectF sheet(0, 0, writer.width(), writer.height());
+        painter.setPen(QPen(QColor(200, 200, 200), 0.3));
+        for (double x = 0; x < sheet.width(); x += 12)
+            painter.drawLine(QLineF(x, 0, x, sheet.height()));
+        for (double y = 0; y < sheet.height(); y += 12)
+            painter.drawLine(QLineF(0, y, sheet.width(), y));
+        std::mt19937 random(2384);
+        std::uniform_real_distribution<double> across(0, sheet.width());
+        std::uniform_real_distribution<double> down(0, sheet.height());
+        std::uniform_real_distribution<double> step(-40, 40);
+        painter.setPen(QPen(Qt::black, 0.8));
+        for (int i = 0; i < 20000; ++i) {
+            const QPointF from(across(random), down(random));
+            painter.drawLine(QLineF(from, from + QPointF(step(random), step(random))));
+        }
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 4));
+        for (int i = 0; i < 4000; ++i) {
+            const QPointF at(across(random), down(random));
+            painter.drawEllipse(at, 3, 3);
+            painter.drawText(at + QPointF(4, 2), QStringLiteral("SD-%1").arg(i + 1));
+        }
+        painter.end();
+        return file.toStdString();
+    }();
+    return path;
 }
 
 // Runs the event loop until `done` holds, checked every millisecond, keeping the longest gap
@@ -69,12 +117,12 @@ void BM_PageImagesOffTheMainThread(benchmark::State& state) {
         app::DrawingEditorController editor;
         QElapsedTimer call;
         call.start();
-        editor.load(onDevice("test_5001.pdf"), 7);
+        editor.load(onDevice(corpusPdf("test_5001.pdf")), 7);
         longestStall = std::max(longestStall, call.elapsed());
         sheetReady = untilImage(editor, longestStall);
 
         call.restart();
-        editor.load(onDevice("multipage.pdf"), 7);
+        editor.load(onDevice(corpusPdf("multipage.pdf")), 7);
         longestStall = std::max(longestStall, call.elapsed());
         pagesReady = untilImage(editor, longestStall);
         for (int page = 2; page <= 6; ++page) {
@@ -111,14 +159,17 @@ double untilTilesSharp(app::DrawingEditorController& editor) {
         ignored);
 }
 
+// range(0): device pixels per point; range(1): 0 the A1 sheet of the corpus, 1 a dense A0.
 void BM_ZoomSixToSharpTiles(benchmark::State& state) {
     ensureBenchApp();
     const double ratio = static_cast<double>(state.range(0));
+    const std::string sheet = state.range(1) == 0 ? corpusPdf("test_5001.pdf") : denseA0Sheet();
+    state.SetLabel(state.range(1) == 0 ? "A1 test_5001" : "dense A0");
     double sharp = 0;
     double tileMegabytes = 0;
     for (auto _ : state) {
         app::DrawingEditorController editor;
-        editor.load(onDevice("test_5001.pdf"), 7);
+        editor.load(onDevice(sheet), 7);
         qint64 ignored = 0;
         untilImage(editor, ignored);
         editor.canvasMoved({}, QRectF(0, 0, kCanvas.width, kCanvas.height));
@@ -147,7 +198,10 @@ void BM_ZoomSixToSharpTiles(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["process_peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
-BENCHMARK(BM_ZoomSixToSharpTiles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZoomSixToSharpTiles)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace kestrin::bench

@@ -1,17 +1,17 @@
 // Load on the real kestrin-devserver, started on a fresh data folder with the demo data and
 // reached on loopback only. Each scenario runs for a bounded time and prints one table row:
 //
-//   load         CLIENTS phones sign in with their password in turn, then sync (project data),
-//   fetch
-//                their drawing and save a 200-markup document on it, over and over. Phones share
-//                the company's five drawings, so saves conflict: a refused save (409) is counted
-//                apart from errors and retried the way the app does, by fetching the drawing
-//                again and saving on top of its fresh revision.
+//   load         CLIENTS phones sign in with their password in turn, then sync (project
+//                data), fetch their drawing and save a 200-markup document on it, over and
+//                over. Phones share the company's five drawings, so saves conflict: a refused
+//                save (409) is counted apart from errors and retried the way the app does, by
+//                fetching the drawing again and saving on top of its fresh revision.
 //   +guessers    the same while GUESSERS other clients send wrong passwords without pause, each
 //                attempt from a new loopback address and for a new e-mail address, which the
 //                sign-in throttle cannot slow down.
-//   held bodies  HELD connections each announce a large save, send part of it and wait; the
-//                server's resident memory is read from /proc.
+//   held guests  HELD connections without a session each announce a large body, send part of
+//                it and wait; the server's resident memory is read from /proc.
+//   held saves   the same with saves of a signed-in phone.
 //   deep save    one save of a large, deeply nested document while other phones keep asking;
 //                how long the others wait meanwhile.
 //
@@ -414,7 +414,9 @@ QByteArray sessionOf(const DevServerProcess& server, const Account& account) {
         postRequest("/api.php?action=login", loginBody(account.email, account.password))));
 }
 
-void runHeldBodies(const Settings& settings, Storage& storage) {
+// `signedIn`: the held bodies are saves of a signed-in phone; else sign-ins of clients
+// without a session.
+void runHeldBodies(const Settings& settings, Storage& storage, bool signedIn) {
     const std::unique_ptr<DevServerProcess> server = startServer(storage);
     if (!server) return;
     const QByteArray cookie = sessionOf(*server, kAccounts[0]);
@@ -422,8 +424,10 @@ void runHeldBodies(const Settings& settings, Storage& storage) {
     const double before = memoryMiB(pid, "VmRSS");
 
     const QByteArray request =
-        postRequest("/api.php?action=save_annotation", QByteArray(settings.heldSent, ' '), cookie,
-                    settings.heldAnnounced);
+        signedIn ? postRequest("/api.php?action=save_annotation",
+                               QByteArray(settings.heldSent, ' '), cookie, settings.heldAnnounced)
+                 : postRequest("/api.php?action=login", QByteArray(settings.heldSent, ' '), {},
+                               settings.heldAnnounced);
     std::vector<std::unique_ptr<PendingHttp>> held;
     double peak = before;
     for (int i = 0; i < settings.held; ++i) {
@@ -449,9 +453,9 @@ void runHeldBodies(const Settings& settings, Storage& storage) {
         "%-12s %-10s %d connections announcing %lld MiB, sending %lld MiB: RSS %.0f MiB"
         " before, %.0f MiB peak (VmHWM %.0f MiB); %d refused; a get_users meanwhile:"
         " %d in %.1f ms\n",
-        "held bodies", qPrintable(storage.name()), settings.held, settings.heldAnnounced / kMiB,
-        settings.heldSent / kMiB, before, peak, memoryMiB(pid, "VmHWM"), refused, other.status,
-        otherMs);
+        signedIn ? "held saves" : "held guests", qPrintable(storage.name()), settings.held,
+        settings.heldAnnounced / kMiB, settings.heldSent / kMiB, before, peak,
+        memoryMiB(pid, "VmHWM"), refused, other.status, otherMs);
     std::fflush(stdout);
 }
 
@@ -544,7 +548,8 @@ int main(int argc, char** argv) {
         runLoad(settings, storage, true);
     }
     Storage sqlite(QStringLiteral("sqlite"));
-    runHeldBodies(settings, sqlite);
+    runHeldBodies(settings, sqlite, false);
+    runHeldBodies(settings, sqlite, true);
     if (settings.deepBytes > 0) runDeepSave(settings, sqlite);
     return 0;
 }

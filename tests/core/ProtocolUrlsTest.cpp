@@ -135,12 +135,17 @@ TEST(ProtocolRequests, LoginTrimsTheAddressButSendsThePasswordAsTyped) {
     EXPECT_EQ(body.contentType, "application/json; charset=utf-8");
     EXPECT_EQ(parsedBody(body),
               Json({{"email", "eng@kestrin.example"}, {"password", "  p\"w \n"}}));
+    EXPECT_EQ(
+        parsedBody(loginRequestBody("eng@kestrin.example", "pw", "install-1")),
+        Json({{"email", "eng@kestrin.example"}, {"password", "pw"}, {"device_id", "install-1"}}));
 }
 
 TEST(ProtocolRequests, TokenLoginSendsTheTokenAsPlainJson) {
     const PostBody body = tokenLoginRequestBody("tok\"en");
     EXPECT_EQ(body.contentType, "application/json");
     EXPECT_EQ(parsedBody(body), Json({{"token", "tok\"en"}}));
+    EXPECT_EQ(parsedBody(tokenLoginRequestBody("t", "install-1")),
+              Json({{"token", "t"}, {"device_id", "install-1"}}));
 }
 
 TEST(ProtocolRequests, SaveCarriesTheDocumentAsTextAndTheScaleOnlyWhenPositive) {

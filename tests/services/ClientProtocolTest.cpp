@@ -45,7 +45,14 @@ TEST_F(ClientLogin, PostsTheTrimmedAddressAndThePasswordAsTyped) {
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.target, "/api.php?action=login");
     EXPECT_EQ(sent.header("content-type"), "application/json; charset=utf-8");
-    EXPECT_EQ(bodyJson(sent), Json({{"email", "alice@kestrin.test"}, {"password", " pw \n"}}));
+    // This install's id goes with every sign-in, the same each time.
+    const std::string device = client->defaults().deviceId().toStdString();
+    EXPECT_FALSE(device.empty());
+    EXPECT_EQ(
+        bodyJson(sent),
+        Json({{"email", "alice@kestrin.test"}, {"password", " pw \n"}, {"device_id", device}}));
+    await(client->login(QStringLiteral("alice@kestrin.test"), QStringLiteral("pw")));
+    EXPECT_EQ(bodyJson(server.requests().back())["device_id"], device);
 }
 
 TEST_F(ClientLogin, ReadsTheAnswerIntoAUserOrTheRightError) {
@@ -179,7 +186,9 @@ TEST_F(ClientSync, ReplaysTheRememberedTokenFirstThenLoadsDataAndTeam) {
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/api.php?action=token_login");
     EXPECT_EQ(sent[0].header("content-type"), "application/json");
-    EXPECT_EQ(bodyJson(sent[0]), Json({{"token", "tok-9"}}));
+    EXPECT_EQ(
+        bodyJson(sent[0]),
+        Json({{"token", "tok-9"}, {"device_id", client->defaults().deviceId().toStdString()}}));
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_TRUE(sent[1].target.startsWith("/api.php?action=get_project_data&user_id=7&_cb="));
     EXPECT_EQ(sent[2].target, "/api.php?action=get_users");
@@ -446,7 +455,7 @@ TEST_F(ClientFixture, OperationsWaitForTheMoveOfLegacySecrets) {
 
     const auto replayed = server.actions("token_login");
     ASSERT_EQ(replayed.size(), 1);
-    EXPECT_EQ(bodyJson(replayed[0]), Json({{"token", "legacy-tok"}}));
+    EXPECT_EQ(bodyJson(replayed[0])["token"], "legacy-tok");
     EXPECT_FALSE(client->defaults().settings().contains(QStringLiteral("kestrin_remember_token")));
 }
 

@@ -198,8 +198,9 @@ void ConnectionGuard::release() {
 
 void ConnectionGuard::recount() {
     // The HTTP layer holds a request twice until it is complete: the bytes its read
-    // transaction keeps, and the body it has copied out of them.
-    const qint64 now = refused_ ? 0 : 2 * progress_.bytes + socket_->bytesToWrite();
+    // transaction keeps, and the body it has copied out of them; both grow by doubling, so
+    // the memory a request takes while it comes in is up to four times its bytes.
+    const qint64 now = refused_ ? 0 : 4 * progress_.bytes + socket_->bytesToWrite();
     buffered_->total += now - counted_;
     counted_ = now;
 }

@@ -11,8 +11,8 @@ struct ConnectionLimits {
     qint64 maxBodyBytes = 64 * 1024 * 1024;  // a signed-in session's request body
     qint64 maxGuestBodyBytes = 64 * 1024;    // a body without a signed-in session (sign-ins)
     qint64 maxHeaderBytes = 64 * 1024;
-    // Requests being read (counted twice: the HTTP layer holds them twice) and answers not
-    // yet sent, of all connections together.
+    // Requests being read (counted four times: the HTTP layer holds them twice, in buffers
+    // that grow by doubling) and answers not yet sent, of all connections together.
     qint64 maxBufferedBytes = 256 * 1024 * 1024;
     std::chrono::milliseconds headerTimeout = std::chrono::seconds(10);  // a request's header
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(120);   // no bytes either way

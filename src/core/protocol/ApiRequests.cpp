@@ -13,19 +13,22 @@ constexpr std::string_view jsonPlain = "application/json";
 
 }  // namespace
 
-PostBody loginRequestBody(std::string_view email, std::string_view password) {
+PostBody loginRequestBody(std::string_view email, std::string_view password,
+                          std::string_view deviceId) {
     JsonWriter out;
     out.beginObject();
     out.field("email", unicode::trimmed(email));
     out.field("password", password);
+    if (!deviceId.empty()) out.field("device_id", deviceId);
     out.endObject();
     return {std::string(jsonUtf8), out.take()};
 }
 
-PostBody tokenLoginRequestBody(std::string_view rememberToken) {
+PostBody tokenLoginRequestBody(std::string_view rememberToken, std::string_view deviceId) {
     JsonWriter out;
     out.beginObject();
     out.field("token", rememberToken);
+    if (!deviceId.empty()) out.field("device_id", deviceId);
     out.endObject();
     return {std::string(jsonPlain), out.take()};
 }

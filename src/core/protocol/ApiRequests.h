@@ -16,12 +16,14 @@ struct PostBody {
     friend bool operator==(const PostBody&, const PostBody&) = default;
 };
 
-// {"email", "password"}: the address trimmed of white space and line breaks at both ends, the
-// password exactly as typed.
-PostBody loginRequestBody(std::string_view email, std::string_view password);
+// {"email", "password", "device_id"}: the address trimmed of white space and line breaks at both
+// ends, the password exactly as typed, and this install's id (left out when empty), by which
+// the server ends the install's older remember tokens.
+PostBody loginRequestBody(std::string_view email, std::string_view password,
+                          std::string_view deviceId = {});
 
-// {"token"}: the remembered token.
-PostBody tokenLoginRequestBody(std::string_view rememberToken);
+// {"token", "device_id"}: the remembered token, and this install's id (left out when empty).
+PostBody tokenLoginRequestBody(std::string_view rememberToken, std::string_view deviceId = {});
 
 // {"drawing_id", "annotated_path", "annotations_data", "user_id"}, plus "scale_ratio" only
 // for a finite ratio greater than 0 (a ratio of 0 or none leaves the key out), and
