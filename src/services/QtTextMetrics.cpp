@@ -90,13 +90,11 @@ double QtTextMetrics::runWidth(const QString& run, bool isEmoji, const render::F
 
 MeasuredLine QtTextMetrics::measuredLine(const QString& line, render::FontWeight weight) {
     // Labels repeat from frame to frame; splitting and shaping them once keeps frames fast.
-    static QMutex mutex;
-    static QHash<QString, MeasuredLine> cache[2];
+    // Each thread keeps its own: the glyph runs hold the font engine of the thread that shaped
+    // them, and a font engine must not be used by two threads at once.
+    thread_local QHash<QString, MeasuredLine> cache[2];
     const int slot = weight == render::FontWeight::bold ? 1 : 0;
-    {
-        QMutexLocker lock(&mutex);
-        if (const auto it = cache[slot].constFind(line); it != cache[slot].constEnd()) return *it;
-    }
+    if (const auto it = cache[slot].constFind(line); it != cache[slot].constEnd()) return *it;
     const render::Font reference{kReferencePixelSize, weight};
     MeasuredLine measured;
     measured.layout.height = lineHeight(reference);
@@ -124,7 +122,6 @@ MeasuredLine QtTextMetrics::measuredLine(const QString& line, render::FontWeight
             }
         }
     }
-    QMutexLocker lock(&mutex);
     if (cache[slot].size() >= 20000) cache[slot].clear();
     cache[slot].insert(line, measured);
     return measured;

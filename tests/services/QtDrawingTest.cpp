@@ -3,6 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "PdfFixtures.h"
 #include "model/PinCatalog.h"
@@ -94,6 +97,41 @@ TEST(QtDrawing, TextIsDrawnWhereItIsMeasured) {
     EXPECT_GT(testing::inkedFraction(image, QRect(20, 20, int(size.width), int(size.height))), 0.1);
     EXPECT_EQ(testing::inkedFraction(image, QRect(int(20 + size.width + 2), 0, 60, 100)), 0);
     EXPECT_EQ(testing::inkedFraction(image, QRect(0, int(20 + size.height + 2), 300, 20)), 0);
+}
+
+}  // namespace
+}  // namespace kestrin::services
+
+namespace kestrin::services {
+namespace {
+
+// Labels shaped on one thread and drawn on others at the same time, at scales none has drawn
+// yet: each thread draws with text of its own shaping, as a font engine must not be used by
+// two threads at once.
+TEST(QtDrawing, ThreadsDrawTheSameLabelsAtOnce) {
+    const auto drawLabels = [](int rounds) {
+        QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+        for (int round = 0; round < rounds; ++round) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QtGraphicsContext cg(painter);
+            cg.scale(0.5 + round * 0.173, 0.5 + round * 0.173);
+            for (int i = 0; i < 600; ++i) {
+                cg.drawText("Riser " + std::to_string(i % 300),
+                            {double(i % 30 * 20), double(i / 30 * 8)},
+                            {8, i % 2 ? render::FontWeight::bold : render::FontWeight::regular},
+                            render::Color::black(), std::nullopt);
+            }
+        }
+        return image;
+    };
+    drawLabels(1);  // shaped here first
+    std::vector<std::future<QImage>> others;
+    for (int thread = 0; thread < 3; ++thread) {
+        others.push_back(std::async(std::launch::async, drawLabels, 12));
+    }
+    const QImage here = drawLabels(12);
+    for (auto& other : others) EXPECT_EQ(other.get(), here);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "editor/EditorDocument.h"
 #include "services/QtGraphicsContext.h"
@@ -30,23 +31,55 @@ bool sameView(const editor::ViewTransform& a, const editor::ViewTransform& b) {
     return a.scale == b.scale && a.originX == b.originX && a.originY == b.originY;
 }
 
-// Positions [begin, end) of `state`'s canvas as a picture of the whole canvas. Null when
-// `cancelled` was set meanwhile.
-QImage drawRunImage(const editor::EditorState& state, editor::SizeValue canvas,
-                    double devicePixelRatio, std::size_t begin, std::size_t end,
-                    const std::atomic<bool>* cancelled = nullptr) {
+// A run this long is drawn in two halves at once, the later half over the earlier.
+constexpr std::size_t kPositionsDrawnInHalves = 512;
+
+QImage blankCanvasImage(editor::SizeValue canvas, double devicePixelRatio) {
     QImage image(static_cast<int>(std::ceil(canvas.width * devicePixelRatio)),
                  static_cast<int>(std::ceil(canvas.height * devicePixelRatio)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+// Draws positions [begin, end) of `state`'s canvas onto `image`; false when `cancelled` was
+// set meanwhile.
+bool drawPositions(QImage& image, const editor::EditorState& state, editor::SizeValue canvas,
+                   std::size_t begin, std::size_t end, const std::atomic<bool>* cancelled) {
     QPainter painter(&image);
     services::QtGraphicsContext cg(painter);
     for (std::size_t from = begin; from < end; from += kPositionsBetweenCancelChecks) {
-        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) return {};
+        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) return false;
         canvas::drawCanvasRange(cg, state, canvas, from,
                                 std::min(end, from + kPositionsBetweenCancelChecks));
     }
+    return true;
+}
+
+// Positions [begin, end) of `state`'s canvas as a picture of the whole canvas. Null when
+// `cancelled` was set meanwhile. A long run is drawn in two halves on two threads: the later
+// half composed over the earlier shows what drawing them in turn shows.
+QImage drawRunImage(QThreadPool& halves, const editor::EditorState& state, editor::SizeValue canvas,
+                    double devicePixelRatio, std::size_t begin, std::size_t end,
+                    const std::atomic<bool>* cancelled = nullptr) {
+    QImage image = blankCanvasImage(canvas, devicePixelRatio);
+    if (end - begin < kPositionsDrawnInHalves) {
+        return drawPositions(image, state, canvas, begin, end, cancelled) ? image : QImage();
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::promise<QImage> laterHalf;
+    std::future<QImage> later = laterHalf.get_future();
+    halves.start([&] {
+        QImage half = blankCanvasImage(canvas, devicePixelRatio);
+        laterHalf.set_value(drawPositions(half, state, canvas, middle, end, cancelled) ? half
+                                                                                       : QImage());
+    });
+    const bool earlierDrawn = drawPositions(image, state, canvas, begin, middle, cancelled);
+    const QImage half = later.get();
+    if (!earlierDrawn || half.isNull()) return {};
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, 0), half);
     return image;
 }
 
@@ -65,6 +98,9 @@ struct LayeredCanvasPainter::Job {
 LayeredCanvasPainter::LayeredCanvasPainter(std::function<void()> runsReady)
     : runsReady_(std::move(runsReady)) {
     worker_.setMaxThreadCount(1);
+    // One lasting thread for the later halves, so that it keeps the text it has shaped.
+    halves_.setMaxThreadCount(1);
+    halves_.setExpiryTimeout(-1);
 }
 
 LayeredCanvasPainter::~LayeredCanvasPainter() {
@@ -175,12 +211,12 @@ void LayeredCanvasPainter::startJob(const editor::EditorState& state, const Fram
     job->runs = std::move(runs);
     job->state = std::move(copy);
     job_ = job;
-    worker_.start([job, ready = runsReady_] {
+    worker_.start([job, ready = runsReady_, halves = &halves_] {
         for (Run& run : job->runs) {
             if (!run.image.isNull()) continue;
             run.image =
-                drawRunImage(*job->state, job->source.key.canvas, job->source.key.devicePixelRatio,
-                             run.begin, run.end, &job->cancelled);
+                drawRunImage(*halves, *job->state, job->source.key.canvas,
+                             job->source.key.devicePixelRatio, run.begin, run.end, &job->cancelled);
             if (job->cancelled) break;
         }
         job->finished.store(true, std::memory_order_release);
@@ -228,7 +264,7 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
         cancelJob();
         for (Run& run : runs) {
             if (!run.image.isNull()) continue;
-            run.image = drawRunImage(state, canvas, devicePixelRatio, run.begin, run.end);
+            run.image = drawRunImage(halves_, state, canvas, devicePixelRatio, run.begin, run.end);
             ++runsDrawnLastFrame_;
         }
         drawn_ = Source{frame.key, frame.view, std::make_shared<const PageAnnotations>(page)};

@@ -114,7 +114,8 @@ private:
     std::vector<Run> runs_;
     std::size_t runsDrawnLastFrame_ = 0;
     std::shared_ptr<Job> job_;  // the latest runs asked of the worker
-    QThreadPool worker_;
+    QThreadPool halves_;        // draws the later half of a long run
+    QThreadPool worker_;        // draws runs while frames show pictures (goes before halves_)
 };
 
 }  // namespace kestrin::app

@@ -280,6 +280,25 @@ TEST(CanvasLayers, APlacedPinOrShapeRedrawsNoCachedRun) {
     EXPECT_LE(largestChannelDifference(shown, fullFrame(state)), 3);
 }
 
+// A run of many markups is drawn in two halves at once; overlapping markups of both halves,
+// filled and see-through, still look as drawn in turn.
+TEST(CanvasLayers, ALongRunLooksLikeAFullFrame) {
+    editor::EditorState state = overlappingMarkups();
+    PageAnnotations page = editor::activePageView(state);
+    for (int i = 0; i < 700; ++i) {
+        ShapeAnnotation s = testing::shape(i % 3 ? "rect" : "circle", 80 + i % 37 * 15,
+                                           100 + i % 23 * 15, 200 + i % 37 * 15, 220 + i % 23 * 15);
+        s.color = i % 2 ? "#ff3b3080" : "#007aff";
+        s.fill = i % 4 == 0;
+        s.lineWidth = 1 + i % 5;
+        page.shapes.push_back(s);
+    }
+    editor::storePage(state, std::move(page));
+    LayeredCanvasPainter layers;
+    EXPECT_LE(largestChannelDifference(layeredFrame(layers, state), fullFrame(state)), 3);
+    EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
+}
+
 TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
     editor::EditorState state = overlappingMarkups();
     LayeredCanvasPainter layers;
