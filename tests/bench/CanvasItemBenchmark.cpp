@@ -201,12 +201,16 @@ BENCHMARK(BM_CanvasItemFrameWhileDragging)
 // A zoom step (Ctrl+wheel) changes the view, and a tap selects a markup: every cached layer is
 // drawn again. range(0) 0: the frame after the change, which shows the layers at hand moved to
 // the new view while a worker draws them again; 1: until the frame that shows them drawn again.
-// range(1) 0: a zoom step; 1: a markup selected and deselected in turn.
+// range(1) 0: a zoom step; 1: a markup selected and deselected in turn; 2: a pin's delete
+// undone (the undo changes the markups, so its frame draws them at once).
 void BM_CanvasItemFullRedraw(benchmark::State& bench) {
     CanvasBench canvas;
     const bool untilSharp = bench.range(0) == 1;
     const bool selecting = bench.range(1) == 1;
-    bench.SetLabel(std::string(selecting ? "selection" : "zoom") +
+    const bool undoing = bench.range(1) == 2;
+    bench.SetLabel(std::string(undoing     ? "delete undone"
+                               : selecting ? "selection"
+                                           : "zoom") +
                    (untilSharp ? ", until drawn again" : ", frame after the change"));
     canvas.controller.chooseTool("select");
     canvas.frame();
@@ -218,7 +222,18 @@ void BM_CanvasItemFullRedraw(benchmark::State& bench) {
     const QPointF away = canvas.onCanvas({230, 20});
     for (auto _ : bench) {
         bench.PauseTiming();
-        if (selecting) {
+        if (undoing) {
+            // A pin deleted untimed, its delete undone timed: the undo brings back a markup
+            // that no picture shows, so its frame draws at once.
+            canvas.controller.chooseTool("select");
+            canvas.controller.dragChanged(onPin, onPin, kCanvas);
+            canvas.controller.dragEnded(onPin, onPin, kCanvas);
+            canvas.controller.deleteSelection();
+            canvas.frame();
+            canvas.item.waitForLayers();
+            canvas.frame();
+            canvas.controller.undo();
+        } else if (selecting) {
             const QPointF at = selected ? away : onPin;
             canvas.controller.dragChanged(at, at, kCanvas);
             canvas.controller.dragEnded(at, at, kCanvas);
@@ -245,7 +260,7 @@ void BM_CanvasItemFullRedraw(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_CanvasItemFullRedraw)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Repetitions(5)
