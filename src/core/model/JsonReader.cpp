@@ -40,14 +40,15 @@ public:
             skipSpace();
             if (p_ == end_) return std::nullopt;
             if (*p_ == '{' || *p_ == '[') {
-                if (open_.size() >= kMaxJsonDepth) return std::nullopt;
+                if (objects_.size() >= kMaxJsonDepth) return std::nullopt;
                 const bool isObject = *p_++ == '{';
                 skipSpace();
                 if (p_ < end_ && *p_ == (isObject ? '}' : ']')) {
                     ++p_;
-                    value = isObject ? Json::object() : Json::array();
+                    value = container(isObject);
                 } else {
-                    open_.push_back(isObject ? Json::object() : Json::array());
+                    objects_.push_back(isObject);
+                    if (keep_) open_.push_back(isObject ? Json::object() : Json::array());
                     if (isObject && !readKey()) return std::nullopt;
                     continue;
                 }
@@ -57,21 +58,20 @@ public:
             // The value is complete: put it into its container, closing every container
             // that ends right after it.
             for (;;) {
-                if (open_.empty()) {
+                if (objects_.empty()) {
                     skipSpace();
                     if (p_ != end_) return std::nullopt;
                     return value;
                 }
-                Json& container = open_.back();
-                const bool isObject = container.is_object();
+                const bool isObject = objects_.back();
                 if (!keep_) {
                     if (isObject) keys_.pop_back();
                 } else if (isObject) {
-                    container.get_ref<Json::object_t&>()[std::move(keys_.back())] =
+                    open_.back().get_ref<Json::object_t&>()[std::move(keys_.back())] =
                         std::move(value);
                     keys_.pop_back();
                 } else {
-                    container.get_ref<Json::array_t&>().push_back(std::move(value));
+                    open_.back().get_ref<Json::array_t&>().push_back(std::move(value));
                 }
                 skipSpace();
                 if (p_ == end_) return std::nullopt;
@@ -82,13 +82,25 @@ public:
                 }
                 if (*p_ != (isObject ? '}' : ']')) return std::nullopt;
                 ++p_;
-                value = std::move(container);
-                open_.pop_back();
+                objects_.pop_back();
+                if (keep_) {
+                    value = std::move(open_.back());
+                    open_.pop_back();
+                } else {
+                    value = container(isObject);
+                }
             }
         }
     }
 
 private:
+    // A finished container. Without `keep_` only the outermost one is made, empty, for its
+    // type: making every nested one would cost an allocation each.
+    Json container(bool isObject) const {
+        if (keep_ || objects_.empty()) return isObject ? Json::object() : Json::array();
+        return Json();
+    }
+
     void skipSpace() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
@@ -287,7 +299,8 @@ private:
 
     const char* p_;
     const char* end_;
-    std::vector<Json> open_;         // containers still open, innermost last
+    std::vector<bool> objects_;      // whether each open container is an object, innermost last
+    std::vector<Json> open_;         // with `keep_`: the open containers, innermost last
     std::vector<std::string> keys_;  // the key each open object's next value goes under
     bool keep_;
 };
