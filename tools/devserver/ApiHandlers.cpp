@@ -54,7 +54,7 @@ const std::array<Action, 7> kActions{{
     {"get_project_data", false, answered<getProjectData>},
     {"get_users", false, answered<getUsers>},
     {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
-    {"save_annotation", true, answered<saveAnnotation>},
+    {"save_annotation", true, saveAnnotation},
     {"check_app_version", false, answered<checkAppVersion>},
 }};
 
@@ -267,11 +267,14 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
 }
 
-HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
-    const std::optional<User> user = sessionUser(context, request.cookieHeader);
+ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request) {
+    std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
+    return PendingSave{std::move(*user), request.body};
+}
 
-    RequestJson body(request.body);
+std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
+    RequestJson body(pending.body);
     const std::optional<std::int64_t> drawingId = body.integer("drawing_id");
     const std::optional<std::string> annotations = body.text("annotations_data");
     const std::optional<std::string> annotatedPath = body.text("annotated_path", false);
@@ -285,18 +288,22 @@ HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request) {
         return HttpAnswer::failure(400, "Field annotations_data must hold a JSON object");
     }
 
+    const User& user = pending.user;
     AnnotationSave save;
     save.drawingId = *drawingId;
-    save.companyId = user->companyId;
+    save.companyId = user.companyId;
     save.annotationsData = QByteArray::fromStdString(*annotations);
     if (annotatedPath) save.annotatedPath = QString::fromStdString(*annotatedPath);
     if (scaleRatio && std::isfinite(*scaleRatio) && *scaleRatio > 0) save.scaleRatio = scaleRatio;
-    save.updatedBy = user->id;
-    save.updatedByName = QString::fromStdString(user->name);
-    save.updatedByEmail = QString::fromStdString(user->email);
+    save.updatedBy = user.id;
+    save.updatedByName = QString::fromStdString(user.name);
+    save.updatedByEmail = QString::fromStdString(user.email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
-    const AnnotationSaveResult result = context.storage.saveAnnotations(save);
+    return save;
+}
+
+HttpAnswer saveAnswer(const AnnotationSaveResult& result) {
     switch (result.outcome) {
         case AnnotationSaveResult::Outcome::notFound:
             return drawingNotFound();

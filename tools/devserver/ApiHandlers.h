@@ -13,6 +13,7 @@
 
 #include "HttpAnswer.h"
 #include "PasswordHashing.h"
+#include "StorageRecords.h"
 #include "model/User.h"
 
 namespace kestrin::devserver {
@@ -50,8 +51,18 @@ struct PasswordSignIn {
     PasswordHash stored;
 };
 
-// What an action comes to: an answer, or a sign-in whose password is still to be checked.
-using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn>;
+// A save between its steps: its session checked on the event loop, its body read on any thread
+// (readSave), stored on the event loop (ServerStorage::saveAnnotations), answered from any
+// thread (saveAnswer). A large
+// document costs seconds to read and to answer; the other connections are not held up.
+struct PendingSave {
+    User user;
+    QByteArray body;
+};
+
+// What an action comes to: an answer, a sign-in whose password is still to be checked, or a
+// save whose body is still to be read.
+using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn, PendingSave>;
 
 // The user of the session named in a request's "Cookie" header, if it is still signed in.
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader);
@@ -76,7 +87,11 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request);
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request);
 // With "base_revision" the document is stored only while the drawing is still at that
 // revision; otherwise the answer is 409 with "conflict" true and the current "revision".
-HttpAnswer saveAnnotation(ApiContext& context, const ApiRequest& request);
+ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request);
+// The save a body asks for, or the answer refusing it. Safe on any thread.
+std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending);
+// The answer to a stored save. Safe on any thread.
+HttpAnswer saveAnswer(const AnnotationSaveResult& result);
 HttpAnswer checkAppVersion(ApiContext& context, const ApiRequest& request);
 
 }  // namespace kestrin::devserver

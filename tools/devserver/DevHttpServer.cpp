@@ -25,13 +25,17 @@ DevHttpServer::DevHttpServer(ApiContext context, QString filesDir, QObject* pare
     : QAbstractHttpServer(parent),
       context_(context),
       filesDir_(std::move(filesDir)),
-      signIns_(context) {}
+      signIns_(context),
+      saves_(context) {}
 
 bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     ApiOutcome outcome = route(request, *socket);
     if (auto* signIn = std::get_if<PasswordSignIn>(&outcome)) {
         signIns_.start(*signIn,
                        std::make_shared<DeferredAnswer>(makeResponder(request, socket), socket));
+    } else if (auto* save = std::get_if<PendingSave>(&outcome)) {
+        saves_.start(*save,
+                     std::make_shared<DeferredAnswer>(makeResponder(request, socket), socket));
     } else {
         writeAnswer(std::get<HttpAnswer>(outcome), makeResponder(request, socket));
         if (ConnectionGuard* guard = ConnectionGuard::of(socket)) guard->answerWritten();

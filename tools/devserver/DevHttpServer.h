@@ -1,7 +1,7 @@
 // The HTTP front of the server: "/api.php" goes to the action handlers, "/files/..." to the
 // blueprint files of the session's company, anything else gets a JSON 404. Answers are written
 // while the request handler runs, except a password sign-in's, which PasswordSignIns writes
-// when the password has been checked.
+// when the password has been checked, and a save's, which SaveWork writes when it is stored.
 #pragma once
 
 #include <QAbstractHttpServer>
@@ -9,6 +9,7 @@
 
 #include "ApiHandlers.h"
 #include "PasswordSignIns.h"
+#include "SaveWork.h"
 
 namespace kestrin::devserver {
 
@@ -26,6 +27,7 @@ private:
     ApiContext context_;
     QString filesDir_;
     PasswordSignIns signIns_;
+    SaveWork saves_;
 };
 
 }  // namespace kestrin::devserver
