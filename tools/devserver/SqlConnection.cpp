@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <atomic>
+#include <utility>
 
 #include "StorageRecords.h"
 
@@ -15,7 +16,31 @@ SqlConnection::SqlConnection(const QString& driver) : driver_(driver) {
     QSqlDatabase::addDatabase(driver, name_);
 }
 
+// Statements kept at most: the server's own are far fewer.
+constexpr qsizetype kKeptStatements = 256;
+
+SqlRows::SqlRows(SqlConnection* home, QString sql, QSqlQuery query)
+    : home_(home), sql_(std::move(sql)), query_(std::move(query)) {}
+
+SqlRows::SqlRows(SqlRows&& other) noexcept
+    : home_(std::exchange(other.home_, nullptr)),
+      sql_(std::move(other.sql_)),
+      query_(std::move(other.query_)) {}
+
+SqlRows::~SqlRows() {
+    if (home_ == nullptr) return;
+    query_.finish();
+    home_->keep(sql_, std::move(query_));
+}
+
+void SqlConnection::keep(const QString& sql, QSqlQuery query) {
+    if (prepared_.size() < kKeptStatements && !prepared_.contains(sql)) {
+        prepared_.insert(sql, std::move(query));
+    }
+}
+
 SqlConnection::~SqlConnection() {
+    prepared_.clear();
     database().close();
     QSqlDatabase::removeDatabase(name_);
 }
@@ -37,23 +62,31 @@ void SqlConnection::open(const std::function<void(QSqlDatabase&)>& configure, co
     }
 }
 
-QSqlQuery SqlConnection::run(const QString& sql, std::initializer_list<QVariant> values) {
-    QSqlQuery query(database());
+SqlRows SqlConnection::run(const QString& sql, std::initializer_list<QVariant> values) {
     // PostgreSQL prepares no schema statements; a statement without values has nothing to bind.
     if (values.size() == 0) {
+        QSqlQuery query(database());
         if (!query.exec(sql)) {
             throw DatabaseError("query failed: " + query.lastError().text().toStdString());
         }
-        return query;
+        return SqlRows(nullptr, sql, std::move(query));
     }
-    if (!query.prepare(sql)) {
-        throw DatabaseError("prepare failed: " + query.lastError().text().toStdString());
+    QSqlQuery query;
+    if (const auto kept = prepared_.find(sql); kept != prepared_.end()) {
+        query = std::move(*kept);
+        prepared_.erase(kept);
+    } else {
+        query = QSqlQuery(database());
+        if (!query.prepare(sql)) {
+            throw DatabaseError("prepare failed: " + query.lastError().text().toStdString());
+        }
     }
-    for (const QVariant& value : values) query.addBindValue(value);
+    int position = 0;
+    for (const QVariant& value : values) query.bindValue(position++, value);
     if (!query.exec()) {
         throw DatabaseError("query failed: " + query.lastError().text().toStdString());
     }
-    return query;
+    return SqlRows(this, sql, std::move(query));
 }
 
 int SqlConnection::change(const QString& sql, std::initializer_list<QVariant> values) {
@@ -61,7 +94,7 @@ int SqlConnection::change(const QString& sql, std::initializer_list<QVariant> va
 }
 
 QVariant SqlConnection::single(const QString& sql, std::initializer_list<QVariant> values) {
-    QSqlQuery query = run(sql, values);
+    SqlRows query = run(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 

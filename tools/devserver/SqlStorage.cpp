@@ -3,7 +3,6 @@
 #include "SqlStorage.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -50,7 +49,7 @@ QVariant orNull(const std::optional<std::string>& value) {
     return value ? QVariant(QString::fromStdString(*value)) : QVariant();
 }
 
-User userFromRow(const QSqlQuery& row) {
+User userFromRow(const SqlRows& row) {
     User user;
     user.id = row.value(0).toLongLong();
     user.companyId = row.value(1).toLongLong();
@@ -60,7 +59,7 @@ User userFromRow(const QSqlQuery& row) {
     return user;
 }
 
-StoredDrawing drawingFromRow(const QSqlQuery& row) {
+StoredDrawing drawingFromRow(const SqlRows& row) {
     StoredDrawing stored;
     DrawingRecord& drawing = stored.record;
     drawing.id = row.value(0).toLongLong();
@@ -150,11 +149,11 @@ bool SqlStorage::hasUsers() {
 }
 
 std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
-    QSqlQuery query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role,"
-                                              " password_algorithm, password_iterations,"
-                                              " password_salt, password_hash"
-                                              " FROM users WHERE lower(email) = lower(?)"),
-                               {email});
+    SqlRows query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role,"
+                                            " password_algorithm, password_iterations,"
+                                            " password_salt, password_hash"
+                                            " FROM users WHERE lower(email) = lower(?)"),
+                             {email});
     if (!query.next()) return std::nullopt;
     UserWithPassword out;
     out.user = userFromRow(query);
@@ -166,7 +165,7 @@ std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
 }
 
 std::optional<User> SqlStorage::userById(std::int64_t id) {
-    QSqlQuery query =
+    SqlRows query =
         db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users WHERE id = ?"),
                  {integer(id)});
     if (!query.next()) return std::nullopt;
@@ -174,9 +173,9 @@ std::optional<User> SqlStorage::userById(std::int64_t id) {
 }
 
 std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
-    QSqlQuery query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
-                                              " WHERE company_id = ? ORDER BY id"),
-                               {integer(companyId)});
+    SqlRows query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
+                                            " WHERE company_id = ? ORDER BY id"),
+                             {integer(companyId)});
     std::vector<User> out;
     while (query.next()) out.push_back(userFromRow(query));
     return out;
@@ -209,13 +208,13 @@ void SqlStorage::markDeviceToken(std::int64_t userId, const QByteArray& tokenHas
              {deviceId, key});
 }
 
-std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
-                                               qint64 nowMs, qint64 idleMs) {
+std::optional<SqlRows> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
+                                             qint64 nowMs, qint64 idleMs) {
     // The names come from this file's constants, never from a request. Both statements answer
     // the last use first, then `table.returning`.
     const QVariant key = QString::fromLatin1(hash);
     const QVariant since = QVariant::fromValue(usedSince(nowMs, idleMs));
-    QSqlQuery found = db_->run(
+    SqlRows found = db_->run(
         QStringLiteral("SELECT last_used_ms, %3 FROM %1 WHERE %2 = ? AND last_used_ms >= ?")
             .arg(QLatin1String(table.table), QLatin1String(table.key),
                  QLatin1String(table.returning)),
@@ -224,7 +223,7 @@ std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const Q
         if (found.value(0).toLongLong() >= nowMs - renewalStep(idleMs)) return found;
         found.finish();
         // Checks once more and renews in one step, so servers sharing the database agree.
-        QSqlQuery used = db_->run(
+        SqlRows used = db_->run(
             QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
                            " RETURNING last_used_ms, %3")
                 .arg(QLatin1String(table.table), QLatin1String(table.key),
@@ -240,7 +239,7 @@ std::optional<QSqlQuery> SqlStorage::useSecret(const SecretTable& table, const Q
 
 std::optional<std::int64_t> SqlStorage::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
                                                          qint64 idleMs) {
-    const std::optional<QSqlQuery> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
+    const std::optional<SqlRows> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
     if (!used) return std::nullopt;
     return used->value(1).toLongLong();
 }
@@ -254,7 +253,7 @@ void SqlStorage::addSession(const QByteArray& sessionHash, const Session& sessio
 
 std::optional<Session> SqlStorage::useSession(const QByteArray& sessionHash, qint64 nowMs,
                                               qint64 idleMs) {
-    const std::optional<QSqlQuery> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
+    const std::optional<SqlRows> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
     if (!used) return std::nullopt;
     return Session{used->value(1).toLongLong(), used->value(2).toLongLong()};
 }
@@ -295,7 +294,7 @@ std::optional<int> SqlStorage::revokeSessions(const QString& email) {
 }
 
 std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
-    QSqlQuery query =
+    SqlRows query =
         db_->run(QStringLiteral(
                      "SELECT id, name, company_id FROM projects WHERE company_id = ? ORDER BY id"),
                  {integer(companyId)});
@@ -311,7 +310,7 @@ std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
 }
 
 std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId) {
-    QSqlQuery query =
+    SqlRows query =
         db_->run(drawingColumns_ + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
                  {integer(companyId)});
     std::vector<StoredDrawing> out;
@@ -321,7 +320,7 @@ std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId)
 
 std::optional<StoredDrawing> SqlStorage::drawingOfCompany(std::int64_t drawingId,
                                                           std::int64_t companyId) {
-    QSqlQuery query =
+    SqlRows query =
         db_->run(drawingColumns_ + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
                  {integer(drawingId), integer(companyId)});
     if (!query.next()) return std::nullopt;
@@ -379,9 +378,9 @@ std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t d
              .toBool()) {
         return std::nullopt;
     }
-    QSqlQuery query = db_->run(QStringLiteral("SELECT revision, user_id, user_email, saved_at"
-                                              " FROM audit WHERE drawing_id = ? ORDER BY id"),
-                               {integer(drawingId)});
+    SqlRows query = db_->run(QStringLiteral("SELECT revision, user_id, user_email, saved_at"
+                                            " FROM audit WHERE drawing_id = ? ORDER BY id"),
+                             {integer(drawingId)});
     std::vector<AuditEntry> out;
     while (query.next()) {
         out.push_back(AuditEntry{query.value(0).toLongLong(), query.value(1).toLongLong(),

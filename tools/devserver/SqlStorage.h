@@ -2,14 +2,13 @@
 // with bound values.
 #pragma once
 
-#include <QSqlQuery>
 #include <memory>
 
 #include "ServerStorage.h"
+#include "SqlConnection.h"
 
 namespace kestrin::devserver {
 
-class SqlConnection;
 struct PostgresAddress;
 struct SqlDialect;
 struct SecretTable;
@@ -68,8 +67,8 @@ private:
     // The row of the secret `hash` in `table`, its last use and then its columns
     // `table.returning`, when it was used within `idleMs` before `nowMs`, its idle time started
     // anew unless it was renewed moments ago; an expired one is deleted.
-    std::optional<QSqlQuery> useSecret(const SecretTable& table, const QByteArray& hash,
-                                       qint64 nowMs, qint64 idleMs);
+    std::optional<SqlRows> useSecret(const SecretTable& table, const QByteArray& hash, qint64 nowMs,
+                                     qint64 idleMs);
     // claimDevice within a transaction already open.
     void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
