@@ -156,6 +156,13 @@ std::vector<LayeredCanvasPainter::Run> LayeredCanvasPainter::reusableRuns(
     return runs;
 }
 
+bool LayeredCanvasPainter::runsShow(const Source& source, const std::vector<Run>& runs,
+                                    const PageAnnotations& page) {
+    return std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
+        return canvas::sameCanvasRun(*source.page, run.begin, run.end, page, run.begin, run.end);
+    });
+}
+
 bool LayeredCanvasPainter::canStandIn(const Source& source, const std::vector<Run>& runs,
                                       const Key& key, const PageAnnotations& page) {
     if (!source.page || runs.empty()) return false;
@@ -164,12 +171,11 @@ bool LayeredCanvasPainter::canStandIn(const Source& source, const std::vector<Ru
     Key drawn = source.key;
     drawn.pageImage = key.pageImage;
     drawn.pageTiles = key.pageTiles;
+    const bool drawnAll =
+        std::none_of(runs.begin(), runs.end(), [](const Run& run) { return run.image.isNull(); });
     return drawn == key && std::isfinite(source.view.scale) && source.view.scale > 0 &&
-           canvas::canvasSequence(*source.page) == canvas::canvasSequence(page) &&
-           std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
-               return !run.image.isNull() && canvas::sameCanvasRun(*source.page, run.begin, run.end,
-                                                                   page, run.begin, run.end);
-           });
+           canvas::canvasSequence(*source.page) == canvas::canvasSequence(page) && drawnAll &&
+           runsShow(source, runs, page);
 }
 
 void LayeredCanvasPainter::adoptFinishedJob(const Key& key, const PageAnnotations& page) {
@@ -185,18 +191,14 @@ void LayeredCanvasPainter::adoptFinishedJob(const Key& key, const PageAnnotation
 bool LayeredCanvasPainter::jobMakes(const Frame& frame, const PageAnnotations& page) const {
     if (!job_ || job_->cancelled) return false;
     const Source& source = job_->source;
-    if (!(source.key == frame.key) || !sameView(source.view, frame.view) ||
-        job_->runs.size() != frame.runs.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < frame.runs.size(); ++i) {
-        const Run& run = job_->runs[i];
-        if (run.begin != frame.runs[i].first || run.end != frame.runs[i].second ||
-            !canvas::sameCanvasRun(*source.page, run.begin, run.end, page, run.begin, run.end)) {
-            return false;
-        }
-    }
-    return true;
+    const auto cutAsFrame = [&] {
+        return std::equal(job_->runs.begin(), job_->runs.end(), frame.runs.begin(),
+                          frame.runs.end(), [](const Run& run, const auto& range) {
+                              return run.begin == range.first && run.end == range.second;
+                          });
+    };
+    return source.key == frame.key && sameView(source.view, frame.view) && cutAsFrame() &&
+           runsShow(source, job_->runs, page);
 }
 
 void LayeredCanvasPainter::startJob(const editor::EditorState& state, const Frame& frame,

@@ -98,6 +98,10 @@ private:
     // The cached runs the frame can show as they are; a null image where a run is lacking.
     std::vector<Run> reusableRuns(const Frame& frame, const PageAnnotations& page,
                                   bool viewInMotion) const;
+    // True when each of `runs`, drawn from `source`, shows what the same positions of `page`
+    // draw.
+    static bool runsShow(const Source& source, const std::vector<Run>& runs,
+                         const PageAnnotations& page);
     // True when `runs`, drawn from `source`, show `page` as the frame shows it, but for the
     // view, the page's pictures and where the runs are cut.
     static bool canStandIn(const Source& source, const std::vector<Run>& runs, const Key& key,
