@@ -1,57 +1,45 @@
 // The PostgreSQL connection takes its password from PGPASSWORD, as the server does.
 #include "ServerDatabase.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
-#include <atomic>
-
+#include "../../tools/devserver/PostgresAddress.h"
+#include "../../tools/devserver/StorageRecords.h"
 #include "DevServerProcess.h"
 
 namespace kestrin::testing {
 
 ServerDatabase::ServerDatabase(const DevServerProcess& server) {
-    static std::atomic<int> counter{0};
-    name_ = QStringLiteral("server-database-%1").arg(counter++);
     const QString url = server.databaseUrl();
-    QSqlDatabase db;
-    if (url.isEmpty()) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(server.databasePath());
-    } else {
-        const QUrl address(url);
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        db.setHostName(address.host());
-        db.setPort(address.port(5432));
-        db.setUserName(address.userName());
-        db.setDatabaseName(address.path().mid(1));
+    const std::optional<devserver::PostgresAddress> address =
+        url.isEmpty() ? std::nullopt : devserver::parsePostgresUrl(url);
+    if (!url.isEmpty() && !address) error_ = QStringLiteral("not a database address: ") + url;
+    connection_ = std::make_unique<devserver::SqlConnection>(address ? QStringLiteral("QPSQL")
+                                                                     : QStringLiteral("QSQLITE"));
+    if (!error_.isEmpty()) return;
+    try {
+        connection_->open(
+            [&](QSqlDatabase& db) {
+                if (!address) {
+                    db.setDatabaseName(server.databasePath());
+                    return;
+                }
+                db.setHostName(address->host);
+                db.setPort(address->port);
+                db.setUserName(address->user);
+                db.setDatabaseName(address->database);
+            },
+            url.isEmpty() ? server.databasePath() : address->display());
+    } catch (const devserver::DatabaseError& error) {
+        error_ = QString::fromStdString(error.what());
     }
-    if (!db.open()) error_ = db.lastError().text();
-}
-
-ServerDatabase::~ServerDatabase() {
-    database().close();
-    QSqlDatabase::removeDatabase(name_);
-}
-
-QSqlDatabase ServerDatabase::database() const {
-    return QSqlDatabase::database(name_, false);
-}
-
-QStringList ServerDatabase::tables() const {
-    return database().tables();
 }
 
 QString ServerDatabase::run(const QString& sql, std::initializer_list<QVariant> values) {
-    QSqlQuery query(database());
-    bool ran = false;
-    if (values.size() == 0) {
-        ran = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant& value : values) query.addBindValue(value);
-        ran = query.exec();
+    try {
+        connection_->run(sql, values);
+        return {};
+    } catch (const devserver::DatabaseError& error) {
+        return QString::fromStdString(error.what()) + QStringLiteral(" in ") + sql;
     }
-    return ran ? QString() : query.lastError().text() + QStringLiteral(" in ") + sql;
 }
 
 }  // namespace kestrin::testing

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
+
+#include "../../tools/devserver/SqlConnection.h"
 
 namespace kestrin::testing {
 
@@ -16,20 +19,17 @@ class DevServerProcess;
 class ServerDatabase {
 public:
     explicit ServerDatabase(const DevServerProcess& server);
-    ~ServerDatabase();
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
 
     // Empty when the database is open; else why not.
     const QString& openError() const { return error_; }
-    QSqlDatabase database() const;
+    QSqlDatabase database() const { return connection_->database(); }
     // The tables the server created.
-    QStringList tables() const;
+    QStringList tables() const { return connection_->tables(); }
     // Runs `sql` with `values` bound; the error, or empty when it ran.
     QString run(const QString& sql, std::initializer_list<QVariant> values = {});
 
 private:
-    QString name_;
+    std::unique_ptr<devserver::SqlConnection> connection_;
     QString error_;
 };
 

@@ -62,10 +62,10 @@ public:
 
     void inTransaction(const std::function<void()>& work);
     QStringList tables() const;
+    QSqlDatabase database() const;
 
 private:
     friend class SqlRows;
-    QSqlDatabase database() const;
     void keep(const QString& sql, QSqlQuery query);
 
     QString driver_;
