@@ -117,14 +117,7 @@ std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QS
 }  // namespace
 
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader) {
-    const std::optional<Session> session = context.sessions.find(cookieHeader);
-    if (!session) return std::nullopt;
-    // Revoked from the command line, by another process: the database says so.
-    if (context.storage.sessionGeneration(session->userId) != session->generation) {
-        context.sessions.end(cookieHeader);
-        return std::nullopt;
-    }
-    return context.storage.userById(session->userId);
+    return context.sessions.find(cookieHeader);
 }
 
 HttpAnswer serverError(const std::exception& error) {
@@ -209,10 +202,8 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
     if (refusal) return *refusal;
 
     const QByteArray tokenHash = sha256Hex(QByteArray::fromStdString(*token));
-    const std::optional<std::int64_t> userId = context.storage.useRememberToken(
+    const std::optional<User> user = context.storage.useRememberToken(
         tokenHash, QDateTime::currentMSecsSinceEpoch(), context.options.tokenIdleTime.count());
-    const std::optional<User> user =
-        userId ? context.storage.userById(*userId) : std::optional<User>();
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
     if (deviceId) context.storage.claimDevice(user->id, tokenHash, *deviceId);
     return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});

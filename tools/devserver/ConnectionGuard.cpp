@@ -99,8 +99,11 @@ void ConnectionGuard::onReadyRead() {
     if (!progress_.headerSeen && !readHeader(available)) return;
     // Chunked bodies announce no length: their running size is the limit.
     if (progress_.headerSeen && progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
-        refuseBody();
-        return;
+        if (!progress_.senderKnown) learnSender();
+        if (progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
+            refuseBody();
+            return;
+        }
     }
     recount();
     if (buffered_->total > limits_.maxBufferedBytes) {
@@ -120,20 +123,28 @@ bool ConnectionGuard::readHeader(qint64 available) {
     headerTimer_.stop();
     progress_.headerSeen = true;
     const QByteArray header = progress_.header.left(end);
-    const QByteArray cookies = headerValues(header, "cookie").join("; ");
-    progress_.sender = senderOf_(cookies);
-    progress_.bodyLimit = progress_.sender == Sender::signedIn
-                              ? limits_.maxBodyBytes
-                              : std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
-    if (contentLength(header) > progress_.bodyLimit) {
+    progress_.cookies = headerValues(header, "cookie").join("; ");
+    progress_.bodyLimit = std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
+    const qint64 announced = contentLength(header);
+    if (announced > progress_.bodyLimit) learnSender();
+    if (announced > progress_.bodyLimit) {
         refuseBody();
         return false;
     }
     return true;
 }
 
+void ConnectionGuard::learnSender() {
+    // Asked only for a body larger than a guest's: the session costs the database a look-up,
+    // and the action looks it up again anyway.
+    progress_.senderKnown = true;
+    progress_.sender = senderOf_(progress_.cookies);
+    if (progress_.sender == Sender::signedIn) progress_.bodyLimit = limits_.maxBodyBytes;
+}
+
 void ConnectionGuard::refuseBody() {
-    // A phone whose session ended learns that, not that its save is too large.
+    // A phone whose session ended learns that, not that its save is too large. Only a body
+    // over the guest's limit is refused, so the sender is known here.
     if (progress_.sender == Sender::endedSession) {
         refuse(401, "Unauthorized", "Not signed in");
     } else {

@@ -45,11 +45,16 @@ private:
         QByteArray header;  // its first bytes, until the blank line that ends the header
         bool headerSeen = false;
         qint64 bodyLimit = 0;
+        QByteArray cookies;  // the header's "Cookie" values
+        // Until the body outgrows a guest's limit, who sends it does not matter.
+        bool senderKnown = false;
         Sender sender = Sender::guest;
     };
 
     void onReadyRead();
     bool readHeader(qint64 available);
+    // Looks up the session and raises the body limit for a signed-in sender.
+    void learnSender();
     void refuseBody();
     void onBytesWritten();
     void hold();

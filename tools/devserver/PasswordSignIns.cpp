@@ -2,6 +2,7 @@
 // workers are waited for before the object goes.
 #include "PasswordSignIns.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,9 +17,15 @@ namespace kestrin::devserver {
 namespace {
 
 // A flood of sign-ins must not take the processors from the event loop, which answers every
-// signed-in phone: the hashing threads run at a lower priority. Linux sets it per thread.
+// signed-in phone, nor from the database: the hashing threads run only on processors that
+// nothing else wants (SCHED_IDLE), so a woken event loop never waits for a hash to yield.
+// Linux sets it per thread; where it cannot, the lowest nice level does.
 void lowerThisThreadsPriority() {
-    thread_local const bool lowered = ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0;
+    thread_local const bool lowered = [] {
+        const sched_param param{};
+        return ::sched_setscheduler(0, SCHED_IDLE, &param) == 0 ||
+               ::setpriority(PRIO_PROCESS, ::gettid(), 19) == 0;
+    }();
     (void)lowered;
 }
 

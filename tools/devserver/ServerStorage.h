@@ -36,15 +36,16 @@ public:
     // The token's user, when the token was used within `idleMs` before `nowMs`; the use
     // starts its idle time anew (written at most about once a minute). An expired token is
     // deleted.
-    virtual std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
-                                                         qint64 idleMs) = 0;
+    virtual std::optional<User> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                 qint64 idleMs) = 0;
 
     virtual void addSession(const QByteArray& sessionHash, const Session& session,
                             qint64 nowMs) = 0;
-    // The session, when it was used within `idleMs` before `nowMs`; the use starts its idle
-    // time anew (written at most about once a minute). An expired session is deleted.
-    virtual std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
-                                              qint64 idleMs) = 0;
+    // The session's user, when the session was used within `idleMs` before `nowMs` and began
+    // in the user's current session generation; the use starts its idle time anew (written at
+    // most about once a minute). An expired or revoked session is deleted.
+    virtual std::optional<User> useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                           qint64 idleMs) = 0;
     virtual void endSession(const QByteArray& sessionHash) = 0;
     // Deletes every session unused for longer than `idleMs` before `nowMs`.
     virtual void forgetIdleSessions(qint64 nowMs, qint64 idleMs) = 0;

@@ -41,7 +41,7 @@ QByteArray Sessions::start(const Session& session) {
     return id;
 }
 
-std::optional<Session> Sessions::find(const QByteArray& cookieHeader) {
+std::optional<User> Sessions::find(const QByteArray& cookieHeader) {
     const QByteArray key = sessionKey(cookieHeader);
     if (key.isEmpty()) return std::nullopt;
     return storage_.useSession(key, QDateTime::currentMSecsSinceEpoch(), idleTime_.count());

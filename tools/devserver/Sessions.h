@@ -23,9 +23,9 @@ public:
     // A fresh session; returns the id to put in the cookie.
     QByteArray start(const Session& session);
 
-    // The session named in a request's "Cookie" header, if it is still alive; finding it
-    // starts its idle time anew.
-    std::optional<Session> find(const QByteArray& cookieHeader);
+    // The user of the session named in a request's "Cookie" header, if the session is still
+    // alive; finding it starts its idle time anew.
+    std::optional<User> find(const QByteArray& cookieHeader);
     void end(const QByteArray& cookieHeader);
 
     // The "Set-Cookie" value that hands `sessionId` to the client.

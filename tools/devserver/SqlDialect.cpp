@@ -1,6 +1,7 @@
 // SQLite's text conversion in Qt's driver goes through UTF-16, which turns U+FFFE and U+FFFF
-// into U+FFFD, so documents travel as bytes cast in SQL; PostgreSQL converts UTF-8 bytes to
-// text with a check that the bytes are valid, and nothing else.
+// into U+FFFD, so there documents travel as bytes cast in SQL. PostgreSQL's driver hands text
+// on as UTF-8 unchanged, while bytes would travel in hex, twice their size, and cost the
+// database an encoding both ways: there documents travel as text.
 #include "SqlDialect.h"
 
 namespace kestrin::devserver {
@@ -19,6 +20,7 @@ const SqlDialect& sqliteDialect() {
         QStringLiteral("INTEGER"),
         QStringLiteral("REAL"),
         QStringLiteral("BLOB"),
+        false,
         QStringLiteral("CAST(? AS TEXT)"),
         QStringLiteral("CAST(%1 AS BLOB)"),
         // A second reader (a test, the sqlite3 shell) waits briefly instead of failing at once.
@@ -36,9 +38,13 @@ const SqlDialect& postgresDialect() {
         QStringLiteral("BIGINT"),
         QStringLiteral("DOUBLE PRECISION"),
         QStringLiteral("BYTEA"),
-        QStringLiteral("convert_from(?, 'UTF8')"),
-        QStringLiteral("convert_to(%1, 'UTF8')"),
-        {},
+        true,
+        QStringLiteral("?"),
+        QStringLiteral("%1"),
+        // Documents are compressed with lz4, several times faster than the default for about
+        // the same size, where the server has it; else the default stays.
+        {QStringLiteral("DO $$ BEGIN SET default_toast_compression = 'lz4';"
+                        " EXCEPTION WHEN OTHERS THEN NULL; END $$")},
         // Any fixed number: it only has to be the same in every server.
         QStringLiteral("SELECT pg_advisory_xact_lock(7361420)"),
         QString(),

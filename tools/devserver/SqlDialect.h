@@ -15,8 +15,10 @@ struct SqlDialect {
     QString integer;   // {int}: a 64-bit integer
     QString real;      // {real}: a double
     QString bytes;     // {bytes}
-    // SQL that turns the bound UTF-8 bytes `?` into text, and a text column's value `%1`
-    // back into its bytes, without any conversion changing a character.
+    // Whether a document is bound as text (its UTF-8 bytes as a string) rather than as bytes.
+    bool documentsAsText = false;
+    // SQL that turns the bound document `?` into text, and a text column's value `%1` into
+    // what is read back, without any conversion changing a character.
     QString textFromBytes;
     QString bytesFromText;
     // Run on each new connection.

@@ -15,13 +15,13 @@ namespace kestrin::devserver {
 
 namespace {
 
-// The columns drawingFromRow reads, the document as its bytes.
-QString drawingColumns(const SqlDialect& dialect) {
+// The columns drawingFromRow reads, the document as its bytes (`document`).
+QString drawingColumns(const QString& document) {
     return QStringLiteral(
                "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
                " d.scale_ratio, %1, d.updated_by, d.updated_by_name, d.updated_at,"
                " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id")
-        .arg(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")));
+        .arg(document);
 }
 
 // The start of the idle time that a secret used at `nowMs` must not have passed.
@@ -49,13 +49,14 @@ QVariant orNull(const std::optional<std::string>& value) {
     return value ? QVariant(QString::fromStdString(*value)) : QVariant();
 }
 
-User userFromRow(const SqlRows& row) {
+// The user in the row's columns from `first` on: id, company_id, name, email, role.
+User userFromRow(const SqlRows& row, int first = 0) {
     User user;
-    user.id = row.value(0).toLongLong();
-    user.companyId = row.value(1).toLongLong();
-    user.name = text(row.value(2));
-    user.email = text(row.value(3));
-    user.role = text(row.value(4));
+    user.id = row.value(first).toLongLong();
+    user.companyId = row.value(first + 1).toLongLong();
+    user.name = text(row.value(first + 2));
+    user.email = text(row.value(first + 3));
+    user.role = text(row.value(first + 4));
     return user;
 }
 
@@ -78,29 +79,25 @@ StoredDrawing drawingFromRow(const SqlRows& row) {
     return stored;
 }
 
-// A document is bound as bytes and turned into text in SQL (SqlDialect::textFromBytes), so
-// that no text conversion of a driver changes a character.
-QVariant documentOrNull(const std::optional<std::string>& document) {
-    return document ? QVariant(QByteArray::fromStdString(*document)) : QVariant();
-}
-
 QVariant integer(std::int64_t value) {
     return QVariant::fromValue(static_cast<qint64>(value));
 }
 
 }  // namespace
 
-// Secrets kept by their hash, with the time of their last use.
+// Secrets kept by their hash, with the time of their last use and their user; `valid` is a
+// further condition on the secret's row `t` and its user's row `u`.
 struct SecretTable {
     const char* table;
     const char* key;
-    const char* returning;
+    const char* valid;
 };
 
 namespace {
 
-const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "user_id"};
-const SecretTable kSessions{"sessions", "session_sha256", "user_id, generation"};
+const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "TRUE"};
+// A session ends when its user's sessions are revoked, by any server on the database.
+const SecretTable kSessions{"sessions", "session_sha256", "u.session_generation = t.generation"};
 
 }  // namespace
 
@@ -133,8 +130,17 @@ std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> co
 
 SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect)
     : db_(std::move(connection)),
-      drawingColumns_(drawingColumns(dialect)),
-      documentParameter_(dialect.textFromBytes) {}
+      drawingColumns_(
+          drawingColumns(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")))),
+      drawingWithoutDocument_(drawingColumns(QStringLiteral("NULL")) +
+                              QStringLiteral(" WHERE d.id = ? AND p.company_id = ?")),
+      documentParameter_(dialect.textFromBytes),
+      documentsAsText_(dialect.documentsAsText) {}
+
+QVariant SqlStorage::document(const QByteArray& bytes) const {
+    // The bytes are UTF-8, checked when the request was read, so the text holds them all.
+    return documentsAsText_ ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+}
 
 SqlStorage::~SqlStorage() = default;
 
@@ -208,28 +214,28 @@ void SqlStorage::markDeviceToken(std::int64_t userId, const QByteArray& tokenHas
              {deviceId, key});
 }
 
-std::optional<SqlRows> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
-                                             qint64 nowMs, qint64 idleMs) {
-    // The names come from this file's constants, never from a request. Both statements answer
-    // the last use first, then `table.returning`.
+std::optional<User> SqlStorage::useSecret(const SecretTable& table, const QByteArray& hash,
+                                          qint64 nowMs, qint64 idleMs) {
+    // The names come from this file's constants, never from a request. One statement finds
+    // the secret with its user, so a signed-in request costs one round trip to the database.
     const QVariant key = QString::fromLatin1(hash);
     const QVariant since = QVariant::fromValue(usedSince(nowMs, idleMs));
     SqlRows found = db_->run(
-        QStringLiteral("SELECT last_used_ms, %3 FROM %1 WHERE %2 = ? AND last_used_ms >= ?")
-            .arg(QLatin1String(table.table), QLatin1String(table.key),
-                 QLatin1String(table.returning)),
+        QStringLiteral("SELECT t.last_used_ms, u.id, u.company_id, u.name, u.email, u.role"
+                       " FROM %1 t JOIN users u ON u.id = t.user_id"
+                       " WHERE t.%2 = ? AND t.last_used_ms >= ? AND %3")
+            .arg(QLatin1String(table.table), QLatin1String(table.key), QLatin1String(table.valid)),
         {key, since});
     if (found.next()) {
-        if (found.value(0).toLongLong() >= nowMs - renewalStep(idleMs)) return found;
+        const User user = userFromRow(found, 1);
+        if (found.value(0).toLongLong() >= nowMs - renewalStep(idleMs)) return user;
         found.finish();
         // Checks once more and renews in one step, so servers sharing the database agree.
-        SqlRows used = db_->run(
-            QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?"
-                           " RETURNING last_used_ms, %3")
-                .arg(QLatin1String(table.table), QLatin1String(table.key),
-                     QLatin1String(table.returning)),
+        const int renewed = db_->change(
+            QStringLiteral("UPDATE %1 SET last_used_ms = ? WHERE %2 = ? AND last_used_ms >= ?")
+                .arg(QLatin1String(table.table), QLatin1String(table.key)),
             {QVariant::fromValue(nowMs), key, since});
-        if (used.next()) return used;
+        if (renewed == 1) return user;
     }
     db_->run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                  .arg(QLatin1String(table.table), QLatin1String(table.key)),
@@ -237,11 +243,9 @@ std::optional<SqlRows> SqlStorage::useSecret(const SecretTable& table, const QBy
     return std::nullopt;
 }
 
-std::optional<std::int64_t> SqlStorage::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
-                                                         qint64 idleMs) {
-    const std::optional<SqlRows> used = useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
-    if (!used) return std::nullopt;
-    return used->value(1).toLongLong();
+std::optional<User> SqlStorage::useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                                 qint64 idleMs) {
+    return useSecret(kRememberTokens, tokenHash, nowMs, idleMs);
 }
 
 void SqlStorage::addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) {
@@ -251,11 +255,9 @@ void SqlStorage::addSession(const QByteArray& sessionHash, const Session& sessio
               integer(session.generation), QVariant::fromValue(nowMs)});
 }
 
-std::optional<Session> SqlStorage::useSession(const QByteArray& sessionHash, qint64 nowMs,
-                                              qint64 idleMs) {
-    const std::optional<SqlRows> used = useSecret(kSessions, sessionHash, nowMs, idleMs);
-    if (!used) return std::nullopt;
-    return Session{used->value(1).toLongLong(), used->value(2).toLongLong()};
+std::optional<User> SqlStorage::useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                           qint64 idleMs) {
+    return useSecret(kSessions, sessionHash, nowMs, idleMs);
 }
 
 void SqlStorage::endSession(const QByteArray& sessionHash) {
@@ -343,6 +345,8 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
     AnnotationSaveResult result;
     // The update alone checks and writes in one step; the transaction keeps its audit entry
     // with it and makes the answer (the drawing read back) match what the update decided.
+    // The document is not read back: a stored one is the save's, and a refused save is
+    // answered with the revision alone.
     db_->inTransaction([&] {
         const int stored = db_->change(
             QStringLiteral("UPDATE drawings SET annotations_data = %1,"
@@ -354,12 +358,17 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
                            " (SELECT id FROM projects WHERE company_id = ?)"
                            " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
                 .arg(documentParameter_),
-            {save.annotationsData, save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+            {document(save.annotationsData),
+             save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
              save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
              save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
              baseRevision, baseRevision});
-        result.drawing = drawingOfCompany(save.drawingId, save.companyId);
+        SqlRows found =
+            db_->run(drawingWithoutDocument_, {integer(save.drawingId), integer(save.companyId)});
+        if (found.next()) result.drawing = drawingFromRow(found);
+        found.finish();
         if (stored == 1 && result.drawing) {
+            result.drawing->record.annotationsData = save.annotationsData.toStdString();
             db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
                                     " saved_at) VALUES (?, ?, ?, ?, ?)"),
                      {integer(save.drawingId), integer(result.drawing->revision),
@@ -409,17 +418,19 @@ std::int64_t SqlStorage::addProject(std::int64_t companyId, const QString& name)
 }
 
 std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
-    return insert(QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
-                                 " annotated_path, scale_ratio, annotations_data, updated_by,"
-                                 " updated_by_name, updated_at)"
-                                 " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
-                      .arg(documentParameter_),
-                  {integer(drawing.projectId), QString::fromStdString(drawing.name),
-                   QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
-                   drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
-                   documentOrNull(drawing.annotationsData),
-                   drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
-                   orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
+    return insert(
+        QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
+                       " annotated_path, scale_ratio, annotations_data, updated_by,"
+                       " updated_by_name, updated_at)"
+                       " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
+            .arg(documentParameter_),
+        {integer(drawing.projectId), QString::fromStdString(drawing.name),
+         QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
+         drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
+         drawing.annotationsData ? document(QByteArray::fromStdString(*drawing.annotationsData))
+                                 : QVariant(),
+         drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+         orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
 }
 
 void SqlStorage::inTransaction(const std::function<void()>& work) {

@@ -32,12 +32,12 @@ public:
                           const std::optional<QString>& deviceId) override;
     void claimDevice(std::int64_t userId, const QByteArray& tokenHash,
                      const QString& deviceId) override;
-    std::optional<std::int64_t> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
-                                                 qint64 idleMs) override;
+    std::optional<User> useRememberToken(const QByteArray& tokenHash, qint64 nowMs,
+                                         qint64 idleMs) override;
 
     void addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) override;
-    std::optional<Session> useSession(const QByteArray& sessionHash, qint64 nowMs,
-                                      qint64 idleMs) override;
+    std::optional<User> useSession(const QByteArray& sessionHash, qint64 nowMs,
+                                   qint64 idleMs) override;
     void endSession(const QByteArray& sessionHash) override;
     void forgetIdleSessions(qint64 nowMs, qint64 idleMs) override;
 
@@ -64,11 +64,14 @@ private:
     SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect);
     static std::unique_ptr<SqlStorage> opened(std::unique_ptr<SqlConnection> connection,
                                               const SqlDialect& dialect);
-    // The row of the secret `hash` in `table`, its last use and then its columns
-    // `table.returning`, when it was used within `idleMs` before `nowMs`, its idle time started
-    // anew unless it was renewed moments ago; an expired one is deleted.
-    std::optional<SqlRows> useSecret(const SecretTable& table, const QByteArray& hash, qint64 nowMs,
-                                     qint64 idleMs);
+    // The user of the secret `hash` in `table`, when it was used within `idleMs` before
+    // `nowMs` and is still valid, its idle time started anew unless it was renewed moments
+    // ago; an expired or invalid one is deleted.
+    std::optional<User> useSecret(const SecretTable& table, const QByteArray& hash, qint64 nowMs,
+                                  qint64 idleMs);
+    // A document's UTF-8 bytes as this database's driver binds them (SqlDialect), so that
+    // they are stored without a character changed.
+    QVariant document(const QByteArray& bytes) const;
     // claimDevice within a transaction already open.
     void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
@@ -76,7 +79,9 @@ private:
 
     std::unique_ptr<SqlConnection> db_;
     QString drawingColumns_;
+    QString drawingWithoutDocument_;  // one drawing of a company, its document left out
     QString documentParameter_;
+    bool documentsAsText_;
 };
 
 }  // namespace kestrin::devserver

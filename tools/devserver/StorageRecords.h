@@ -57,7 +57,7 @@ struct AnnotationSaveResult {
     enum class Outcome { saved, conflict, notFound };
     Outcome outcome = Outcome::notFound;
     // The drawing as it stands after the attempt: the saved one, or the one that is in the
-    // way of a conflicting save. Absent when not found.
+    // way of a conflicting save, whose document is left out. Absent when not found.
     std::optional<StoredDrawing> drawing;
 };
 
