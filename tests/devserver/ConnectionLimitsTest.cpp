@@ -64,6 +64,10 @@ TEST(ConnectionLimitsTest, BodiesAreLimitedBySessionAndByWhatAllConnectionsHold)
         {"a session's body past what all connections may hold",
          postRequest(save, QByteArray(1'100'000, ' '), alex, 2'000'000), 503,
          "The server is busy; try again later"},
+        // Refused on its header alone: the client need not send what cannot be taken.
+        {"a session's announced body past what all connections may hold",
+         postRequest(save, QByteArray(1'000, ' '), alex, 300'000), 503,
+         "The server is busy; try again later"},
         // Larger than a guest may send, within the limits of a session.
         {"a session's large save",
          postRequest(save,

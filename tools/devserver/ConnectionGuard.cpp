@@ -22,6 +22,8 @@ const QString kGuardName = QStringLiteral("kestrin-connection-guard");
 constexpr int kDrainMilliseconds = 5000;
 constexpr int kDrainPollMilliseconds = 10;
 constexpr qint64 kDiscardPieceBytes = 64 * 1024;
+// How far a connection may read ahead of what its guard has counted.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 // The values of the header lines called `name` (lower case), in order.
 QList<QByteArray> headerValues(const QByteArray& header, const QByteArray& name) {
@@ -76,6 +78,7 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& lim
     connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, &ConnectionGuard::onBytesWritten);
     idleTimer_.start();
+    allowReading();
 }
 
 ConnectionGuard::~ConnectionGuard() {
@@ -108,7 +111,18 @@ void ConnectionGuard::onReadyRead() {
     recount();
     if (buffered_->total > limits_.maxBufferedBytes) {
         refuse(503, "Service Unavailable", "The server is busy; try again later");
+        return;
     }
+    allowReading();
+}
+
+void ConnectionGuard::allowReading() {
+    // The socket reads from the system only up to its read buffer size, which counts what the
+    // HTTP layer's read transaction keeps: without it, every connection would take whatever
+    // has arrived, megabytes at a time, before its guard could count it. Raising the size
+    // lets the socket read on.
+    socket_->setReadBufferSize(std::max(progress_.bytes, socket_->bytesAvailable()) +
+                               kReadAheadBytes);
 }
 
 bool ConnectionGuard::readHeader(qint64 available) {
@@ -131,6 +145,7 @@ bool ConnectionGuard::readHeader(qint64 available) {
         refuseBody();
         return false;
     }
+    if (announced > 0) progress_.expected = end + 4 + announced;
     return true;
 }
 
@@ -154,6 +169,7 @@ void ConnectionGuard::refuseBody() {
 
 void ConnectionGuard::answerWritten() {
     progress_ = RequestProgress{};
+    allowReading();
     idleTimer_.start();
     if (socket_->bytesToWrite() > 0) ++unsentAnswers_;
     recount();
@@ -168,6 +184,7 @@ void ConnectionGuard::holdForAnswer() {
     if (answerHold_) return;
     answerHold_ = true;
     progress_ = RequestProgress{};
+    allowReading();
     recount();
     // The client waits for the server now, not the other way round.
     idleTimer_.stop();
@@ -210,8 +227,12 @@ void ConnectionGuard::release() {
 void ConnectionGuard::recount() {
     // The HTTP layer holds a request twice until it is complete: the bytes its read
     // transaction keeps, and the body it has copied out of them; both grow by doubling, so
-    // the memory a request takes while it comes in is up to four times its bytes.
-    const qint64 now = refused_ ? 0 : 4 * progress_.bytes + socket_->bytesToWrite();
+    // the memory a request takes while it comes in is up to four times its bytes. A body
+    // counts with its announced length from its header on: one that does not fit is refused
+    // before it is read, as the HTTP layer keeps what it has read of a refused request
+    // until the connection is gone.
+    const qint64 request = std::max(progress_.bytes, progress_.expected);
+    const qint64 now = refused_ ? 0 : 4 * request + socket_->bytesToWrite();
     buffered_->total += now - counted_;
     counted_ = now;
 }

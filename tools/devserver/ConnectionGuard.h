@@ -41,8 +41,9 @@ public:
 
 private:
     struct RequestProgress {
-        qint64 bytes = 0;   // of the current request, header included
-        QByteArray header;  // its first bytes, until the blank line that ends the header
+        qint64 bytes = 0;     // of the current request, header included
+        qint64 expected = 0;  // its header and announced body, once the header is read
+        QByteArray header;    // its first bytes, until the blank line that ends the header
         bool headerSeen = false;
         qint64 bodyLimit = 0;
         QByteArray cookies;  // the header's "Cookie" values
@@ -56,6 +57,8 @@ private:
     // Looks up the session and raises the body limit for a signed-in sender.
     void learnSender();
     void refuseBody();
+    // Lets the socket read a little beyond what the connection holds, and no further.
+    void allowReading();
     void onBytesWritten();
     void hold();
     void release();
