@@ -101,12 +101,9 @@ void ConnectionGuard::onReadyRead() {
     progress_.bytes += available;
     if (!progress_.headerSeen && !readHeader(available)) return;
     // Chunked bodies announce no length: their running size is the limit.
-    if (progress_.headerSeen && progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
-        if (!progress_.senderKnown) learnSender();
-        if (progress_.bytes > progress_.bodyLimit + limits_.maxHeaderBytes) {
-            refuseBody();
-            return;
-        }
+    if (progress_.headerSeen && bodyTooLarge(progress_.bytes - limits_.maxHeaderBytes)) {
+        refuseBody();
+        return;
     }
     recount();
     if (buffered_->total > limits_.maxBufferedBytes) {
@@ -140,8 +137,7 @@ bool ConnectionGuard::readHeader(qint64 available) {
     progress_.cookies = headerValues(header, "cookie").join("; ");
     progress_.bodyLimit = std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
     const qint64 announced = contentLength(header);
-    if (announced > progress_.bodyLimit) learnSender();
-    if (announced > progress_.bodyLimit) {
+    if (bodyTooLarge(announced)) {
         refuseBody();
         return false;
     }
@@ -149,12 +145,14 @@ bool ConnectionGuard::readHeader(qint64 available) {
     return true;
 }
 
-void ConnectionGuard::learnSender() {
-    // Asked only for a body larger than a guest's: the session costs the database a look-up,
-    // and the action looks it up again anyway.
-    progress_.senderKnown = true;
-    progress_.sender = senderOf_(progress_.cookies);
-    if (progress_.sender == Sender::signedIn) progress_.bodyLimit = limits_.maxBodyBytes;
+bool ConnectionGuard::bodyTooLarge(qint64 bodyBytes) {
+    // The session is asked for only by a body larger than a guest's: it costs the database a
+    // look-up, and the action looks it up again anyway.
+    if (bodyBytes > progress_.bodyLimit && !progress_.sender) {
+        progress_.sender = senderOf_(progress_.cookies);
+        if (progress_.sender == Sender::signedIn) progress_.bodyLimit = limits_.maxBodyBytes;
+    }
+    return bodyBytes > progress_.bodyLimit;
 }
 
 void ConnectionGuard::refuseBody() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ConnectionLimits.h"
 
@@ -47,15 +48,16 @@ private:
         bool headerSeen = false;
         qint64 bodyLimit = 0;
         QByteArray cookies;  // the header's "Cookie" values
-        // Until the body outgrows a guest's limit, who sends it does not matter.
-        bool senderKnown = false;
-        Sender sender = Sender::guest;
+        // Absent until the body outgrows a guest's limit: until then, who sends it does not
+        // matter.
+        std::optional<Sender> sender;
     };
 
     void onReadyRead();
     bool readHeader(qint64 available);
-    // Looks up the session and raises the body limit for a signed-in sender.
-    void learnSender();
+    // Whether a body of `bodyBytes` passes the sender's limit; one past a guest's limit
+    // looks the session up and, for a signed-in sender, raises the limit.
+    bool bodyTooLarge(qint64 bodyBytes);
     void refuseBody();
     // Lets the socket read a little beyond what the connection holds, and no further.
     void allowReading();

@@ -46,7 +46,6 @@ public:
     // most about once a minute). An expired or revoked session is deleted.
     virtual std::optional<User> useSession(const QByteArray& sessionHash, qint64 nowMs,
                                            qint64 idleMs) = 0;
-    virtual void endSession(const QByteArray& sessionHash) = 0;
     // Deletes every session unused for longer than `idleMs` before `nowMs`.
     virtual void forgetIdleSessions(qint64 nowMs, qint64 idleMs) = 0;
 

@@ -47,11 +47,6 @@ std::optional<User> Sessions::find(const QByteArray& cookieHeader) {
     return storage_.useSession(key, QDateTime::currentMSecsSinceEpoch(), idleTime_.count());
 }
 
-void Sessions::end(const QByteArray& cookieHeader) {
-    const QByteArray key = sessionKey(cookieHeader);
-    if (!key.isEmpty()) storage_.endSession(key);
-}
-
 QByteArray Sessions::setCookieValue(const QByteArray& sessionId) {
     return QByteArray(kCookieName) + '=' + sessionId + "; Path=/; HttpOnly; SameSite=Lax";
 }

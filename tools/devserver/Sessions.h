@@ -26,7 +26,6 @@ public:
     // The user of the session named in a request's "Cookie" header, if the session is still
     // alive; finding it starts its idle time anew.
     std::optional<User> find(const QByteArray& cookieHeader);
-    void end(const QByteArray& cookieHeader);
 
     // The "Set-Cookie" value that hands `sessionId` to the client.
     static QByteArray setCookieValue(const QByteArray& sessionId);

@@ -132,8 +132,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDiale
     : db_(std::move(connection)),
       drawingColumns_(
           drawingColumns(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")))),
-      drawingWithoutDocument_(drawingColumns(QStringLiteral("NULL")) +
-                              QStringLiteral(" WHERE d.id = ? AND p.company_id = ?")),
+      drawingColumnsWithoutDocument_(drawingColumns(QStringLiteral("NULL"))),
       documentParameter_(dialect.textFromBytes),
       documentsAsText_(dialect.documentsAsText) {}
 
@@ -260,11 +259,6 @@ std::optional<User> SqlStorage::useSession(const QByteArray& sessionHash, qint64
     return useSecret(kSessions, sessionHash, nowMs, idleMs);
 }
 
-void SqlStorage::endSession(const QByteArray& sessionHash) {
-    db_->run(QStringLiteral("DELETE FROM sessions WHERE session_sha256 = ?"),
-             {QString::fromLatin1(sessionHash)});
-}
-
 void SqlStorage::forgetIdleSessions(qint64 nowMs, qint64 idleMs) {
     db_->run(QStringLiteral("DELETE FROM sessions WHERE last_used_ms < ?"),
              {QVariant::fromValue(usedSince(nowMs, idleMs))});
@@ -322,9 +316,13 @@ std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId)
 
 std::optional<StoredDrawing> SqlStorage::drawingOfCompany(std::int64_t drawingId,
                                                           std::int64_t companyId) {
-    SqlRows query =
-        db_->run(drawingColumns_ + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
-                 {integer(drawingId), integer(companyId)});
+    return findDrawing(drawingColumns_, drawingId, companyId);
+}
+
+std::optional<StoredDrawing> SqlStorage::findDrawing(const QString& columns, std::int64_t drawingId,
+                                                     std::int64_t companyId) {
+    SqlRows query = db_->run(columns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
+                             {integer(drawingId), integer(companyId)});
     if (!query.next()) return std::nullopt;
     return drawingFromRow(query);
 }
@@ -363,10 +361,8 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
              save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
              save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
              baseRevision, baseRevision});
-        SqlRows found =
-            db_->run(drawingWithoutDocument_, {integer(save.drawingId), integer(save.companyId)});
-        if (found.next()) result.drawing = drawingFromRow(found);
-        found.finish();
+        result.drawing =
+            findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
         if (stored == 1 && result.drawing) {
             result.drawing->record.annotationsData = save.annotationsData.toStdString();
             db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"

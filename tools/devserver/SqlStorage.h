@@ -38,7 +38,6 @@ public:
     void addSession(const QByteArray& sessionHash, const Session& session, qint64 nowMs) override;
     std::optional<User> useSession(const QByteArray& sessionHash, qint64 nowMs,
                                    qint64 idleMs) override;
-    void endSession(const QByteArray& sessionHash) override;
     void forgetIdleSessions(qint64 nowMs, qint64 idleMs) override;
 
     std::int64_t sessionGeneration(std::int64_t userId) override;
@@ -72,6 +71,9 @@ private:
     // A document's UTF-8 bytes as this database's driver binds them (SqlDialect), so that
     // they are stored without a character changed.
     QVariant document(const QByteArray& bytes) const;
+    // The drawing of the company, its columns selected by `columns` (drawingFromRow's).
+    std::optional<StoredDrawing> findDrawing(const QString& columns, std::int64_t drawingId,
+                                             std::int64_t companyId);
     // claimDevice within a transaction already open.
     void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
@@ -79,7 +81,7 @@ private:
 
     std::unique_ptr<SqlConnection> db_;
     QString drawingColumns_;
-    QString drawingWithoutDocument_;  // one drawing of a company, its document left out
+    QString drawingColumnsWithoutDocument_;  // the same, with the document left out
     QString documentParameter_;
     bool documentsAsText_;
 };
