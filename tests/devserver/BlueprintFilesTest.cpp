@@ -143,13 +143,22 @@ TEST_F(BlueprintFilesTest, OnlyTheCompanyOfADrawingReadsItsBlueprint) {
 }
 
 TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
-    // A link inside the folder that points out of it, at a file the server wrote.
+    // Links inside the folder that point out of it: at a file the server wrote, and at one in
+    // a folder beside it whose name begins with the folder's.
     const QDir dataDir(server().dataDir());
     const QString filesDir = dataDir.filePath(QStringLiteral("files"));
     ASSERT_TRUE(QFile::link(dataDir.filePath(QStringLiteral("server-url.txt")),
                             QDir(filesDir).filePath("escape.pdf")));
-    // Signed in, and the link named by a drawing, so only the path decides.
+    ASSERT_TRUE(dataDir.mkdir(QStringLiteral("files-private")));
+    const QString secret = dataDir.filePath(QStringLiteral("files-private/secret.pdf"));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("%PDF-1.4 private");
+    secretFile.close();
+    ASSERT_TRUE(QFile::link(secret, QDir(filesDir).filePath("beside.pdf")));
+    // Signed in, and the links named by drawings, so only the path decides.
     addDrawingWithBlueprint(server(), QStringLiteral("files/escape.pdf"));
+    addDrawingWithBlueprint(server(), QStringLiteral("files/beside.pdf"));
     const QByteArray alex = sessionCookie(kAlexEmail, kAlexPassword);
 
     const QByteArray attempts[] = {
@@ -164,6 +173,7 @@ TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
         "/files/%2fetc%2fpasswd",
         "/files/plan-level1.pdf%00.png",
         "/files/escape.pdf",
+        "/files/beside.pdf",
         "/files/./plan-level1.pdf",
         "/files/",
     };
@@ -173,6 +183,7 @@ TEST_F(BlueprintFilesTest, PathsLeadingOutOfTheFilesFolderAreRefused) {
         EXPECT_EQ(answer.status, 404);
         EXPECT_EQ(answer.error(), "File not found");
         EXPECT_FALSE(answer.body.contains("SQLite format"));
+        EXPECT_FALSE(answer.body.contains("private"));
         EXPECT_FALSE(answer.body.contains(server().baseUrl().toUtf8()));
     }
     // The same request without the tricks is served.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MarkupBuilders.h"
 #include "PdfFixtures.h"
@@ -97,6 +98,14 @@ QString pdfText(const QString& pdf) {
     QPdfDocument document;
     if (document.load(pdf) != QPdfDocument::Error::None) return {};
     return document.getAllText(0).text();
+}
+
+// The objects an array refers to, in its order; empty when it is no array.
+std::vector<QPDFObjGen> objectIds(QPDFObjectHandle array) {
+    std::vector<QPDFObjGen> ids;
+    if (!array.isArray()) return ids;
+    for (QPDFObjectHandle item : array.aitems()) ids.push_back(item.getObjGen());
+    return ids;
 }
 
 class VectorExport : public ::testing::Test {
@@ -246,6 +255,9 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupThatAViewerCanHide) {
     }
     // Texts have none on this page; unknown base types go with General / Site.
     EXPECT_EQ(names, (std::vector<std::string>{"Shapes", "General / Site", "Fire Alarm System"}));
+    // A viewer's layer panel lists what /D /Order names: every group, none left out.
+    EXPECT_EQ(objectIds(pdf.getRoot().getKey("/OCProperties").getKey("/D").getKey("/Order")),
+              objectIds(groups));
     EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Creator").getUTF8Value(),
               "KestrinDrawings");
 
