@@ -65,6 +65,19 @@ editor::EditorState overlappingMarkups() {
     return state;
 }
 
+// A finer picture of part of the page, as the page's tiles come when the view magnifies it:
+// it shows detail the page image lacks, so a frame without it looks plainly different.
+void addPageTile(editor::EditorState& state) {
+    QImage detail(320, 200, QImage::Format_RGB32);
+    detail.fill(QColor("#f4f1e8"));
+    {
+        QPainter painter(&detail);
+        painter.fillRect(20, 20, 280, 160, QColor("#1b5e20"));
+    }
+    state.document.pageTiles.push_back(editor::PageTile{
+        {420, 360, 160, 100}, std::make_shared<services::PageImage>(detail, QSizeF(160, 100))});
+}
+
 QImage blankCanvas() {
     QImage image(static_cast<int>(kCanvas.width), static_cast<int>(kCanvas.height),
                  QImage::Format_ARGB32_Premultiplied);
@@ -173,6 +186,7 @@ TEST_P(CanvasLayersBothWays, EveryStepLooksLikeAFullFrame) {
          }},
         {"zoomed in",
          [](editor::EditorState& s) { s.view.zoomScale = s.view.lastZoomScale = 1.7; }},
+        {"a finer tile of the page arrived", [](editor::EditorState& s) { addPageTile(s); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -299,21 +313,32 @@ TEST(CanvasLayers, ALongRunLooksLikeAFullFrame) {
     EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
 }
 
+// A pan along one axis only moves the page as much as one along both: a plain wheel step
+// scrolls up and down.
 TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
-    editor::EditorState state = overlappingMarkups();
-    LayeredCanvasPainter layers;
-    layeredFrame(layers, state);
-    state.view.panOffset.width += 40;
-    state.view.panOffset.height -= 25;
-    const QImage moving = layeredFrame(layers, state, true);
-    EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
-    // A whole-point shift moves the picture exactly; only the edge it uncovers differs.
-    const QImage expected = fullFrame(state);
-    const QRect inside(45, 5, 350, 260);
-    EXPECT_LE(largestChannelDifference(moving.copy(inside), expected.copy(inside)), 3);
-    const QImage settled = layeredFrame(layers, state, false);
-    EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
-    EXPECT_LE(largestChannelDifference(settled, expected), 3);
+    struct Pan {
+        const char* what;
+        double dx = 0;
+        double dy = 0;
+    };
+    const Pan pans[] = {{"along both axes", 40, -25}, {"up and down only", 0, -25}};
+    for (const Pan& pan : pans) {
+        SCOPED_TRACE(pan.what);
+        editor::EditorState state = overlappingMarkups();
+        LayeredCanvasPainter layers;
+        layeredFrame(layers, state);
+        state.view.panOffset.width += pan.dx;
+        state.view.panOffset.height += pan.dy;
+        const QImage moving = layeredFrame(layers, state, true);
+        EXPECT_EQ(layers.runsDrawnLastFrame(), 0u);
+        // A whole-point shift moves the picture exactly; only the edge it uncovers differs.
+        const QImage expected = fullFrame(state);
+        const QRect inside(45, 5, 350, 260);
+        EXPECT_LE(largestChannelDifference(moving.copy(inside), expected.copy(inside)), 3);
+        const QImage settled = layeredFrame(layers, state, false);
+        EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
+        EXPECT_LE(largestChannelDifference(settled, expected), 3);
+    }
 }
 
 }  // namespace
