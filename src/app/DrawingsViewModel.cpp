@@ -22,6 +22,16 @@ std::shared_ptr<QPromise<void>> startedPromise() {
     return promise;
 }
 
+// Done once the events posted to `receiver`'s thread so far have been delivered: one more
+// posted after them arrives last.
+QCoro::Task<> postedEventsDelivered(QObject& receiver) {
+    const std::shared_ptr<QPromise<void>> delivered = startedPromise();
+    QFuture<void> done = delivered->future();
+    QMetaObject::invokeMethod(
+        &receiver, [delivered] { delivered->finish(); }, Qt::QueuedConnection);
+    co_await done;
+}
+
 std::optional<std::string> buildVersion() {
 #ifdef KESTRIN_VERSION
     return std::string(KESTRIN_VERSION);
@@ -167,6 +177,9 @@ QCoro::Task<> DrawingsViewModel::idle() {
             co_await ended;
         }
         co_await stores_.flushed();
+        // A write that failed posted its report before its flush ended: it is shown before
+        // idle() ends, so no "saved" stands over a manifest that was not written.
+        co_await postedEventsDelivered(*this);
         if (runningTasks_ == 0) co_return;
     }
 }
