@@ -1,6 +1,7 @@
 // The engineer's work is kept without asking, through the real window: a change is on the
-// device within the autosave delay, "← Back", closing the window and SIGTERM keep what is not
-// saved yet, a cloud save's result comes into an editor that changed meanwhile without losing
+// device within the autosave delay, also while drawing goes on, "← Back", closing the window
+// and SIGTERM keep what is not saved yet, a save overtaken by a newer record is built again
+// from it, a cloud save's result comes into an editor that changed meanwhile without losing
 // either side, the header says where the markups are, outcomes show over the canvas, and
 // signing out with changes the server does not have asks first.
 #include <signal.h>
@@ -36,14 +37,15 @@ protected:
         openFirstCard();
     }
 
-    // Page 1's shapes as the device keeps them: the manifest file read anew, as a restarted
-    // (or killed and restarted) app would read it.
-    std::size_t shapesOnDisk() {
-        const std::vector<DrawingRecord> listed = storage().loadLocalDrawingsManifest();
+    // Page 1's shapes in the first drawing of `listed`.
+    static std::size_t shapesIn(const std::vector<DrawingRecord>& listed) {
         if (listed.empty()) return 0;
         const PageMap pages = AnnotationsEnvelope::parse(listed.front().annotationsData);
         return pages.contains(1) ? pages.at(1).shapes.size() : 0;
     }
+    // As the device keeps them: the manifest file read anew, as a restarted (or killed and
+    // restarted) app would read it.
+    std::size_t shapesOnDisk() { return shapesIn(storage().loadLocalDrawingsManifest()); }
     // Runs the app's event loop as main() does until something quits it (or a safety limit).
     void runEventLoopUntilQuit(const std::function<void()>& whileRunning) {
         QTimer::singleShot(0, whileRunning);
@@ -80,6 +82,69 @@ TEST_F(KeptWorkScreen, AChangeIsOnTheDeviceSoonAfterWithoutAnyButton) {
     EXPECT_EQ(text("saveStateLabel"), "Saved on this computer");
     EXPECT_EQ(vm->activeDrawing()->syncState, StorageSyncState::modifiedOffline);
     EXPECT_FALSE(shown("editorNoticeText")) << "an automatic save says nothing";
+}
+
+TEST_F(KeptWorkScreen, SteadyDrawingIsSavedWhileItGoesOn) {
+    // A line every 150 ms for 3 s, by a timer on the app's own event loop: a save timer that
+    // each change pushed back would not fire before the last line.
+    session->setAutosaveDelay(std::chrono::milliseconds(500));
+    chooseTool("tool_line");
+    const QSizeF canvas = item("editorCanvas")->size();
+    constexpr std::size_t kLines = 20;
+    std::size_t drawn = 0;
+    QTimer hand;
+    hand.setInterval(150);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        const double y = canvas.height() * (0.1 + 0.04 * static_cast<double>(drawn));
+        const QPointF from(canvas.width() * 0.3, y);
+        const QPointF to(canvas.width() * 0.6, y);
+        editor().dragChanged(from, from, canvas);
+        editor().dragChanged(from, to, canvas);
+        editor().dragEnded(from, to, canvas);
+        if (++drawn == kLines) hand.stop();
+    });
+    // What the first save handed to the device holds, whenever its worker finished: the lines
+    // drawn when it was built.
+    std::optional<std::size_t> firstSaved;
+    QObject::connect(vm.get(), &app::DrawingsViewModel::drawingsChanged, &hand, [&] {
+        const std::size_t listed = shapesIn(vm->drawings());
+        if (listed > 0 && !firstSaved) firstSaved = listed;
+    });
+    hand.start();
+    ASSERT_TRUE(waitFor([&] { return drawn == kLines && shapesIn(vm->drawings()) == kLines; }));
+    ASSERT_TRUE(firstSaved.has_value());
+    EXPECT_LT(*firstSaved, kLines) << "nothing was saved until the drawing stopped";
+    settle();
+    EXPECT_EQ(shapesOnDisk(), kLines);
+}
+
+TEST_F(KeptWorkScreen, APhoneSaveOvertakenByANewerRecordIsBuiltAgainFromIt) {
+    session->setAutosaveDelay(std::chrono::hours(1));
+    ASSERT_EQ(drawLine(0.4), 1u);
+    // A colleague's pin, as a sync or a cloud save's result brings it to the list and the open
+    // drawing: the server's document is the new merge base.
+    PageMap colleagues;
+    colleagues[1].pins.push_back(kestrin::testing::pin(900, 700, "Camera"));
+    DrawingRecord newer = planOnDevice();
+    newer.annotationsData = AnnotationsEnvelope::serialize(colleagues);
+    newer.baseServerAnnotationsData = newer.annotationsData;
+    int announced = 0;
+    const QObject counting;
+    QObject::connect(vm.get(), &app::DrawingsViewModel::outcomeReported, &counting,
+                     [&] { ++announced; });
+    editor().saveToPhone();           // built on a worker from the record the editor has,
+    vm->keepPhoneSave(newer, false);  // which is replaced before the worker's result lands
+    ASSERT_TRUE(waitFor([&] { return announced > 0; }));
+    settle();
+
+    const DrawingRecord listed = vm->drawings().front();
+    EXPECT_EQ(listed.baseServerAnnotationsData, newer.annotationsData);
+    const PageMap kept = AnnotationsEnvelope::parse(listed.annotationsData);
+    ASSERT_TRUE(kept.contains(1));
+    EXPECT_EQ(kept.at(1).shapes.size(), 1u) << "the engineer's line";
+    EXPECT_EQ(kept.at(1).pins.size(), 1u) << "the colleague's pin";
+    EXPECT_FALSE(editor().unsavedChanges());
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 }
 
 TEST_F(KeptWorkScreen, ClosingTheWindowKeepsTheEdits) {
