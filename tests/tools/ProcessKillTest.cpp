@@ -6,17 +6,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "../devserver/DevServerProcess.h"
 #include "FaultSupport.h"
@@ -29,10 +34,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKills = 100;
+// Of every hundred kills, those that land while the operation writes; the others come after its
+// new list is in place.
+constexpr int kKillsWhileWriting = 80;
+constexpr int kMaxFurtherPolls = 10;
+constexpr char kListFileName[] = "kestrin_local_drawings_manifest.json";
 // Sessions that end before their moment comes are started again, up to this many starts.
 constexpr int kMaxStarts = 4 * kKills;
 // Against a hung session, not a speed expectation.
 constexpr int kPatienceMs = 120'000;
+// How often a running session's written bytes are read.
+constexpr std::chrono::microseconds kPollInterval{100};
 constexpr std::size_t kBlueprintBytes = std::size_t(8) << 20;
 
 // True when process `pid` holds a file under `folder` open for writing.
@@ -54,6 +66,40 @@ bool writesUnder(pid_t pid, const fs::path& folder) {
         }
     }
     return false;
+}
+
+// The bytes process `pid` has passed to write calls so far, to files, pipes and sockets alike
+// (the system's count, which depends on the work done, not on its speed); none once it is gone.
+std::optional<std::uint64_t> bytesWritten(pid_t pid) {
+    std::ifstream io(fs::path("/proc") / std::to_string(pid) / "io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return std::nullopt;
+}
+
+// True when process `pid` has ended and waits to be reaped.
+bool hasExited(pid_t pid) {
+    std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t name = line.rfind(')');
+    return name == std::string::npos || line.compare(name, 3, ") Z") == 0;
+}
+
+// When a session is killed: once it has written `bytes`, also once the file of the drawing list
+// has been replaced when `afterListReplaced`, and `furtherPolls` polls later.
+struct KillMoment {
+    std::uint64_t bytes = 0;
+    bool afterListReplaced = false;
+    int furtherPolls = 0;
+};
+
+std::optional<std::uintmax_t> inodeOf(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+    return std::uintmax_t(status.st_ino);
 }
 
 struct KillTally {
@@ -79,99 +125,104 @@ protected:
 
     Steps signIn() const { return demoSignIn(server_.baseUrl().toStdString()); }
 
-    // Starts `steps` and, unless the session ends first, stops it after `delayMs`, notes
-    // whether it is writing a file of the phone, and kills it. None: it ended by itself.
-    std::optional<bool> killAfter(const Steps& steps, int delayMs) const {
+    // Starts `steps` and, unless the session ends first, stops it at `moment`, notes whether
+    // it is writing a file of the phone, and kills it. None: it ended by itself.
+    std::optional<bool> killAfter(const Steps& steps, const KillMoment& moment) const {
+        const std::optional<fs::path> list = listFile();
+        const std::optional<std::uintmax_t> listBefore = list ? inodeOf(*list) : std::nullopt;
         const std::unique_ptr<QProcess> session = phone_.process(steps);
         session->start();
         if (!session->waitForStarted(kPatienceMs)) {
             ADD_FAILURE() << "the session did not start";
             return std::nullopt;
         }
-        if (session->waitForFinished(delayMs)) return std::nullopt;
         const auto pid = static_cast<pid_t>(session->processId());
+        const auto reached = [&] {
+            const std::optional<std::uint64_t> written = bytesWritten(pid);
+            if (!written || *written < moment.bytes) return false;
+            return !moment.afterListReplaced || (list && inodeOf(*list) != listBefore);
+        };
+        while (!reached()) {
+            if (session->waitForFinished(0)) return std::nullopt;
+            std::this_thread::sleep_for(kPollInterval);
+        }
+        for (int poll = 0; poll < moment.furtherPolls; ++poll) {
+            if (session->waitForFinished(0)) return std::nullopt;
+            std::this_thread::sleep_for(kPollInterval);
+        }
         ::kill(pid, SIGSTOP);
-        const bool writing = writesUnder(pid, phone_.dataDir());
+        const bool exited = hasExited(pid);
+        const bool writing = !exited && writesUnder(pid, phone_.dataDir());
         ::kill(pid, SIGKILL);
         session->waitForFinished(kPatienceMs);
+        if (exited) return std::nullopt;
         return writing;
     }
 
-    // When a session reaches its points, in milliseconds from its start as killAfter counts
-    // them: the arrival of each line it prints (one per `state` step), then its exit. The
-    // middle of three runs, as the machine may be busy with other work. `prepare` runs before
-    // each.
-    std::vector<int> timedRun(const Steps& steps, const std::function<void()>& prepare) const {
-        std::vector<std::vector<int>> runs;
+    // The file that holds the phone's drawing list, once there is one.
+    std::optional<fs::path> listFile() const {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(phone_.dataDir(), error)) {
+            if (entry.path().filename() == kListFileName) return entry.path();
+        }
+        return std::nullopt;
+    }
+
+    // How many bytes a whole session writes: the least of three runs, so that every later run
+    // reaches it. `prepare` runs before each.
+    std::uint64_t bytesOfRun(const Steps& steps, const std::function<void()>& prepare) const {
+        std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
         for (int run = 0; run < 3; ++run) {
             prepare();
             const std::unique_ptr<QProcess> session = phone_.process(steps);
             session->start();
             if (!session->waitForStarted(kPatienceMs)) {
                 ADD_FAILURE() << "the session did not start";
-                return {0};
+                return 0;
             }
-            QElapsedTimer clock;
-            clock.start();
-            std::vector<int> points;
-            QByteArray lines;
-            while (session->waitForReadyRead(kPatienceMs)) {
-                lines += session->readAllStandardOutput();
-                while (points.size() < std::size_t(lines.count('\n'))) {
-                    points.push_back(int(clock.elapsed()));
-                }
+            const auto pid = static_cast<pid_t>(session->processId());
+            std::uint64_t most = 0;
+            while (!session->waitForFinished(0)) {
+                if (const auto written = bytesWritten(pid)) most = std::max(most, *written);
+                std::this_thread::sleep_for(kPollInterval);
             }
             session->waitForFinished(kPatienceMs);
-            points.push_back(int(clock.elapsed()));
             EXPECT_EQ(session->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(session->exitCode(), 0) << session->readAllStandardError().toStdString();
-            runs.push_back(std::move(points));
+            least = std::min(least, most);
         }
-        std::vector<int> middle;
-        for (std::size_t point = 0; point < runs[0].size(); ++point) {
-            std::vector<int> times;
-            for (const auto& run : runs) times.push_back(run.at(std::min(point, run.size() - 1)));
-            std::sort(times.begin(), times.end());
-            middle.push_back(times[1]);
-        }
-        return middle;
+        return least;
     }
 
-    // When the operation runs, in milliseconds from a session's start: from the end of the
-    // start-up steps (`startUp`) to the exit of a session that runs the operation after them,
-    // so kills also land while a finished write is closed and the process ends. A session
-    // exits some time after its last step, long in instrumented builds: that time, from a last
-    // state line to the exit, is taken off the exit of a start-up-only session.
+    // Where the operation runs, in bytes the session has written: from what a session of the
+    // start-up steps (`startUp`) alone writes to what a session that runs the operation after
+    // them writes, its last writes and the end of the process included.
     void measureOperation(
         const Steps& startUp, const Steps& operation,
         const std::function<void()>& prepare = [] {}) {
-        const int startUpExit = timedRun(startUp, prepare).back();
-        const std::vector<int> printed = timedRun(join({startUp, {"state"}}), prepare);
-        const int exiting = printed.at(1) - printed.at(0);
-        fromMs_ = std::max(0, startUpExit - exiting);
-        toMs_ = std::max(timedRun(operation, prepare).back(), fromMs_ + 1);
-        RecordProperty("exitingMs", exiting);
+        fromBytes_ = bytesOfRun(startUp, prepare);
+        toBytes_ = std::max(bytesOfRun(operation, prepare), fromBytes_ + 1);
     }
 
-    // The moment for start number `start`: each start takes the next of a hundred equal slots
-    // of the operation, and a random moment within it, so the kills cover the whole operation
-    // evenly, its short write included.
-    int killMomentMs(int start) {
-        const double slot = double(toMs_ - fromMs_) / kKills;
-        const double within = std::uniform_real_distribution<double>(0, 1)(random_);
-        return int(pace_ * (fromMs_ + ((start % kKills) + within) * slot));
+    // The moment for start number `start`. Most starts take the next of equal slots of the
+    // operation's writes, and a random point within it, so the kills cover the whole operation
+    // evenly, its short writes included; the others come once the new list has replaced the
+    // old one, a random while later, as the session ends.
+    KillMoment killMoment(int start) {
+        const int slot = start % kKills;
+        std::uniform_real_distribution<double> within(0, 1);
+        if (slot >= kKillsWhileWriting) {
+            return {toBytes_, true, int(within(random_) * kMaxFurtherPolls)};
+        }
+        const double width = double(toBytes_ - fromBytes_) / kKillsWhileWriting;
+        return {fromBytes_ + std::uint64_t((slot + within(random_)) * width), false, 0};
     }
 
     // Runs `steps` as start number `start`, killed at that start's moment. A kill is counted in
-    // `tally`, with whether it came mid-write; false when the session ended first. Then the
-    // machine runs faster than when the operation was timed (other tests finished), so later
-    // moments come earlier.
+    // `tally`, with whether it came mid-write; false when the session ended first.
     bool killed(int start, const Steps& steps, KillTally& tally) {
-        const std::optional<bool> writing = killAfter(steps, killMomentMs(start));
-        if (!writing) {
-            pace_ = std::max(0.2, pace_ * 0.9);
-            return false;
-        }
+        const std::optional<bool> writing = killAfter(steps, killMoment(start));
+        if (!writing) return false;
         ++tally.kills;
         tally.midWrite += *writing ? 1 : 0;
         return true;
@@ -187,8 +238,8 @@ protected:
         RecordProperty("killsMidWrite", tally.midWrite);
         RecordProperty("oldLists", tally.oldList);
         RecordProperty("newLists", tally.newList);
-        RecordProperty("operationFromMs", fromMs_);
-        RecordProperty("operationToMs", toMs_);
+        RecordProperty("operationFromBytes", std::to_string(fromBytes_));
+        RecordProperty("operationToBytes", std::to_string(toBytes_));
         EXPECT_EQ(tally.kills, kKills);
         // Without a kill in the middle of a write the test would have proved nothing.
         EXPECT_GT(tally.midWrite, 0);
@@ -200,9 +251,8 @@ protected:
     std::string blueprint_;
     const unsigned seed_ = std::random_device{}();
     std::mt19937 random_{seed_};
-    int fromMs_ = 0;
-    int toMs_ = 1;
-    double pace_ = 1.0;
+    std::uint64_t fromBytes_ = 0;
+    std::uint64_t toBytes_ = 1;
 };
 
 TEST_F(ProcessKill, AKilledDownloadLeavesTheOldOrTheNewListAndNoPartialBlueprint) {
