@@ -17,14 +17,15 @@ namespace kestrin::devserver {
 namespace {
 
 // A flood of sign-ins must not take the processors from the event loop, which answers every
-// signed-in phone, nor from the database: the hashing threads run only on processors that
-// nothing else wants (SCHED_IDLE), so a woken event loop never waits for a hash to yield.
-// Linux sets it per thread; where it cannot, the lowest nice level does.
+// signed-in phone, nor from the database: the hashing threads run as batch work at the lowest
+// nice level, so a woken event loop is never preempted by a hash and takes the processor first.
+// Not SCHED_IDLE: beside another busy program that gets next to nothing, and a sign-in then
+// waited minutes. Linux sets both per thread.
 void lowerThisThreadsPriority() {
     thread_local const bool lowered = [] {
         const sched_param param{};
-        return ::sched_setscheduler(0, SCHED_IDLE, &param) == 0 ||
-               ::setpriority(PRIO_PROCESS, ::gettid(), 19) == 0;
+        const bool batch = ::sched_setscheduler(0, SCHED_BATCH, &param) == 0;
+        return ::setpriority(PRIO_PROCESS, ::gettid(), 19) == 0 && batch;
     }();
     (void)lowered;
 }
