@@ -17,15 +17,15 @@ namespace kestrin::devserver {
 namespace {
 
 // A flood of sign-ins must not take the processors from the event loop, which answers every
-// signed-in phone, nor from the database: the hashing threads run as batch work at the lowest
-// nice level, so a woken event loop is never preempted by a hash and takes the processor first.
-// Not SCHED_IDLE: beside another busy program that gets next to nothing, and a sign-in then
-// waited minutes. Linux sets both per thread.
+// signed-in phone, nor from the database: the hashing threads run as batch work at nice 10, so
+// a woken event loop is never preempted by a hash and takes nine tenths of a shared processor.
+// Not SCHED_IDLE or nice 19: beside other busy programs they get next to nothing, and a sign-in
+// then waited past the client's patience. Linux sets both per thread.
 void lowerThisThreadsPriority() {
     thread_local const bool lowered = [] {
         const sched_param param{};
         const bool batch = ::sched_setscheduler(0, SCHED_BATCH, &param) == 0;
-        return ::setpriority(PRIO_PROCESS, ::gettid(), 19) == 0 && batch;
+        return ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0 && batch;
     }();
     (void)lowered;
 }
