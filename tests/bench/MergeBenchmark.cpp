@@ -16,7 +16,8 @@ const MergeInputs& inputs() {
         MergeInputs made = largeMergeInputs(20000, 2000);
         const MergeResult fast = mergePageMaps(made.base, made.server, made.local);
         const MergeResult plain = testing::plainMergePageMaps(made.base, made.server, made.local);
-        if (fast.merged != plain.merged || fast.preservedTeamItems != plain.preservedTeamItems) {
+        if (fast.merged != plain.merged || fast.preservedTeamItems != plain.preservedTeamItems ||
+            fast.removedByColleagues != plain.removedByColleagues) {
             throw std::logic_error("indexed and plain merges disagree");
         }
         return made;
@@ -29,8 +30,9 @@ void BM_MergeIndexed(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergePageMaps(in.base, in.server, in.local));
     }
-    state.counters["added"] =
-        static_cast<double>(mergePageMaps(in.base, in.server, in.local).preservedTeamItems);
+    const MergeResult result = mergePageMaps(in.base, in.server, in.local);
+    state.counters["added"] = static_cast<double>(result.preservedTeamItems);
+    state.counters["removed"] = static_cast<double>(result.removedByColleagues);
 }
 BENCHMARK(BM_MergeIndexed)->Unit(benchmark::kMillisecond);
 

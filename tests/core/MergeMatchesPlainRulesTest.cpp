@@ -1,5 +1,5 @@
-// The indexed merge must give exactly the result, order and count of comparing every server
-// element with every merged and base element. Random documents crowd elements onto grid
+// The indexed merge must give exactly the result, order and counts of pairing and comparing
+// every element with every other, as the rules read. Random documents crowd elements onto grid
 // cell borders and exact match distances, where an index is most likely to miss.
 #include <gtest/gtest.h>
 
@@ -95,12 +95,24 @@ public:
         return page;
     }
 
-    // Keeps each element of `from` with probability 1/2 and adds fresh ones.
+    // Keeps each element of `from` with probability 1/2, some of them edited (a field no
+    // match looks at, or a nudge onto the next lattice point), and adds fresh ones.
     PageAnnotations derived(const PageAnnotations& from, std::size_t fresh) {
         PageAnnotations page;
         auto keep = [&](const auto& list, auto& out) {
             for (const auto& e : list) {
-                if (pick(2)) out.push_back(e);
+                if (!pick(2)) continue;
+                out.push_back(e);
+                switch (pick(6)) {
+                    case 0:
+                        out.back().rotation += 90;
+                        break;
+                    case 1:
+                        out.back().x += 2;
+                        break;
+                    default:
+                        break;
+                }
             }
         };
         keep(from.pins, page.pins);
@@ -123,8 +135,15 @@ private:
     std::mt19937 rng_;
 };
 
+// The same document, no longer read whole: a wrong kind under "pages", which is read last.
+std::string unreadableWhole(std::string document) {
+    document.insert(document.size() - 1, R"(,"pages":5)");
+    return document;
+}
+
 TEST(MergeMatchesPlainRules, RandomDocumentsOnCellBordersAndExactDistances) {
     int totalAdded = 0;
+    int totalRemoved = 0;
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         RandomDocuments random(seed);
@@ -135,15 +154,20 @@ TEST(MergeMatchesPlainRules, RandomDocumentsOnCellBordersAndExactDistances) {
             server[p] = random.derived(base[p], random.pick(40));
             local[p] = random.derived(base[p], random.pick(20));
         }
-        const std::string baseText = AnnotationsEnvelope::serialize(base);
-        const std::string serverText = AnnotationsEnvelope::serialize(server);
+        std::string baseText = AnnotationsEnvelope::serialize(base);
+        std::string serverText = AnnotationsEnvelope::serialize(server);
+        if (seed % 5 == 0) baseText = unreadableWhole(baseText);
+        if (seed % 7 == 0) serverText = unreadableWhole(serverText);
         const MergeResult fast = AnnotationsEnvelope::threeWayMerge(baseText, serverText, local);
         const MergeResult plain = testing::plainThreeWayMerge(baseText, serverText, local);
         ASSERT_EQ(fast.preservedTeamItems, plain.preservedTeamItems);
+        ASSERT_EQ(fast.removedByColleagues, plain.removedByColleagues);
         ASSERT_EQ(fast.merged, plain.merged);
         totalAdded += static_cast<int>(fast.preservedTeamItems);
+        totalRemoved += static_cast<int>(fast.removedByColleagues);
     }
     EXPECT_GT(totalAdded, 1000) << "the cases should exercise both outcomes";
+    EXPECT_GT(totalRemoved, 1000) << "and colleagues' deletions";
 }
 
 TEST(MergeMatchesPlainRules, PointsExactlyOnCellBordersAndAtTheDistance) {

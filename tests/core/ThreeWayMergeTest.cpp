@@ -1,10 +1,14 @@
-// The three-way merge keeps team additions and the local engineer's edits and deletions.
+// The three-way merge keeps team additions and the local engineer's edits and deletions, and
+// takes colleagues' deletions and changes of what the engineer left as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
+#include "model/JsonWriter.h"
+#include "model/MatchRules.h"
 
 namespace kestrin {
 namespace {
@@ -72,30 +76,42 @@ TEST(ThreeWayMerge, KeepsTeamAdditionsBesideLocalEdits) {
     EXPECT_EQ(mergeOne(base, server, local).preservedTeamItems, 1) << "colour case is ignored";
 }
 
-TEST(ThreeWayMerge, LocalDeletionsStayDeletedAndServerDeletionsDoNotRemove) {
+TEST(ThreeWayMerge, LocalDeletionsStayDeletedAndAColleaguesDeletionIsTaken) {
     PageAnnotations base, server, local;
     base.pins = {kA};
     server.pins = {kA};
     MergeResult r = mergeOne(base, server, local);
     EXPECT_TRUE(r.merged.at(1).pins.empty());
     EXPECT_EQ(r.preservedTeamItems, 0);
+    EXPECT_EQ(r.removedByColleagues, 0);
 
+    // A colleague deleted A and placed C; A is unchanged here, so it goes.
     const PinAnnotation c = pin(500, 500);
     server.pins = {c};
     local.pins = {kA};
     r = mergeOne(base, server, local);
-    EXPECT_EQ(r.merged.at(1).pins, (std::vector<PinAnnotation>{kA, c}));
+    EXPECT_EQ(r.merged.at(1).pins, (std::vector<PinAnnotation>{c}));
     EXPECT_EQ(r.preservedTeamItems, 1);
+    EXPECT_EQ(r.removedByColleagues, 1);
 }
 
-TEST(ThreeWayMerge, AServerMoveBeyondTheMatchDistanceKeepsBothVersions) {
+TEST(ThreeWayMerge, AServerMoveBeyondTheMatchDistanceReplacesTheUnchangedLocalCopy) {
     PageAnnotations base, server, local;
     base.pins = {kA};
     local.pins = {kA};
     server.pins = {pin(150, 100)};
-    const MergeResult r = mergeOne(base, server, local);
-    EXPECT_EQ(r.merged.at(1).pins, (std::vector<PinAnnotation>{kA, pin(150, 100)}));
+    MergeResult r = mergeOne(base, server, local);
+    EXPECT_EQ(r.merged.at(1).pins, (std::vector<PinAnnotation>{pin(150, 100)}));
     EXPECT_EQ(r.preservedTeamItems, 1);
+    EXPECT_EQ(r.removedByColleagues, 1);
+
+    // A text moved 6 away (beyond 4, within the 8 that keeps server texts off local ones)
+    // comes out once, at its new place.
+    base = local = server = {};
+    base.texts = local.texts = {text(100, 100, "Riser A")};
+    server.texts = {text(106, 100, "Riser A")};
+    r = mergeOne(base, server, local);
+    EXPECT_EQ(r.merged.at(1).texts, server.texts);
 }
 
 TEST(ThreeWayMerge, ServerTextsNearALocalTextAreNeverAdded) {
@@ -293,6 +309,348 @@ TEST(ThreeWayMerge, AppendedElementsKeepTheirUserIds) {
     const MergeResult r = mergeOne(std::nullopt, server, local);
     EXPECT_EQ(r.merged.at(1).pins.at(0).userId, 7);
     EXPECT_EQ(r.merged.at(1).pins.at(1).userId, 12);
+}
+
+// The versions of one markup that the rows below combine: as the base has it, edited here,
+// changed by a colleague within the match rules, moved beyond them, an unrelated addition, and
+// two nudges of the original in opposite directions that no longer match each other.
+enum class Version { original, edited, changed, moved, added, oneWay, otherWay };
+
+template <typename Element>
+struct Kind {
+    const char* name;
+    std::vector<Element> PageAnnotations::*list;
+    std::map<Version, Element> versions;
+    bool nudgesApartBothKept;  // texts: a server text near a local one is never added
+};
+
+struct Row {
+    const char* name;
+    std::optional<Version> base, local, server;
+    std::vector<Version> result;
+    std::int64_t taken, removed;
+};
+
+// The merge's rows: base, local and server hold at most one version of the markup each (in
+// documents that are read whole), and the result lists the versions it holds, in order.
+const Row kRows[] = {
+    {"a colleague's addition", {}, {}, Version::added, {Version::added}, 1, 0},
+    {"the engineer's addition", {}, Version::added, {}, {Version::added}, 0, 0},
+    {"the engineer's addition, the server has it too",
+     {},
+     Version::added,
+     Version::added,
+     {Version::added},
+     0,
+     0},
+    {"the engineer's deletion", Version::original, {}, Version::original, {}, 0, 0},
+    {"the engineer's deletion of what a colleague changed",
+     Version::original,
+     {},
+     Version::changed,
+     {},
+     0,
+     0},
+    {"nobody changed it",
+     Version::original,
+     Version::original,
+     Version::original,
+     {Version::original},
+     0,
+     0},
+    {"a colleague's deletion", Version::original, Version::original, {}, {}, 0, 1},
+    {"a colleague's move beyond the match distance",
+     Version::original,
+     Version::original,
+     Version::moved,
+     {Version::moved},
+     1,
+     1},
+    {"a colleague's change",
+     Version::original,
+     Version::original,
+     Version::changed,
+     {Version::changed},
+     1,
+     0},
+    {"the engineer's edit against a colleague's deletion",
+     Version::original,
+     Version::edited,
+     {},
+     {Version::edited},
+     0,
+     0},
+    {"the engineer's edit, the server's copy unchanged",
+     Version::original,
+     Version::edited,
+     Version::original,
+     {Version::edited},
+     0,
+     0},
+    {"both changed it, the copies still match",
+     Version::original,
+     Version::edited,
+     Version::changed,
+     {Version::edited},
+     0,
+     0},
+};
+
+template <typename Element>
+void checkRows(const Kind<Element>& kind) {
+    const auto pageWith = [&](std::optional<Version> version) {
+        PageAnnotations page;
+        if (version) (page.*kind.list).push_back(kind.versions.at(*version));
+        return page;
+    };
+    std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+    rows.push_back({"both changed it apart", Version::original, Version::oneWay, Version::otherWay,
+                    kind.nudgesApartBothKept
+                        ? std::vector<Version>{Version::oneWay, Version::otherWay}
+                        : std::vector<Version>{Version::oneWay},
+                    kind.nudgesApartBothKept ? 1 : 0, 0});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(kind.name) + ": " + row.name);
+        const MergeResult r =
+            mergeOne(pageWith(row.base), pageWith(row.server), pageWith(row.local));
+        std::vector<Element> expected;
+        for (const Version v : row.result) expected.push_back(kind.versions.at(v));
+        EXPECT_EQ(r.merged.at(1).*kind.list, expected);
+        EXPECT_EQ(r.preservedTeamItems, row.taken);
+        EXPECT_EQ(r.removedByColleagues, row.removed);
+    }
+}
+
+template <typename Element, typename Change>
+Element changed(Element e, Change change) {
+    change(e);
+    return e;
+}
+
+template <typename Element>
+void shift(Element& e, double dx) {
+    e.x += dx;
+}
+
+void shift(ShapeAnnotation& s, double dx) {
+    s.x += dx;
+    s.x2 += dx;
+    if (s.points) {
+        for (Point2D& p : *s.points) p.x += dx;
+    }
+}
+
+template <typename Element>
+Element shifted(Element e, double dx) {
+    shift(e, dx);
+    return e;
+}
+
+template <typename Element>
+std::map<Version, Element> versionsOf(const Element& original, const Element& edited,
+                                      const Element& changedVersion, const Element& added,
+                                      double nudge) {
+    return {{Version::original, original},
+            {Version::edited, edited},
+            {Version::changed, changedVersion},
+            {Version::moved, shifted(original, 50)},
+            {Version::added, added},
+            {Version::oneWay, shifted(original, nudge)},
+            {Version::otherWay, shifted(original, -nudge)}};
+}
+
+const PinAnnotation kPin = [] {
+    PinAnnotation p = pin(100, 100, "Outlet");
+    p.userId = 7;
+    return p;
+}();
+const TextAnnotation kText = [] {
+    TextAnnotation t = text(100, 100, "Riser A");
+    t.userId = 7;
+    return t;
+}();
+const ShapeAnnotation kPen = [] {
+    ShapeAnnotation s = pen({{100, 100}, {120, 110}, {140, 100}});
+    s.userId = 7;
+    return s;
+}();
+const ShapeAnnotation kLine = [] {
+    ShapeAnnotation s = shape("line", 100, 100, 300, 100);
+    s.userId = 7;
+    return s;
+}();
+const PhotoAnnotation kPhoto = [] {
+    PhotoAnnotation p = photo(100, 100, "riser.jpg", "Riser");
+    p.localPath = "/photos/riser.jpg";
+    p.userId = 7;
+    return p;
+}();
+
+TEST(ThreeWayMerge, EveryRowOfTheRulesForEveryKind) {
+    checkRows(Kind<PinAnnotation>{
+        "pin", &PageAnnotations::pins,
+        versionsOf(kPin, changed(kPin, [](auto& p) { p.rotation = 45; }),
+                   changed(kPin, [](auto& p) { p.scale = 1.5; }), pin(300, 200, "Switch"), 3),
+        true});
+    checkRows(
+        Kind<TextAnnotation>{"text", &PageAnnotations::texts,
+                             versionsOf(kText, changed(kText, [](auto& t) { t.fontSize = 20; }),
+                                        changed(kText, [](auto& t) { t.color = "#34c759"; }),
+                                        text(300, 200, "Check panel"), 3),
+                             false});
+    checkRows(
+        Kind<ShapeAnnotation>{"shape with points", &PageAnnotations::shapes,
+                              versionsOf(kPen, changed(kPen, [](auto& s) { s.lineWidth = 6; }),
+                                         changed(kPen,
+                                                 [](auto& s) {
+                                                     s.points->at(1) = {120, 130};
+                                                 }),
+                                         pen({{400, 400}, {450, 420}}), 3),
+                              true});
+    checkRows(
+        Kind<ShapeAnnotation>{"other shape", &PageAnnotations::shapes,
+                              versionsOf(kLine, changed(kLine, [](auto& s) { s.lineWidth = 6; }),
+                                         changed(kLine, [](auto& s) { s.rotation = 90; }),
+                                         shape("rect", 400, 400, 500, 450), 3),
+                              true});
+    checkRows(Kind<PhotoAnnotation>{
+        "photo", &PageAnnotations::photos,
+        versionsOf(kPhoto, changed(kPhoto, [](auto& p) { p.scale = 2; }),
+                   changed(kPhoto, [](auto& p) { p.caption = "Riser, north"; }),
+                   photo(300, 200, "panel.jpg", "Panel"), 4.5),
+        true});
+}
+
+// Each written field of `json` changed in turn (numbers moved by a hair, texts extended,
+// flags flipped, a point moved), read back with `read`.
+template <typename Element, typename Read>
+std::vector<std::pair<std::string, Element>> everyFieldChanged(const Json& json, Read read) {
+    std::vector<std::pair<std::string, Element>> out;
+    for (const auto& field : json.items()) {
+        Json edited = json;
+        Json& value = edited[field.key()];
+        if (value.is_number_integer()) {
+            value = value.get<std::int64_t>() + 1;
+        } else if (value.is_number()) {
+            value = value.get<double>() + 1e-9;
+        } else if (value.is_string()) {
+            value = value.get<std::string>() + "x";
+        } else if (value.is_boolean()) {
+            value = !value.get<bool>();
+        } else if (value.is_array()) {
+            value[0]["y"] = value[0]["y"].get<double>() + 1e-9;
+        }
+        out.emplace_back(field.key(), *read(edited));
+    }
+    return out;
+}
+
+template <typename Element>
+void expectEveryWrittenFieldCounts(const Element& original) {
+    JsonWriter out;
+    original.writeJson(out);
+    const Json json = *parseJsonText(out.text());
+    const Element readBack = *Element::fromJson(json);
+    EXPECT_TRUE(merge::writtenAlike(original, readBack));
+    for (const auto& [key, edited] : everyFieldChanged<Element>(json, Element::fromJson)) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(merge::writtenAlike(original, edited));
+        EXPECT_FALSE(merge::writtenAlike(edited, original));
+    }
+}
+
+TEST(ThreeWayMerge, AnyChangeToAWrittenFieldIsAnEdit) {
+    expectEveryWrittenFieldCounts(kPin);
+    expectEveryWrittenFieldCounts(kText);
+    expectEveryWrittenFieldCounts(kPen);
+    expectEveryWrittenFieldCounts(kLine);
+    expectEveryWrittenFieldCounts(kPhoto);
+
+    // Spellings that match, and that equality of markups takes as one, are still edits.
+    PinAnnotation upper = kPin;
+    upper.color = "#FF3B30";
+    EXPECT_FALSE(merge::writtenAlike(kPin, upper));
+    PinAnnotation decomposed = pin(0, 0, "Cafe\xcc\x81");
+    EXPECT_EQ(decomposed, pin(0, 0, "Caf\xc3\xa9"));
+    EXPECT_FALSE(merge::writtenAlike(decomposed, pin(0, 0, "Caf\xc3\xa9")));
+    EXPECT_FALSE(merge::writtenAlike(pin(0, 0), pin(-0.0, 0)));
+    ShapeAnnotation withoutPoints = kPen;
+    withoutPoints.points.reset();
+    EXPECT_FALSE(merge::writtenAlike(kPen, withoutPoints));
+}
+
+TEST(ThreeWayMerge, OnlyDocumentsReadWholeTakeAColleaguesDeletion) {
+    PageAnnotations kept;
+    kept.pins = {kA};
+    const std::string baseText = doc(kept);
+    const PageMap local{{1, kept}};
+    const auto merged = [&](std::optional<std::string_view> base,
+                            std::optional<std::string_view> server) {
+        return AnnotationsEnvelope::threeWayMerge(base, server, local);
+    };
+    // None of these is a server document that was read: A stays.
+    const std::optional<std::string_view> noServerDocument[] = {
+        std::nullopt,
+        "",
+        " \n",
+        "not json",
+        "[]",
+        "null",
+        R"({"pages":{"1":5}})",
+        R"({"pages":{"1":{"pins":[]}},"texts":{}})",
+        R"({"pages":[],"pins":[]})",
+    };
+    for (const auto& server : noServerDocument) {
+        SCOPED_TRACE(server ? std::string(*server) : "absent");
+        const MergeResult r = merged(baseText, server);
+        EXPECT_EQ(r.merged.at(1).pins, kept.pins);
+        EXPECT_EQ(r.removedByColleagues, 0);
+    }
+
+    // A document without markups that was read is a colleague's deletion of everything.
+    const MergeResult emptied =
+        merged(baseText, R"({"pages":{"1":{"pins":[],"texts":[],"shapes":[],"photos":[]}}})");
+    EXPECT_TRUE(emptied.merged.at(1).isEmpty());
+    EXPECT_EQ(emptied.removedByColleagues, 1);
+    // So is a read document that lacks the page.
+    const MergeResult moved = merged(baseText, AnnotationsEnvelope::serialize(PageMap{{2, kept}}));
+    EXPECT_TRUE(moved.merged.at(1).isEmpty());
+    EXPECT_EQ(moved.merged.at(2), kept);
+
+    // A base that cannot be read whole (a wrong kind under "pages") deletes nothing either,
+    // though its top-level lists still keep the engineer's deletions deleted.
+    const std::string brokenBase =
+        R"({"pages":{"1":5},"pins":[{"x":100,"y":100,"type":"Outlet","color":"#ff3b30"},)"
+        R"({"x":300,"y":200,"type":"Outlet","color":"#ff3b30"}]})";
+    PageAnnotations server;
+    server.pins = {kB};
+    const MergeResult r = merged(brokenBase, doc(server));
+    EXPECT_EQ(r.merged.at(1).pins, kept.pins);
+    EXPECT_EQ(r.removedByColleagues, 0);
+    EXPECT_EQ(r.preservedTeamItems, 0);
+}
+
+TEST(ThreeWayMerge, UnchangedLocalCopiesTakeTheColleaguesChangesInPlace) {
+    // Each local markup keeps its place in the list; what the colleague changed replaces it
+    // there, and what the colleague deleted leaves a gap that closes.
+    PageAnnotations base, server, local;
+    const PinAnnotation first = pin(10, 10), second = pin(20, 40), third = pin(30, 70);
+    PinAnnotation turned = second;
+    turned.rotation = 90;
+    base.pins = {first, second, third};
+    local.pins = {third, first, second, kB};
+    server.pins = {turned, first};
+    const MergeResult r = mergeOne(base, server, local);
+    EXPECT_EQ(r.merged.at(1).pins, (std::vector<PinAnnotation>{first, turned, kB}));
+    EXPECT_EQ(r.preservedTeamItems, 1);
+    EXPECT_EQ(r.removedByColleagues, 1);
+
+    // Of two copies of one pin in the base, each pairs with its own: the colleague deleted
+    // one of them, so one stays.
+    base.pins = {first, first};
+    local.pins = {first, first};
+    server.pins = {first};
+    EXPECT_EQ(mergeOne(base, server, local).merged.at(1).pins, (std::vector<PinAnnotation>{first}));
 }
 
 }  // namespace

@@ -63,18 +63,25 @@ PageMap readPages(const Json& pages) {
 }  // namespace
 
 PageMap AnnotationsEnvelope::parse(const std::optional<std::string_view>& json) {
+    return read(json).pages;
+}
+
+ReadDocument AnnotationsEnvelope::read(const std::optional<std::string_view>& json) {
     if (!json || isBlank(*json)) return {};
     const std::optional<Json> document = parseJsonText(*json);
     if (!document) return {};
-    if (isValidEnvelope(*document)) {
+    ReadDocument read;
+    read.whole = isValidEnvelope(*document);
+    if (read.whole) {
         const Json* pages = member(*document, "pages");
-        if (pages != nullptr && pages->is_object() && !pages->empty()) return readPages(*pages);
+        if (pages != nullptr && pages->is_object() && !pages->empty()) {
+            read.pages = readPages(*pages);
+            return read;
+        }
     }
-    auto single = PageAnnotations::fromJson(*document);
-    if (!single) return {};
-    PageMap map;
-    map.emplace(1, std::move(*single));
-    return map;
+    if (auto single = PageAnnotations::fromJson(*document))
+        read.pages.emplace(1, std::move(*single));
+    return read;
 }
 
 std::string AnnotationsEnvelope::serialize(const PageMap& pages) {

@@ -37,4 +37,11 @@ bool photosMatch(const PhotoAnnotation& s, const PhotoAnnotation& e);
 // A "pen" or "polygon" whose points are absent or empty.
 bool isPointlessPointShape(const ShapeAnnotation& shape);
 
+// The two are written alike: the document would spell every field of both the same, so any
+// change at all (a new line width, a nudge by a hair, another letter case) tells them apart.
+bool writtenAlike(const PinAnnotation& a, const PinAnnotation& b);
+bool writtenAlike(const TextAnnotation& a, const TextAnnotation& b);
+bool writtenAlike(const ShapeAnnotation& a, const ShapeAnnotation& b);
+bool writtenAlike(const PhotoAnnotation& a, const PhotoAnnotation& b);
+
 }  // namespace kestrin::merge

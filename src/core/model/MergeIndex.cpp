@@ -15,7 +15,7 @@ constexpr double kCellSlack = 1.000001;
 }  // namespace
 
 PointGrid::PointGrid(double matchDistance)
-    : matchDistance_(matchDistance), cellSize_(matchDistance * kCellSlack) {}
+    : matchDistance_(matchDistance), cellSize_(2 * matchDistance * kCellSlack) {}
 
 bool PointGrid::inGridRange(double x, double y, double margin) {
     return std::fabs(x) <= kGridRange + margin && std::fabs(y) <= kGridRange + margin;
@@ -23,6 +23,12 @@ bool PointGrid::inGridRange(double x, double y, double margin) {
 
 std::int64_t PointGrid::cellOf(double v) const {
     return static_cast<std::int64_t>(std::floor(v / cellSize_));
+}
+
+std::int64_t PointGrid::nearerColumns(double v) const {
+    const double cells = std::floor(v / cellSize_);
+    const bool lowerHalf = v / cellSize_ - cells < 0.5;
+    return static_cast<std::int64_t>(cells) - (lowerHalf ? 1 : 0);
 }
 
 std::uint64_t PointGrid::keyOf(std::int64_t cx, std::int64_t cy) {

@@ -25,10 +25,12 @@ public:
             if (predicate(id)) return true;
         }
         if (!inGridRange(x, y, 2 * matchDistance_)) return false;
-        const std::int64_t cx = cellOf(x);
-        const std::int64_t cy = cellOf(y);
-        for (std::int64_t i = cx - 1; i <= cx + 1; ++i) {
-            for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+        // Cells are twice the distance wide, so everything near (x, y) lies in its cell and
+        // in the neighbours on the sides of the cell that (x, y) is closer to.
+        const std::int64_t cx = nearerColumns(x);
+        const std::int64_t cy = nearerColumns(y);
+        for (std::int64_t i = cx; i <= cx + 1; ++i) {
+            for (std::int64_t j = cy; j <= cy + 1; ++j) {
                 const auto it = cells_.find(keyOf(i, j));
                 if (it == cells_.end()) continue;
                 for (const std::uint32_t id : it->second) {
@@ -42,6 +44,8 @@ public:
 private:
     static bool inGridRange(double x, double y, double margin);
     std::int64_t cellOf(double v) const;
+    // The first of the two cells along one axis that hold every point near `v`.
+    std::int64_t nearerColumns(double v) const;
     static std::uint64_t keyOf(std::int64_t cx, std::int64_t cy);
 
     double matchDistance_;
