@@ -2,6 +2,7 @@
 // a newer record of the drawing comes in without losing the editor's work or the record's.
 #include <gtest/gtest.h>
 
+#include "FakeEditorHost.h"
 #include "MarkupBuilders.h"
 #include "editor/ChromeLabels.h"
 #include "editor/EditorDocument.h"
@@ -95,6 +96,39 @@ TEST(SavedCopy, ANewerRecordMergesWithTheEditorsUnsavedChangesAndItsHistory) {
     ASSERT_EQ(editor.state.document.undoStack.size(), 1u);
     EXPECT_EQ(editor.state.document.undoStack[0].annotations.pins,
               (std::vector<PinAnnotation>{pin(10, 10), team}));
+}
+
+TEST(SavedCopy, AColleaguesDeletionLeavesTheEditorAndItsHistory) {
+    const PinAnnotation kept = pin(10, 10), deleted = pin(50, 50, "Camera");
+    OpenEditor editor(pinsOnPageOne({kept, deleted}));
+    // The engineer drew a line and undid it, so the pins are in both stacks; then a newer
+    // record arrives in which a colleague deleted one of them.
+    pushUndoSnapshot(editor.state);
+    editor.state.document.allPagesAnnotations[1].shapes.push_back(line(0, 0, 100, 0));
+    pushUndoSnapshot(editor.state);
+    editor.state.document.allPagesAnnotations[1].shapes.push_back(line(0, 50, 100, 50));
+    testing::FakeEditorHost host;
+    performUndo(editor.state, host);
+    ASSERT_TRUE(takeNewerRecord(editor.state, editor.saved, editor.newer(pinsOnPageOne({kept}))));
+
+    EXPECT_EQ(editor.state.document.allPagesAnnotations[1].pins, std::vector<PinAnnotation>{kept});
+    EXPECT_EQ(editor.state.document.allPagesAnnotations[1].shapes.size(), 1u);
+    performUndo(editor.state, host);
+    EXPECT_EQ(editor.state.document.allPagesAnnotations[1].pins, std::vector<PinAnnotation>{kept})
+        << "undoing past the record does not bring the deleted pin back";
+    performRedo(editor.state, host);
+    performRedo(editor.state, host);
+    EXPECT_EQ(editor.state.document.allPagesAnnotations[1].pins, std::vector<PinAnnotation>{kept});
+    EXPECT_EQ(editor.state.document.allPagesAnnotations[1].shapes.size(), 2u);
+
+    // A record that cannot be read whole takes nothing out.
+    OpenEditor other(pinsOnPageOne({kept, deleted}));
+    other.state.document.allPagesAnnotations[1].shapes.push_back(line(0, 0, 100, 0));
+    DrawingRecord broken = other.newer(pinsOnPageOne({kept}));
+    broken.annotationsData->insert(broken.annotationsData->size() - 1, R"(,"pages":5)");
+    ASSERT_TRUE(takeNewerRecord(other.state, other.saved, broken));
+    EXPECT_EQ(other.state.document.allPagesAnnotations[1].pins,
+              (std::vector<PinAnnotation>{kept, deleted}));
 }
 
 TEST(SavedCopy, TheRecordsScaleComesInUnlessTheEditorChangedItsOwn) {

@@ -25,11 +25,11 @@ PageMap onlyPage(const PageMap& map, std::int64_t number) {
 }
 
 void mergeSnapshots(std::vector<PageSnapshot>& snapshots, const PageMap& base,
-                    const PageMap& server) {
+                    const PageMap& server, ColleagueChanges changes) {
     for (PageSnapshot& snapshot : snapshots) {
         PageMap local{{snapshot.page, snapshot.annotations}};
-        MergeResult merged =
-            mergePageMaps(onlyPage(base, snapshot.page), onlyPage(server, snapshot.page), local);
+        MergeResult merged = mergePageMaps(onlyPage(base, snapshot.page),
+                                           onlyPage(server, snapshot.page), local, changes);
         snapshot.annotations = std::move(merged.merged[snapshot.page]);
     }
 }
@@ -37,8 +37,9 @@ void mergeSnapshots(std::vector<PageSnapshot>& snapshots, const PageMap& base,
 }  // namespace
 
 SavedCopy savedCopyOfLoaded(const EditorState& state) {
-    return SavedCopy{state.document.drawing.annotationsData, state.document.allPagesAnnotations,
-                     state.document.scaleRatio};
+    const std::optional<std::string>& document = state.document.drawing.annotationsData;
+    return SavedCopy{document, state.document.allPagesAnnotations, state.document.scaleRatio,
+                     readsWhole(document)};
 }
 
 bool samePages(const PageMap& a, const PageMap& b) {
@@ -57,19 +58,24 @@ bool takeNewerRecord(EditorState& state, SavedCopy& saved, const DrawingRecord& 
     saved.scaleRatio = record.scaleRatio;
     if (record.annotationsData == saved.document) return false;
 
-    PageMap incoming = storedMarkups(record.annotationsData);
+    ReadDocument incoming = storedDocument(record.annotationsData);
+    const ColleagueChanges changes = saved.wholeDocument && incoming.whole
+                                         ? ColleagueChanges::applied
+                                         : ColleagueChanges::notApplied;
     if (samePages(state.document.allPagesAnnotations, saved.pages)) {
-        state.document.allPagesAnnotations = incoming;
+        state.document.allPagesAnnotations = incoming.pages;
     } else {
         state.document.allPagesAnnotations =
-            mergePageMaps(saved.pages, incoming, state.document.allPagesAnnotations).merged;
+            mergePageMaps(saved.pages, incoming.pages, state.document.allPagesAnnotations, changes)
+                .merged;
     }
-    mergeSnapshots(state.document.undoStack, saved.pages, incoming);
-    mergeSnapshots(state.document.redoStack, saved.pages, incoming);
+    mergeSnapshots(state.document.undoStack, saved.pages, incoming.pages, changes);
+    mergeSnapshots(state.document.redoStack, saved.pages, incoming.pages, changes);
     // Indexes into the page may now name other elements.
     state.selection.selectedElement.reset();
     saved.document = record.annotationsData;
-    saved.pages = std::move(incoming);
+    saved.pages = std::move(incoming.pages);
+    saved.wholeDocument = incoming.whole;
     return true;
 }
 

@@ -17,6 +17,9 @@ struct SavedCopy {
     std::optional<std::string> document;  // the record's annotation document
     PageMap pages;                        // the same markups as the editor holds them
     std::optional<double> scaleRatio;
+    // The document was read whole (or written from `pages`), so a newer record can show what
+    // colleagues deleted since.
+    bool wholeDocument = true;
 };
 
 // The copy the editor started from: call right after loading the drawing.
@@ -31,9 +34,11 @@ bool hasUnsavedChanges(const EditorState& state, const SavedCopy& saved);
 // Takes a newer record of the open drawing. Its fields replace the editor's record. When its
 // markups differ from the copy the editor knew, they come in by the three-way merge (base: the
 // copy the editor knew; server: the newer record; local: the editor's markups), so neither the
-// editor's unsaved changes nor what the record brings are lost. The undo and redo snapshots
-// take the same merge, so undoing an edit never takes a colleague's markup out again. The
-// scale follows the record unless the editor changed it. True when the markups changed.
+// editor's unsaved changes nor what the record brings are lost, and what colleagues deleted or
+// changed since leaves the markups the engineer did not touch. The undo and redo snapshots
+// take the same merge, so undoing an edit never takes a colleague's markup out again nor
+// brings one back that a colleague deleted. The scale follows the record unless the editor
+// changed it. True when the markups changed.
 bool takeNewerRecord(EditorState& state, SavedCopy& saved, const DrawingRecord& record);
 
 }  // namespace kestrin::editor
