@@ -38,6 +38,7 @@
 #include "model/User.h"
 #include "services/AppDefaults.h"
 #include "state/StatusTexts.h"
+#include "state/SyncMerge.h"
 
 namespace kestrin::services {
 class KestrinApiClient;
@@ -224,7 +225,8 @@ private:
     struct UploadOutcome {
         bool sent = false;
         std::int64_t preservedTeamItems = 0;
-        std::string error;  // why it was not sent
+        std::string error;                     // why it was not sent
+        std::int64_t removedByColleagues = 0;  // markups the merge took out
     };
     // The push of a drawing saved on the device: fetch the server's document, merge it with the
     // drawing's markups against its base, send the result with the revision it was based on,
@@ -244,8 +246,7 @@ private:
 
     // The server list merged with the phone's, computed off the main thread; repeated when
     // the list changed meanwhile, so the result never misses a save that landed during it.
-    QCoro::Task<std::vector<DrawingRecord>> mergedWithPhoneList(
-        std::vector<DrawingRecord> serverDrawings);
+    QCoro::Task<state::SyncedList> mergedWithPhoneList(std::vector<DrawingRecord> serverDrawings);
     QCoro::Task<> removeRememberToken();
     QCoro::Task<> tokenRemovalsDone();
     // Ready when the next operation ends. Waiting goes through a future rather than a signal:

@@ -157,7 +157,9 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
     const std::string server = serverName();
     const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
     if (outcome.sent) {
-        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server), false);
+        report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server,
+                                                 outcome.removedByColleagues),
+               false);
     } else {
         report(state::status::cloudSaveDeferred(outcome.error), true);
     }
@@ -188,7 +190,7 @@ QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
             co_return UploadOutcome{false, 0, error->message};
         }
         adoptCloudResult(saved, merge.mergedDocument, scaleRatio);
-        co_return UploadOutcome{true, merge.preservedTeamItems, {}};
+        co_return UploadOutcome{true, merge.preservedTeamItems, {}, merge.removedByColleagues};
     }
     co_return UploadOutcome{false, 0, std::string(state::status::keptChangingOnServer)};
 }

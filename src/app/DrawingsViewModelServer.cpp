@@ -20,9 +20,9 @@ namespace {
 
 using protocol::ClientError;
 
-std::vector<DrawingRecord> mergeServerDrawingsInto(const std::vector<DrawingRecord>& serverDrawings,
-                                                   const std::vector<DrawingRecord>& phoneList) {
-    return state::mergeServerDrawings(serverDrawings, phoneList);
+state::SyncedList mergeServerDrawingsInto(const std::vector<DrawingRecord>& serverDrawings,
+                                          const std::vector<DrawingRecord>& phoneList) {
+    return state::syncedList(serverDrawings, phoneList);
 }
 
 // How often a merge computed off the main thread is redone because the list changed while
@@ -80,7 +80,7 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
         co_return;
     }
     protocol::ServerSyncPayload payload = std::move(std::get<protocol::ServerSyncPayload>(fetched));
-    std::vector<DrawingRecord> merged = co_await mergedWithPhoneList(payload.drawings);
+    state::SyncedList merged = co_await mergedWithPhoneList(payload.drawings);
     if (!currentUser_ || currentUser_->id != userId) {
         setLoading(false);
         co_return;
@@ -94,13 +94,15 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     }
     setProjects(std::move(payload.projects));
     setTeamUsers(std::move(payload.teamUsers));
-    setDrawings(std::move(merged), true);
+    setDrawings(std::move(merged.drawings), true);
     refreshActiveDrawing();
 
     // Then what was edited offline goes up, each drawing through the cloud save's path.
     const state::status::SyncUploads uploads =
         co_await uploadOfflineEdits(std::move(payload.drawings), userId);
-    report(state::status::syncSucceeded(drawings().size(), server, uploads), uploads.failed > 0);
+    report(state::status::syncSucceeded(drawings().size(), server, uploads,
+                                        merged.removedByColleagues),
+           uploads.failed > 0);
     setLoading(false);
 }
 
@@ -117,6 +119,7 @@ QCoro::Task<state::status::SyncUploads> DrawingsViewModel::uploadOfflineEdits(
         const UploadOutcome outcome = co_await uploadDrawing(current, current.scaleRatio, userId);
         if (outcome.sent) {
             ++uploads.uploaded;
+            uploads.removedByColleagues += outcome.removedByColleagues;
         } else if (uploads.failed++ == 0) {
             uploads.firstFailure = outcome.error;
         }
@@ -130,7 +133,7 @@ void DrawingsViewModel::refreshActiveDrawing() {
     if (row && drawings()[*row] != *activeDrawing_) setActiveDrawing(drawings()[*row]);
 }
 
-QCoro::Task<std::vector<DrawingRecord>> DrawingsViewModel::mergedWithPhoneList(
+QCoro::Task<state::SyncedList> DrawingsViewModel::mergedWithPhoneList(
     std::vector<DrawingRecord> serverDrawings) {
     // The phone's list is the manifest as last written (every change goes to both), taken
     // once the server has answered: a save or download that finished during the wait is
@@ -138,12 +141,12 @@ QCoro::Task<std::vector<DrawingRecord>> DrawingsViewModel::mergedWithPhoneList(
     // thousand large drawings and tell nothing new.
     for (int attempt = 0; attempt < kBackgroundMergeAttempts; ++attempt) {
         const std::uint64_t generation = listGeneration_;
-        QFuture<std::vector<DrawingRecord>> merging =
+        QFuture<state::SyncedList> merging =
             QtConcurrent::run(mergeServerDrawingsInto, serverDrawings, drawings());
-        std::vector<DrawingRecord> merged = co_await merging;
+        state::SyncedList merged = co_await merging;
         if (generation == listGeneration_) co_return merged;
     }
-    co_return state::mergeServerDrawings(serverDrawings, drawings());
+    co_return state::syncedList(serverDrawings, drawings());
 }
 
 QCoro::Task<> DrawingsViewModel::checkForAppUpdate() {

@@ -255,6 +255,21 @@ TEST_F(CloudSave, KeepsColleaguesMarkupsAndMakesTheMergedDocumentTheNewBase) {
     EXPECT_EQ(open().annotationsData, synced.annotationsData);
 }
 
+TEST_F(CloudSave, AColleaguesDeletionIsSentAndTheStatusLineSaysSo) {
+    // The colleague deleted the base pin the engineer left alone, and placed three.
+    serverDocument = documentWithPins({pinAt(300, 300), pinAt(600, 600), pinAt(900, 900)});
+    run(vm->saveAnnotationsToCloud(open(), edited, 25.0));
+
+    EXPECT_EQ(vm->statusBannerMessage(),
+              "Synced to Cloud (+preserved 3 team markup items); 1 markup removed by colleagues");
+    const QList<RecordedRequest> saves = server.actions("save_annotation");
+    ASSERT_EQ(saves.size(), 1);
+    const Json sent = parseJsonText(saves.front().body.toStdString()).value_or(Json());
+    EXPECT_EQ(AnnotationsEnvelope::parse(sent.value("annotations_data", "")),
+              pagesWithPins({pinAt(1200, 100), pinAt(300, 300), pinAt(600, 600), pinAt(900, 900)}));
+    EXPECT_EQ(open().annotationsData, sent.value("annotations_data", ""));
+}
+
 TEST_F(CloudSave, APhoneSaveMarksTheDrawingModifiedOfflineInPlace) {
     int resets = 0;
     int changedRows = 0;

@@ -188,6 +188,21 @@ TEST_F(SyncOfAMatchedDrawing, OfflineWorkKeepsDeletionsAndColleaguesAdditions) {
     EXPECT_EQ(merged[0].syncState, State::modifiedOffline);
 }
 
+TEST_F(SyncOfAMatchedDrawing, OfflineWorkTakesAColleaguesDeletionAndCountsIt) {
+    // A colleague deleted A, which the engineer left alone offline beside a new text.
+    const SyncedList synced = syncedList({serverDrawing(7, pageOneDocument(page({b})))},
+                                         {phoneRecord(State::modifiedOffline, "/f.pdf")});
+    ASSERT_EQ(synced.drawings.size(), 1u);
+    EXPECT_EQ(AnnotationsEnvelope::parse(synced.drawings[0].annotationsData),
+              (PageMap{{1, page({b}, {t})}}));
+    EXPECT_EQ(synced.removedByColleagues, 1);
+    // Drawings not edited offline take the server's markups without a merge to count.
+    EXPECT_EQ(syncedList({serverDrawing(7, pageOneDocument(page({b})))},
+                         {phoneRecord(State::downloaded, "/f.pdf")})
+                  .removedByColleagues,
+              0);
+}
+
 TEST_F(SyncOfAMatchedDrawing, OfflineWorkSurvivesAServerWithoutMarkups) {
     const auto merged =
         mergeServerDrawings({serverDrawing(7)}, {phoneRecord(State::modifiedOffline, "/f.pdf")});

@@ -39,6 +39,10 @@ TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
         {status::cloudSaveSucceeded(1, host), "Synced to Cloud (+preserved 1 team markup items)."},
         {status::cloudSaveSucceeded(12000, host),
          "Synced to Cloud (+preserved 12000 team markup items)."},
+        {status::cloudSaveSucceeded(0, host, 1),
+         "Saved & Synced to drawings.example.com Cloud; 1 markup removed by colleagues"},
+        {status::cloudSaveSucceeded(3, host, 2),
+         "Synced to Cloud (+preserved 3 team markup items); 2 markups removed by colleagues"},
     };
     for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 }

@@ -142,6 +142,18 @@ TEST_F(CloudSaveWithColleagues, TheSyncedRecordIsTheNewBaseAndASecondSaveKeepsNo
               "Saved & Synced to drawings.example.com Cloud!");
 }
 
+TEST_F(CloudSaveWithColleagues, AColleaguesDeletionIsSentAndCounted) {
+    // The colleague deleted the base pin and placed their three; the engineer left it alone.
+    const CloudMerge merge = mergeForCloudSave(drawingWithBase(), pageOneDocument(page(team)),
+                                               {{1, page({a}, {label})}});
+    EXPECT_EQ(merge.mergedDocument, AnnotationsEnvelope::serialize({{1, page(team, {label})}}));
+    EXPECT_EQ(merge.preservedTeamItems, 3);
+    EXPECT_EQ(merge.removedByColleagues, 1);
+    EXPECT_EQ(status::cloudSaveSucceeded(merge.preservedTeamItems, "drawings.example.com",
+                                         merge.removedByColleagues),
+              "Synced to Cloud (+preserved 3 team markup items); 1 markup removed by colleagues");
+}
+
 TEST_F(CloudSaveWithColleagues, WithoutAServerDocumentTheLocalPagesGoAsTheyAre) {
     const CloudMerge merge = mergeForCloudSave(drawingWithBase(), std::nullopt, localPages());
     EXPECT_EQ(merge, (CloudMerge{AnnotationsEnvelope::serialize(localPages()), 0}));
@@ -174,6 +186,17 @@ TEST_F(CloudSaveWithColleagues, APhoneSaveMadeDuringThePushKeepsItsMarkupsAndTak
     EXPECT_EQ(after.baseServerAnnotationsData, merge.mergedDocument);
     EXPECT_EQ(after.syncState, State::modifiedOffline);  // the line is not on the server yet
     EXPECT_EQ(after.scaleRatio, 24.0);
+
+    // What the push's merge took out as a colleague deleted it stays out of the newer save.
+    const DrawingRecord kept = phoneSavedRecord(drawingWithBase(), {{1, page({a})}}, 20.0);
+    const CloudMerge emptied = mergeForCloudSave(kept, pageOneDocument(page({})), {{1, page({a})}});
+    ASSERT_EQ(emptied.removedByColleagues, 1);
+    PageMap newerThanKept{{1, page({a}, {label})}};
+    const DrawingRecord afterEmptied =
+        recordAfterCloudSave(phoneSavedRecord(kept, newerThanKept, 20.0), *kept.annotationsData,
+                             emptied.mergedDocument, 20.0);
+    EXPECT_EQ(AnnotationsEnvelope::parse(afterEmptied.annotationsData),
+              (PageMap{{1, page({}, {label})}}));
 }
 
 TEST(SyncUploads, OnlyOfflineEditsTheServerListsGoUp) {
@@ -203,6 +226,9 @@ TEST(SyncUploads, TheStatusLineCountsWhatWentUpAndWhatDidNot) {
     const std::vector<Case> cases = {
         {{}, synced},
         {{1, 0, {}}, synced + "; uploaded offline edits of 1 drawing"},
+        {{1, 1, "Connection refused", 2},
+         synced + "; uploaded offline edits of 1 drawing; 2 markups removed by colleagues; 1 "
+                  "could not be uploaded: Connection refused"},
         {{2, 1, "Failed to save annotations to server"},
          synced + "; uploaded offline edits of 2 drawings; 1 could not be uploaded: Failed to "
                   "save annotations to server"},
@@ -211,6 +237,11 @@ TEST(SyncUploads, TheStatusLineCountsWhatWentUpAndWhatDidNot) {
     for (const Case& c : cases) {
         EXPECT_EQ(status::syncSucceeded(7, "drawings.example.com", c.uploads), c.text);
     }
+    // The list's merge of offline edits counts with the uploads' merges.
+    EXPECT_EQ(status::syncSucceeded(7, "drawings.example.com", {}, 1),
+              synced + "; 1 markup removed by colleagues");
+    EXPECT_EQ(status::syncSucceeded(7, "drawings.example.com", {1, 0, {}, 1}, 2),
+              synced + "; uploaded offline edits of 1 drawing; 3 markups removed by colleagues");
     EXPECT_EQ(status::unsyncedChangesQuestion(1),
               "1 drawing has changes that are not on the server yet");
     EXPECT_EQ(status::unsyncedChangesQuestion(2),

@@ -32,7 +32,8 @@ CloudMerge mergeForCloudSave(const DrawingRecord& drawing,
     std::optional<std::string_view> server;
     if (serverDocument) server = *serverDocument;
     const MergeResult merge = AnnotationsEnvelope::threeWayMerge(base, server, allPagesAnnotations);
-    return CloudMerge{AnnotationsEnvelope::serialize(merge.merged), merge.preservedTeamItems};
+    return CloudMerge{AnnotationsEnvelope::serialize(merge.merged), merge.preservedTeamItems,
+                      merge.removedByColleagues};
 }
 
 DrawingRecord cloudSyncedRecord(const DrawingRecord& drawing, const std::string& mergedDocument,

@@ -25,8 +25,9 @@ DrawingRecord phoneSavedRecord(const DrawingRecord& drawing, const PageMap& allP
 bool cloudSaveAllowed(const std::optional<User>& currentUser, const DrawingRecord& drawing);
 
 struct CloudMerge {
-    std::string mergedDocument;           // what is sent, and then both markups and base
-    std::int64_t preservedTeamItems = 0;  // server elements the merge added to the local pages
+    std::string mergedDocument;            // what is sent, and then both markups and base
+    std::int64_t preservedTeamItems = 0;   // server elements the merge took into the local pages
+    std::int64_t removedByColleagues = 0;  // local elements it took out as colleagues deleted them
 
     friend bool operator==(const CloudMerge&, const CloudMerge&) = default;
 };
@@ -46,8 +47,9 @@ DrawingRecord cloudSyncedRecord(const DrawingRecord& drawing, const std::string&
 // The drawing once the server accepted a merged document, given the drawing as it stands now
 // (`current`, which a phone save may have changed while the push ran) and the document that
 // went into the merge (`sentDocument`). Unchanged since: as cloudSyncedRecord. Changed since:
-// the newer markups stay, the server's additions come in by the three-way merge against what
-// was sent, the merged document becomes the base, and the drawing stays `modifiedOffline`,
+// the newer markups stay, the server's additions (and colleagues' deletions of what the newer
+// markups left as it was) come in by the three-way merge against what was sent, the merged
+// document becomes the base, and the drawing stays `modifiedOffline`,
 // since the server does not hold the newer changes yet.
 DrawingRecord recordAfterCloudSave(const DrawingRecord& current, const std::string& sentDocument,
                                    const std::string& mergedDocument,

@@ -12,6 +12,13 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return text;
 }
 
+// "; 2 markups removed by colleagues", or nothing when none were.
+std::string removals(std::int64_t removedByColleagues) {
+    if (removedByColleagues < 1) return {};
+    return joined("; ", std::to_string(removedByColleagues),
+                  removedByColleagues == 1 ? " markup" : " markups", " removed by colleagues");
+}
+
 }  // namespace
 
 std::string offlineModeEntered(Platform platform) {
@@ -37,12 +44,13 @@ std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName)
 }
 
 std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName,
-                          const SyncUploads& uploads) {
+                          const SyncUploads& uploads, std::int64_t removedByColleagues) {
     std::string text = syncSucceeded(drawingCount, serverName);
     if (uploads.uploaded > 0) {
         text += joined("; uploaded offline edits of ", std::to_string(uploads.uploaded),
                        uploads.uploaded == 1 ? " drawing" : " drawings");
     }
+    text += removals(removedByColleagues + uploads.removedByColleagues);
     if (uploads.failed > 0) {
         text += joined("; ", std::to_string(uploads.failed),
                        " could not be uploaded: ", uploads.firstFailure);
@@ -77,10 +85,17 @@ std::string importFailed(std::string_view errorText) {
     return joined("Import error: ", errorText);
 }
 
-std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName) {
-    if (preservedTeamItems < 1) return joined("Saved & Synced to ", serverName, " Cloud!");
+std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName,
+                               std::int64_t removedByColleagues) {
+    // The count of removals follows the text in place of its closing mark.
+    const std::string removed = removals(removedByColleagues);
+    if (preservedTeamItems < 1) {
+        return joined("Saved & Synced to ", serverName, " Cloud",
+                      removed.empty() ? std::string_view("!") : std::string_view(removed));
+    }
     return joined("Synced to Cloud (+preserved ", std::to_string(preservedTeamItems),
-                  " team markup items).");
+                  " team markup items)",
+                  removed.empty() ? std::string_view(".") : std::string_view(removed));
 }
 
 std::string cloudSaveDeferred(std::string_view errorText, Platform platform) {

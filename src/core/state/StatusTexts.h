@@ -32,13 +32,16 @@ std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName)
 struct SyncUploads {
     std::size_t uploaded = 0;
     std::size_t failed = 0;
-    std::string firstFailure;  // the first failed upload's error text
+    std::string firstFailure;              // the first failed upload's error text
+    std::int64_t removedByColleagues = 0;  // markups the uploads' merges took out
 };
-// The sync's text; with uploads, also how many went up and how many could not, with the
-// first reason: "Synced 7 blueprints with H; uploaded offline edits of 2 drawings; 1 could
-// not be uploaded: <reason>". Without any upload, syncSucceeded's text alone.
+// The sync's text; with uploads, also how many went up, how many markups of the offline edits
+// gave way to colleagues' deletions (those of the list's merge and of the uploads'), and how
+// many drawings could not go up, with the first reason: "Synced 7 blueprints with H; uploaded
+// offline edits of 2 drawings; 3 markups removed by colleagues; 1 could not be uploaded:
+// <reason>". Without any of these, syncSucceeded's text alone.
 std::string syncSucceeded(std::size_t drawingCount, std::string_view serverName,
-                          const SyncUploads& uploads);
+                          const SyncUploads& uploads, std::int64_t removedByColleagues = 0);
 
 // The sign-out question while drawings hold changes the server does not have yet.
 std::string unsyncedChangesQuestion(std::size_t drawingCount);
@@ -52,8 +55,10 @@ std::string importSucceeded(std::string_view drawingName, Platform platform = bu
 std::string importFailed(std::string_view errorText);
 
 // Names the server when the merge kept nothing from it, and counts the colleagues' items it
-// kept otherwise.
-std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName);
+// kept otherwise; then, when the merge took markups out as colleagues had deleted them, says
+// how many: "Synced to Cloud (+preserved 2 team markup items); 1 markup removed by colleagues".
+std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName,
+                               std::int64_t removedByColleagues = 0);
 // "Saved on this computer. Cloud sync deferred: <reason>"
 std::string cloudSaveDeferred(std::string_view errorText, Platform platform = buildPlatform());
 // Why a cloud save gave up after the server refused every retry as based on an old revision.

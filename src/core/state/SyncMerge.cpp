@@ -23,13 +23,15 @@ const DrawingRecord* manifestRecordFor(const DrawingRecord& server,
     return found == manifest.end() ? nullptr : &*found;
 }
 
-DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone) {
+DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone,
+                                    std::int64_t& removedByColleagues) {
     server = withoutPhoneFields(std::move(server));
     server.localFilePath = phone.localFilePath;
     if (phone.syncState == StorageSyncState::modifiedOffline) {
         const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
             view(phone.baseServerAnnotationsData), view(server.annotationsData),
             AnnotationsEnvelope::parse(view(phone.annotationsData)));
+        removedByColleagues += merge.removedByColleagues;
         server.baseServerAnnotationsData = server.annotationsData;
         server.annotationsData = AnnotationsEnvelope::serialize(merge.merged);
         server.syncState = StorageSyncState::modifiedOffline;
@@ -50,11 +52,17 @@ bool serverLists(const std::vector<DrawingRecord>& serverDrawings, std::int64_t 
 
 std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>& serverDrawings,
                                                const std::vector<DrawingRecord>& manifest) {
-    std::vector<DrawingRecord> merged;
+    return syncedList(serverDrawings, manifest).drawings;
+}
+
+SyncedList syncedList(const std::vector<DrawingRecord>& serverDrawings,
+                      const std::vector<DrawingRecord>& manifest) {
+    SyncedList list;
+    std::vector<DrawingRecord>& merged = list.drawings;
     merged.reserve(serverDrawings.size() + manifest.size());
     for (const DrawingRecord& server : serverDrawings) {
         if (const DrawingRecord* phone = manifestRecordFor(server, manifest)) {
-            merged.push_back(mergedWithPhoneRecord(server, *phone));
+            merged.push_back(mergedWithPhoneRecord(server, *phone, list.removedByColleagues));
         } else {
             DrawingRecord fresh = withoutPhoneFields(server);
             fresh.baseServerAnnotationsData = fresh.annotationsData;
@@ -70,7 +78,7 @@ std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>&
     for (const DrawingRecord& phone : manifest) {
         if (phone.syncState == StorageSyncState::localOnly) merged.push_back(phone);
     }
-    return merged;
+    return list;
 }
 
 }  // namespace kestrin::state

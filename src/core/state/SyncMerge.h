@@ -3,6 +3,7 @@
 // imports stay in the list.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "model/DrawingRecord.h"
@@ -16,7 +17,8 @@ namespace kestrin::state {
 //    record), the server drawing takes that record's `localFilePath` and:
 //    - a `modifiedOffline` record keeps its state, and its markups become the three-way merge
 //      of the phone's markups with the server's, against the record's old base, so neither
-//      the engineer's offline edits nor colleagues' additions are lost;
+//      the engineer's offline edits nor colleagues' additions are lost, and colleagues'
+//      deletions and changes reach what the engineer left as it was;
 //    - any other record gives `downloaded` when it has a `localFilePath` (even an empty one:
 //      the field decides, not the disk; opening a drawing checks the file) and `cloudOnly`
 //      when it has none, with the server's markups.
@@ -29,5 +31,14 @@ namespace kestrin::state {
 // markups.
 std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>& serverDrawings,
                                                const std::vector<DrawingRecord>& manifest);
+
+// The same list, and how many markups of the phone's offline edits the merges took out because
+// colleagues had deleted them.
+struct SyncedList {
+    std::vector<DrawingRecord> drawings;
+    std::int64_t removedByColleagues = 0;
+};
+SyncedList syncedList(const std::vector<DrawingRecord>& serverDrawings,
+                      const std::vector<DrawingRecord>& manifest);
 
 }  // namespace kestrin::state
