@@ -71,6 +71,19 @@ TEST(KestrinTool, MergePrintsTheMergedDocumentAndTheCount) {
     EXPECT_EQ(alone.exitCode, 0);
     EXPECT_EQ(lastLine(alone.err), "preservedTeamItems 0");
     EXPECT_EQ(AnnotationsEnvelope::parse(alone.out).at(1).pins.size(), 1u);
+
+    // The colleague moved A far away: the unchanged local copy gives way to the moved one.
+    const auto unchanged =
+        dir.write("unchanged.json", R"({"pins":[{"x":100,"y":100,"type":"A"}]})");
+    const auto moved = dir.write("moved.json", R"({"pins":[{"x":150,"y":100,"type":"A"}]})");
+    const ToolRun taken = runTool({"merge", "--local", unchanged.string(), "--base", base.string(),
+                                   "--server", moved.string()});
+    ASSERT_EQ(taken.exitCode, 0) << taken.err;
+    const PageMap afterMove = AnnotationsEnvelope::parse(taken.out);
+    ASSERT_EQ(afterMove.at(1).pins.size(), 1u);
+    EXPECT_EQ(afterMove.at(1).pins[0].x, 150);
+    EXPECT_NE(taken.err.find("removedByColleagues 1\n"), std::string::npos) << taken.err;
+    EXPECT_EQ(lastLine(taken.err), "preservedTeamItems 1");
 }
 
 TEST(KestrinTool, BadCommandLinesAndUnreadableFilesExitTwoWithOneLine) {

@@ -225,6 +225,94 @@ TEST_F(SessionTwoPhones, EveryMarkupOfBothEngineersReachesTheServerAndBothPhones
     EXPECT_EQ(samCopy.scaleRatio, 57.25);  // Alex's save sent no ratio; the server kept Sam's
 }
 
+// Sam deletes the seeded note and moves a pin across the room, and saves to the cloud, while
+// Alex holds an unrelated offline edit made from the same download. Alex's sync takes Sam's
+// deletion and move into the offline work and uploads it, so nothing Sam removed comes back
+// and the pin is in one place, and Sam's next sync brings Alex's edit.
+TEST_F(SessionTwoPhones, AColleaguesDeletionAndMoveStickWhenOfflineWorkSyncs) {
+    const DrawingRecord seeded = *activeDrawing(
+        sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0]);
+    sessionStates(alex_, join({signIn(kAlex), {"open", kLevel1Plan}}));
+    const PageMap original = AnnotationsEnvelope::parse(seeded.annotationsData);
+    ASSERT_EQ(original.at(1).texts.size(), 1u);
+    ASSERT_EQ(original.at(1).pins.size(), 2u);
+
+    const PinAnnotation alexSocket = pin(400, 300, "Socket S7", "Power Socket");
+    PageMap alexOffline = original;
+    alexOffline[2].pins.push_back(alexSocket);
+    const Json alexSaved =
+        sessionStates(alex_, {"offline", "open", kLevel1Plan, "save-phone",
+                              alex_.document("alex-offline.json", alexOffline), "state"})[0];
+    ASSERT_EQ(activeDrawing(alexSaved)->syncState, StorageSyncState::modifiedOffline);
+
+    PageMap samEdited = original;
+    samEdited[1].texts.clear();
+    PinAnnotation moved = samEdited[1].pins[0];
+    moved.x += 60;
+    moved.y += 25;
+    samEdited[1].pins[0] = moved;
+    const Json samSaved =
+        sessionStates(sam_, join({signIn(kSam),
+                                  {"open", kLevel1Plan, "save-cloud",
+                                   sam_.document("sam-edit.json", samEdited), "state"}}))[0];
+    EXPECT_EQ(statusLineOf(samSaved), savedAndSyncedStatus());
+
+    // On Alex's phone the note and the pin's old place give way; the pin comes at its new
+    // place after the markups Alex kept.
+    PageMap everything = alexOffline;
+    everything[1].texts.clear();
+    everything[1].pins = {original.at(1).pins[1], moved};
+    const Json alexSynced = sessionStates(alex_, join({signIn(kAlex), {"state"}}))[0];
+    EXPECT_EQ(statusLineOf(alexSynced), syncedStatus() +
+                                            "; uploaded offline edits of 1 drawing; 2 markups "
+                                            "removed by colleagues");
+    const DrawingRecord alexCopy = listedDrawing(alexSynced, kLevel1Plan);
+    EXPECT_EQ(alexCopy.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(canonicalMarkups(alexCopy.annotationsData), canonicalMarkups(everything));
+    EXPECT_EQ(alexCopy.baseServerAnnotationsData, alexCopy.annotationsData);
+
+    // Sam's phone takes the server's document as it now stands.
+    const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"state"}}))[0];
+    EXPECT_EQ(statusLineOf(samSynced), syncedStatus());
+    const DrawingRecord samCopy = listedDrawing(samSynced, kLevel1Plan);
+    EXPECT_EQ(samCopy.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(canonicalMarkups(samCopy.annotationsData), canonicalMarkups(everything));
+}
+
+// The converse: Alex, offline, changed the colour of the note that Sam then deleted. The edit
+// wins over the deletion, on the server and on both phones.
+TEST_F(SessionTwoPhones, AnEditOfflineOutlivesAColleaguesDeletionOfTheSameNote) {
+    const DrawingRecord seeded = *activeDrawing(
+        sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan, "state"}}))[0]);
+    sessionStates(alex_, join({signIn(kAlex), {"open", kLevel1Plan}}));
+    const PageMap original = AnnotationsEnvelope::parse(seeded.annotationsData);
+    ASSERT_EQ(original.at(1).texts.size(), 1u);
+
+    PageMap alexOffline = original;
+    alexOffline[1].texts[0].color = "#af52de";
+    alexOffline[1].texts[0].borderColor = "#af52de";
+    sessionStates(alex_, {"offline", "open", kLevel1Plan, "save-phone",
+                          alex_.document("alex-offline.json", alexOffline)});
+
+    PageMap samEdited = original;
+    samEdited[1].texts.clear();
+    const Json samSaved =
+        sessionStates(sam_, join({signIn(kSam),
+                                  {"open", kLevel1Plan, "save-cloud",
+                                   sam_.document("sam-edit.json", samEdited), "state"}}))[0];
+    EXPECT_EQ(statusLineOf(samSaved), savedAndSyncedStatus());
+
+    const Json alexSynced = sessionStates(alex_, join({signIn(kAlex), {"state"}}))[0];
+    EXPECT_EQ(statusLineOf(alexSynced), syncedStatus() + "; uploaded offline edits of 1 drawing");
+    const DrawingRecord alexCopy = listedDrawing(alexSynced, kLevel1Plan);
+    EXPECT_EQ(alexCopy.syncState, StorageSyncState::downloaded);
+    EXPECT_EQ(canonicalMarkups(alexCopy.annotationsData), canonicalMarkups(alexOffline));
+
+    const Json samSynced = sessionStates(sam_, join({signIn(kSam), {"state"}}))[0];
+    EXPECT_EQ(canonicalMarkups(listedDrawing(samSynced, kLevel1Plan).annotationsData),
+              canonicalMarkups(alexOffline));
+}
+
 // One engineer's part in saveAtTheSameMoment: the phone, its account, the server it signs in
 // at, and the height on the page where its pins go.
 struct Saver {

@@ -1,4 +1,5 @@
-// kestrin merge: the three-way merge of a local document with the server's and the base.
+// kestrin merge: the three-way merge of a local document with the server's and the base,
+// as the app merges them.
 #include <iostream>
 
 #include "Subcommands.h"
@@ -11,10 +12,14 @@ constexpr const char* kHelp =
     "usage: kestrin merge --local FILE [--base FILE] [--server FILE]\n"
     "\n"
     "Merges the server's current document into the local one against the base (the server's\n"
-    "document as this phone last received it). Local markups are kept as they are; server\n"
-    "markups that are new to this phone are added. Prints the merged document and a newline on\n"
-    "standard output, and \"preservedTeamItems N\" (the number of server markups added) as\n"
-    "the last line on standard error.\n"
+    "document as this phone last received it), in both directions: server markups that are\n"
+    "new to this phone are added, and a local markup left as it is in the base takes a\n"
+    "colleague's deletion, move or change of it on the server; the local engineer's own\n"
+    "additions, edits and deletions win. Deletions are taken only when the base and the\n"
+    "server's document are both read whole (present, JSON, and a valid envelope). Prints the\n"
+    "merged document and a newline on standard output, then on standard error\n"
+    "\"removedByColleagues N\" (the local markups taken out) and, as the last line,\n"
+    "\"preservedTeamItems N\" (the server markups taken over).\n"
     "\n"
     "options:\n"
     "  --local FILE    the engineer's current document (required)\n"
@@ -59,6 +64,7 @@ int runMerge(const std::vector<std::string>& args) {
         asView(base), asView(server), AnnotationsEnvelope::parse(local));
     std::cout << AnnotationsEnvelope::serialize(result.merged) << '\n';
     std::cout.flush();
+    std::cerr << "removedByColleagues " << result.removedByColleagues << '\n';
     std::cerr << "preservedTeamItems " << result.preservedTeamItems << '\n';
     return 0;
 }
