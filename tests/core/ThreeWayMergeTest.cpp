@@ -596,6 +596,9 @@ TEST(ThreeWayMerge, OnlyDocumentsReadWholeTakeAColleaguesDeletion) {
         "not json",
         "[]",
         "null",
+        // What a failed write leaves says nothing about markups.
+        "{}",
+        R"({"pages":null,"pins":null})",
         R"({"pages":{"1":5}})",
         R"({"pages":{"1":{"pins":[]}},"texts":{}})",
         R"({"pages":[],"pins":[]})",

@@ -39,6 +39,16 @@ bool isValidEnvelope(const Json& document) {
     return true;
 }
 
+// Whether the document says anything about markups: "pages" or one of the lists, present and
+// not null. "{}", which is also what a failed write leaves, tells nothing, so it deletes nothing.
+bool namesMarkups(const Json& document) {
+    const auto present = [&](std::string_view key) {
+        const Json* value = member(document, key);
+        return value != nullptr && !value->is_null();
+    };
+    return present("pages") || std::any_of(std::begin(kListKeys), std::end(kListKeys), present);
+}
+
 PageMap readPages(const Json& pages) {
     PageMap map;
     for (const auto& entry : pages.items()) {
@@ -71,7 +81,7 @@ ReadDocument AnnotationsEnvelope::read(const std::optional<std::string_view>& js
     const std::optional<Json> document = parseJsonText(*json);
     if (!document) return {};
     ReadDocument read;
-    read.whole = isValidEnvelope(*document);
+    read.whole = isValidEnvelope(*document) && namesMarkups(*document);
     if (read.whole) {
         const Json* pages = member(*document, "pages");
         if (pages != nullptr && pages->is_object() && !pages->empty()) {

@@ -21,8 +21,9 @@ struct MergeResult {
 };
 
 // A document as parse reads it, and whether it was read whole: JSON text whose top level is an
-// object that passes the envelope's strict reading. Only a document read whole can tell the
-// merge that a colleague deleted something; an absent, blank or unreadable one cannot.
+// object that passes the envelope's strict reading and names "pages" or a list of markups. Only
+// a document read whole can tell the merge that a colleague deleted something; an absent, blank
+// or unreadable one, or "{}", cannot.
 struct ReadDocument {
     PageMap pages;
     bool whole = false;
