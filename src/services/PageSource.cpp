@@ -1,6 +1,7 @@
 #include "services/PageSource.h"
 
 #include "model/BlueprintPath.h"
+#include "services/ImageOrientation.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -71,13 +72,10 @@ std::optional<int> PageSource::pageIndex(std::int64_t pageNumber1Based) const {
 std::optional<QSizeF> PageSource::pointSize(std::int64_t pageNumber1Based) const {
     if (!isPdf_) {
         QImageReader reader(path_);
-        reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (!size.isValid() || size.isEmpty()) return std::nullopt;
-        QSizeF points(size);
         // Upright, as readImage shows it.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
-        return points;
+        return QSizeF(uprightSize(size, reader.transformation()));
     }
     const auto index = pageIndex(pageNumber1Based);
     if (!index) return std::nullopt;
@@ -140,8 +138,7 @@ std::optional<PageImage> PageSource::readImage(ScaleFor scaleFor) const {
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
-    QSizeF points(stored);
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
+    const QSizeF points(uprightSize(stored, reader.transformation()));
     const double scale = scaleFor(points);
     if (scale < 1.0) reader.setScaledSize(pixelSize(QSizeF(stored), scale));
     QImage image = reader.read();

@@ -1,6 +1,8 @@
 #include "PdfFixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <cstdlib>
 
@@ -41,6 +43,34 @@ QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage popplerPage(const QString& pdf, int page, const QStringList& options,
+                   const QString& scratch) {
+    const QString stem = QDir(scratch).filePath(QStringLiteral("poppler-page"));
+    QFile::remove(stem + QStringLiteral(".png"));
+    QStringList arguments = options;
+    arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+              << QString::number(page) << QStringLiteral("-png") << QStringLiteral("-singlefile")
+              << pdf << stem;
+    QProcess::execute(QStringLiteral("pdftoppm"), arguments);
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 255;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            sum += std::abs(qRed(l[x]) - qRed(r[x])) + std::abs(qGreen(l[x]) - qGreen(r[x])) +
+                   std::abs(qBlue(l[x]) - qBlue(r[x]));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
 }
 
 double colouredFraction(const QImage& image, const QRect& rect) {

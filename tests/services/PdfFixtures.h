@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace kestrin::testing {
@@ -13,6 +14,14 @@ namespace kestrin::testing {
 QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes);
 
 bool writeBytes(const QString& path, const QByteArray& bytes);
+
+// Page `page` (1-based) of `pdf` as poppler renders it (pdftoppm with `options`, e.g. "-r 72"),
+// on white; a null image when it gave none. `scratch` is a folder for its file.
+QImage popplerPage(const QString& pdf, int page, const QStringList& options,
+                   const QString& scratch);
+// The mean difference of the colour channels of two images of one size, 0 to 255; 255 when
+// their sizes differ.
+double meanDifference(const QImage& a, const QImage& b);
 
 // Fraction of pixels in `rect` whose colour is clearly not grey (an emoji in colour).
 double colouredFraction(const QImage& image, const QRect& rect);
