@@ -38,6 +38,14 @@ QSize pixelSize(QSizeF points, double density) {
             std::max(1, static_cast<int>(std::lround(points.height() * density)))};
 }
 
+// How every page and tile is rendered: with the page's annotations (comments, stamps, ink,
+// shapes, form values) drawn as PDF viewers draw them, which Qt PDF leaves out unless asked.
+QPdfDocumentRenderOptions renderOptions() {
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    return options;
+}
+
 // The density at which `points` just fits `within` pixels.
 double fittingDensity(QSizeF points, QSize within) {
     return std::min(within.width() / points.width(), within.height() / points.height());
@@ -90,7 +98,7 @@ std::optional<QImage> PageSource::renderTile(std::int64_t pageNumber1Based, QSiz
     }
     const auto index = pageIndex(pageNumber1Based);
     if (!index) return std::nullopt;
-    QPdfDocumentRenderOptions options;
+    QPdfDocumentRenderOptions options = renderOptions();
     options.setScaledSize(whole);
     options.setScaledClipRect(clip);
     QImage tile = document_->render(*index, clip.size(), options);
@@ -113,7 +121,7 @@ std::optional<PageImage> PageSource::renderPdfPage(int index, double density) co
     if (!std::isfinite(page.width()) || !std::isfinite(page.height())) return std::nullopt;
     const QSizeF points(std::max(2 * page.width(), 1.0), std::max(2 * page.height(), 1.0));
     const QSize pixels = pixelSize(points, boundedDensity(points, density));
-    QImage rendered = document_->render(index, pixels);
+    QImage rendered = document_->render(index, pixels, renderOptions());
     if (rendered.isNull()) {
         // Pages Qt PDF cannot draw (a zero-size box, a damaged stream) still have their size.
         if (page.width() > 0 && page.height() > 0) return std::nullopt;
