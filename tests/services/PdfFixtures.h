@@ -13,6 +13,11 @@ namespace kestrin::testing {
 // frame so a rendered page is not blank. Written by hand, as a minimal valid PDF file.
 QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes);
 
+// A PDF file of these objects, numbered from 1 in their order; object 1 is the catalog.
+QByteArray pdfOfObjects(const std::vector<QByteArray>& objects);
+// A stream object: `dictionary`'s entries and the stream's length, then `data`.
+QByteArray pdfStream(const QByteArray& dictionary, const QByteArray& data);
+
 bool writeBytes(const QString& path, const QByteArray& bytes);
 
 // Page `page` (1-based) of `pdf` as poppler renders it (pdftoppm with `options`, e.g. "-r 72"),
