@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
-#include <cmath>
 #include <string>
 
 #include "services/ImageOrientation.h"
@@ -69,16 +69,16 @@ public:
         const QImage& image = *image_;
         const QImage::Format target =
             channel_ == Channel::colour ? QImage::Format_RGB888 : QImage::Format_Alpha8;
-        const std::size_t rowBytes = static_cast<std::size_t>(image.width()) *
-                                     (channel_ == Channel::colour ? 3 : 1);
+        const std::size_t rowBytes =
+            static_cast<std::size_t>(image.width()) * (channel_ == Channel::colour ? 3 : 1);
         constexpr int kBandRows = 64;
         for (int top = 0; top < image.height(); top += kBandRows) {
             const int rows = std::min(kBandRows, image.height() - top);
             // The band's rows in place, as an image of their own.
             QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
                         image.format());
-            if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-                image.format() == QImage::Format_MonoLSB) {
+            if (image.format() == QImage::Format_Indexed8 ||
+                image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
                 band.setColorTable(image.colorTable());
             }
             const QImage converted = band.convertToFormat(target);
@@ -94,8 +94,8 @@ private:
     Channel channel_;
 };
 
-QPDFObjectHandle rowsStream(QPDF& pdf, std::shared_ptr<const QImage> image, ImageRows::Channel channel,
-                            const char* colourSpace) {
+QPDFObjectHandle rowsStream(QPDF& pdf, std::shared_ptr<const QImage> image,
+                            ImageRows::Channel channel, const char* colourSpace) {
     const QSize size = image->size();
     auto stream = QPDFObjectHandle::newStream(&pdf);
     stream.replaceStreamData(std::make_shared<ImageRows>(std::move(image), channel),
@@ -126,7 +126,8 @@ std::optional<QPDFObjectHandle> imageObject(QPDF& pdf, QFile& file, QSize stored
         if (const auto frame = jpegFrame(bytes->getBuffer(), bytes->getSize());
             frame && frame->precision == 8 && (frame->components == 1 || frame->components == 3)) {
             auto image = QPDFObjectHandle::newStream(&pdf, bytes);
-            auto dict = imageDictionary(stored, frame->components == 1 ? "/DeviceGray" : "/DeviceRGB");
+            auto dict =
+                imageDictionary(stored, frame->components == 1 ? "/DeviceGray" : "/DeviceRGB");
             dict.replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
             image.replaceDict(dict);
             return image;
@@ -189,12 +190,11 @@ OpenedPdf imageAsPdf(const QString& path) {
         resources.replaceKey("/XObject", xobjects);
         auto page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox",
-                        QPDFObjectHandle::newFromRectangle(
-                            QPDFObjectHandle::Rectangle(0, 0, upright.width(), upright.height())));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                         0, 0, upright.width(), upright.height())));
         page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents",
-                        QPDFObjectHandle::newStream(pdf.get(), uprightContent(stored, orientation)));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                         pdf.get(), uprightContent(stored, orientation)));
         QPDFPageDocumentHelper(*pdf).addPage(QPDFPageObjectHelper(pdf->makeIndirectObject(page)),
                                              false);
         return {pdf, {}};

@@ -14,9 +14,7 @@ class ErrorCountingReporter : public benchmark::BenchmarkReporter {
 public:
     ErrorCountingReporter() : display_(benchmark::CreateDefaultDisplayReporter()) {}
 
-    bool ReportContext(const Context& context) override {
-        return display_->ReportContext(context);
-    }
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) ++errors_;

@@ -128,8 +128,9 @@ void BM_ExportHugeImageMemory(benchmark::State& state) {
     const std::filesystem::path doc = scratch() / "markups.json";
     std::ofstream(doc) << R"({"pages":{"1":{"shapes":[{"type":"rect","x":1000,"y":1000,)"
                        << R"("x2":9000,"y2":6000,"color":"#ff0000"}]}}})";
-    std::vector<std::string> args = {scan, "--annotations", doc.string(), "--output-dir",
-                                     scratch().string(), "--name", "grid-scan"};
+    std::vector<std::string> args = {scan,           "--annotations",    doc.string(),
+                                     "--output-dir", scratch().string(), "--name",
+                                     "grid-scan"};
     if (raster) args.push_back("--raster");
     ExportRun run;
     for (auto _ : state) {
@@ -142,7 +143,8 @@ void BM_ExportHugeImageMemory(benchmark::State& state) {
     state.counters["peakRssMB"] = run.peakBytes / 1e6;
     state.counters["goalMB"] = (kDecodedBytes + kHeadroomBytes) / 1e6;
     if (run.peakBytes > kDecodedBytes + kHeadroomBytes) {
-        const std::string missed = "peak memory " + std::to_string(std::lround(run.peakBytes / 1e6)) +
+        const std::string missed = "peak memory " +
+                                   std::to_string(std::lround(run.peakBytes / 1e6)) +
                                    " MB, above the decoded image plus 300 MB";
         state.SkipWithError(missed.c_str());
     }

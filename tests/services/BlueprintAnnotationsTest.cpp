@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -65,7 +65,8 @@ TEST(BlueprintAnnotations, AreDrawnWhereverTheBlueprintsPageIsShown) {
          }},
         {"canvas tiles",
          [](const QString& file, QSize pdfPoints) {
-             return PageSource(file).renderTile(1, pdfPoints, QRect(QPoint(), pdfPoints))
+             return PageSource(file)
+                 .renderTile(1, pdfPoints, QRect(QPoint(), pdfPoints))
                  .value_or(QImage());
          }},
         {"list picture",
@@ -90,17 +91,20 @@ TEST(BlueprintAnnotations, AreDrawnWhereverTheBlueprintsPageIsShown) {
         const QImage poppler =
             testing::popplerPage(file, 1, {QStringLiteral("-r"), QStringLiteral("72")}, dir.path());
         const QImage popplerWithout = testing::popplerPage(
-            file, 1, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-hide-annotations")},
+            file, 1,
+            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-hide-annotations")},
             dir.path());
         ASSERT_FALSE(poppler.isNull());
         ASSERT_EQ(popplerWithout.size(), poppler.size());
         for (const Way& way : ways) {
             SCOPED_TRACE(way.name);
-            const QImage ours = way.image(file, poppler.size()).convertToFormat(QImage::Format_RGB32);
+            const QImage ours =
+                way.image(file, poppler.size()).convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(ours.size(), poppler.size());
             const AnnotationPixels pixels = annotationPixels(poppler, popplerWithout, ours);
             EXPECT_GT(pixels.drawn, 500) << "poppler draws the annotations";
-            EXPECT_LT(pixels.missing, pixels.drawn / 10) << pixels.missing << " of " << pixels.drawn;
+            EXPECT_LT(pixels.missing, pixels.drawn / 10)
+                << pixels.missing << " of " << pixels.drawn;
         }
     }
 }

@@ -41,14 +41,22 @@ QImage quadrants(QSize size) {
 // table (the row 0 / column 0 sides of each orientation).
 QPoint uprightPosition(int orientation, int x, int y, int w, int h) {
     switch (orientation) {
-        case 2: return {w - 1 - x, y};
-        case 3: return {w - 1 - x, h - 1 - y};
-        case 4: return {x, h - 1 - y};
-        case 5: return {y, x};
-        case 6: return {h - 1 - y, x};
-        case 7: return {h - 1 - y, w - 1 - x};
-        case 8: return {y, w - 1 - x};
-        default: return {x, y};
+        case 2:
+            return {w - 1 - x, y};
+        case 3:
+            return {w - 1 - x, h - 1 - y};
+        case 4:
+            return {x, h - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {h - 1 - y, x};
+        case 7:
+            return {h - 1 - y, w - 1 - x};
+        case 8:
+            return {y, w - 1 - x};
+        default:
+            return {x, y};
     }
 }
 
@@ -59,9 +67,9 @@ QByteArray jpegTaggedWith(const QImage& upright, int orientation) {
     QImage pixels(stored, QImage::Format_RGB32);
     for (int y = 0; y < stored.height(); ++y) {
         for (int x = 0; x < stored.width(); ++x) {
-            pixels.setPixel(x, y,
-                            upright.pixel(uprightPosition(orientation, x, y, stored.width(),
-                                                          stored.height())));
+            pixels.setPixel(
+                x, y,
+                upright.pixel(uprightPosition(orientation, x, y, stored.width(), stored.height())));
         }
     }
     QByteArray jpeg;
@@ -69,11 +77,12 @@ QByteArray jpegTaggedWith(const QImage& upright, int orientation) {
     buffer.open(QIODevice::WriteOnly);
     pixels.save(&buffer, "JPEG", 95);
     // APP1 "Exif": a big-endian TIFF header and one IFD entry, Orientation (0x0112), a SHORT.
-    QByteArray exif = QByteArray::fromHex("FFE10022457869660000"
-                                          "4D4D002A00000008"
-                                          "0001"
-                                          "011200030000000100000000"
-                                          "00000000");
+    QByteArray exif = QByteArray::fromHex(
+        "FFE10022457869660000"
+        "4D4D002A00000008"
+        "0001"
+        "011200030000000100000000"
+        "00000000");
     exif[29] = static_cast<char>(orientation);
     return jpeg.left(2) + exif + jpeg.mid(2);
 }
@@ -92,8 +101,8 @@ QSizeF exportedPageSize(const QString& pdf) {
 class UprightImages : public ::testing::Test {
 protected:
     QString exported(const QString& source) {
-        const auto result = BlueprintPdfEngine::exportAnnotatedPdf(
-            source, QStringLiteral("photo"), {}, std::nullopt, dir.path());
+        const auto result = BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("photo"),
+                                                                   {}, std::nullopt, dir.path());
         EXPECT_TRUE(result.filePath) << result.error.toStdString();
         return result.filePath.value_or(QString());
     }
@@ -128,29 +137,27 @@ TEST_F(UprightImages, EveryExifOrientationIsEmbeddedAsTheCanvasShowsIt) {
 // Real camera files, all of one upright view: every one exports as the upright reference does.
 TEST_F(UprightImages, SidewaysPhotosOfTheCorpusExportAsTheirUprightView) {
     const auto photo = [](int orientation) {
-        return QString::fromStdString(
-            (testing::corpusDir() / "faults" /
-             ("exif__Landscape_" + std::to_string(orientation) + ".jpg"))
-                .string());
+        return QString::fromStdString((testing::corpusDir() / "faults" /
+                                       ("exif__Landscape_" + std::to_string(orientation) + ".jpg"))
+                                          .string());
     };
     const QSize small(450, 300);
-    const QImage reference = canvasImage(photo(1)).scaled(small, Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation);
+    const QImage reference =
+        canvasImage(photo(1)).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ASSERT_FALSE(reference.isNull());
     for (const int orientation : {3, 5, 6, 8}) {
         SCOPED_TRACE(orientation);
-        const QImage canvas =
-            canvasImage(photo(orientation))
-                .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage canvas = canvasImage(photo(orientation))
+                                  .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LT(testing::meanDifference(canvas, reference), 10);
         const QString pdf = exported(photo(orientation));
         ASSERT_FALSE(pdf.isEmpty());
         EXPECT_EQ(exportedPageSize(pdf), QSizeF(1800, 1200));
-        const QImage poppler = testing::popplerPage(
-            pdf, 1,
-            {QStringLiteral("-scale-to-x"), QString::number(small.width()),
-             QStringLiteral("-scale-to-y"), QString::number(small.height())},
-            dir.path());
+        const QImage poppler =
+            testing::popplerPage(pdf, 1,
+                                 {QStringLiteral("-scale-to-x"), QString::number(small.width()),
+                                  QStringLiteral("-scale-to-y"), QString::number(small.height())},
+                                 dir.path());
         EXPECT_LT(testing::meanDifference(poppler, canvas), 10);
     }
 }
