@@ -1,19 +1,19 @@
 // The memory an image blueprint's export takes: a 20000 x 20000 RGB scan (a PNG of a drawn
 // grid) exported by `kestrin export`, run as a process of its own so that its peak resident set
-// is the export's alone, in the default (vector) form and flattened (--raster). Goal: within
-// the decoded image (4 bytes a pixel, as Qt decodes an RGB PNG) plus 300 MB; a failed export
-// or a missed goal fails the run.
+// is the export's alone (kestrin_peak_rss), in the default (vector) form and flattened
+// (--raster). Goal: within the decoded image (4 bytes a pixel, as Qt decodes an RGB PNG) plus
+// 300 MB; a failed export or a missed goal fails the run.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,10 +84,17 @@ struct ExportRun {
     std::string errors;
 };
 
-// `kestrin export ARGS`, waited for, with its peak resident set.
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `kestrin export ARGS`, waited for, with its own peak resident set (kestrin_peak_rss).
 ExportRun runExport(const std::vector<std::string>& args) {
     const std::filesystem::path errors = scratch() / "export.err";
-    std::vector<std::string> words = {KESTRIN_TOOL_PATH, "export"};
+    const std::filesystem::path peak = scratch() / "export.peak";
+    std::vector<std::string> words = {KESTRIN_PEAK_RSS_PATH, peak.string(), KESTRIN_TOOL_PATH,
+                                      "export"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -106,13 +113,9 @@ ExportRun runExport(const std::vector<std::string>& args) {
         return run;
     }
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    }
-    run.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    std::ifstream in(errors);
-    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.peakBytes = std::atof(fileText(peak).c_str()) * 1024.0;
+    run.errors = fileText(errors);
     return run;
 }
 
