@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-pdf-dev libgl-dev libqpdf-dev poppler-utils
   fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The image export benchmark writes its 20000 x 20000 scan a row at a time.
+  libpng-dev
   qt6-httpserver-dev libqt6sql6-sqlite qcoro-qt6-dev qtkeychain-qt6-dev
   # The development server's second database, and the throwaway clusters (pg_virtualenv) its
   # tests run in.

@@ -1,6 +1,9 @@
 #include "services/BackgroundPageRender.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -44,7 +47,7 @@ TimedPageImage BackgroundPageRender::waitUntil(std::chrono::steady_clock::time_p
         }
         if (cancelled || std::chrono::steady_clock::now() >= deadline) break;
     }
-    abandoned = true;
+    notePageRenderAbandoned();
     return {std::nullopt, true};
 }
 
@@ -54,6 +57,76 @@ bool BackgroundPageRender::finished() const {
 
 bool anyPageRenderAbandoned() {
     return abandoned;
+}
+
+void notePageRenderAbandoned() {
+    abandoned = true;
+}
+
+struct PageRenderSequence::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<int> pageCount;
+    int asked = 0;  // the page the reader asked for last
+    std::map<int, std::optional<PageImage>> rendered;
+    bool stopped = false;
+};
+
+PageRenderSequence::PageRenderSequence(const QString& filePath, double density)
+    : shared_(std::make_shared<Shared>()) {
+    std::thread([shared = shared_, filePath, density] {
+        const PageSource source(filePath);
+        const int pages = source.pageCount();
+        std::unique_lock lock(shared->mutex);
+        shared->pageCount = pages;
+        shared->changed.notify_all();
+        // A file without pages still has its first page asked for, and gives no image.
+        for (int number = 1; number <= std::max(pages, 1); ++number) {
+            shared->changed.wait(lock,
+                                 [&] { return shared->stopped || number <= shared->asked + 1; });
+            if (shared->stopped) return;
+            lock.unlock();
+            std::optional<PageImage> image = source.render(number, density);
+            lock.lock();
+            shared->rendered.emplace(number, std::move(image));
+            shared->changed.notify_all();
+        }
+    }).detach();
+}
+
+PageRenderSequence::~PageRenderSequence() {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopped = true;
+    shared_->changed.notify_all();
+}
+
+std::optional<int> PageRenderSequence::pageCount(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(shared_->mutex);
+    if (!shared_->changed.wait_until(lock, deadline,
+                                     [&] { return shared_->pageCount.has_value(); })) {
+        shared_->stopped = true;
+        notePageRenderAbandoned();
+        return std::nullopt;
+    }
+    return shared_->pageCount;
+}
+
+TimedPageImage PageRenderSequence::page(int pageNumber1Based,
+                                        std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(shared_->mutex);
+    shared_->asked = pageNumber1Based;
+    shared_->changed.notify_all();
+    if (!shared_->changed.wait_until(
+            lock, deadline, [&] { return shared_->rendered.count(pageNumber1Based) > 0; })) {
+        shared_->stopped = true;
+        shared_->changed.notify_all();
+        notePageRenderAbandoned();
+        return {std::nullopt, true};
+    }
+    auto found = shared_->rendered.find(pageNumber1Based);
+    TimedPageImage result{std::move(found->second), false};
+    shared_->rendered.erase(found);
+    return result;
 }
 
 }  // namespace kestrin::services

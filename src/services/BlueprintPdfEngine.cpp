@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "model/DeviceTakeoff.h"
@@ -105,6 +107,20 @@ state::DeviceScheduleTable scheduleOf(const QString& drawingName, const PageMap&
     return state::deviceScheduleTable(drawingName.toStdString(), deviceCounts(pages));
 }
 
+// The failed export when page `number` did not render in time.
+ExportResult missedDeadline(int number, const QString& sourceFilePath,
+                            std::chrono::milliseconds pageTimeout) {
+    return {std::nullopt,
+            QStringLiteral("page %1 of %2 did not render within %3 s")
+                .arg(number)
+                .arg(sourceFilePath)
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(pageTimeout).count())};
+}
+
+QString noPageRendered(const QString& sourceFilePath) {
+    return QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath);
+}
+
 ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawingName,
                              const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
                              const QString& target, const ExportOptions& options) {
@@ -116,9 +132,15 @@ ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawi
                 QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
     }
 
-    const int pages = PageSource::isPdfPath(sourceFilePath)
-                          ? std::max(BlueprintPdfEngine::pageCount(sourceFilePath), 1)
-                          : 1;
+    // The file opens and its first page renders within one page's time.
+    PageRenderSequence renders(sourceFilePath, density);
+    const auto firstDeadline = std::chrono::steady_clock::now() + pageTimeout;
+    const std::optional<int> pageCount = renders.pageCount(firstDeadline);
+    if (!pageCount) {
+        file.cancelWriting();
+        return missedDeadline(1, sourceFilePath, pageTimeout);
+    }
+    const int pages = std::max(*pageCount, 1);
     WholeWrites whole(file);
     QPdfWriter writer(&whole);
     writer.setResolution(72);
@@ -127,23 +149,16 @@ ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawi
     QPainter painter;
     int written = 0;
     static const PageAnnotations emptyPage;
-    // One page renders ahead while the current one is compressed into the file.
-    std::optional<BackgroundPageRender> next;
-    next.emplace(sourceFilePath, 1, density);
+    // One page renders ahead while the current one is compressed into the file. A page that
+    // misses its deadline fails the export at once: the pages after it would wait for it.
     for (int number = 1; number <= pages; ++number) {
-        TimedPageImage rendered = next->waitUntil(std::chrono::steady_clock::now() + pageTimeout);
-        next.reset();
+        const TimedPageImage rendered = renders.page(
+            number, number == 1 ? firstDeadline : std::chrono::steady_clock::now() + pageTimeout);
         if (rendered.timedOut) {
             if (written > 0) painter.end();
             file.cancelWriting();
-            return {
-                std::nullopt,
-                QStringLiteral("page %1 of %2 did not render within %3 s")
-                    .arg(number)
-                    .arg(sourceFilePath)
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(pageTimeout).count())};
+            return missedDeadline(number, sourceFilePath, pageTimeout);
         }
-        if (number < pages) next.emplace(sourceFilePath, number + 1, density);
         const std::optional<PageImage>& image = rendered.image;
         if (!image) continue;  // a page that gives no image is left out
         const QSizeF size = image->pointSize();
@@ -171,8 +186,7 @@ ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawi
     }
     if (written == 0) {
         file.cancelWriting();
-        return {std::nullopt,
-                QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath)};
+        return {std::nullopt, noPageRendered(sourceFilePath)};
     }
     if (options.deviceSchedule &&
         !appendDeviceSchedule(writer, painter, scheduleOf(drawingName, allPagesAnnotations))) {
@@ -188,17 +202,19 @@ ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawi
     return {target, {}};
 }
 
-// The size of each page's page image, in points: what the editor's markups are placed in.
-// Qt PDF decides it as the editor does; a page it cannot size is sized from its visible box
-// as qpdf reads it.
-std::vector<std::optional<QSizeF>> pageImageSizes(const QString& sourceFilePath, QPDF& base) {
+using PageImageSizes = std::vector<std::optional<QSizeF>>;
+
+// The size of each of the `pages` pages' page image, in points: what the editor's markups are
+// placed in. Qt PDF decides it as the editor does; a page it cannot size is sized from its
+// visible box as qpdf reads it. `sized` counts the pages done.
+PageImageSizes pageImageSizes(const QString& sourceFilePath, int pages, std::atomic<int>& sized) {
     const PageSource source(sourceFilePath);
-    const int pages = pdfPageCount(base);
-    std::vector<std::optional<QSizeF>> sizes;
+    PageImageSizes sizes;
     sizes.reserve(static_cast<std::size_t>(pages));
     for (int number = 1; number <= pages; ++number) {
         sizes.push_back(source.isPdf() && number > source.pageCount() ? std::nullopt
                                                                       : source.pointSize(number));
+        sized = number;
     }
     return sizes;
 }
@@ -235,11 +251,23 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
     if (!base.pdf) {
         // Needing a password is no damage: the page renderer cannot open it either.
         ExportResult fallback = raster();
-        if (!fallback.filePath && !base.error.isEmpty()) fallback.error = base.error;
+        // A page that rendered too late is named as it is.
+        if (!fallback.filePath && fallback.error == noPageRendered(sourceFilePath) &&
+            !base.error.isEmpty()) {
+            fallback.error = base.error;
+        }
         return fallback;
     }
-    const MarkupLayerPages layers =
-        markupLayerPdf(pageImageSizes(sourceFilePath, *base.pdf), allPagesAnnotations, scaleRatio);
+    // Qt PDF opens the file for the sizes, on a thread of its own within one page's time.
+    const int pages = pdfPageCount(*base.pdf);
+    const auto sized = std::make_shared<std::atomic<int>>(0);
+    const std::optional<PageImageSizes> sizes = runUntil<PageImageSizes>(
+        [sourceFilePath, pages, sized] { return pageImageSizes(sourceFilePath, pages, *sized); },
+        std::chrono::steady_clock::now() + options.pageTimeout);
+    if (!sizes) {
+        return missedDeadline(*sized + 1, sourceFilePath, options.pageTimeout);
+    }
+    const MarkupLayerPages layers = markupLayerPdf(*sizes, allPagesAnnotations, scaleRatio);
     // The schedule's bytes and document stay until the result is written: qpdf reads the
     // bytes in place and copies the pages as it writes.
     QByteArray scheduleBytes;

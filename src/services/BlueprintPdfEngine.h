@@ -32,7 +32,9 @@ inline constexpr std::chrono::seconds kPageRenderTimeout{60};
 struct ExportOptions {
     ExportForm form = ExportForm::vector;
     double density = 2.0;  // pixels per point of the raster pages' images
-    // A raster page that takes longer than this to render fails the export.
+    // A page that takes longer than this to render (the first page: to open and render) fails
+    // the export with an error that names it; so does a vector export whose page sizes Qt PDF
+    // cannot read within it.
     std::chrono::milliseconds pageTimeout = kPageRenderTimeout;
     // Ends the PDF with the device schedule (services/DeviceSchedulePdf): A4 pages after the
     // blueprint's, which stay as they are, listing each device type's count in all and per

@@ -1,6 +1,7 @@
 #include "services/PageSource.h"
 
 #include "model/BlueprintPath.h"
+#include "services/ImageOrientation.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,6 +38,14 @@ QSize pixelSize(QSizeF points, double density) {
             std::max(1, static_cast<int>(std::lround(points.height() * density)))};
 }
 
+// How every page and tile is rendered: with the page's annotations (comments, stamps, ink,
+// shapes, form values) drawn as PDF viewers draw them, which Qt PDF leaves out unless asked.
+QPdfDocumentRenderOptions renderOptions() {
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    return options;
+}
+
 // The density at which `points` just fits `within` pixels.
 double fittingDensity(QSizeF points, QSize within) {
     return std::min(within.width() / points.width(), within.height() / points.height());
@@ -71,13 +80,10 @@ std::optional<int> PageSource::pageIndex(std::int64_t pageNumber1Based) const {
 std::optional<QSizeF> PageSource::pointSize(std::int64_t pageNumber1Based) const {
     if (!isPdf_) {
         QImageReader reader(path_);
-        reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (!size.isValid() || size.isEmpty()) return std::nullopt;
-        QSizeF points(size);
         // Upright, as readImage shows it.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
-        return points;
+        return QSizeF(uprightSize(size, reader.transformation()));
     }
     const auto index = pageIndex(pageNumber1Based);
     if (!index) return std::nullopt;
@@ -92,7 +98,7 @@ std::optional<QImage> PageSource::renderTile(std::int64_t pageNumber1Based, QSiz
     }
     const auto index = pageIndex(pageNumber1Based);
     if (!index) return std::nullopt;
-    QPdfDocumentRenderOptions options;
+    QPdfDocumentRenderOptions options = renderOptions();
     options.setScaledSize(whole);
     options.setScaledClipRect(clip);
     QImage tile = document_->render(*index, clip.size(), options);
@@ -115,7 +121,7 @@ std::optional<PageImage> PageSource::renderPdfPage(int index, double density) co
     if (!std::isfinite(page.width()) || !std::isfinite(page.height())) return std::nullopt;
     const QSizeF points(std::max(2 * page.width(), 1.0), std::max(2 * page.height(), 1.0));
     const QSize pixels = pixelSize(points, boundedDensity(points, density));
-    QImage rendered = document_->render(index, pixels);
+    QImage rendered = document_->render(index, pixels, renderOptions());
     if (rendered.isNull()) {
         // Pages Qt PDF cannot draw (a zero-size box, a damaged stream) still have their size.
         if (page.width() > 0 && page.height() > 0) return std::nullopt;
@@ -140,8 +146,7 @@ std::optional<PageImage> PageSource::readImage(ScaleFor scaleFor) const {
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
-    QSizeF points(stored);
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) points.transpose();
+    const QSizeF points(uprightSize(stored, reader.transformation()));
     const double scale = scaleFor(points);
     if (scale < 1.0) reader.setScaledSize(pixelSize(QSizeF(stored), scale));
     QImage image = reader.read();

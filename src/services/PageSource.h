@@ -1,4 +1,5 @@
-// One blueprint file opened for rendering: a PDF (pages through Qt PDF) or a single image.
+// One blueprint file opened for rendering: a PDF (pages through Qt PDF, drawn with their
+// annotations as PDF viewers draw them) or a single image (upright, by its orientation tag).
 // Page images are bounded: past kMaxPagePixels the pixel density of that page is lowered,
 // while its size in points, and so every markup coordinate, stays the same.
 #pragma once

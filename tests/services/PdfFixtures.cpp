@@ -1,32 +1,19 @@
 #include "PdfFixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <cstdlib>
 
 namespace kestrin::testing {
 
-QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes) {
+QByteArray pdfOfObjects(const std::vector<QByteArray>& objects) {
     QByteArray pdf = "%PDF-1.4\n";
     std::vector<qsizetype> offsets;
-    auto object = [&](const QByteArray& body) {
+    for (const QByteArray& body : objects) {
         offsets.push_back(pdf.size());
         pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    const int pages = static_cast<int>(mediaBoxes.size());
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
-    for (int i = 0; i < pages; ++i) {
-        const QSizeF box = mediaBoxes[static_cast<std::size_t>(i)];
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(box.width()) +
-               " " + QByteArray::number(box.height()) + "] /Contents " +
-               QByteArray::number(4 + 2 * i) + " 0 R >>");
-        const QByteArray content = "4 w 0 0 0 RG 10 10 " + QByteArray::number(box.width() - 20) +
-                                   " " + QByteArray::number(box.height() - 20) + " re S";
-        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-               "\nendstream");
     }
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -38,9 +25,61 @@ QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes) {
     return pdf;
 }
 
+QByteArray pdfStream(const QByteArray& dictionary, const QByteArray& data) {
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" +
+           data + "\nendstream";
+}
+
+QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes) {
+    const int pages = static_cast<int>(mediaBoxes.size());
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    std::vector<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>"};
+    for (int i = 0; i < pages; ++i) {
+        const QSizeF box = mediaBoxes[static_cast<std::size_t>(i)];
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                          QByteArray::number(box.width()) + " " + QByteArray::number(box.height()) +
+                          "] /Contents " + QByteArray::number(4 + 2 * i) + " 0 R >>");
+        objects.push_back(pdfStream("", "4 w 0 0 0 RG 10 10 " +
+                                            QByteArray::number(box.width() - 20) + " " +
+                                            QByteArray::number(box.height() - 20) + " re S"));
+    }
+    return pdfOfObjects(objects);
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage popplerPage(const QString& pdf, int page, const QStringList& options,
+                   const QString& scratch) {
+    const QString stem = QDir(scratch).filePath(QStringLiteral("poppler-page"));
+    QFile::remove(stem + QStringLiteral(".png"));
+    QStringList arguments = options;
+    arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+              << QString::number(page) << QStringLiteral("-png") << QStringLiteral("-singlefile")
+              << pdf << stem;
+    QProcess::execute(QStringLiteral("pdftoppm"), arguments);
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 255;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            sum += std::abs(qRed(l[x]) - qRed(r[x])) + std::abs(qGreen(l[x]) - qGreen(r[x])) +
+                   std::abs(qBlue(l[x]) - qBlue(r[x]));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
 }
 
 double colouredFraction(const QImage& image, const QRect& rect) {

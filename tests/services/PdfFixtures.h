@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace kestrin::testing {
@@ -12,7 +13,20 @@ namespace kestrin::testing {
 // frame so a rendered page is not blank. Written by hand, as a minimal valid PDF file.
 QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes);
 
+// A PDF file of these objects, numbered from 1 in their order; object 1 is the catalog.
+QByteArray pdfOfObjects(const std::vector<QByteArray>& objects);
+// A stream object: `dictionary`'s entries and the stream's length, then `data`.
+QByteArray pdfStream(const QByteArray& dictionary, const QByteArray& data);
+
 bool writeBytes(const QString& path, const QByteArray& bytes);
+
+// Page `page` (1-based) of `pdf` as poppler renders it (pdftoppm with `options`, e.g. "-r 72"),
+// on white; a null image when it gave none. `scratch` is a folder for its file.
+QImage popplerPage(const QString& pdf, int page, const QStringList& options,
+                   const QString& scratch);
+// The mean difference of the colour channels of two images of one size, 0 to 255; 255 when
+// their sizes differ.
+double meanDifference(const QImage& a, const QImage& b);
 
 // Fraction of pixels in `rect` whose colour is clearly not grey (an emoji in colour).
 double colouredFraction(const QImage& image, const QRect& rect);
