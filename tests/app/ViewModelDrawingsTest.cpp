@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
 #include <set>
 
 #include "TestFiles.h"
 #include "ViewModelFixture.h"
+#include "app/SingleInstance.h"
 #include "services/PageSource.h"
 #include "state/StatusTexts.h"
 
@@ -243,6 +246,53 @@ TEST_F(Importing, AFileThatCannotBeShownIsRefusedAndLeavesNoTrace) {
         << vm->statusBannerMessage().value_or("(none)");
     EXPECT_EQ(vm->drawings(), before);
     EXPECT_EQ(blueprintFiles(), filesBefore);
+}
+
+// The app started again on the same data (a file manager's "Open with" while it runs) hands
+// its files to the app already running there, which imports them as its own command line's,
+// and leaves without a window of its own. This test is the running app.
+TEST_F(Importing, ASecondStartHandsItsFilesToTheFirstAndLeaves) {
+    vm->enterOfflineMode();
+    SingleInstance first(folder.path());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::first);
+    std::vector<QList<QUrl>> handed;
+    QObject::connect(&first, &SingleInstance::filesHandedOver, [&](const QList<QUrl>& files) {
+        handed.push_back(files);
+        vm->importAndOpen({files.begin(), files.end()});
+    });
+
+    const auto startAgain = [&](const QStringList& arguments) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KESTRIN_DATA_DIR", folder.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(pickedFolder.path());
+        second.start(QStringLiteral(KESTRIN_APP_PATH), arguments);
+        // The first instance answers from this event loop.
+        EXPECT_TRUE(spinUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+        if (second.state() != QProcess::NotRunning) second.kill();
+        second.waitForFinished();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    };
+    picked("L1/plan.pdf", planPdf());
+    picked("L2/plan.pdf", pngBytes());
+    startAgain({"L1/plan.pdf", "L2/plan.pdf"});
+    settle();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (QList<QUrl>{QUrl::fromLocalFile(pickedFolder.filePath("L1/plan.pdf")),
+                                      QUrl::fromLocalFile(pickedFolder.filePath("L2/plan.pdf"))}));
+    ASSERT_EQ(vm->drawings().size(), 2u);
+    EXPECT_NE(vm->drawings()[0].localFilePath, vm->drawings()[1].localFilePath);
+    EXPECT_EQ(vm->activeDrawing(), vm->drawings().front());
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+
+    // Started with no file, it only brings the running app to the front.
+    startAgain({});
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed[1].isEmpty());
+    EXPECT_EQ(vm->drawings().size(), 2u);
 }
 
 TEST_F(Importing, FilesTheAppStartsWithGoToGeneralAndTheLastImportedOpens) {
