@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "model/TextHash.h"
 #include "model/UnicodeText.h"
 #include "protocol/BaseUrl.h"
 #include "protocol/SavedAccountList.h"
@@ -231,10 +230,12 @@ std::vector<DrawingRecord> DeviceStorage::loadLocalDrawingsManifest() const {
 
 bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings) {
     std::lock_guard lock(impl_->manifestBaseMutex);
-    std::vector<std::string> lines = protocol::encodeManifestRecords(drawings);
+    protocol::EncodedManifest encoded = protocol::encodeManifestLines(drawings);
     std::vector<std::uint64_t> fingerprints;
-    fingerprints.reserve(lines.size());
-    for (const std::string& line : lines) fingerprints.push_back(stableHash(line));
+    fingerprints.reserve(encoded.lines.size());
+    for (std::size_t i = 0; i < encoded.lines.size(); ++i) {
+        fingerprints.push_back(protocol::manifestLineFingerprint(encoded.line(i)));
+    }
     std::vector<state::ManifestEntry> ours = manifestEntries(drawings, fingerprints);
 
     bool theirsKept = false;
@@ -245,19 +246,25 @@ bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& 
         std::optional<protocol::StoredManifest> onDisk =
             current.unchanged || !bytes ? std::nullopt
                                         : protocol::decodeStoredManifest(view(*bytes));
-        if (!onDisk) return toBytes(protocol::joinManifestRecords(lines));
+        if (!onDisk) return toBytes(encoded.text);
         const std::vector<state::ManifestPick> picks = state::mergedManifest(
             impl_->manifestBase, ours, manifestEntries(onDisk->records, onDisk->fingerprints));
-        std::vector<std::string> written;
-        written.reserve(picks.size());
+        // The file's records that stay; reserved, so the lines taken from them stay valid.
+        std::vector<protocol::EncodedManifest> theirs;
+        theirs.reserve(picks.size());
+        std::vector<std::string_view> lines;
+        lines.reserve(picks.size());
         for (const state::ManifestPick& pick : picks) {
-            theirsKept = theirsKept || !pick.ours || pick.index != written.size();
-            written.push_back(
-                pick.ours ? std::move(lines[pick.index])
-                          : protocol::encodeManifestRecords({onDisk->records[pick.index]})[0]);
+            theirsKept = theirsKept || !pick.ours || pick.index != lines.size();
+            if (pick.ours) {
+                lines.push_back(encoded.line(pick.index));
+            } else {
+                theirs.push_back(protocol::encodeManifestLines({onDisk->records[pick.index]}));
+                lines.push_back(theirs.back().line(0));
+            }
         }
-        theirsKept = theirsKept || written.size() != lines.size();
-        return toBytes(protocol::joinManifestRecords(written));
+        theirsKept = theirsKept || lines.size() != encoded.lines.size();
+        return toBytes(protocol::joinManifestLines(lines));
     };
     if (!impl_->manifest.update(merged, impl_->manifestBaseIsFile)) return false;
     impl_->manifestBase = std::move(ours);

@@ -1,5 +1,5 @@
 // A 64-bit hash of bytes that is the same on every run and every platform (FNV-1a), for names
-// and fingerprints that are stored and compared later.
+// that are stored and compared later (the card pictures' file names).
 #pragma once
 
 #include <cstdint>

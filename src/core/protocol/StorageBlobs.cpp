@@ -1,11 +1,11 @@
 #include "protocol/StorageBlobs.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "model/JsonFields.h"
 #include "model/JsonList.h"
-#include "model/TextHash.h"
 
 namespace kestrin::protocol {
 namespace {
@@ -55,7 +55,7 @@ std::optional<StoredManifest> decodeRecordLines(std::string_view blob) {
         for (std::size_t i = first; i < lines.size(); i += step) {
             if (auto json = parseJsonText(lines[i]))
                 records[i] = DrawingRecord::fromJson(std::move(*json));
-            out.fingerprints[i] = stableHash(lines[i]);
+            out.fingerprints[i] = manifestLineFingerprint(lines[i]);
         }
     };
     const std::size_t threads = std::min<std::size_t>(
@@ -100,7 +100,7 @@ std::optional<User> decodeCachedUser(std::string_view blob) {
 }
 
 std::string encodeManifest(const std::vector<DrawingRecord>& drawings) {
-    return joinManifestRecords(encodeManifestRecords(drawings));
+    return encodeManifestLines(drawings).text;
 }
 
 std::vector<DrawingRecord> decodeManifest(std::string_view blob) {
@@ -108,19 +108,30 @@ std::vector<DrawingRecord> decodeManifest(std::string_view blob) {
     return decodeList<DrawingRecord>(blob);
 }
 
-std::vector<std::string> encodeManifestRecords(const std::vector<DrawingRecord>& drawings) {
-    std::vector<std::string> lines;
-    lines.reserve(drawings.size());
-    for (const DrawingRecord& drawing : drawings) lines.push_back(encodeManifestRecord(drawing));
-    return lines;
+// Still one JSON array, with each record on a line of its own: compact JSON never holds a raw
+// line break, so the reader can split the records without parsing them.
+EncodedManifest encodeManifestLines(const std::vector<DrawingRecord>& drawings) {
+    EncodedManifest out;
+    if (drawings.empty()) {
+        out.text = "[]";
+        return out;
+    }
+    out.lines.reserve(drawings.size());
+    out.text = "[\n";
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        if (i > 0) out.text.append(",\n");
+        const std::size_t start = out.text.size();
+        out.text.append(encodeManifestRecord(drawings[i]));
+        out.lines.emplace_back(start, out.text.size() - start);
+    }
+    out.text.append("\n]");
+    return out;
 }
 
-std::string joinManifestRecords(const std::vector<std::string>& lines) {
+std::string joinManifestLines(const std::vector<std::string_view>& lines) {
     if (lines.empty()) return "[]";
-    // Still one JSON array, with each record on a line of its own: compact JSON never holds a
-    // raw line break, so the reader can split the records without parsing them.
     std::size_t size = 4;
-    for (const std::string& line : lines) size += line.size() + 2;
+    for (const std::string_view line : lines) size += line.size() + 2;
     std::string out;
     out.reserve(size);
     out.append("[\n");
@@ -132,6 +143,10 @@ std::string joinManifestRecords(const std::vector<std::string>& lines) {
     return out;
 }
 
+std::uint64_t manifestLineFingerprint(std::string_view line) {
+    return std::hash<std::string_view>{}(line);
+}
+
 std::optional<StoredManifest> decodeStoredManifest(std::string_view blob) {
     if (auto stored = decodeRecordLines(blob)) return stored;
     const auto json = parseJsonText(blob);
@@ -140,7 +155,7 @@ std::optional<StoredManifest> decodeStoredManifest(std::string_view blob) {
     if (!records) return std::nullopt;
     StoredManifest out;
     for (const DrawingRecord& record : *records) {
-        out.fingerprints.push_back(stableHash(encodeManifestRecord(record)));
+        out.fingerprints.push_back(manifestLineFingerprint(encodeManifestRecord(record)));
     }
     out.records = std::move(*records);
     return out;
