@@ -142,14 +142,19 @@ QCoro::Task<std::optional<DrawingRecord>> DrawingsViewModel::importBlueprint(QUr
     const std::string pickedName = QFileInfo(source).fileName().toStdString();
     std::vector<std::string> listedIds;
     for (const DrawingRecord& listed : list_->records()) listedIds.push_back(listed.localId);
+    const std::string fileName = state::pickedFileOwnName(pickedName);
+    // Checking a large plan draws its first page: the list says what it waits for.
+    setLoading(true);
+    setStatusBannerMessage(state::status::importStarted(fileName));
 
     // Checked, named by its content and given a local id and a file of its own on a worker.
     QFuture<std::variant<ClaimedImport, std::string>> importing =
         QtConcurrent::run(importPickedFile, source, api_.defaults().blueprintsDirectory(), clock_(),
                           std::move(listedIds));
     std::variant<ClaimedImport, std::string> result = co_await importing;
+    setLoading(false);
     if (const auto* refusal = std::get_if<std::string>(&result)) {
-        report(state::status::importFailed(state::pickedFileOwnName(pickedName), *refusal), true);
+        report(state::status::importFailed(fileName, *refusal), true);
         co_return std::nullopt;
     }
     ClaimedImport claimed = std::get<ClaimedImport>(std::move(result));

@@ -37,13 +37,13 @@ std::variant<ClaimedImport, std::string> importPickedFile(QString source, QStrin
                                                           std::vector<std::string> takenLocalIds) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return in.errorString().toStdString();
-    const std::optional<std::string> content = services::blueprintContentExtension(in);
+    const QString pickedName = QFileInfo(source).fileName();
+    const std::optional<std::string> content = services::blueprintContentExtension(in, pickedName);
     if (!content) {
         return std::string(importRefusalText(state::status::ImportRefusal::notPdfOrImage));
     }
-    auto claim =
-        claimImportFile(folder, secondsSince1970, QFileInfo(source).fileName().toStdString(),
-                        *content, takenLocalIds);
+    auto claim = claimImportFile(folder, secondsSince1970, pickedName.toStdString(), *content,
+                                 takenLocalIds);
     if (const QString* error = std::get_if<QString>(&claim)) return error->toStdString();
     ClaimedImport claimed = std::get<ClaimedImport>(std::move(claim));
 

@@ -29,16 +29,17 @@ ImportRefusal refusalOf(QPdfDocument::Error error) {
 
 }  // namespace
 
-std::optional<std::string> blueprintContentExtension(QIODevice& file) {
+std::optional<std::string> blueprintContentExtension(QIODevice& file, const QString& fileName) {
     const QByteArray head = file.peek(static_cast<qint64>(kPdfHeaderWindow));
     if (isPdfContent(std::string_view(head.constData(), static_cast<std::size_t>(head.size())))) {
         return "pdf";
     }
     const QByteArray format = QImageReader::imageFormat(&file);
-    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) {
-        return std::nullopt;
+    if (!format.isEmpty() && QImageReader::supportedImageFormats().contains(format)) {
+        return format.toLower().toStdString();
     }
-    return format.toLower().toStdString();
+    if (PageSource::isPdfPath(fileName)) return "pdf";
+    return std::nullopt;
 }
 
 std::optional<ImportRefusal> blueprintRefusal(const QString& path,

@@ -18,8 +18,10 @@ namespace kestrin::services {
 inline constexpr std::chrono::seconds kImportCheckTimeout{20};
 
 // What `file` (open for reading) holds, told from its first bytes: "pdf", or the image format
-// Qt reads it as ("png", "jpeg", ...); none when it is neither. Only peeks: the position stays.
-std::optional<std::string> blueprintContentExtension(QIODevice& file);
+// Qt reads it as ("png", "jpeg", ...). A file that is neither by its bytes but whose `fileName`
+// says PDF counts as one (some damaged PDFs lack the header), so that it is refused as a PDF.
+// None otherwise. Only peeks: the position stays.
+std::optional<std::string> blueprintContentExtension(QIODevice& file, const QString& fileName);
 
 // Why the blueprint file at `path` cannot be shown, or none when it can. The file is read as
 // its name says (PageSource::isPdfPath), so it is named by its content first.

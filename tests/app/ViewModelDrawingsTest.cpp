@@ -224,8 +224,10 @@ TEST_F(Importing, AFileThatCannotBeShownIsRefusedAndLeavesNoTrace) {
     const std::vector<Case> cases = {
         {"cut short.pdf", pdf.left(pdf.size() / 2), "The PDF is damaged or incomplete."},
         {"no pages.pdf", emptyPdf, "The PDF has no pages."},
-        {"notes.pdf", "Meeting notes, not a drawing.\n", "The file is neither a PDF nor an image."},
+        {"notes.txt", "Meeting notes, not a drawing.\n", "The file is neither a PDF nor an image."},
         {"empty.png", "", "The file is neither a PDF nor an image."},
+        // Named a PDF, so refused as one (some damaged PDFs lack the header).
+        {"notes.pdf", "Meeting notes, not a drawing.\n", "The PDF is damaged or incomplete."},
         {"cut short.png", png.left(png.size() / 2), "The image is damaged or incomplete."},
     };
     for (const Case& c : cases) {

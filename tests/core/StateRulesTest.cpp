@@ -36,6 +36,7 @@ TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
         {status::downloadFailed("Level 1", "The request timed out."),
          "Download of “Level 1” failed: The request timed out."},
         {status::downloadCancelled("Level 1"), "Download of “Level 1” cancelled."},
+        {status::importStarted("Level 2.pdf"), "Importing Level 2.pdf..."},
         {status::importFailed("plan.pdf", "No space left on device"),
          "Import of “plan.pdf” failed: No space left on device"},
         {status::importFailed("plan.pdf",

@@ -72,6 +72,10 @@ std::string downloadCancelled(std::string_view drawingName) {
     return joined("Download of “", drawingName, "” cancelled.");
 }
 
+std::string importStarted(std::string_view fileName) {
+    return joined("Importing ", fileName, "...");
+}
+
 std::string importSucceeded(std::string_view drawingName, Platform platform) {
     return joined("Imported \"", drawingName, "\" onto ",
                   joined(deviceWords(platform).device, "."));

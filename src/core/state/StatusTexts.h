@@ -50,6 +50,8 @@ std::string downloadFailed(std::string_view drawingName, std::string_view errorT
 // "Download of “Level 1” cancelled."
 std::string downloadCancelled(std::string_view drawingName);
 
+// "Importing plan.pdf..." while the picked file is copied and checked.
+std::string importStarted(std::string_view fileName);
 // "Imported \"plan\" onto this computer."
 std::string importSucceeded(std::string_view drawingName, Platform platform = buildPlatform());
 // Why an import refused a file it could read: what the file holds is no blueprint the editor
