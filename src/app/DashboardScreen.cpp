@@ -50,12 +50,16 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
     if (viewModel_) {
         connect(viewModel_, &DrawingsViewModel::drawingsChanged, this, &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::downloadsChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::statusBannerMessageChanged, this,
+                &DashboardScreen::retryOfferedChanged);
         pictures_ = std::make_unique<CardThumbnails>(
             viewModel_->api().defaults().paths().thumbnailsDirectory());
         connect(pictures_.get(), &CardThumbnails::ready, this, &DashboardScreen::takePicture);
     }
     emit viewModelChanged();
     emit importStartFolderChanged();
+    emit retryOfferedChanged();
     rebuild();
 }
 
@@ -135,7 +139,8 @@ void DashboardScreen::rebuild() {
         cards_.reserve(static_cast<qsizetype>(positions_.size()));
         for (const std::size_t position : positions_) {
             const DrawingRecord& drawing = drawings[position];
-            const dashboard::DrawingCard card = dashboard::cardFor(drawing);
+            const dashboard::DrawingCard card =
+                dashboard::cardFor(drawing, viewModel_->isDownloading(drawing.localId));
             cardKeys_.push_back(qs(drawing.localId));
             cards_.push_back(QVariantMap{
                 {QStringLiteral("key"), cardKeys_.back()},
@@ -146,6 +151,7 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
+                {QStringLiteral("downloading"), card.downloading},
             });
         }
     }
@@ -273,6 +279,21 @@ void DashboardScreen::openCard(int cardIndex) {
     }
     const DrawingRecord drawing = viewModel_->drawings()[positions_[cardIndex]];
     viewModel_->downloadAndOpenDrawing(drawing);
+}
+
+void DashboardScreen::cancelCard(int cardIndex) {
+    if (!viewModel_ || cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= positions_.size()) {
+        return;
+    }
+    viewModel_->cancelDownload(viewModel_->drawings()[positions_[cardIndex]].localId);
+}
+
+bool DashboardScreen::retryOffered() const {
+    return viewModel_ && viewModel_->canRetryDownload();
+}
+
+void DashboardScreen::retryDownload() {
+    if (viewModel_) viewModel_->retryDownload();
 }
 
 void DashboardScreen::importFile(const QUrl& file) {

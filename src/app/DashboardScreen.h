@@ -39,7 +39,7 @@ class DashboardScreen : public QObject {
     // [{key, title}] of the orders, for the order menu.
     Q_PROPERTY(QVariantList orderEntries READ orderEntries CONSTANT)
     // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
-    //   storageLabel, kindLabel, actionLabel, hasPicture}] in the chosen order.
+    //   storageLabel, kindLabel, actionLabel, hasPicture, downloading}] in the chosen order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     // Card key -> file URL of the card's picture, for the cards whose picture has come.
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY thumbnailsChanged)
@@ -57,6 +57,8 @@ class DashboardScreen : public QObject {
     // What signing out asks while drawings hold changes the server does not have; empty when
     // signing out needs no question.
     Q_PROPERTY(QString signOutQuestion READ signOutQuestion NOTIFY cardsChanged)
+    // The status line reports a failed download, which retryDownload() starts again.
+    Q_PROPERTY(bool retryOffered READ retryOffered NOTIFY retryOfferedChanged)
 
 public:
     explicit DashboardScreen(QObject* parent = nullptr);
@@ -83,9 +85,13 @@ public:
     QString emptyListHint() const;
     QUrl importStartFolder() const;
     QString signOutQuestion() const;
+    bool retryOffered() const;
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
     Q_INVOKABLE void openCard(int cardIndex);
+    // Stops the download of the card's blueprint (a card whose `downloading` is set).
+    Q_INVOKABLE void cancelCard(int cardIndex);
+    Q_INVOKABLE void retryDownload();
     // A card shown on screen wants its picture (when it has one); a card no longer shown
     // gives up its request. The picture arrives later in `thumbnails`.
     Q_INVOKABLE void requestThumbnail(int cardIndex);
@@ -109,6 +115,7 @@ signals:
     void cardsChanged();
     void thumbnailsChanged();
     void importStartFolderChanged();
+    void retryOfferedChanged();
 
 private:
     void setQuery(const state::dashboard::ListQuery& query);

@@ -106,9 +106,11 @@ void DrawingsViewModel::setStatusBannerMessage(std::optional<std::string> messag
 }
 
 void DrawingsViewModel::setStatusLine(std::optional<std::string> message, bool isError,
-                                      StatusAudience audience) {
+                                      StatusAudience audience, std::optional<DrawingRecord> retry) {
+    const bool retryChanged = retry.has_value() != failedDownload_.has_value();
+    failedDownload_ = std::move(retry);
     if (message == statusBannerMessage_ && isError == statusBannerIsError_ &&
-        audience == statusAudience_) {
+        audience == statusAudience_ && !retryChanged) {
         return;
     }
     statusBannerMessage_ = std::move(message);
@@ -131,9 +133,10 @@ void DrawingsViewModel::enterOfflineMode() {
     setStatusBannerMessage(state::status::offlineModeEntered());
 }
 
-void DrawingsViewModel::report(std::string text, bool isError, StatusAudience audience) {
+void DrawingsViewModel::report(std::string text, bool isError, StatusAudience audience,
+                               std::optional<DrawingRecord> retry) {
     const QString announced = QString::fromStdString(text);
-    setStatusLine(std::move(text), isError, audience);
+    setStatusLine(std::move(text), isError, audience, std::move(retry));
     emit outcomeReported(announced, isError);
 }
 

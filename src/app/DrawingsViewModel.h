@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@
 
 namespace kestrin::services {
 class KestrinApiClient;
+class DownloadCancel;
 }
 
 namespace kestrin::app {
@@ -136,7 +138,17 @@ public:
 
     QCoro::Task<> login(QString serverUrl, QString email, QString password);
     QCoro::Task<> syncWithServer();
+    // Downloads the blueprint when it is not on the device, then opens the drawing (unless
+    // another was asked for or opened meanwhile). Asked again while its download runs, it waits
+    // for that download instead of starting one.
     QCoro::Task<> downloadAndOpenDrawing(DrawingRecord drawing);
+    // Whether the blueprint of the drawing with this local id is being downloaded.
+    bool isDownloading(const std::string& localId) const;
+    // Stops that download: the list stays as it was and the status line says so.
+    void cancelDownload(const std::string& localId);
+    // While the status line reports a failed download: that drawing again.
+    bool canRetryDownload() const { return failedDownload_.has_value(); }
+    QCoro::Task<> retryDownload();
     // Copies the picked file into the blueprints folder (on a worker thread) and lists it as
     // a phone-only drawing; it is not opened.
     QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);
@@ -174,6 +186,8 @@ signals:
     void availableUpdateUrlChanged();
     void rootScreenChanged();
     void runningTasksChanged();
+    // A download started or ended.
+    void downloadsChanged();
     // Every outcome the status line reports, with whether it is a failure.
     void outcomeReported(const QString& text, bool isError);
 
@@ -218,9 +232,12 @@ private:
 
     // Who a status line speaks to: the sign-in screen shows only what a sign-in reported.
     enum class StatusAudience { list, signIn };
-    void setStatusLine(std::optional<std::string> message, bool isError, StatusAudience audience);
+    // `retry`: the drawing whose failed download the line reports, offered again.
+    void setStatusLine(std::optional<std::string> message, bool isError, StatusAudience audience,
+                       std::optional<DrawingRecord> retry = std::nullopt);
     // The status line, announced as an outcome.
-    void report(std::string text, bool isError, StatusAudience audience = StatusAudience::list);
+    void report(std::string text, bool isError, StatusAudience audience = StatusAudience::list,
+                std::optional<DrawingRecord> retry = std::nullopt);
 
     struct UploadOutcome {
         bool sent = false;
@@ -279,6 +296,14 @@ private:
     // Counts requests to open a drawing and sign-outs: a download opens its drawing only when
     // no newer request came meanwhile.
     std::uint64_t openRequests_ = 0;
+    // The downloads under way, by the drawing's local id: the open request each answers.
+    struct RunningDownload {
+        std::uint64_t request = 0;
+        std::shared_ptr<services::DownloadCancel> cancel;
+    };
+    std::map<std::string, RunningDownload> downloads_;
+    // The drawing whose failed download the status line reports.
+    std::optional<DrawingRecord> failedDownload_;
 };
 
 }  // namespace kestrin::app

@@ -1,13 +1,14 @@
 // The operations on single drawings: opening (with its download), importing, and the saves
 // on the phone and to the server.
 #include <QCoroFuture>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 #include <variant>
 
 #include "app/DrawingsViewModel.h"
-#include "app/PickedFileCopy.h"
+#include "app/PickedFileImport.h"
 #include "model/StoredMarkups.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
@@ -50,16 +51,35 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
         setActiveDrawing(std::move(drawing));
         co_return;
     }
+    // Already on its way: that download opens it for this request.
+    if (const auto coming = downloads_.find(drawing.localId); coming != downloads_.end()) {
+        coming->second.request = request;
+        co_return;
+    }
     setLoading(true);
     setStatusBannerMessage(state::status::downloadStarted(drawing.name));
     const QString destination =
         inFolder(api_.defaults().blueprintsDirectory(),
                  state::downloadFileName(drawing.id, drawing.originalPath, clock_()));
+    const auto cancel = std::make_shared<services::DownloadCancel>();
+    downloads_[drawing.localId] = RunningDownload{request, cancel};
+    emit downloadsChanged();
 
     auto result = co_await api_.downloadBlueprintFile(QString::fromStdString(drawing.originalPath),
-                                                      destination);
+                                                      destination, cancel);
+    const auto ended = downloads_.extract(drawing.localId);
+    const std::uint64_t answered = ended ? ended.mapped().request : request;
+    emit downloadsChanged();
+    if (cancel->cancelled()) {
+        // Stopped after its last byte: nothing refers to the file.
+        if (std::holds_alternative<std::monostate>(result)) QFile::remove(destination);
+        report(state::status::downloadCancelled(drawing.name), false);
+        setLoading(false);
+        co_return;
+    }
     if (const auto* error = std::get_if<ClientError>(&result)) {
-        report(state::status::downloadFailed(error->message), true);
+        report(state::status::downloadFailed(drawing.name, error->message), true,
+               StatusAudience::list, drawing);
         setLoading(false);
         co_return;
     }
@@ -71,9 +91,27 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     updateDrawingInList(opened);
     // Opened only while no other drawing was asked for since and none is open: a download
     // that finishes late never takes the editor from the drawing the engineer works on.
-    if (request == openRequests_ && !activeDrawing_) setActiveDrawing(std::move(opened));
+    if (answered == openRequests_ && !activeDrawing_) setActiveDrawing(std::move(opened));
     setStatusBannerMessage(std::nullopt);
     setLoading(false);
+}
+
+bool DrawingsViewModel::isDownloading(const std::string& localId) const {
+    return downloads_.count(localId) != 0;
+}
+
+void DrawingsViewModel::cancelDownload(const std::string& localId) {
+    if (const auto running = downloads_.find(localId); running != downloads_.end()) {
+        running->second.cancel->cancel();
+    }
+}
+
+QCoro::Task<> DrawingsViewModel::retryDownload() {
+    if (!failedDownload_) co_return;
+    // The drawing as the list holds it now.
+    const auto row = state::positionInList(drawings(), *failedDownload_);
+    DrawingRecord drawing = row ? drawings()[*row] : *failedDownload_;
+    co_await downloadAndOpenDrawing(std::move(drawing));
 }
 
 QCoro::Task<> DrawingsViewModel::importLocalBlueprint(QUrl from, std::int64_t projectId,
@@ -102,21 +140,27 @@ QCoro::Task<std::optional<DrawingRecord>> DrawingsViewModel::importBlueprint(QUr
     RunningTask running(*this);
     const QString source = pickedFilePath(from);
     const std::string pickedName = QFileInfo(source).fileName().toStdString();
-    const QString destination = inFolder(api_.defaults().blueprintsDirectory(),
-                                         state::importFileName(pickedName, clock_()));
+    std::vector<std::string> listedIds;
+    for (const DrawingRecord& listed : list_->records()) listedIds.push_back(listed.localId);
+    const std::string fileName = state::pickedFileOwnName(pickedName);
+    // Checking a large plan draws its first page: the list says what it waits for.
+    setLoading(true);
+    setStatusBannerMessage(state::status::importStarted(fileName));
 
-    QFuture<std::optional<QString>> copying =
-        QtConcurrent::run(copyPickedFile, source, destination);
-    const std::optional<QString> error = co_await copying;
-    if (error) {
-        report(state::status::importFailed(error->toStdString()), true);
+    // Checked, named by its content and given a local id and a file of its own on a worker.
+    QFuture<std::variant<ClaimedImport, std::string>> importing =
+        QtConcurrent::run(importPickedFile, source, api_.defaults().blueprintsDirectory(), clock_(),
+                          std::move(listedIds));
+    std::variant<ClaimedImport, std::string> result = co_await importing;
+    setLoading(false);
+    if (const auto* refusal = std::get_if<std::string>(&result)) {
+        report(state::status::importFailed(fileName, *refusal), true);
         co_return std::nullopt;
     }
-    // Two imports in one second are two drawings, each with a local id of its own.
-    const DrawingRecord imported = state::withUnusedLocalId(
-        state::importedRecord(destination.toStdString(), pickedName, clock_(), projectId,
-                              projectName.toStdString()),
-        list_->records());
+    ClaimedImport claimed = std::get<ClaimedImport>(std::move(result));
+    const DrawingRecord imported =
+        state::importedRecord(std::move(claimed.localId), claimed.path.toStdString(), pickedName,
+                              clock_(), projectId, projectName.toStdString());
     const std::string name = imported.name;
     list_->insertFront(imported);
     stores_.writeManifest(list_->records());

@@ -1,14 +1,17 @@
 // KestrinDrawings: one window over the one DrawingsViewModel, showing the sign-in screen, the
 // drawing list or the editor as the session's state asks, in the dark scheme. Blueprints
-// named on the command line (a file manager's "Open with") are imported and the last opened.
+// named on the command line (a file manager's "Open with") are imported and the last opened;
+// started again on the same data, it hands its files to the app already running and leaves.
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 
 #include "app/AppSession.h"
@@ -16,7 +19,9 @@
 #include "app/DrawingsViewModel.h"
 #include "app/LaunchArguments.h"
 #include "app/QmlTypes.h"
+#include "app/SingleInstance.h"
 #include "services/AppDefaults.h"
+#include "services/AppPaths.h"
 #include "services/KestrinApiClient.h"
 
 namespace {
@@ -74,6 +79,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "KestrinDrawings: %s (left out)\n", problem.toUtf8().constData());
     }
 
+    // A second start on the same data hands its files to the app already running there.
+    app::SingleInstance instance(
+        QFileInfo(services::AppPaths::fromEnvironment().settingsFile()).absolutePath());
+    const QList<QUrl> files(launch.files.begin(), launch.files.end());
+    if (instance.start(files) == app::SingleInstance::Role::handedOver) return 0;
+
     QGuiApplication::setPalette(darkPalette());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
@@ -94,5 +105,17 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Kestrin/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
     if (!launch.files.empty()) viewModel.importAndOpen(launch.files);
+    QObject::connect(&instance, &app::SingleInstance::filesHandedOver, &viewModel,
+                     [&viewModel, &engine](const QList<QUrl>& handed) {
+                         if (!handed.isEmpty())
+                             viewModel.importAndOpen({handed.begin(), handed.end()});
+                         for (QObject* root : engine.rootObjects()) {
+                             if (auto* window = qobject_cast<QWindow*>(root)) {
+                                 window->show();
+                                 window->raise();
+                                 window->requestActivate();
+                             }
+                         }
+                     });
     return QGuiApplication::exec();
 }

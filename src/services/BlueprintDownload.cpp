@@ -33,13 +33,19 @@ protocol::ClientError fileErrorOf(const QFileDevice& file) {
     return fileError(code, file.errorString());
 }
 
+bool isCancelled(const DownloadCancelPtr& cancel) {
+    return cancel && cancel->cancelled();
+}
+
 // Runs on a worker thread: the text is only read, and the file is this call's own.
-DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
+DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile,
+                              const DownloadCancelPtr& cancel) {
     QSaveFile file(destFile);
     if (!file.open(QIODevice::WriteOnly)) return fileErrorOf(file);
     protocol::DataUrlDecoder decoder;
     std::string bytes;
     for (qsizetype at = 0; at < dataUrl.size() && !decoder.failed(); at += dataUrlPiece) {
+        if (isCancelled(cancel)) return protocol::ClientError::downloadCancelled();
         // Base64 and the separators are ASCII; any other character is skipped by the decoder,
         // and Latin-1 conversion keeps it outside the alphabet ("?" or a byte above 0x7F).
         const QByteArray piece = QStringView(dataUrl).mid(at, dataUrlPiece).toLatin1();
@@ -51,11 +57,21 @@ DownloadResult decodeIntoFile(const QString& dataUrl, const QString& destFile) {
     bytes.clear();
     // Without commit() the save file leaves the destination untouched.
     if (auto error = decoder.finish(bytes)) return std::move(*error);
+    if (isCancelled(cancel)) return protocol::ClientError::downloadCancelled();
     if (!writeWhole(file, bytes) || !commitWhole(file)) return fileErrorOf(file);
     return std::monostate{};
 }
 
 }  // namespace
+
+void DownloadCancel::cancel() {
+    cancelled_ = true;
+    if (std::function<void()> stop = std::exchange(stop_, nullptr)) stop();
+}
+
+void DownloadCancel::whileRunning(std::function<void()> stop) {
+    stop_ = std::move(stop);
+}
 
 protocol::ClientError fileError(QFileDevice::FileError code, const QString& message) {
     protocol::ClientError error;
@@ -78,15 +94,18 @@ protocol::ApiResult<QUrl> blueprintUrl(const QString& baseUrl, const QString& re
     return protocol::ClientError::invalidFileUrl();
 }
 
-QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile) {
+QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile,
+                                               DownloadCancelPtr cancel) {
     // A plain function and copies of the (shared) texts: GCC 12 destroys a lambda's
     // init-captures twice when the lambda is made inside a coroutine.
-    QFuture<DownloadResult> written = QtConcurrent::run(decodeIntoFile, dataUrl, destFile);
+    QFuture<DownloadResult> written =
+        QtConcurrent::run(decodeIntoFile, dataUrl, destFile, std::move(cancel));
     co_return co_await written;
 }
 
 QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile,
-                                           qint64 maxBytes) {
+                                           qint64 maxBytes, DownloadCancelPtr cancel) {
+    if (isCancelled(cancel)) co_return protocol::ClientError::downloadCancelled();
     QSaveFile file(destFile);
     if (!file.open(QIODevice::WriteOnly)) co_return fileErrorOf(file);
 
@@ -136,10 +155,15 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
     };
     const auto connection =
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), takeArrived);
+    // Stopped from the event loop too: cancel() may be called from within a signal the reply
+    // is about to resume this coroutine from.
+    if (cancel) cancel->whileRunning(stop);
     co_await reply.get();
+    if (cancel) cancel->whileRunning(nullptr);
     QObject::disconnect(connection);
     takeArrived();
 
+    if (isCancelled(cancel)) co_return protocol::ClientError::downloadCancelled();
     if (refused) co_return std::move(*refused);
     if (writeFailed) co_return fileErrorOf(file);
     if (auto error = transferError(*reply, received)) co_return std::move(*error);

@@ -15,6 +15,9 @@
 #include <QFileDevice>
 #include <QString>
 #include <QUrl>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <variant>
 
 #include "protocol/ApiAnswers.h"
@@ -26,13 +29,31 @@ inline constexpr char fileErrorDomain[] = "File";
 
 using DownloadResult = protocol::ApiResult<std::monostate>;
 
+// Lets whoever started a download stop it: the download then ends with -11 "The download was
+// cancelled." and writes nothing. Shared between the caller and the download; cancel() and the
+// network side run on the thread the download was started on, the data URL's decoding only
+// reads the flag.
+class DownloadCancel {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    // While a transfer runs: what cancel() must do to stop it (none once it has ended).
+    void whileRunning(std::function<void()> stop);
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::function<void()> stop_;
+};
+using DownloadCancelPtr = std::shared_ptr<DownloadCancel>;
+
 // The URL a server-relative path or an absolute address is fetched from: the address as
 // given when it parses, else its percent-encoded form; -5 "Invalid file URL" when neither
 // parses or the text cannot be encoded.
 protocol::ApiResult<QUrl> blueprintUrl(const QString& baseUrl, const QString& remotePath);
 
 // Decodes the data URL (which must begin with "data:") into `destFile`.
-QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile);
+QCoro::Task<DownloadResult> writeDataUrlToFile(QString dataUrl, QString destFile,
+                                               DownloadCancelPtr cancel = nullptr);
 
 // The largest blueprint the app downloads; real A0 sheets are tens of megabytes.
 inline constexpr qint64 kMaxBlueprintBytes = qint64{2} * 1024 * 1024 * 1024;
@@ -42,7 +63,8 @@ inline constexpr qint64 kMaxBlueprintBytes = qint64{2} * 1024 * 1024 * 1024;
 // larger than the free space of the destination's disk stops before anything is written
 // (domain "File", QFileDevice::ResourceError, "Not enough free space for the blueprint.").
 QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QString destFile,
-                                           qint64 maxBytes = kMaxBlueprintBytes);
+                                           qint64 maxBytes = kMaxBlueprintBytes,
+                                           DownloadCancelPtr cancel = nullptr);
 
 protocol::ClientError fileError(QFileDevice::FileError code, const QString& message);
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QUuid>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "protocol/StorageBlobs.h"
 #include "services/ManifestFile.h"
 #include "services/SettingsStore.h"
+#include "state/ManifestMerge.h"
 
 namespace kestrin::services {
 namespace {
@@ -45,6 +47,16 @@ std::string_view view(const QByteArray& bytes) {
 
 QByteArray toBytes(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<state::ManifestEntry> manifestEntries(const std::vector<DrawingRecord>& drawings,
+                                                  const std::vector<std::uint64_t>& fingerprints) {
+    std::vector<state::ManifestEntry> entries;
+    entries.reserve(drawings.size());
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        entries.push_back({drawings[i].id, drawings[i].localId, fingerprints[i]});
+    }
+    return entries;
 }
 
 }  // namespace
@@ -85,6 +97,13 @@ struct DeviceStorage::Impl {
     std::shared_ptr<SecureStore> secureStore;
     SettingsStore settings;
     ManifestFile manifest;
+    // What this process last read from the manifest or wrote to it (the list it wrote, which
+    // the file may hold merged with other processes' records): the base its next write merges
+    // from. Guarded by the mutex, which also keeps this process's manifest writes in turn.
+    std::mutex manifestBaseMutex;
+    std::vector<state::ManifestEntry> manifestBase;
+    // The file held exactly the base when it was last read or written.
+    bool manifestBaseIsFile = false;
 };
 
 DeviceStorage::DeviceStorage(AppPaths paths, AppDefaults defaults,
@@ -196,16 +215,60 @@ void DeviceStorage::saveCachedUser(const std::optional<User>& user) {
 }
 
 std::vector<DrawingRecord> DeviceStorage::loadLocalDrawingsManifest() const {
+    std::lock_guard lock(impl_->manifestBaseMutex);
     // Versions before the manifest had its own file kept it in the settings; that copy counts
     // until the first start (or save) moves it.
-    const auto blob =
-        impl_->manifest.exists() ? impl_->manifest.read() : impl_->settings.bytes(keys::manifest);
-    if (!blob) return {};
-    return protocol::decodeManifest(view(*blob));
+    const bool inFile = impl_->manifest.exists();
+    const auto blob = inFile ? impl_->manifest.read() : impl_->settings.bytes(keys::manifest);
+    std::optional<protocol::StoredManifest> stored =
+        blob ? protocol::decodeStoredManifest(view(*blob)) : std::nullopt;
+    impl_->manifestBaseIsFile = inFile && stored;
+    if (!stored) stored.emplace();
+    impl_->manifestBase = manifestEntries(stored->records, stored->fingerprints);
+    return std::move(stored->records);
 }
 
 bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings) {
-    if (!impl_->manifest.write(toBytes(protocol::encodeManifest(drawings)))) return false;
+    std::lock_guard lock(impl_->manifestBaseMutex);
+    protocol::EncodedManifest encoded = protocol::encodeManifestLines(drawings);
+    std::vector<std::uint64_t> fingerprints;
+    fingerprints.reserve(encoded.lines.size());
+    for (std::size_t i = 0; i < encoded.lines.size(); ++i) {
+        fingerprints.push_back(protocol::manifestLineFingerprint(encoded.line(i)));
+    }
+    std::vector<state::ManifestEntry> ours = manifestEntries(drawings, fingerprints);
+
+    bool theirsKept = false;
+    const auto merged = [&](const ManifestFile::Current& current) {
+        std::optional<QByteArray> bytes = current.bytes;
+        if (!current.unchanged && !bytes) bytes = impl_->settings.bytes(keys::manifest);
+        // A file this process read or wrote last, or one that does not decode, is replaced.
+        std::optional<protocol::StoredManifest> onDisk =
+            current.unchanged || !bytes ? std::nullopt
+                                        : protocol::decodeStoredManifest(view(*bytes));
+        if (!onDisk) return toBytes(encoded.text);
+        const std::vector<state::ManifestPick> picks = state::mergedManifest(
+            impl_->manifestBase, ours, manifestEntries(onDisk->records, onDisk->fingerprints));
+        // The file's records that stay; reserved, so the lines taken from them stay valid.
+        std::vector<protocol::EncodedManifest> theirs;
+        theirs.reserve(picks.size());
+        std::vector<std::string_view> lines;
+        lines.reserve(picks.size());
+        for (const state::ManifestPick& pick : picks) {
+            theirsKept = theirsKept || !pick.ours || pick.index != lines.size();
+            if (pick.ours) {
+                lines.push_back(encoded.line(pick.index));
+            } else {
+                theirs.push_back(protocol::encodeManifestLines({onDisk->records[pick.index]}));
+                lines.push_back(theirs.back().line(0));
+            }
+        }
+        theirsKept = theirsKept || lines.size() != encoded.lines.size();
+        return toBytes(protocol::joinManifestLines(lines));
+    };
+    if (!impl_->manifest.update(merged, impl_->manifestBaseIsFile)) return false;
+    impl_->manifestBase = std::move(ours);
+    impl_->manifestBaseIsFile = !theirsKept;
     if (impl_->settings.contains(keys::manifest)) impl_->settings.remove(keys::manifest);
     return true;
 }

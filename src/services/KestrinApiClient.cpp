@@ -186,17 +186,20 @@ bool refusedWithoutSession(const DownloadResult& result) {
 }  // namespace
 
 QCoro::Task<ApiResult<std::monostate>> KestrinApiClient::downloadBlueprintFile(
-    QString remotePathOrDataUrl, QString destFile) {
+    QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel) {
     co_await storesReady();
     if (protocol::isDataUrl(remotePathOrDataUrl.left(5).toStdString())) {
-        co_return co_await writeDataUrlToFile(std::move(remotePathOrDataUrl), std::move(destFile));
+        co_return co_await writeDataUrlToFile(std::move(remotePathOrDataUrl), std::move(destFile),
+                                              std::move(cancel));
     }
     const QString baseUrl = storage_->baseUrl();
     auto url = blueprintUrl(baseUrl, remotePathOrDataUrl);
     if (auto* error = std::get_if<ClientError>(&url)) co_return std::move(*error);
-    DownloadResult result = co_await downloadToFile(session_, std::get<QUrl>(url), destFile);
+    DownloadResult result = co_await downloadToFile(session_, std::get<QUrl>(url), destFile,
+                                                    kMaxBlueprintBytes, cancel);
     if (refusedWithoutSession(result) && co_await renewSession(baseUrl.toStdString())) {
-        result = co_await downloadToFile(session_, std::get<QUrl>(url), std::move(destFile));
+        result = co_await downloadToFile(session_, std::get<QUrl>(url), std::move(destFile),
+                                         kMaxBlueprintBytes, std::move(cancel));
     }
     co_return result;
 }

@@ -23,6 +23,7 @@
 #include "model/User.h"
 #include "protocol/ApiAnswers.h"
 #include "protocol/ServerSyncPayload.h"
+#include "services/BlueprintDownload.h"
 #include "services/DeviceStorage.h"
 #include "services/NetworkSession.h"
 
@@ -87,8 +88,9 @@ public:
     // absolute address (see BlueprintDownload.h). Nothing is written on failure. The server
     // gives blueprints only to a live session: a download refused as not found or not allowed
     // renews the remembered sign-in, as a sync does, and is tried once more.
+    // `cancel` stops it (-11 "The download was cancelled.").
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
-        QString remotePathOrDataUrl, QString destFile);
+        QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
 
 private:
     // Signs in again with the remember token, whatever the server answers; false when there is

@@ -1,9 +1,18 @@
 // Opening, importing and saving drawings through the application state: what reaches the
 // list, the manifest, the blueprints folder, the server and the status line.
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
+#include <set>
 
+#include "TestFiles.h"
 #include "ViewModelFixture.h"
+#include "app/SingleInstance.h"
+#include "services/PageSource.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app::testing {
@@ -77,8 +86,9 @@ TEST_F(Opening, AFailedDownloadLeavesTheListAndTheEditorAlone) {
     const std::vector<DrawingRecord> before = vm->drawings();
     run(vm->downloadAndOpenDrawing(drawing));
 
-    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Download failed: "))
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Download of \u201cPlan 7\u201d failed: "))
         << vm->statusBannerMessage().value_or("(none)");
+    EXPECT_TRUE(vm->canRetryDownload());
     EXPECT_EQ(vm->activeDrawing(), std::nullopt);
     EXPECT_EQ(vm->drawings(), before);
     EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::cloudOnly);
@@ -87,20 +97,43 @@ TEST_F(Opening, AFailedDownloadLeavesTheListAndTheEditorAlone) {
     EXPECT_FALSE(vm->isLoading());
 }
 
+// Real blueprint files: a two-page PDF and a small PNG.
+QByteArray planPdf() {
+    return fileBytes(
+        QString::fromStdString((kestrin::testing::fixturesDir() / "replay" / "plan.pdf").string()));
+}
+
+QByteArray pngBytes() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 class Importing : public ViewModelFixture {
 protected:
     void SetUp() override {
-        QFile file(picked.filePath("Level 2.pdf"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(planBytes);
-        file.close();
+        pickedFile();
         start();
         settle();
     }
 
-    QUrl pickedFile() const { return QUrl::fromLocalFile(picked.filePath("Level 2.pdf")); }
+    // `bytes` as the file `name` in the folder the engineer picks from.
+    QUrl picked(const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(pickedFolder.filePath(name)).absolutePath());
+        QFile file(pickedFolder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    QUrl pickedFile() { return picked("Level 2.pdf", planPdf()); }
 
-    QTemporaryDir picked;  // somewhere outside the app's own folders
+    QStringList blueprintFiles() { return QDir(blueprintsFolder()).entryList(QDir::Files); }
+
+    QTemporaryDir pickedFolder;  // somewhere outside the app's own folders
 };
 
 TEST_F(Importing, CopiesThePickedFileIntoTheBlueprintsFolderAndListsItFirst) {
@@ -117,35 +150,156 @@ TEST_F(Importing, CopiesThePickedFileIntoTheBlueprintsFolderAndListsItFirst) {
     EXPECT_EQ(imported.originalPath, copy.toStdString());
     EXPECT_EQ(imported.localFilePath, copy.toStdString());
     EXPECT_EQ(imported.syncState, StorageSyncState::localOnly);
-    EXPECT_EQ(fileBytes(copy), planBytes);
+    EXPECT_EQ(fileBytes(copy), planPdf());
     EXPECT_EQ(vm->statusBannerMessage(), "Imported \"Level 2\" onto this computer.");
     EXPECT_EQ(vm->activeDrawing(), std::nullopt);  // listed, not opened
     EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 
-    // The same file again in the same second: one file on disk, two drawings in the list,
-    // each with a local id of its own, so saving one never replaces the other.
+    // The same file again in the same second: two drawings, each with a local id and a file
+    // of its own, so saving one never replaces the other.
     run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
-    EXPECT_EQ(vm->drawings().size(), 2u);
+    ASSERT_EQ(vm->drawings().size(), 2u);
     EXPECT_EQ(vm->drawings()[0].localId, "local_1800000000_2");
-    EXPECT_EQ(vm->drawings()[1].localId, "local_1800000000");
-    EXPECT_EQ(QDir(blueprintsFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(vm->drawings()[0].localFilePath,
+              (blueprintsFolder() + "/local_1800000000_2_Level 2.pdf").toStdString());
+    EXPECT_EQ(vm->drawings()[1], imported);
+    EXPECT_EQ(blueprintFiles().size(), 2);
 }
 
-TEST_F(Importing, AFileThatCannotBeCopiedIsReportedAndNotListed) {
-    run(vm->importLocalBlueprint(QUrl::fromLocalFile(picked.filePath("no such.pdf")), 3, "H"));
-    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import error: "))
+// kestrindrawings L1/plan.pdf L2/plan.pdf: two blueprints, one name, one second.
+TEST_F(Importing, TwoFilesOfOneNameKeepABlueprintFileEach) {
+    const std::vector<QByteArray> bytes = {planPdf(), planPdf() + "\n% saved again\n", pngBytes()};
+    run(vm->importAndOpen({picked("L1/plan.pdf", bytes[0]), picked("L2/plan.pdf", bytes[1]),
+                           picked("L3/plan.pdf", bytes[2])}));
+
+    ASSERT_EQ(vm->drawings().size(), 3u);
+    std::set<std::string> files;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const DrawingRecord& d = vm->drawings()[2 - i];  // the last import is listed first
+        EXPECT_EQ(d.name, "plan");
+        EXPECT_EQ(fileBytes(QString::fromStdString(*d.localFilePath)), bytes[i]) << i;
+        files.insert(*d.localFilePath);
+    }
+    EXPECT_EQ(files.size(), 3u) << "each drawing has a blueprint file of its own";
+    EXPECT_EQ(blueprintFiles().size(), 3);
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+}
+
+// What the file holds decides, not its name: a PNG named .pdf is an image drawing, stored
+// under a name the renderer reads as an image.
+TEST_F(Importing, APngNamedPdfIsImportedAsTheImageItIs) {
+    run(vm->importLocalBlueprint(picked("site photo.pdf", pngBytes()), 0, "General"));
+
+    ASSERT_EQ(vm->drawings().size(), 1u);
+    const DrawingRecord imported = vm->drawings().front();
+    EXPECT_EQ(imported.name, "site photo");
+    EXPECT_EQ(imported.localFilePath,
+              (blueprintsFolder() + "/local_1800000000_site photo.png").toStdString());
+    EXPECT_EQ(vm->statusBannerMessage(), "Imported \"site photo\" onto this computer.");
+    const services::PageSource page(QString::fromStdString(*imported.localFilePath));
+    EXPECT_FALSE(page.isPdf());
+    const auto image = page.render(1, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pointSize(), QSizeF(40, 30));
+}
+
+// A file the editor could not show is refused with its name and the reason; the list, the
+// manifest and the blueprints folder stay as they were.
+TEST_F(Importing, AFileThatCannotBeShownIsRefusedAndLeavesNoTrace) {
+    run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
+    const std::vector<DrawingRecord> before = vm->drawings();
+    const QByteArray manifestBefore = fileBytes(storage().paths().manifestFile());
+    const QStringList filesBefore = blueprintFiles();
+
+    const QByteArray pdf = planPdf();
+    const QByteArray png = pngBytes();
+    const QByteArray emptyPdf = fileBytes(QString::fromStdString(
+        (kestrin::testing::corpusDir() / "faults" / "qpdf__empty.pdf").string()));
+    ASSERT_FALSE(emptyPdf.isEmpty());
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"cut short.pdf", pdf.left(pdf.size() / 2), "The PDF is damaged or incomplete."},
+        {"no pages.pdf", emptyPdf, "The PDF has no pages."},
+        {"notes.txt", "Meeting notes, not a drawing.\n", "The file is neither a PDF nor an image."},
+        {"empty.png", "", "The file is neither a PDF nor an image."},
+        // Named a PDF, so refused as one (some damaged PDFs lack the header).
+        {"notes.pdf", "Meeting notes, not a drawing.\n", "The PDF is damaged or incomplete."},
+        {"cut short.png", png.left(png.size() / 2), "The image is damaged or incomplete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        run(vm->importLocalBlueprint(picked(c.name, c.bytes), 3, "Harbour School"));
+        EXPECT_EQ(vm->statusBannerMessage(),
+                  "Import of \u201c" + c.name.toStdString() + "\u201d failed: " + c.reason);
+        EXPECT_TRUE(vm->statusBannerIsError());
+        EXPECT_EQ(vm->drawings(), before);
+        EXPECT_EQ(fileBytes(storage().paths().manifestFile()), manifestBefore);
+        EXPECT_EQ(blueprintFiles(), filesBefore);
+    }
+
+    // A file that cannot be read at all: the file system's reason.
+    run(vm->importLocalBlueprint(QUrl::fromLocalFile(pickedFolder.filePath("no such.pdf")), 3,
+                                 "H"));
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import of \u201cno such.pdf\u201d failed: "))
         << vm->statusBannerMessage().value_or("(none)");
-    EXPECT_TRUE(vm->drawings().empty());
-    EXPECT_TRUE(QDir(blueprintsFolder()).isEmpty());
+    EXPECT_EQ(vm->drawings(), before);
+    EXPECT_EQ(blueprintFiles(), filesBefore);
+}
+
+// The app started again on the same data (a file manager's "Open with" while it runs) hands
+// its files to the app already running there, which imports them as its own command line's,
+// and leaves without a window of its own. This test is the running app.
+TEST_F(Importing, ASecondStartHandsItsFilesToTheFirstAndLeaves) {
+    vm->enterOfflineMode();
+    SingleInstance first(folder.path());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::first);
+    std::vector<QList<QUrl>> handed;
+    QObject::connect(&first, &SingleInstance::filesHandedOver, [&](const QList<QUrl>& files) {
+        handed.push_back(files);
+        vm->importAndOpen({files.begin(), files.end()});
+    });
+
+    const auto startAgain = [&](const QStringList& arguments) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KESTRIN_DATA_DIR", folder.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(pickedFolder.path());
+        second.start(QStringLiteral(KESTRIN_APP_PATH), arguments);
+        // The first instance answers from this event loop.
+        EXPECT_TRUE(spinUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+        if (second.state() != QProcess::NotRunning) second.kill();
+        second.waitForFinished();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    };
+    picked("L1/plan.pdf", planPdf());
+    picked("L2/plan.pdf", pngBytes());
+    startAgain({"L1/plan.pdf", "L2/plan.pdf"});
+    settle();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (QList<QUrl>{QUrl::fromLocalFile(pickedFolder.filePath("L1/plan.pdf")),
+                                      QUrl::fromLocalFile(pickedFolder.filePath("L2/plan.pdf"))}));
+    ASSERT_EQ(vm->drawings().size(), 2u);
+    EXPECT_NE(vm->drawings()[0].localFilePath, vm->drawings()[1].localFilePath);
+    EXPECT_EQ(vm->activeDrawing(), vm->drawings().front());
+    EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+
+    // Started with no file, it only brings the running app to the front.
+    startAgain({});
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed[1].isEmpty());
+    EXPECT_EQ(vm->drawings().size(), 2u);
 }
 
 TEST_F(Importing, FilesTheAppStartsWithGoToGeneralAndTheLastImportedOpens) {
-    QFile roof(picked.filePath("Roof.png"));
-    ASSERT_TRUE(roof.open(QIODevice::WriteOnly));
-    roof.write("png bytes");
-    roof.close();
-    const QUrl missing = QUrl::fromLocalFile(picked.filePath("gone.jpg"));
-    run(vm->importAndOpen({pickedFile(), QUrl::fromLocalFile(roof.fileName()), missing}));
+    const QUrl missing = QUrl::fromLocalFile(pickedFolder.filePath("gone.jpg"));
+    run(vm->importAndOpen({pickedFile(), picked("Roof.png", pngBytes()), missing}));
 
     ASSERT_EQ(vm->drawings().size(), 2u);
     EXPECT_EQ(vm->drawings()[0].name, "Roof");
@@ -156,7 +310,7 @@ TEST_F(Importing, FilesTheAppStartsWithGoToGeneralAndTheLastImportedOpens) {
         EXPECT_EQ(d.syncState, StorageSyncState::localOnly);
     }
     EXPECT_EQ(vm->activeDrawing(), vm->drawings().front());
-    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import error: "));
+    EXPECT_TRUE(startsWith(vm->statusBannerMessage(), "Import of \u201cgone.jpg\u201d failed: "));
     EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
 }
 
@@ -181,7 +335,7 @@ TEST_F(Importing, FilesTheAppStartsWithLeaveAnOpenDrawingOpen) {
 
     // None imported: nothing opens.
     vm->closeDrawing();
-    run(vm->importAndOpen({QUrl::fromLocalFile(picked.filePath("gone.pdf"))}));
+    run(vm->importAndOpen({QUrl::fromLocalFile(pickedFolder.filePath("gone.pdf"))}));
     EXPECT_EQ(vm->activeDrawing(), std::nullopt);
 }
 
@@ -334,7 +488,7 @@ TEST_F(CloudSave, AnImportIsSavedOnThePhoneOnly) {
     QTemporaryDir picked;
     QFile file(picked.filePath("sketch.png"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("png bytes");
+    file.write(pngBytes());
     file.close();
     run(vm->importLocalBlueprint(QUrl::fromLocalFile(file.fileName()), 1, "Riverside"));
     const DrawingRecord imported = vm->drawings().front();

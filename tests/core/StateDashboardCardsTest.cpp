@@ -53,6 +53,15 @@ TEST(DashboardCards, BadgesAndLabelsFollowTheRecord) {
     DrawingRecord noProject = drawing(0, std::nullopt, StorageSyncState::cloudOnly);
     noProject.projectName.reset();
     EXPECT_EQ(cardFor(noProject).projectLabel, "\U0001F3E2 Project: General");
+
+    // While its blueprint comes, the card says so and its action stops the download.
+    const DrawingCard coming =
+        cardFor(drawing(1, std::nullopt, StorageSyncState::cloudOnly, "files/x.pdf"), true);
+    EXPECT_TRUE(coming.downloading);
+    EXPECT_EQ(coming.storageLabel, "\u2B07\uFE0F Downloading\u2026");
+    EXPECT_EQ(coming.actionLabel, "CANCEL");
+    EXPECT_EQ(coming.kindLabel, "\U0001F4C4 PDF DRAWING");
+    EXPECT_FALSE(cardFor(drawing(1, std::nullopt, StorageSyncState::cloudOnly)).downloading);
 }
 
 TEST(DashboardCards, OnlyDrawingsOnTheDeviceHaveAPictureFile) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "StateTestRecords.h"
+#include "model/BlueprintPath.h"
 #include "state/BlueprintFileNames.h"
 #include "state/OpeningRules.h"
 #include "state/ServerTime.h"
@@ -32,8 +33,15 @@ TEST(StatusTexts, AreExactlyTheTextsTheEngineerSees) {
         {status::syncFailed("The request timed out."),
          "Offline / Sync note: The request timed out."},
         {status::downloadStarted("Level 2 – Fire alarm"), "Downloading Level 2 – Fire alarm..."},
-        {status::downloadFailed("Malformed data URL"), "Download failed: Malformed data URL"},
-        {status::importFailed("No space left"), "Import error: No space left"},
+        {status::downloadFailed("Level 1", "The request timed out."),
+         "Download of “Level 1” failed: The request timed out."},
+        {status::downloadCancelled("Level 1"), "Download of “Level 1” cancelled."},
+        {status::importStarted("Level 2.pdf"), "Importing Level 2.pdf..."},
+        {status::importFailed("plan.pdf", "No space left on device"),
+         "Import of “plan.pdf” failed: No space left on device"},
+        {status::importFailed("plan.pdf",
+                              status::importRefusalText(status::ImportRefusal::noPages)),
+         "Import of “plan.pdf” failed: The PDF has no pages."},
         {status::cloudSaveSucceeded(0, host), "Saved & Synced to drawings.example.com Cloud!"},
         {status::cloudSaveSucceeded(-2, host), "Saved & Synced to drawings.example.com Cloud!"},
         {status::cloudSaveSucceeded(1, host), "Synced to Cloud (+preserved 1 team markup items)."},
@@ -205,32 +213,46 @@ TEST(BlueprintFileNames, DownloadsAreNamedAfterIdTimeAndThePdfSuffix) {
     }
 }
 
-TEST(BlueprintFileNames, ImportsKeepOnlyThePickedFilesOwnName) {
+TEST(BlueprintFileNames, ImportsKeepOnlyThePickedFilesOwnNameNamedByTheirContent) {
     struct Case {
         std::string picked;
+        std::string content;  // what the file holds: "pdf" or an image format
         std::string fileName;
         std::string drawingName;
     };
     const std::vector<Case> cases = {
-        {"Level 2.pdf", "local_1718000000_Level 2.pdf", "Level 2"},
-        {"site.plan.v3.png", "local_1718000000_site.plan.v3.png", "site.plan.v3"},
-        {"README", "local_1718000000_README", "README"},
-        {".pdf", "local_1718000000_.pdf", ".pdf"},
-        {"../../etc/passwd", "local_1718000000_passwd", "passwd"},
-        {"/abs/dir/Plan.pdf", "local_1718000000_Plan.pdf", "Plan"},
-        {"..\\..\\Plan.pdf", "local_1718000000_Plan.pdf", "Plan"},
-        {"folder/Plan.pdf/", "local_1718000000_Plan.pdf", "Plan"},
-        {"..", "local_1718000000_..", "."},
-        {"a/..", "local_1718000000_..", "."},
-        {"", "local_1718000000_", ""},
-        {std::string("Plan\0x.pdf", 10), "local_1718000000_Plan_x.pdf", "Plan_x"},
+        {"Level 2.pdf", "pdf", "local_1718000000_Level 2.pdf", "Level 2"},
+        {"Level 2.PDF", "pdf", "local_1718000000_Level 2.PDF", "Level 2"},
+        {"site.plan.v3.png", "png", "local_1718000000_site.plan.v3.png", "site.plan.v3"},
+        {"photo.JPG", "jpeg", "local_1718000000_photo.JPG", "photo"},
+        // The name says what the renderer reads the file as, whatever the picked name said.
+        {"plan.pdf", "png", "local_1718000000_plan.png", "plan"},
+        {"plan.Pdf", "jpeg", "local_1718000000_plan.jpeg", "plan"},
+        {"plan.png", "pdf", "local_1718000000_plan.pdf", "plan"},
+        {"README", "pdf", "local_1718000000_README.pdf", "README"},
+        {"scan", "png", "local_1718000000_scan.png", "scan"},
+        {".pdf", "pdf", "local_1718000000_.pdf", ".pdf"},
+        {".pdf", "png", "local_1718000000_.pdf.png", ".pdf"},
+        {"../../etc/passwd", "pdf", "local_1718000000_passwd.pdf", "passwd"},
+        {"/abs/dir/Plan.pdf", "pdf", "local_1718000000_Plan.pdf", "Plan"},
+        {"..\\..\\Plan.pdf", "pdf", "local_1718000000_Plan.pdf", "Plan"},
+        {"folder/Plan.pdf/", "pdf", "local_1718000000_Plan.pdf", "Plan"},
+        {"..", "pdf", "local_1718000000_..pdf", "."},
+        {"a/..", "png", "local_1718000000_..png", "."},
+        {"", "pdf", "local_1718000000_.pdf", ""},
+        {std::string("Plan\0x.pdf", 10), "pdf", "local_1718000000_Plan_x.pdf", "Plan_x"},
     };
     for (const auto& c : cases) {
-        const std::string fileName = importFileName(c.picked, 1718000000);
-        EXPECT_EQ(fileName, c.fileName) << c.picked;
+        const std::string fileName = importFileName("local_1718000000", c.picked, c.content);
+        EXPECT_EQ(fileName, c.fileName) << c.picked << " holding " << c.content;
         EXPECT_EQ(fileName.find_first_of(std::string("/\\\0", 3)), std::string::npos);
+        EXPECT_EQ(isPdfPath(fileName), c.content == "pdf") << fileName;
         EXPECT_EQ(importedDrawingName(c.picked), c.drawingName) << c.picked;
     }
+    EXPECT_EQ(importLocalId(1718000000, 1), "local_1718000000");
+    EXPECT_EQ(importLocalId(1718000000, 3), "local_1718000000_3");
+    EXPECT_EQ(importFileName(importLocalId(1718000000, 2), "plan.pdf", "pdf"),
+              "local_1718000000_2_plan.pdf");
 }
 
 TEST(Opening, DownloadsUnlessTheFileIsOnThePhone) {
@@ -286,7 +308,8 @@ TEST(Opening, AnImportIsAPhoneOnlyDrawingOfTheChosenProject) {
     expected.localFilePath = path;
     expected.syncState = State::localOnly;
     expected.updatedAt = "2024-06-10T06:13:21Z";
-    EXPECT_EQ(importedRecord(path, "Level 2.pdf", 1718000001, 9, "Depot"), expected);
+    EXPECT_EQ(importedRecord("local_1718000001", path, "Level 2.pdf", 1718000001, 9, "Depot"),
+              expected);
 }
 
 }  // namespace

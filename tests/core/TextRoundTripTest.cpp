@@ -80,7 +80,8 @@ TEST(TextRoundTrip, FileNamesKeepEveryScript) {
         const std::string text(sample.text);
         EXPECT_EQ(state::annotatedPdfFileName(text), text + "_Annotated.pdf");
         const std::string picked = "/private/Inbox/" + text + ".pdf";
-        EXPECT_EQ(state::importFileName(picked, 1718000000), "local_1718000000_" + text + ".pdf");
+        EXPECT_EQ(state::importFileName("local_1718000000", picked, "pdf"),
+                  "local_1718000000_" + text + ".pdf");
         EXPECT_EQ(state::importedDrawingName(picked), text);
     }
 }

@@ -221,6 +221,69 @@ TEST(DeviceStorage, TheManifestIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList
     EXPECT_TRUE(sandbox.open()->loadLocalDrawingsManifest().empty());
 }
 
+DrawingRecord phoneImport(const std::string& localId, const std::string& name) {
+    DrawingRecord r;
+    r.localId = localId;
+    r.name = name;
+    r.syncState = StorageSyncState::localOnly;
+    return r;
+}
+
+std::vector<std::string> namesIn(const std::vector<DrawingRecord>& drawings) {
+    std::vector<std::string> names;
+    for (const DrawingRecord& d : drawings) names.push_back(d.localId + ":" + d.name);
+    return names;
+}
+
+// Two processes on one data folder, each holding its own list: every write merges what that
+// process changed into the file as the other left it, so neither loses the other's records.
+TEST(DeviceStorage, TwoWritersOnOneManifestKeepEachOthersRecords) {
+    StorageSandbox sandbox;
+    auto app = sandbox.open();
+    auto tool = sandbox.open();
+    std::vector<DrawingRecord> appList = app->loadLocalDrawingsManifest();
+    std::vector<DrawingRecord> toolList = tool->loadLocalDrawingsManifest();
+
+    appList.insert(appList.begin(), phoneImport("local_1", "app's first"));
+    ASSERT_TRUE(app->saveLocalDrawingsManifest(appList));
+    toolList.insert(toolList.begin(), phoneImport("local_2", "tool's first"));
+    ASSERT_TRUE(tool->saveLocalDrawingsManifest(toolList));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_1:app's first", "local_2:tool's first"}));
+
+    // The app renames its drawing and adds one; the tool's drawing, which the app never saw,
+    // stays.
+    appList.front().name = "app's first, renamed";
+    appList.insert(appList.begin(), phoneImport("local_3", "app's second"));
+    ASSERT_TRUE(app->saveLocalDrawingsManifest(appList));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_2:tool's first", "local_3:app's second",
+                                        "local_1:app's first, renamed"}));
+
+    // The tool drops its own drawing and writes again, its copy of the app's older: the app's
+    // rename stands, nothing of the app's goes.
+    toolList.clear();
+    ASSERT_TRUE(tool->saveLocalDrawingsManifest(toolList));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_3:app's second", "local_1:app's first, renamed"}));
+
+    // A writer alone still replaces the list whole, removals included.
+    appList.pop_back();
+    ASSERT_TRUE(app->saveLocalDrawingsManifest(appList));
+    ASSERT_TRUE(app->saveLocalDrawingsManifest(appList));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_3:app's second"}));
+
+    // A file that does not decode is no list to merge with: the next write replaces it.
+    QFile file(sandbox.paths().manifestFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[\n{\"id\":1\n]");
+    file.close();
+    ASSERT_TRUE(tool->saveLocalDrawingsManifest({phoneImport("local_4", "tool's second")}));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_4:tool's second"}));
+}
+
 TEST(DeviceStorage, TheBlueprintsFolderIsCreatedOnEveryAccess) {
     StorageSandbox sandbox;
     auto storage = sandbox.open();

@@ -49,7 +49,8 @@ inline std::vector<DrawingRecord> textSampleDrawings() {
         record.name = text;
         record.originalPath = "uploads/" + text + ".pdf";
         record.updatedByName = text;
-        record.localFilePath = "/phone/KestrinBlueprints/" + state::importFileName(text, 1);
+        record.localFilePath =
+            "/phone/KestrinBlueprints/" + state::importFileName("local_1", text, "pdf");
         record.annotationsData = AnnotationsEnvelope::serialize({{1, pageWith(text)}});
         record.baseServerAnnotationsData = record.annotationsData;
         drawings.push_back(record);

@@ -209,10 +209,10 @@ TEST_F(DiskFull, ADownloadOntoAFullDiskFailsAndLeavesNoFile) {
         // The system's refusal, or the app's own when it sees beforehand that there is no room.
         std::vector<std::string> refusals = disk_.refusals();
         refusals.push_back("Not enough free space for the blueprint.");
-        EXPECT_THAT(refusals, ::testing::Contains(statusLineOf(after).substr(
-                                  std::string_view("Download failed: ").size())))
+        const std::string_view refusedText = "Download of “Level 1 plan” failed: ";
+        EXPECT_THAT(refusals, ::testing::Contains(statusLineOf(after).substr(refusedText.size())))
             << statusLineOf(after);
-        EXPECT_TRUE(statusLineOf(after).starts_with("Download failed: "));
+        EXPECT_TRUE(statusLineOf(after).starts_with(refusedText));
         EXPECT_EQ(after.at("isLoading"), false);
         EXPECT_EQ(after.at("activeDrawing"), nullptr);
         EXPECT_EQ(drawingListOf(after), drawingListOf(before));

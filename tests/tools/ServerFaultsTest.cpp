@@ -125,7 +125,7 @@ TEST_F(ServerFaults, ServerKilledHalfWayThroughADownloadLeavesNoFileAndTheDrawin
                                             "GET /files/", 1, qint64(blueprint.size() / 2));
     ASSERT_TRUE(cut.ok()) << cut.describe();
     const Json& after = cut.states[0];
-    EXPECT_THAT(statusLineOf(after), ::testing::StartsWith("Download failed: "));
+    EXPECT_THAT(statusLineOf(after), ::testing::StartsWith("Download of “Level 1 plan” failed: "));
     EXPECT_EQ(after.at("isLoading"), false);
     EXPECT_EQ(after.at("activeDrawing"), nullptr);
     EXPECT_EQ(drawingListOf(after), drawingListOf(before));

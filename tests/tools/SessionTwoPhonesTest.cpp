@@ -456,7 +456,8 @@ TEST_F(SessionTwoPhones, DownloadOfAMissingBlueprintFailsAndLeavesTheDrawingInTh
     ASSERT_TRUE(fs::remove(fs::path(server_.dataDir().toStdString()) / "files/plant-room.png"));
 
     const Json state = sessionStates(sam_, join({signIn(kSam), {"open", kPlantRoom, "state"}}))[0];
-    EXPECT_THAT(statusLineOf(state), ::testing::StartsWith("Download failed: "));
+    EXPECT_THAT(statusLineOf(state),
+                ::testing::StartsWith("Download of “Plant room services” failed: "));
     EXPECT_EQ(state.at("activeDrawing"), nullptr);
     EXPECT_EQ(state.at("isLoading"), false);
     const DrawingRecord plantRoom = listedDrawing(state, kPlantRoom);
@@ -480,7 +481,8 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
               {"import", (picked.path() / "missing.png").string(), "1", "Riverside", "state"},
               importSketch,
               {"state"}}));
-    EXPECT_THAT(statusLineOf(imported[0]), ::testing::StartsWith("Import error: "));
+    EXPECT_THAT(statusLineOf(imported[0]),
+                ::testing::StartsWith("Import of “missing.png” failed: "));
     EXPECT_EQ(drawingListOf(imported[0]).size(), kCompanyDrawings);
     EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto this computer.");
     const std::vector<DrawingRecord> list = drawingListOf(imported[1]);

@@ -279,7 +279,7 @@ TEST_F(DashboardScreen, EachScreenShowsItsOwnMessagesAndFailuresInRed) {
     QMetaObject::invokeMethod(object("dashboardScreen"), "importFile",
                               Q_ARG(QUrl, QUrl::fromLocalFile(folder.filePath("gone.pdf"))));
     settle();
-    EXPECT_TRUE(text("statusText").startsWith("Import error: "))
+    EXPECT_TRUE(text("statusText").startsWith("Import of “gone.pdf” failed: "))
         << text("statusText").toStdString();
     EXPECT_EQ(colorOf("statusBanner"), themeColor("dashboardView", "errorBanner"));
 

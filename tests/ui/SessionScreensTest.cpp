@@ -3,7 +3,10 @@
 // (the list's banner stays behind), and the saved-accounts menu on the way back in.
 #include <QTest>
 
+#include <QFile>
+
 #include "DevServerProcess.h"
+#include "FaultProxy.h"
 #include "UiFixture.h"
 
 namespace kestrin::ui::testing {
@@ -113,6 +116,66 @@ TEST_F(SessionScreens, SignInOpenADrawingGoBackAndSignOut) {
     EXPECT_EQ(text("emailField"), demoEmail);
     EXPECT_EQ(text("passwordField"), demoPassword);
     EXPECT_EQ(text("serverUrlField"), serverUrl);
+}
+
+// The list's part in downloads: a card whose blueprint is on its way says so and stops it when
+// asked; a failed download names the drawing, and the banner's Retry fetches it again. The
+// server's answers pass through a proxy that holds one back, so the download is under way
+// while the test looks.
+TEST_F(SessionScreens, ADownloadCanBeCancelledFromItsCardAndAFailedOneRetried) {
+    kestrin::testing::DevServerProcess server({"--seed", "demo"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    kestrin::testing::FaultProxy proxy(server.port());
+    serverUrl = proxy.baseUrl();
+    launch();
+    QCoro::waitFor(vm->login(serverUrl, demoEmail, demoPassword));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    settle();
+    const auto cardOf = [&](const QString& title) {
+        const QVariantList cards = object("dashboardScreen")->property("cards").toList();
+        for (int i = 0; i < cards.size(); ++i) {
+            if (cards[i].toMap().value("title") == title) return i;
+        }
+        return -1;
+    };
+    const auto cardPart = [&](const QString& title, const QString& part) {
+        QQuickItem* card = item("drawingCard_" + QString::number(cardOf(title)));
+        return card ? findVisible(card, part) : nullptr;
+    };
+    const auto cardText = [&](const QString& title, const QString& part) {
+        QQuickItem* label = cardPart(title, part);
+        return label ? label->property("text").toString() : QStringLiteral("<not shown>");
+    };
+
+    const QString levelOne = QStringLiteral("Level 1 plan");
+    proxy.holdAnswer("GET /files/", 1, 2048);
+    ASSERT_TRUE(click("drawingCard_" + QString::number(cardOf(levelOne))));
+    ASSERT_TRUE(waitFor([&] { return proxy.holding(); }));
+    ASSERT_TRUE(waitFor([&] { return cardText(levelOne, "cardAction") == "CANCEL"; }));
+    EXPECT_EQ(cardText(levelOne, "cardStorage"), "\u2B07\uFE0F Downloading\u2026");
+    screenshot("drawing-list-downloading");
+    QQuickItem* cancel = cardPart(levelOne, "cardCancelDownload");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(cancel));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("statusText"), "Download of \u201cLevel 1 plan\u201d cancelled.");
+    EXPECT_FALSE(shown("retryDownloadButton"));
+    EXPECT_EQ(cardText(levelOne, "cardAction"), "DOWNLOAD & OPEN");
+    EXPECT_TRUE(shown("dashboardView")) << "a cancelled download opens nothing";
+
+    proxy.holdAnswer("no request has this", 1, 0);
+    const QString blueprint = server.dataDir() + "/files/plant-room.png";
+    ASSERT_TRUE(QFile::rename(blueprint, blueprint + ".away"));
+    ASSERT_TRUE(click("drawingCard_" + QString::number(cardOf("Plant room services"))));
+    ASSERT_TRUE(waitFor([&] { return shown("retryDownloadButton"); }));
+    EXPECT_TRUE(
+        text("statusText").startsWith("Download of \u201cPlant room services\u201d failed: "))
+        << text("statusText").toStdString();
+    screenshot("drawing-list-download-failed");
+    ASSERT_TRUE(QFile::rename(blueprint + ".away", blueprint));
+    ASSERT_TRUE(click("retryDownloadButton"));
+    ASSERT_TRUE(waitForScreen("editorView"));
+    EXPECT_EQ(vm->activeDrawing()->name, "Plant room services");
 }
 
 TEST(DesktopLinks, OnlyAnAbsoluteUrlIsOpened) {

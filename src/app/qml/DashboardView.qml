@@ -313,6 +313,17 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 PillButton {
+                    objectName: "retryDownloadButton"
+                    visible: screen.retryOffered
+                    text: "Retry"
+                    fontSize: 12
+                    fillColor: Theme.amber
+                    textColor: "black"
+                    padX: 10
+                    padY: 3
+                    onClicked: screen.retryDownload()
+                }
+                PillButton {
                     objectName: "dismissStatusButton"
                     text: "✕"
                     textColor: Theme.grey
@@ -405,6 +416,7 @@ Rectangle {
                                 picture: screen.thumbnails[entry.key] || ""
                                 width: grid.cardWidth
                                 onClicked: screen.openCard(cardIndex)
+                                onCancelRequested: screen.cancelCard(cardIndex)
                                 onEntryChanged: screen.requestThumbnail(cardIndex)
                                 Component.onCompleted: screen.requestThumbnail(cardIndex)
                                 Component.onDestruction: if (screen) screen.releaseThumbnail(entry.key || "")

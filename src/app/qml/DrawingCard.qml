@@ -1,6 +1,7 @@
 // One drawing in the list: for a drawing on the device a picture of its first page (a
 // placeholder until the picture has come), then name, project, storage badge, kind badge and
-// the action label. Tapping anywhere on it opens the drawing.
+// the action label. Tapping anywhere on it opens the drawing; while its blueprint downloads,
+// the action label stops the download.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -10,6 +11,7 @@ Button {
     property var entry: ({})
     // File URL of the card's picture; empty until it has come.
     property string picture: ""
+    signal cancelRequested()
 
     padding: 14
     hoverEnabled: true
@@ -92,10 +94,20 @@ Button {
                 Layout.fillWidth: true
             }
             Rectangle {
-                color: Theme.amber
+                objectName: "cardActionPill"
+                color: card.entry.downloading === true && cancelArea.pressed
+                       ? Qt.darker(Theme.amber, 1.2) : Theme.amber
                 radius: 8
                 implicitWidth: action.implicitWidth + 24
                 implicitHeight: action.implicitHeight + 14
+                MouseArea {
+                    id: cancelArea
+                    objectName: "cardCancelDownload"
+                    anchors.fill: parent
+                    enabled: card.entry.downloading === true
+                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: card.cancelRequested()
+                }
                 Text {
                     id: action
                     objectName: "cardAction"

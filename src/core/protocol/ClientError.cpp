@@ -53,5 +53,8 @@ ClientError ClientError::answerTooLarge() {
 ClientError ClientError::blueprintTooLarge() {
     return make(-10, "The blueprint is too large to download.");
 }
+ClientError ClientError::downloadCancelled() {
+    return make(-11, "The download was cancelled.");
+}
 
 }  // namespace kestrin::protocol

@@ -41,6 +41,8 @@ struct ClientError {
     static ClientError answerTooLarge();
     // -10: a blueprint file larger than the app downloads.
     static ClientError blueprintTooLarge();
+    // -11: the caller stopped a blueprint download before it finished.
+    static ClientError downloadCancelled();
 
     friend bool operator==(const ClientError&, const ClientError&) = default;
 };

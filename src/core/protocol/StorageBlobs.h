@@ -3,9 +3,11 @@
 // decode reads as if nothing were stored.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/DrawingRecord.h"
@@ -26,8 +28,37 @@ std::string encodeCachedUser(const User& user);
 // older version cached stays in the result, for the migration to move.
 std::optional<User> decodeCachedUser(std::string_view blob);
 
+// One JSON array with each record on a line of its own.
 std::string encodeManifest(const std::vector<DrawingRecord>& drawings);
 // Tolerant per record; a blob that is not a JSON array of objects gives an empty list.
 std::vector<DrawingRecord> decodeManifest(std::string_view blob);
+
+// The manifest's text as encodeManifest writes it, with where each record's line lies in it.
+struct EncodedManifest {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // offset and length in `text`
+
+    std::string_view line(std::size_t i) const {
+        return std::string_view(text).substr(lines[i].first, lines[i].second);
+    }
+};
+EncodedManifest encodeManifestLines(const std::vector<DrawingRecord>& drawings);
+// The manifest's text from records' lines as EncodedManifest::line gives them, in any mix:
+// encodeManifest(d) is the join of the lines of encodeManifestLines(d).
+std::string joinManifestLines(const std::vector<std::string_view>& lines);
+
+// What a writer compares a stored record by: a hash of its line, the same for the same text
+// throughout a run of the program (it is never stored).
+std::uint64_t manifestLineFingerprint(std::string_view line);
+
+// A manifest as a writer reads it before merging into it: the records, each with the
+// fingerprint of its line as stored (as encodeManifest would write it, when the blob is not one
+// record a line).
+struct StoredManifest {
+    std::vector<DrawingRecord> records;
+    std::vector<std::uint64_t> fingerprints;
+};
+// Absent when the blob is not a JSON array of objects: a damaged file is not an empty list.
+std::optional<StoredManifest> decodeStoredManifest(std::string_view blob);
 
 }  // namespace kestrin::protocol

@@ -2,6 +2,7 @@
 #include "state/BlueprintFileNames.h"
 
 #include "model/BlueprintPath.h"
+#include "model/TextHash.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,14 +14,15 @@ bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// 64-bit FNV-1a: the same digits for a path on every run and every platform.
-std::uint64_t pathHash(std::string_view path) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : path) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
+// Where a file name's extension begins (its last "."), or the name's size when it has none;
+// a "." that begins the name starts no extension.
+std::size_t extensionStart(std::string_view name) {
+    const auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+}
+
+std::string stemOf(std::string_view name) {
+    return std::string(name.substr(0, extensionStart(name)));
 }
 
 // The drawing's name as the first part of a file name inside the export folder.
@@ -62,22 +64,32 @@ std::string pickedFileOwnName(std::string_view pickedName) {
     return name;
 }
 
-std::string importFileName(std::string_view pickedName, std::int64_t secondsSince1970) {
-    return "local_" + std::to_string(secondsSince1970) + "_" + pickedFileOwnName(pickedName);
+std::string importLocalId(std::int64_t secondsSince1970, int attempt) {
+    std::string id = "local_" + std::to_string(secondsSince1970);
+    if (attempt > 1) id += "_" + std::to_string(attempt);
+    return id;
+}
+
+std::string importFileName(std::string_view localId, std::string_view pickedName,
+                           std::string_view contentExtension) {
+    std::string name = pickedFileOwnName(pickedName);
+    const bool namedPdf = isPdfPath(name);
+    const bool noExtension = extensionStart(name) + 1 >= name.size();  // none, or a final "."
+    const bool renamed = contentExtension == "pdf" ? !namedPdf : namedPdf || noExtension;
+    if (renamed) {
+        name = stemOf(name) + "." + std::string(contentExtension);
+    }
+    return std::string(localId) + "_" + name;
 }
 
 std::string importedDrawingName(std::string_view pickedName) {
-    std::string name = pickedFileOwnName(pickedName);
-    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
-        name.erase(dot);
-    }
-    return name;
+    return stemOf(pickedFileOwnName(pickedName));
 }
 
 std::string thumbnailNamePrefix(std::string_view blueprintPath) {
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llx",
-                  static_cast<unsigned long long>(pathHash(blueprintPath)));
+                  static_cast<unsigned long long>(stableHash(blueprintPath)));
     return std::string(digits) + "_";
 }
 

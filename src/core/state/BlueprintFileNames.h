@@ -1,6 +1,6 @@
 // Names of the blueprint files the phone keeps in its blueprints folder: downloads are named
-// after the drawing id and the time, imports after the time and the picked file's own name,
-// card pictures after the blueprint's path and version.
+// after the drawing id and the time, imports after their local id and the picked file's own
+// name, card pictures after the blueprint's path and version.
 // Every name here is a bare file name that stays inside the folder it is joined to.
 #pragma once
 
@@ -31,9 +31,19 @@ std::string downloadFileName(std::int64_t drawingId, std::string_view originalPa
 // only "x.pdf" and can never point outside the blueprints folder.
 std::string pickedFileOwnName(std::string_view pickedName);
 
-// "local_" + seconds since 1970 + "_" + the picked file's own name, for example
+// An import's local id: "local_" + seconds since 1970 for the first `attempt`, then with
+// "_2", "_3", ... appended, as withUnusedLocalId (state/DrawingList) spells them.
+std::string importLocalId(std::int64_t secondsSince1970, int attempt);
+
+// The import's file: its local id + "_" + the picked file's own name, for example
 // "local_1718000000_Level 2.pdf". The prefix also keeps "." and ".." from being whole names.
-std::string importFileName(std::string_view pickedName, std::int64_t secondsSince1970);
+// The name's extension is made to say what the file holds, since the renderer goes by it
+// (isPdfPath): `contentExtension` "pdf" gives a name that does not end in ".pdf" that
+// extension in place of its own ("Level 2.png" holding a PDF becomes "Level 2.pdf"); any
+// other `contentExtension` (an image format, "png", "jpeg", ...) replaces ".pdf" or a missing
+// (or empty) extension and leaves every other extension as it is.
+std::string importFileName(std::string_view localId, std::string_view pickedName,
+                           std::string_view contentExtension);
 
 // The picked file's own name without its extension (the part from the last "." on, unless
 // that "." begins the name): the title an import shows in the list.

@@ -42,7 +42,7 @@ std::string projectNameOf(const DrawingRecord& drawing) {
     return drawing.projectName.value_or(std::string(kGeneralProject));
 }
 
-DrawingCard cardFor(const DrawingRecord& drawing) {
+DrawingCard cardFor(const DrawingRecord& drawing, bool downloading) {
     DrawingCard card;
     card.title = drawing.name;
     card.projectLabel = "\U0001F3E2 Project: " + projectNameOf(drawing);
@@ -61,6 +61,11 @@ DrawingCard cardFor(const DrawingRecord& drawing) {
     card.kindLabel = isPdfPath(path) ? "\U0001F4C4 PDF DRAWING" : "\U0001F5BC\uFE0F IMG DRAWING";
     card.actionLabel = onPhone ? "OPEN" : "DOWNLOAD & OPEN";
     card.pictureFile = pictureFileOf(drawing);
+    if (downloading) {
+        card.downloading = true;
+        card.storageLabel = "\u2B07\uFE0F Downloading\u2026";
+        card.actionLabel = "CANCEL";
+    }
     return card;
 }
 

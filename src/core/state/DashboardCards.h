@@ -27,6 +27,8 @@ struct DrawingCard {
     std::string kindLabel;
     std::string actionLabel;
     std::optional<std::string> pictureFile;  // pictureFileOf the drawing
+    // Its blueprint is being downloaded: the action label then stops the download.
+    bool downloading = false;
 };
 
 // The first project with the id, or none.
@@ -47,7 +49,9 @@ std::optional<std::string> pictureFileOf(const DrawingRecord& drawing);
 // The project a card names: the drawing's project name, or "General" when it has none.
 std::string projectNameOf(const DrawingRecord& drawing);
 
-DrawingCard cardFor(const DrawingRecord& drawing);
+// While `downloading`, the storage badge says so ("⬇️ Downloading…") and the action label is
+// "CANCEL", which stops the download.
+DrawingCard cardFor(const DrawingRecord& drawing, bool downloading = false);
 
 // The storage filter that keeps the drawings on the device: "💻 Saved on this computer".
 std::string deviceFilterLabel(Platform platform = buildPlatform());

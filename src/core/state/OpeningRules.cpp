@@ -23,12 +23,12 @@ DrawingRecord downloadedRecord(const DrawingRecord& drawing, std::string destina
     return opened;
 }
 
-DrawingRecord importedRecord(const std::string& destinationPath, std::string_view pickedName,
-                             std::int64_t secondsAfterCopy, std::int64_t projectId,
-                             std::string projectName) {
+DrawingRecord importedRecord(std::string localId, const std::string& destinationPath,
+                             std::string_view pickedName, std::int64_t secondsAfterCopy,
+                             std::int64_t projectId, std::string projectName) {
     DrawingRecord imported;
     imported.id = 0;
-    imported.localId = "local_" + std::to_string(secondsAfterCopy);
+    imported.localId = std::move(localId);
     imported.projectId = projectId;
     imported.projectName = std::move(projectName);
     imported.name = importedDrawingName(pickedName);

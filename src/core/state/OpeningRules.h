@@ -21,10 +21,11 @@ bool openingNeedsDownload(const DrawingRecord& drawing,
 // markups hold edits the server does not have yet, which must still be uploaded and merged.
 DrawingRecord downloadedRecord(const DrawingRecord& drawing, std::string destinationPath);
 
-// A phone import, unknown to the server (id 0), last changed at `secondsAfterCopy`, which is
-// read once the copy has finished, so it may differ from the second in the file name.
-DrawingRecord importedRecord(const std::string& destinationPath, std::string_view pickedName,
-                             std::int64_t secondsAfterCopy, std::int64_t projectId,
-                             std::string projectName);
+// A phone import, unknown to the server (id 0), under the local id its file was claimed with
+// (importLocalId), last changed at `secondsAfterCopy`, which is read once the copy has
+// finished, so it may differ from the second in the local id.
+DrawingRecord importedRecord(std::string localId, const std::string& destinationPath,
+                             std::string_view pickedName, std::int64_t secondsAfterCopy,
+                             std::int64_t projectId, std::string projectName);
 
 }  // namespace kestrin::state

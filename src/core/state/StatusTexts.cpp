@@ -72,8 +72,16 @@ std::string downloadStarted(std::string_view drawingName) {
     return joined("Downloading ", drawingName, "...");
 }
 
-std::string downloadFailed(std::string_view errorText) {
-    return joined("Download failed: ", errorText);
+std::string downloadFailed(std::string_view drawingName, std::string_view errorText) {
+    return joined("Download of “", drawingName, "” failed: ", errorText);
+}
+
+std::string downloadCancelled(std::string_view drawingName) {
+    return joined("Download of “", drawingName, "” cancelled.");
+}
+
+std::string importStarted(std::string_view fileName) {
+    return joined("Importing ", fileName, "...");
 }
 
 std::string importSucceeded(std::string_view drawingName, Platform platform) {
@@ -81,8 +89,30 @@ std::string importSucceeded(std::string_view drawingName, Platform platform) {
                   joined(deviceWords(platform).device, "."));
 }
 
-std::string importFailed(std::string_view errorText) {
-    return joined("Import error: ", errorText);
+std::string_view importRefusalText(ImportRefusal refusal) {
+    switch (refusal) {
+        case ImportRefusal::notPdfOrImage:
+            return "The file is neither a PDF nor an image.";
+        case ImportRefusal::damagedPdf:
+            return "The PDF is damaged or incomplete.";
+        case ImportRefusal::passwordPdf:
+            return "The PDF is protected by a password.";
+        case ImportRefusal::unsupportedEncryption:
+            return "The PDF's encryption is not supported.";
+        case ImportRefusal::noPages:
+            return "The PDF has no pages.";
+        case ImportRefusal::firstPageNotDrawn:
+            return "Its first page cannot be drawn.";
+        case ImportRefusal::firstPageTooSlow:
+            return "Its first page takes too long to draw.";
+        case ImportRefusal::damagedImage:
+            break;
+    }
+    return "The image is damaged or incomplete.";
+}
+
+std::string importFailed(std::string_view fileName, std::string_view reason) {
+    return joined("Import of “", fileName, "” failed: ", reason);
 }
 
 std::string cloudSaveSucceeded(std::int64_t preservedTeamItems, std::string_view serverName,

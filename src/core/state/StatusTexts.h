@@ -48,11 +48,31 @@ std::string unsyncedChangesQuestion(std::size_t drawingCount);
 std::string syncFailed(std::string_view errorText);
 
 std::string downloadStarted(std::string_view drawingName);
-std::string downloadFailed(std::string_view errorText);
+// "Download of “Level 1” failed: The request timed out."
+std::string downloadFailed(std::string_view drawingName, std::string_view errorText);
+// "Download of “Level 1” cancelled."
+std::string downloadCancelled(std::string_view drawingName);
 
+// "Importing plan.pdf..." while the picked file is copied and checked.
+std::string importStarted(std::string_view fileName);
 // "Imported \"plan\" onto this computer."
 std::string importSucceeded(std::string_view drawingName, Platform platform = buildPlatform());
-std::string importFailed(std::string_view errorText);
+// Why an import refused a file it could read: what the file holds is no blueprint the editor
+// can show.
+enum class ImportRefusal {
+    notPdfOrImage,
+    damagedPdf,
+    passwordPdf,
+    unsupportedEncryption,
+    noPages,
+    firstPageNotDrawn,
+    firstPageTooSlow,
+    damagedImage,
+};
+std::string_view importRefusalText(ImportRefusal refusal);
+// The picked file's own name and why it was not imported (an ImportRefusal's text, or the
+// file system's message): "Import of “plan.pdf” failed: The PDF has no pages."
+std::string importFailed(std::string_view fileName, std::string_view reason);
 
 // Names the server when the merge kept nothing from it, and counts the colleagues' items it
 // kept otherwise; then, when the merge took markups out as colleagues had deleted them, says
