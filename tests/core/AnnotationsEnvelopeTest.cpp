@@ -199,8 +199,8 @@ TEST(AnnotationsEnvelope, TheLastOfDuplicateKeysWins) {
     std::string pin = R"({"x":1,"y":7,"x":2)";
     for (int i = 0; i < 40; ++i) pin += ",\"extra" + std::to_string(i) + "\":" + std::to_string(i);
     pin += R"(,"y":8,"type":"a","type":"b"})";
-    const PageMap map = parse(R"({"pages":{"1":{"pins":[)" + pin + R"(]},"1":{"pins":[)" + pin +
-                              R"(,{"x":5}]}}})");
+    const PageMap map =
+        parse(R"({"pages":{"1":{"pins":[)" + pin + R"(]},"1":{"pins":[)" + pin + R"(,{"x":5}]}}})");
     ASSERT_EQ(map.at(1).pins.size(), 2u);
     EXPECT_EQ(map.at(1).pins.at(0).x, 2);
     EXPECT_EQ(map.at(1).pins.at(0).y, 8);

@@ -105,9 +105,9 @@ TEST(JsonReader, SimdjsonReadsWhatTheOwnReaderReadsTheSame) {
             continue;
         }
         ASSERT_TRUE(own.has_value());
-        EXPECT_TRUE(sameValue(toJson(*dom.root()), *own,
-                              hasNegativeZeroInteger(bytes) ? IntegerKinds::mayDiffer
-                                                            : IntegerKinds::mustMatch));
+        EXPECT_TRUE(sameValue(
+            toJson(*dom.root()), *own,
+            hasNegativeZeroInteger(bytes) ? IntegerKinds::mayDiffer : IntegerKinds::mustMatch));
     }
     // The fast way is the usual way: it reads every valid file.
     EXPECT_EQ(validButRefused, std::vector<std::string>{});

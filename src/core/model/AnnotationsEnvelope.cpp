@@ -134,8 +134,7 @@ ReadDocument readDocument(const Value& document) {
             return read;
         }
     }
-    if (auto single = pageOf(document))
-        read.pages.emplace(1, std::move(*single));
+    if (auto single = pageOf(document)) read.pages.emplace(1, std::move(*single));
     return read;
 }
 
