@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ make cmake ninja-build pkgconf ccache clang-format
-  nlohmann-json3-dev libutf8proc-dev
+  nlohmann-json3-dev libsimdjson-dev libutf8proc-dev
   qt6-base-dev qt6-pdf-dev libgl-dev libqpdf-dev poppler-utils
   fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev

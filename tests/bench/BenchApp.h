@@ -1,19 +1,18 @@
-// The one Qt application object of the benchmark process, created by whichever benchmark needs
-// Qt first (offscreen unless a platform is set). Qt allows one per process.
+// The one Qt application object of the benchmark process is main's (BenchMain.cpp), made
+// before any benchmark runs and gone before the process's static objects. Qt allows one per
+// process.
 #pragma once
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kestrin::bench {
 
 inline void ensureBenchApp() {
     if (QCoreApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "kestrin_benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
+    std::fputs("the benchmark needs the application object of BenchMain.cpp\n", stderr);
+    std::abort();
 }
 
 }  // namespace kestrin::bench

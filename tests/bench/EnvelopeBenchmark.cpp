@@ -28,9 +28,11 @@ BENCHMARK(BM_JsonLibraryParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_EnvelopeParse(benchmark::State& state) {
     const std::string& doc = document();
+    const std::size_t pages = AnnotationsEnvelope::parse(doc).size();
+    if (pages == 0) state.SkipWithError("the document read as no pages");
     for (auto _ : state) benchmark::DoNotOptimize(AnnotationsEnvelope::parse(doc));
     setBytes(state);
-    state.counters["pages"] = static_cast<double>(AnnotationsEnvelope::parse(doc).size());
+    state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_EnvelopeParse)->Unit(benchmark::kMillisecond);
 

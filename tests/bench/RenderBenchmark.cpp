@@ -145,8 +145,9 @@ void BM_RenderA1SetPages(benchmark::State& state) {
     const QString file = a1DrawingSet();
     for (auto _ : state) {
         for (int page = 1; page <= 10; ++page) {
-            benchmark::DoNotOptimize(
-                services::BlueprintPdfEngine::renderPageImage(file, page, 2.0));
+            auto image = services::BlueprintPdfEngine::renderPageImage(file, page, 2.0);
+            if (!image) state.SkipWithError("a page did not render");
+            benchmark::DoNotOptimize(image);
         }
     }
     reportPeakMemory(state);

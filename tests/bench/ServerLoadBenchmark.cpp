@@ -308,6 +308,10 @@ private:
     int databases_ = 0;
 };
 
+// Whether some work of the benchmark did not happen (a server that did not start, a save that
+// was refused): the process then fails, so its figures are not taken for measures.
+bool workFailed = false;
+
 std::unique_ptr<DevServerProcess> startServer(Storage& storage, QStringList extra = {}) {
     const std::optional<QStringList> arguments = storage.serverArguments();
     if (!arguments) return nullptr;
@@ -316,6 +320,7 @@ std::unique_ptr<DevServerProcess> startServer(Storage& storage, QStringList extr
     if (!server->started()) {
         std::printf("%s: the server did not start: %s\n", qPrintable(storage.name()),
                     qPrintable(server->startError()));
+        workFailed = true;
         return nullptr;
     }
     return server;
@@ -504,6 +509,7 @@ void runDeepSave(const Settings& settings, Storage& storage) {
             if (answer.status != 200) asked[i].fail(answer);
         }
     });
+    if (bigAnswer.status != 200) workFailed = true;
     Tally others;
     for (const Tally& tally : asked) others.merge(tally);
     std::printf(
@@ -551,5 +557,6 @@ int main(int argc, char** argv) {
     runHeldBodies(settings, sqlite, false);
     runHeldBodies(settings, sqlite, true);
     if (settings.deepBytes > 0) runDeepSave(settings, sqlite);
-    return 0;
+    if (workFailed) std::printf("some of the work failed: these figures measure nothing\n");
+    return workFailed ? 1 : 0;
 }

@@ -9,10 +9,15 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "BenchApp.h"
@@ -153,10 +158,14 @@ void BM_StartupToUsableList(benchmark::State& state) {
             std::make_unique<app::DrawingsViewModel>(*client, appDefaults(nothingListens));
         benchmark::DoNotOptimize(viewModel->drawingList()->rowCount());
         state.PauseTiming();
-        if (viewModel->drawings().size() != kDrawings) state.SkipWithError("list not restored");
+        const bool restored = viewModel->drawings().size() == kDrawings;
         QCoro::waitFor(viewModel->idle());
         viewModel.reset();
         client.reset();
+        if (!restored) {
+            state.SkipWithError("list not restored");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["manifest_MB"] =
@@ -165,6 +174,56 @@ void BM_StartupToUsableList(benchmark::State& state) {
         static_cast<double>(largePhone().manifest.front().annotationsData->size()) / 1e3;
 }
 BENCHMARK(BM_StartupToUsableList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same start-up in a process of its own, as the engineer launches the app: `kestrin
+// session` starts the app's state over a data folder holding the same manifest, waits until
+// nothing runs, takes a step that does nothing here (close, with no drawing open) and exits.
+// Its time also holds what the start-up above does not pay again inside this process: the
+// process's start and end, the libraries' and Qt's set-up.
+void BM_StartupInAFreshProcess(benchmark::State& state) {
+    ensureBenchApp();
+    QTemporaryDir folder;
+    const QString nothingListens = QStringLiteral("http://127.0.0.1:1");
+    clientOver(folder.path(), nothingListens)
+        ->defaults()
+        .saveLocalDrawingsManifest(largePhone().manifest);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRIN_DEFAULT_SERVER_URL"), nothingListens);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    struct Run {
+        bool ran;
+        std::string out;
+        std::string errors;
+    };
+    const auto run = [&](const QStringList& steps) {
+        QProcess session;
+        session.setProcessEnvironment(environment);
+        session.start(
+            QStringLiteral(KESTRIN_TOOL_PATH),
+            QStringList{QStringLiteral("session"), QStringLiteral("--data-dir"), folder.path()} +
+                steps);
+        const bool ran = session.waitForFinished(-1) &&
+                         session.exitStatus() == QProcess::NormalExit && session.exitCode() == 0;
+        return Run{ran, session.readAllStandardOutput().toStdString(),
+                   session.readAllStandardError().toStdString()};
+    };
+    // Once, outside the measure: the process lists every drawing of the folder.
+    const Run listing = run({QStringLiteral("state")});
+    const auto listed = parseJsonText(listing.out);
+    const Json* drawings = listed ? member(*listed, "drawings") : nullptr;
+    if (!listing.ran || drawings == nullptr || drawings->size() != kDrawings) {
+        state.SkipWithError(("the session did not list the drawings: " + listing.errors).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const Run started = run({QStringLiteral("close")});
+        if (!started.ran) {
+            state.SkipWithError(("the session failed: " + started.errors).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartupInAFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The parts of start-up and sync that the stores do: the manifest decoded and encoded, read and
 // written through its file, and a settings write (the cached user), which must not pay for the
@@ -212,11 +271,29 @@ void BM_SyncMergeOf500Drawings(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncMergeOf500Drawings)->Unit(benchmark::kMillisecond);
 
+// The server's answer for one drawing's markups, as the sync's uploads fetch it first.
+testing::ScriptedResponse drawingAnnotationAnswer(const testing::RecordedRequest& request) {
+    const std::int64_t id = request.queryValue("drawing_id").toLongLong();
+    for (const DrawingRecord& d : largePhone().server) {
+        if (d.id != id) continue;
+        const Json answer = {
+            {"success", true},
+            {"drawing", {{"annotations_data", d.annotationsData.value_or("")}, {"revision", 1}}}};
+        const std::string text = dumpCompact(answer);
+        return testing::ScriptedResponse::json(
+            QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    return testing::ScriptedResponse::json(R"({"success":false})", 404);
+}
+
 class SyncBench {
 public:
     SyncBench() {
         server.onAction("get_project_data", testing::ScriptedResponse::json(projectDataAnswer()));
         server.onAction("get_users", testing::ScriptedResponse::json(R"({"data":[]})"));
+        // The phone's offline edits go up in every sync.
+        server.onAction("get_drawing_annotation", drawingAnnotationAnswer);
+        server.onAction("save_annotation", testing::ScriptedResponse::json(R"({"success":true})"));
         client = clientOver(folder.path(), server.baseUrl());
         client->defaults().saveCachedUser(engineer());
         resetManifest();
@@ -237,9 +314,10 @@ public:
     std::unique_ptr<app::DrawingsViewModel> viewModel;
 };
 
-// The sync as the engineer waits for it, to the updated list: the fetch from a server on
-// 127.0.0.1, and the merge with the phone's list. Writing the manifest afterwards happens in
-// the background and is reported as persist_ms.
+// The sync as the engineer waits for it, to the updated list and its outcome: the fetch from a
+// server on 127.0.0.1, the merge with the phone's list and the upload of the 50 drawings
+// edited offline. A sync that reports a failure fails the benchmark. Writing the manifest
+// afterwards happens in the background and is reported as persist_ms.
 void BM_SyncThroughTheViewModel(benchmark::State& state) {
     ensureBenchApp();
     SyncBench bench;
@@ -256,6 +334,11 @@ void BM_SyncThroughTheViewModel(benchmark::State& state) {
         });
         ticker.start(1);
         sinceTick.start();
+        // The sync's own verdict: a failed sync leaves the list as it was, at full length.
+        std::optional<std::pair<QString, bool>> outcome;
+        const QMetaObject::Connection reported = QObject::connect(
+            bench.viewModel.get(), &app::DrawingsViewModel::outcomeReported,
+            [&](const QString& text, bool isError) { outcome = std::pair(text, isError); });
         state.ResumeTiming();
         QCoro::waitFor(bench.viewModel->syncWithServer());
         state.PauseTiming();
@@ -264,7 +347,20 @@ void BM_SyncThroughTheViewModel(benchmark::State& state) {
         QCoro::waitFor(bench.viewModel->idle());
         persistMs += persisting.nsecsElapsed() / 1e6;
         ticker.stop();
-        if (bench.viewModel->drawings().size() != kDrawings) state.SkipWithError("sync failed");
+        QObject::disconnect(reported);
+        std::string failure;
+        if (!outcome) {
+            failure = "the sync reported no outcome";
+        } else if (outcome->second) {
+            failure = "the sync failed: " + outcome->first.toStdString();
+        } else if (bench.viewModel->drawings().size() != kDrawings) {
+            failure = "the sync lost drawings";
+        }
+        // A skipped benchmark's timer must not run again.
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["max_stall_ms"] = maxStallMs;
@@ -277,7 +373,12 @@ void BM_SyncFetchAlone(benchmark::State& state) {
     ensureBenchApp();
     SyncBench bench;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(QCoro::waitFor(bench.client->fetchServerData(engineer().id)));
+        const auto answer = QCoro::waitFor(bench.client->fetchServerData(engineer().id));
+        if (!std::holds_alternative<protocol::ServerSyncPayload>(answer)) {
+            state.SkipWithError("the fetch failed");
+        } else if (std::get<protocol::ServerSyncPayload>(answer).drawings.size() != kDrawings) {
+            state.SkipWithError("the answer lost drawings");
+        }
     }
     // The size of the answer, against which the client's cap on answers is set.
     state.counters["answer_MB"] = static_cast<double>(projectDataAnswer().size()) / 1e6;

@@ -193,6 +193,21 @@ TEST(AnnotationsEnvelope, HugeNumbersNeverCostADrawingItsMarkups) {
     EXPECT_EQ(AnnotationsEnvelope::parse(written), map);
 }
 
+TEST(AnnotationsEnvelope, TheLastOfDuplicateKeysWins) {
+    // An element with more members than simdjson's object keeps inline, the duplicates on
+    // both sides of that line.
+    std::string pin = R"({"x":1,"y":7,"x":2)";
+    for (int i = 0; i < 40; ++i) pin += ",\"extra" + std::to_string(i) + "\":" + std::to_string(i);
+    pin += R"(,"y":8,"type":"a","type":"b"})";
+    const PageMap map =
+        parse(R"({"pages":{"1":{"pins":[)" + pin + R"(]},"1":{"pins":[)" + pin + R"(,{"x":5}]}}})");
+    ASSERT_EQ(map.at(1).pins.size(), 2u);
+    EXPECT_EQ(map.at(1).pins.at(0).x, 2);
+    EXPECT_EQ(map.at(1).pins.at(0).y, 8);
+    EXPECT_EQ(map.at(1).pins.at(0).type, "b");
+    EXPECT_EQ(map.at(1).pins.at(1).x, 5);
+}
+
 TEST(AnnotationsEnvelope, TextsSurviveARoundTripWithEveryScript) {
     PageMap map;
     TextAnnotation text;

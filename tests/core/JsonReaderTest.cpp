@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
+#include "model/JsonDom.h"
 #include "model/JsonFields.h"
 #include "model/JsonReader.h"
 
@@ -84,6 +86,31 @@ TEST(JsonReader, AgreesWithTheReferenceParserOnEveryCorpusFile) {
             EXPECT_FALSE(readJsonText(bytes).has_value());
         }
     }
+}
+
+// readJsonText takes simdjson's tree for every text simdjson accepts: each such text must be
+// one the own reader reads, with the same values ("-0" aside, which the tree reads as "0" and
+// readJsonText leaves to the own reader).
+TEST(JsonReader, SimdjsonReadsWhatTheOwnReaderReadsTheSame) {
+    const auto files = testing::filesWithExtension(testing::corpusDir() / "json", ".json");
+    std::vector<std::string> validButRefused;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = testing::readFileBytes(file);
+        const auto own = readJsonTextByOwnReader(bytes);
+        const JsonDomText dom(bytes);
+        if (dom.root() == nullptr) {
+            if (name.rfind("y_", 0) == 0) validButRefused.push_back(name);
+            continue;
+        }
+        ASSERT_TRUE(own.has_value());
+        EXPECT_TRUE(sameValue(
+            toJson(*dom.root()), *own,
+            hasNegativeZeroInteger(bytes) ? IntegerKinds::mayDiffer : IntegerKinds::mustMatch));
+    }
+    // The fast way is the usual way: it reads every valid file.
+    EXPECT_EQ(validButRefused, std::vector<std::string>{});
 }
 
 TEST(JsonReader, AgreesOnStringsEscapesAndStructure) {

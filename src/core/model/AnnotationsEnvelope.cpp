@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "model/JsonDom.h"
+#include "model/JsonReader.h"
 #include "model/JsonWriter.h"
 
 namespace kestrin {
@@ -16,24 +18,71 @@ bool isBlank(std::string_view text) {
     });
 }
 
+// The envelope is read the same way from nlohmann's values (Json) and from simdjson's tree
+// (JsonDomValue); these overloads are all that differs.
 bool isArrayOfObjects(const Json& value) {
     return value.is_array() &&
            std::all_of(value.begin(), value.end(), [](const Json& e) { return e.is_object(); });
 }
 
+bool isArrayOfObjects(const JsonDomValue& value) {
+    if (!value.is_array()) return false;
+    const simdjson::dom::array elements = value.get_array().value_unsafe();
+    return std::all_of(elements.begin(), elements.end(),
+                       [](const JsonDomValue& e) { return e.is_object(); });
+}
+
+bool isEmptyObject(const Json& value) {
+    return value.empty();
+}
+
+bool isEmptyObject(const JsonDomValue& value) {
+    return value.get_object().value_unsafe().size() == 0;
+}
+
+std::optional<PageAnnotations> pageOf(const Json& value) {
+    return PageAnnotations::fromJson(value);
+}
+
+std::optional<PageAnnotations> pageOf(const JsonDomValue& value) {
+    return PageAnnotations::fromDom(value);
+}
+
+const Json& objectOf(const Json& value) {
+    return value;
+}
+
+JsonDomObject objectOf(const JsonDomValue& value) {
+    return JsonDomObject(value);
+}
+
+// Calls visit(key, value) for each member of an object, in key order, the last of duplicate
+// keys only.
+template <class Visit>
+void forEachMember(const Json& object, Visit visit) {
+    for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) visit(key, value);
+}
+
+template <class Visit>
+void forEachMember(const JsonDomValue& object, Visit visit) {
+    for (const auto& m : JsonDomObject(object).inKeyOrder()) visit(m.key, m.value);
+}
+
 // The strict envelope reading: each of the five keys may be missing or null, but a present
 // value of the wrong kind fails the whole envelope. Elements and pages read tolerantly once
 // they are objects, so checking kinds here is the whole of the strictness.
-bool isValidEnvelope(const Json& document) {
-    if (!document.is_object()) return false;
-    if (const Json* pages = member(document, "pages"); pages != nullptr && !pages->is_null()) {
+template <class Object>
+bool isValidEnvelope(const Object& document) {
+    if (const auto* pages = member(document, "pages"); pages != nullptr && !pages->is_null()) {
         if (!pages->is_object()) return false;
-        for (const auto& entry : pages->items()) {
-            if (!entry.value().is_object()) return false;
-        }
+        bool allObjects = true;
+        forEachMember(*pages, [&](std::string_view, const auto& page) {
+            allObjects = allObjects && page.is_object();
+        });
+        if (!allObjects) return false;
     }
     for (const std::string_view key : kListKeys) {
-        const Json* list = member(document, key);
+        const auto* list = member(document, key);
         if (list != nullptr && !list->is_null() && !isArrayOfObjects(*list)) return false;
     }
     return true;
@@ -41,33 +90,52 @@ bool isValidEnvelope(const Json& document) {
 
 // Whether the document says anything about markups: "pages" or one of the lists, present and
 // not null. "{}", which is also what a failed write leaves, tells nothing, so it deletes nothing.
-bool namesMarkups(const Json& document) {
+template <class Object>
+bool namesMarkups(const Object& document) {
     const auto present = [&](std::string_view key) {
-        const Json* value = member(document, key);
+        const auto* value = member(document, key);
         return value != nullptr && !value->is_null();
     };
     return present("pages") || std::any_of(std::begin(kListKeys), std::end(kListKeys), present);
 }
 
-PageMap readPages(const Json& pages) {
+template <class Value>
+PageMap readPages(const Value& pages) {
     PageMap map;
-    for (const auto& entry : pages.items()) {
-        const std::string& key = entry.key();
+    forEachMember(pages, [&](std::string_view key, const Value& value) {
         const auto number = parseDecimalInt(key);
-        if (!number) continue;
+        if (!number) return;
         // When two keys denote one page ("3" and "03"), the plain decimal spelling wins.
         const bool canonical = key == std::to_string(*number);
         const auto existing = map.find(*number);
-        if (existing != map.end() && !canonical) continue;
-        auto page = PageAnnotations::fromJson(entry.value());
-        if (!page) continue;
+        if (existing != map.end() && !canonical) return;
+        auto page = pageOf(value);
+        if (!page) return;
         if (existing != map.end()) {
             existing->second = std::move(*page);
         } else {
             map.emplace(*number, std::move(*page));
         }
-    }
+    });
     return map;
+}
+
+template <class Value>
+ReadDocument readDocument(const Value& document) {
+    // Neither an envelope nor a page.
+    if (!document.is_object()) return {};
+    const auto& object = objectOf(document);
+    ReadDocument read;
+    read.whole = isValidEnvelope(object) && namesMarkups(object);
+    if (read.whole) {
+        const auto* pages = member(object, "pages");
+        if (pages != nullptr && pages->is_object() && !isEmptyObject(*pages)) {
+            read.pages = readPages(*pages);
+            return read;
+        }
+    }
+    if (auto single = pageOf(document)) read.pages.emplace(1, std::move(*single));
+    return read;
 }
 
 }  // namespace
@@ -78,20 +146,13 @@ PageMap AnnotationsEnvelope::parse(const std::optional<std::string_view>& json) 
 
 ReadDocument AnnotationsEnvelope::read(const std::optional<std::string_view>& json) {
     if (!json || isBlank(*json)) return {};
-    const std::optional<Json> document = parseJsonText(*json);
+    // simdjson's tree straight into the pages, with no values built on the way; a text it
+    // refuses is read the own reader's way, which also reads what simdjson cannot.
+    const JsonDomText dom(*json);
+    if (const JsonDomValue* root = dom.root()) return readDocument(*root);
+    const std::optional<Json> document = readJsonTextByOwnReader(*json);
     if (!document) return {};
-    ReadDocument read;
-    read.whole = isValidEnvelope(*document) && namesMarkups(*document);
-    if (read.whole) {
-        const Json* pages = member(*document, "pages");
-        if (pages != nullptr && pages->is_object() && !pages->empty()) {
-            read.pages = readPages(*pages);
-            return read;
-        }
-    }
-    if (auto single = PageAnnotations::fromJson(*document))
-        read.pages.emplace(1, std::move(*single));
-    return read;
+    return readDocument(*document);
 }
 
 std::string AnnotationsEnvelope::serialize(const PageMap& pages) {

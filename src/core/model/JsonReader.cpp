@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/JsonDom.h"
 #include "model/JsonScan.h"
 #include "model/Utf8Sequence.h"
 
@@ -308,6 +309,16 @@ private:
 }  // namespace
 
 std::optional<Json> readJsonText(std::string_view text) {
+    // simdjson reads what it accepts with the same values, far faster; what it refuses, and
+    // the "-0" it cannot tell from "0", is read here, so the rules stay this reader's.
+    if (!hasNegativeZeroInteger(text)) {
+        const JsonDomText dom(text);
+        if (const JsonDomValue* root = dom.root()) return toJson(*root);
+    }
+    return readJsonTextByOwnReader(text);
+}
+
+std::optional<Json> readJsonTextByOwnReader(std::string_view text) {
     return Reader(text, true).read();
 }
 

@@ -7,6 +7,7 @@
 // instead of failing the whole text. Containers nest at most kMaxJsonDepth deep: deeper text
 // is unreadable, like malformed text, and is given up as soon as the limit is passed, so a
 // hostile text costs neither memory nor time. Real documents nest fewer than ten levels.
+// simdjson (model/JsonDom.h) reads every text it accepts; this reader the rest.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,9 @@ namespace kestrin {
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
 std::optional<Json> readJsonText(std::string_view text);
+// The same values as readJsonText, always read by this reader (readJsonText's way for the
+// texts simdjson refuses).
+std::optional<Json> readJsonTextByOwnReader(std::string_view text);
 
 // The type of the value `text` holds, when readJsonText would read it. Nothing of it is kept,
 // so a large text costs no more memory than its longest string and its nesting.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/JsonDom.h"
 #include "model/JsonList.h"
 #include "model/JsonWriter.h"
 
@@ -21,9 +22,9 @@ template void writeElementList(JsonWriter&, const std::vector<PhotoAnnotation>&)
 
 namespace {
 
-template <typename Element>
-std::vector<Element> readListOrEmpty(const Json& page, std::string_view key) {
-    const Json* value = member(page, key);
+template <typename Element, class Object>
+std::vector<Element> readListOrEmpty(const Object& page, std::string_view key) {
+    const auto* value = member(page, key);
     if (value == nullptr) return {};
     return decodeJsonList<Element>(*value).value_or(std::vector<Element>{});
 }
@@ -33,16 +34,26 @@ bool listFinite(const std::vector<Element>& list) {
     return std::all_of(list.begin(), list.end(), [](const Element& e) { return e.allFinite(); });
 }
 
-}  // namespace
-
-std::optional<PageAnnotations> PageAnnotations::fromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+template <class Object>
+std::optional<PageAnnotations> readPageAnnotations(const Object& value) {
     PageAnnotations page;
     page.pins = readListOrEmpty<PinAnnotation>(value, "pins");
     page.texts = readListOrEmpty<TextAnnotation>(value, "texts");
     page.shapes = readListOrEmpty<ShapeAnnotation>(value, "shapes");
     page.photos = readListOrEmpty<PhotoAnnotation>(value, "photos");
     return page;
+}
+
+}  // namespace
+
+std::optional<PageAnnotations> PageAnnotations::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPageAnnotations(value);
+}
+
+std::optional<PageAnnotations> PageAnnotations::fromDom(const JsonDomValue& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPageAnnotations(JsonDomObject(value));
 }
 
 void PageAnnotations::writeJson(JsonWriter& out) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 #include "model/PhotoAnnotation.h"
 #include "model/PinAnnotation.h"
@@ -26,6 +27,8 @@ struct PageAnnotations {
     // unreadable element reads as empty without touching the other three. Fails only when
     // `value` is not an object.
     static std::optional<PageAnnotations> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<PageAnnotations> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
     bool isEmpty() const {

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "model/JsonDom.h"
 #include "model/JsonWriter.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin {
 
-std::optional<PhotoAnnotation> PhotoAnnotation::fromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+namespace {
+
+template <class Object>
+std::optional<PhotoAnnotation> readPhotoAnnotation(const Object& value) {
     PhotoAnnotation p;
     p.x = readDouble(member(value, "x")).value_or(p.x);
     p.y = readDouble(member(value, "y")).value_or(p.y);
@@ -19,6 +22,18 @@ std::optional<PhotoAnnotation> PhotoAnnotation::fromJson(const Json& value) {
     p.rotation = readDouble(member(value, "rotation")).value_or(p.rotation);
     p.userId = decodeIntValue(member(value, "user_id"));
     return p;
+}
+
+}  // namespace
+
+std::optional<PhotoAnnotation> PhotoAnnotation::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPhotoAnnotation(value);
+}
+
+std::optional<PhotoAnnotation> PhotoAnnotation::fromDom(const JsonDomValue& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPhotoAnnotation(JsonDomObject(value));
 }
 
 void PhotoAnnotation::writeJson(JsonWriter& out) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 
 namespace kestrin {
@@ -22,6 +23,8 @@ struct PhotoAnnotation {
     std::optional<std::int64_t> userId;
 
     static std::optional<PhotoAnnotation> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<PhotoAnnotation> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
 

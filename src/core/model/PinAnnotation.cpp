@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "model/JsonDom.h"
 #include "model/JsonWriter.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin {
 
-std::optional<PinAnnotation> PinAnnotation::fromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+namespace {
+
+template <class Object>
+std::optional<PinAnnotation> readPinAnnotation(const Object& value) {
     PinAnnotation pin;
     pin.x = readDouble(member(value, "x")).value_or(pin.x);
     pin.y = readDouble(member(value, "y")).value_or(pin.y);
@@ -19,6 +22,18 @@ std::optional<PinAnnotation> PinAnnotation::fromJson(const Json& value) {
     pin.rotation = readDouble(member(value, "rotation")).value_or(pin.rotation);
     pin.userId = decodeIntValue(member(value, "user_id"));
     return pin;
+}
+
+}  // namespace
+
+std::optional<PinAnnotation> PinAnnotation::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPinAnnotation(value);
+}
+
+std::optional<PinAnnotation> PinAnnotation::fromDom(const JsonDomValue& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readPinAnnotation(JsonDomObject(value));
 }
 
 void PinAnnotation::writeJson(JsonWriter& out) const {

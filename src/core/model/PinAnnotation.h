@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 
 namespace kestrin {
@@ -23,6 +24,8 @@ struct PinAnnotation {
 
     // Tolerant: fails only when `value` is not an object.
     static std::optional<PinAnnotation> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<PinAnnotation> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
 

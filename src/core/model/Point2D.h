@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 
 namespace kestrin {
@@ -16,6 +17,8 @@ struct Point2D {
 
     // Strict: both "x" and "y" must be finite numbers.
     static std::optional<Point2D> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<Point2D> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
 
     friend bool operator==(const Point2D&, const Point2D&) = default;

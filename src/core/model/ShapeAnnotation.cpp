@@ -2,20 +2,24 @@
 
 #include <cmath>
 
+#include "model/JsonDom.h"
 #include "model/JsonList.h"
 #include "model/JsonWriter.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin {
-std::optional<ShapeAnnotation> ShapeAnnotation::fromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+
+namespace {
+
+template <class Object>
+std::optional<ShapeAnnotation> readShapeAnnotation(const Object& value) {
     ShapeAnnotation s;
     s.type = readString(member(value, "type")).value_or(s.type);
     s.x = readDouble(member(value, "x")).value_or(s.x);
     s.y = readDouble(member(value, "y")).value_or(s.y);
     s.x2 = readDouble(member(value, "x2")).value_or(s.x2);
     s.y2 = readDouble(member(value, "y2")).value_or(s.y2);
-    if (const Json* points = member(value, "points")) s.points = decodeJsonList<Point2D>(*points);
+    if (const auto* points = member(value, "points")) s.points = decodeJsonList<Point2D>(*points);
     s.color = readString(member(value, "color")).value_or(s.color);
     s.fill = readBool(member(value, "fill")).value_or(s.fill);
     s.isClosed = readBool(member(value, "isClosed")).value_or(s.isClosed);
@@ -24,6 +28,18 @@ std::optional<ShapeAnnotation> ShapeAnnotation::fromJson(const Json& value) {
     s.lineWidth = readDouble(member(value, "lineWidth")).value_or(s.lineWidth);
     s.userId = decodeIntValue(member(value, "user_id"));
     return s;
+}
+
+}  // namespace
+
+std::optional<ShapeAnnotation> ShapeAnnotation::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readShapeAnnotation(value);
+}
+
+std::optional<ShapeAnnotation> ShapeAnnotation::fromDom(const JsonDomValue& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readShapeAnnotation(JsonDomObject(value));
 }
 
 void ShapeAnnotation::writeJson(JsonWriter& out) const {

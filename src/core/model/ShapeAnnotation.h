@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 #include "model/Point2D.h"
 
@@ -32,6 +33,8 @@ struct ShapeAnnotation {
     // Tolerant: fails only when `value` is not an object. One unreadable point drops
     // `points` as a whole and keeps the shape.
     static std::optional<ShapeAnnotation> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<ShapeAnnotation> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
 

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "model/JsonDom.h"
 #include "model/JsonWriter.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin {
 
-std::optional<TextAnnotation> TextAnnotation::fromJson(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+namespace {
+
+template <class Object>
+std::optional<TextAnnotation> readTextAnnotation(const Object& value) {
     TextAnnotation t;
     t.x = readDouble(member(value, "x")).value_or(t.x);
     t.y = readDouble(member(value, "y")).value_or(t.y);
@@ -32,6 +35,18 @@ std::optional<TextAnnotation> TextAnnotation::fromJson(const Json& value) {
     t.boxBottom = readDouble(member(value, "boxBottom")).value_or(t.boxBottom);
     t.userId = decodeIntValue(member(value, "user_id"));
     return t;
+}
+
+}  // namespace
+
+std::optional<TextAnnotation> TextAnnotation::fromJson(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readTextAnnotation(value);
+}
+
+std::optional<TextAnnotation> TextAnnotation::fromDom(const JsonDomValue& value) {
+    if (!value.is_object()) return std::nullopt;
+    return readTextAnnotation(JsonDomObject(value));
 }
 
 void TextAnnotation::writeJson(JsonWriter& out) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
 
 namespace kestrin {
@@ -39,6 +40,8 @@ struct TextAnnotation {
     // Tolerant: fails only when `value` is not an object. A missing "bgColor" reads as
     // "transparent" and a missing "borderColor" as the colour read for `color`.
     static std::optional<TextAnnotation> fromJson(const Json& value);
+    // The same from simdjson's tree (model/JsonDom.h).
+    static std::optional<TextAnnotation> fromDom(const JsonDomValue& value);
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
 
