@@ -6,6 +6,8 @@ PACKAGES=(
   g++ make cmake ninja-build pkgconf ccache clang-format
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev
   qt6-base-dev qt6-pdf-dev libgl-dev libqpdf-dev poppler-utils
+  # qpdf's own tool judges the exports' encryption in the tests (qpdf --show-encryption).
+  qpdf
   fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   # The image export benchmark writes its 20000 x 20000 scan a row at a time.

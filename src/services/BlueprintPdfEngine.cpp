@@ -1,13 +1,18 @@
 #include "services/BlueprintPdfEngine.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "model/DeviceTakeoff.h"
@@ -18,11 +23,14 @@
 #include "services/ImagePagePdf.h"
 #include "services/MarkupLayerPdf.h"
 #include "services/PageSource.h"
+#include "services/PdfOutput.h"
 #include "services/PdfOverlay.h"
-#include "services/QtGraphicsContext.h"
+#include "services/PdfPages.h"
+#include "services/PdfProtection.h"
 #include "services/WholeWrite.h"
 #include "state/BlueprintFileNames.h"
 #include "state/DeviceScheduleTable.h"
+#include "state/StatusTexts.h"
 
 namespace kestrin::services {
 namespace {
@@ -52,7 +60,12 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
         if (writeWhole(file_, data, size)) return size;
-        if (failure_.isEmpty()) failure_ = file_.errorString();
+        if (failure_.isEmpty()) {
+            // A small write into the file's buffer that fails only says that it failed;
+            // writing the buffer out again makes the file system say why.
+            file_.flush();
+            failure_ = file_.errorString();
+        }
         return -1;
     }
 
@@ -121,113 +134,284 @@ QString noPageRendered(const QString& sourceFilePath) {
     return QStringLiteral("no page of %1 could be rendered").arg(sourceFilePath);
 }
 
-ExportResult exportRasterPdf(const QString& sourceFilePath, const QString& drawingName,
-                             const PageMap& allPagesAnnotations, std::optional<double> scaleRatio,
-                             const QString& target, const ExportOptions& options) {
+ExportResult failure(const QString& reason) {
+    return {std::nullopt, reason};
+}
+
+// What one export is asked to make.
+struct ExportJob {
+    const QString& source;
+    const QString& drawingName;
+    const PageMap& pages;
+    std::optional<double> scaleRatio;
+    const QString& target;
+    const ExportOptions& options;
+};
+
+// Where the pages of a flattened export are written before qpdf finishes them.
+struct FlattenedPages {
+    std::unique_ptr<QTemporaryFile> file;
+    std::vector<QSizeF> pageImageSizes;
+    QString error;
+};
+
+// Every page of the source as an image, `pageScale` points per page image point, in a
+// temporary file beside the target. A page that gives no image fails it, naming the page.
+FlattenedPages writeFlattenedPages(const QString& sourceFilePath, double pageScale,
+                                   const QString& target, const ExportOptions& options) {
     const double density = options.density;
     const std::chrono::milliseconds pageTimeout = options.pageTimeout;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {std::nullopt,
-                QStringLiteral("cannot write %1: %2").arg(target, file.errorString())};
+    auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).absolutePath() +
+                                                 QStringLiteral("/.kestrin-export-XXXXXX"));
+    if (!file->open()) {
+        return {
+            nullptr, {}, QStringLiteral("cannot write %1: %2").arg(target, file->errorString())};
     }
 
     // The file opens and its first page renders within one page's time.
     PageRenderSequence renders(sourceFilePath, density);
     const auto firstDeadline = std::chrono::steady_clock::now() + pageTimeout;
     const std::optional<int> pageCount = renders.pageCount(firstDeadline);
-    if (!pageCount) {
-        file.cancelWriting();
-        return missedDeadline(1, sourceFilePath, pageTimeout);
-    }
-    const int pages = std::max(*pageCount, 1);
-    WholeWrites whole(file);
+    if (!pageCount) return {nullptr, {}, missedDeadline(1, sourceFilePath, pageTimeout).error};
+    const int pages = *pageCount;
+    if (pages == 0) return {nullptr, {}, noPageRendered(sourceFilePath)};
+    WholeWrites whole(*file);
     QPdfWriter writer(&whole);
     writer.setResolution(72);
-    writer.setCreator(QStringLiteral("KestrinDrawings"));
-    writer.setTitle(drawingName);
     QPainter painter;
-    int written = 0;
-    static const PageAnnotations emptyPage;
+    std::vector<QSizeF> sizes;
+    const auto failed = [&](const QString& reason) {
+        if (!sizes.empty()) painter.end();
+        return FlattenedPages{nullptr, {}, reason};
+    };
     // One page renders ahead while the current one is compressed into the file. A page that
     // misses its deadline fails the export at once: the pages after it would wait for it.
     for (int number = 1; number <= pages; ++number) {
         const TimedPageImage rendered = renders.page(
             number, number == 1 ? firstDeadline : std::chrono::steady_clock::now() + pageTimeout);
         if (rendered.timedOut) {
-            if (written > 0) painter.end();
-            file.cancelWriting();
-            return missedDeadline(number, sourceFilePath, pageTimeout);
+            return failed(missedDeadline(number, sourceFilePath, pageTimeout).error);
         }
         const std::optional<PageImage>& image = rendered.image;
-        if (!image) continue;  // a page that gives no image is left out
-        const QSizeF size = image->pointSize();
-        writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch));
+        if (!image) {
+            return failed(QStringLiteral("page %1 of %2 could not be rendered")
+                              .arg(number)
+                              .arg(sourceFilePath));
+        }
+        const QSizeF size = image->pointSize() * pageScale;
+        if (!writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch))) {
+            return failed(QStringLiteral("page %1 of %2 is too large for a PDF page")
+                              .arg(number)
+                              .arg(sourceFilePath));
+        }
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (written == 0) {
+        if (sizes.empty()) {
             if (!painter.begin(&writer)) {
-                file.cancelWriting();
-                return {std::nullopt, QStringLiteral("cannot write %1").arg(target)};
+                return failed(QStringLiteral("cannot write %1").arg(target));
             }
         } else if (!writer.newPage()) {
-            painter.end();
-            file.cancelWriting();
-            return {std::nullopt, QStringLiteral("cannot add a page to %1").arg(target)};
+            return failed(QStringLiteral("cannot add a page to %1").arg(target));
         }
         // Blueprints keep every line crisp: no lossy compression of the page image.
         painter.setRenderHint(QPainter::LosslessImageRendering);
         painter.drawImage(QRectF(QPointF(0, 0), size), image->image());
-        const auto annotations = allPagesAnnotations.find(number);
-        QtGraphicsContext context(painter);
-        BlueprintPdfEngine::drawAnnotationsInCGContext(
-            context, annotations == allPagesAnnotations.end() ? emptyPage : annotations->second,
-            scaleRatio);
-        ++written;
-    }
-    if (written == 0) {
-        file.cancelWriting();
-        return {std::nullopt, noPageRendered(sourceFilePath)};
-    }
-    if (options.deviceSchedule &&
-        !appendDeviceSchedule(writer, painter, scheduleOf(drawingName, allPagesAnnotations))) {
-        painter.end();
-        file.cancelWriting();
-        return {std::nullopt, QStringLiteral("cannot add a page to %1").arg(target)};
+        sizes.push_back(image->pointSize());
     }
     painter.end();
-    if (!commitWhole(file)) {
-        const QString reason = whole.failure().isEmpty() ? file.errorString() : whole.failure();
-        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
+    if (!whole.failure().isEmpty() || !file->flush()) {
+        const QString reason = whole.failure().isEmpty() ? file->errorString() : whole.failure();
+        return {nullptr, {}, QStringLiteral("cannot write %1: %2").arg(target, reason)};
     }
-    return {target, {}};
+    return {std::move(file), std::move(sizes), {}};
 }
 
-using PageImageSizes = std::vector<std::optional<QSizeF>>;
-
-// The size of each of the `pages` pages' page image, in points: what the editor's markups are
-// placed in. Qt PDF decides it as the editor does; a page it cannot size is sized from its
-// visible box as qpdf reads it. `sized` counts the pages done.
-PageImageSizes pageImageSizes(const QString& sourceFilePath, int pages, std::atomic<int>& sized) {
-    const PageSource source(sourceFilePath);
-    PageImageSizes sizes;
-    sizes.reserve(static_cast<std::size_t>(pages));
-    for (int number = 1; number <= pages; ++number) {
-        sizes.push_back(source.isPdf() && number > source.pageCount() ? std::nullopt
-                                                                      : source.pointSize(number));
-        sized = number;
+std::vector<bool> hiddenLayers(const render::LayerVisibility& layers) {
+    std::vector<bool> hidden;
+    for (std::size_t layer = 0; layer < render::markupLayerNames().size(); ++layer) {
+        hidden.push_back(!layers.shows(layer));
     }
-    return sizes;
+    return hidden;
 }
 
-ExportResult writeWholeFile(const QString& target, const QByteArray& bytes) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes.constData(), bytes.size()) ||
-        !commitWhole(file)) {
+// The first of the pages 1 ... `count` with a markup in a layer that was not placed on it.
+std::optional<std::int64_t> pageWithoutItsMarkups(const PageMap& pages, int count,
+                                                  const std::vector<LayerPlacement>& placements) {
+    std::set<std::pair<int, int>> placed;  // 0-based page, layer
+    for (const LayerPlacement& placement : placements) {
+        placed.emplace(placement.page, placement.layer);
+    }
+    for (const auto& [number, page] : pages) {
+        if (number < 1 || number > count) continue;
+        for (std::size_t layer = 0; layer < render::markupLayerNames().size(); ++layer) {
+            if (render::layerHasMarkups(page, layer) &&
+                !placed.count({static_cast<int>(number - 1), static_cast<int>(layer)})) {
+                return number;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+struct Finished {
+    ExportResult result;
+    bool documentFailed = false;  // qpdf failed on the document (not the disk or the markups)
+};
+
+// Puts the markups, the schedule, the document information and `protection` on `base`,
+// whose pages are the pages the editor shows, with page images of `pageImageSizes`, and
+// writes it to the target.
+Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF>& pageImageSizes,
+                      const PdfProtection& protection) {
+    const int pages = static_cast<int>(pageImageSizes.size());
+    const MarkupLayerPages layers = markupLayerPdf(pageImageSizes, job.pages, job.scaleRatio);
+    if (const auto page = pageWithoutItsMarkups(job.pages, pages, layers.placements)) {
+        return {failure(QStringLiteral("the markups of page %1 of %2 could not be drawn")
+                            .arg(*page)
+                            .arg(job.source))};
+    }
+    // The layers' and the schedule's bytes and documents stay until the result is written:
+    // qpdf reads the bytes in place and copies their content as it writes.
+    OpenedPdf layerPdf;
+    if (!layers.placements.empty()) {
+        layerPdf = openPdfBytes(layers.pdf, QStringLiteral("markup layers"));
+        if (!layerPdf.pdf) return {failure(layerPdf.error)};
+    }
+    QByteArray scheduleBytes;
+    OpenedPdf schedule;
+    if (job.options.deviceSchedule) {
+        scheduleBytes = deviceSchedulePdf(scheduleOf(job.drawingName, job.pages));
+        schedule = openPdfBytes(scheduleBytes, QStringLiteral("device schedule"));
+        if (!schedule.pdf) {
+            return {failure(
+                QStringLiteral("the device schedule could not be made: %1").arg(schedule.error))};
+        }
+    }
+    try {
+        const QString placed = placeLayers(base, layerPdf.pdf.get(), render::markupLayerNames(),
+                                           hiddenLayers(job.options.layers), layers.placements);
+        if (!placed.isEmpty()) return {failure(placed), true};
+        if (schedule.pdf) {
+            const QString appended = appendPages(base, *schedule.pdf);
+            if (!appended.isEmpty()) return {failure(appended), true};
+        }
+        setDocumentInfo(base, job.drawingName, QStringLiteral("KestrinDrawings"));
+        const int expected = pages + (schedule.pdf ? pdfPageCount(*schedule.pdf) : 0);
+        if (pdfPageCount(base) != expected) {
+            return {failure(QStringLiteral("the export of %1 has %2 pages instead of %3")
+                                .arg(job.source)
+                                .arg(pdfPageCount(base))
+                                .arg(expected)),
+                    true};
+        }
+    } catch (const std::exception& error) {
+        return {failure(QString::fromUtf8(error.what())), true};
+    }
+    QSaveFile file(job.target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {failure(QStringLiteral("cannot write %1: %2").arg(job.target, file.errorString()))};
+    }
+    const PdfWritten written = writePdf(base, protection, file);
+    if (!written.ok()) {
+        file.cancelWriting();
+        if (written.fileFailed) {
+            return {failure(QStringLiteral("cannot write %1: %2").arg(job.target, written.error))};
+        }
+        return {failure(written.error), true};
+    }
+    // The last buffered bytes reach the disk here; the file's message is read before the
+    // save file is given up, which forgets it.
+    if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(target, reason)};
+        return {failure(QStringLiteral("cannot write %1: %2").arg(job.target, reason))};
     }
-    return {target, {}};
+    if (!commitWhole(file)) {
+        return {failure(QStringLiteral("cannot write %1: %2").arg(job.target, file.errorString()))};
+    }
+    return {{job.target, {}}};
+}
+
+// Image pages of the source with the markups over them: `pageScale` points per page image
+// point (1 for the raster form, the source's own size for a fallback).
+ExportResult exportFlattened(const ExportJob& job, double pageScale) {
+    ProtectionRead protection{PdfProtection{}, {}};
+    if (PageSource::isPdfPath(job.source)) {
+        protection = protectionOfFile(job.source);
+        if (!protection.protection) {
+            return failure(
+                QStringLiteral("the encryption of %1 could not be read, so it is not exported: %2")
+                    .arg(job.source, protection.error));
+        }
+    }
+    const FlattenedPages flattened =
+        writeFlattenedPages(job.source, pageScale, job.target, job.options);
+    if (!flattened.file) return failure(flattened.error);
+    const OpenedPdf base = openPdfFile(flattened.file->fileName());
+    if (!base.pdf) return failure(base.error);
+    return finishExport(job, *base.pdf, flattened.pageImageSizes, *protection.protection).result;
+}
+
+// How many pages the editor shows of `source` (Qt PDF's count, 0 when it cannot open it), on a
+// thread of its own within one page's time; none when that passed.
+std::optional<int> shownPageCount(const QString& source, std::chrono::milliseconds timeout) {
+    return runUntil<int>([source] { return BlueprintPdfEngine::pageCount(source); },
+                         std::chrono::steady_clock::now() + timeout);
+}
+
+// The default export when the source's own pages cannot be kept: flattened at the source's
+// size, with a warning, when the editor can show its pages; `reason` otherwise.
+ExportResult exportFallback(const ExportJob& job, const QString& reason) {
+    const std::optional<int> shown = shownPageCount(job.source, job.options.pageTimeout);
+    if (!shown) return missedDeadline(1, job.source, job.options.pageTimeout);
+    if (*shown == 0) {
+        return failure(reason.isEmpty()
+                           ? QStringLiteral("no page of %1 could be rendered").arg(job.source)
+                           : reason);
+    }
+    ExportResult result = exportFlattened(job, PageSource::isPdfPath(job.source) ? 0.5 : 1.0);
+    if (result.filePath) {
+        result.warning =
+            QString::fromUtf8(state::status::exportFlattened.data(),
+                              static_cast<qsizetype>(state::status::exportFlattened.size()));
+        result.warningReason = reason;
+    }
+    return result;
+}
+
+ExportResult exportVector(const ExportJob& job) {
+    const bool isPdf = PageSource::isPdfPath(job.source);
+    const OpenedPdf base = isPdf ? openPdfFile(job.source) : imageAsPdf(job.source);
+    if (!base.pdf) return exportFallback(job, base.error);
+    std::vector<QSizeF> sizes;
+    PdfProtection protection;
+    try {
+        if (isPdf) flattenPageTree(*base.pdf);
+        const int pages = pdfPageCount(*base.pdf);
+        // What the editor shows: Qt PDF's pages (none when it cannot open the file, whose
+        // pages are then qpdf's), or the image.
+        const std::optional<int> counted =
+            isPdf ? shownPageCount(job.source, job.options.pageTimeout) : 1;
+        if (!counted) return missedDeadline(1, job.source, job.options.pageTimeout);
+        const int shown = *counted;
+        if (pages == 0 && shown == 0) {
+            return failure(QStringLiteral("%1 has no pages").arg(job.source));
+        }
+        // No page tree (pdf.js's issue15590.pdf), or another document than the editor's.
+        if (shown > 0 && pages != shown) {
+            return exportFallback(job,
+                                  QStringLiteral("qpdf finds %1 pages in %2, the editor shows %3")
+                                      .arg(pages)
+                                      .arg(job.source)
+                                      .arg(shown));
+        }
+        sizes = pageImageSizes(*base.pdf, isPdf ? 2.0 : 1.0);
+        if (isPdf) protection = protectionOf(*base.pdf);
+    } catch (const std::exception& error) {
+        return exportFallback(job, QString::fromUtf8(error.what()));
+    }
+    Finished finished = finishExport(job, *base.pdf, sizes, protection);
+    if (finished.documentFailed) return exportFallback(job, finished.result.error);
+    return finished.result;
 }
 
 }  // namespace
@@ -240,48 +424,10 @@ ExportResult BlueprintPdfEngine::exportAnnotatedPdf(const QString& sourceFilePat
                                                     const ExportOptions& options) {
     allowLargeImages();
     const QString target = QDir(outputDirectory).filePath(exportFileName(drawingName));
-    const auto raster = [&] {
-        return exportRasterPdf(sourceFilePath, drawingName, allPagesAnnotations, scaleRatio, target,
-                               options);
-    };
-    if (options.form == ExportForm::raster) return raster();
-
-    const OpenedPdf base = PageSource::isPdfPath(sourceFilePath) ? openPdfFile(sourceFilePath)
-                                                                 : imageAsPdf(sourceFilePath);
-    if (!base.pdf) {
-        // Needing a password is no damage: the page renderer cannot open it either.
-        ExportResult fallback = raster();
-        // A page that rendered too late is named as it is.
-        if (!fallback.filePath && fallback.error == noPageRendered(sourceFilePath) &&
-            !base.error.isEmpty()) {
-            fallback.error = base.error;
-        }
-        return fallback;
-    }
-    // Qt PDF opens the file for the sizes, on a thread of its own within one page's time.
-    const int pages = pdfPageCount(*base.pdf);
-    const auto sized = std::make_shared<std::atomic<int>>(0);
-    const std::optional<PageImageSizes> sizes = runUntil<PageImageSizes>(
-        [sourceFilePath, pages, sized] { return pageImageSizes(sourceFilePath, pages, *sized); },
-        std::chrono::steady_clock::now() + options.pageTimeout);
-    if (!sizes) {
-        return missedDeadline(*sized + 1, sourceFilePath, options.pageTimeout);
-    }
-    const MarkupLayerPages layers = markupLayerPdf(*sizes, allPagesAnnotations, scaleRatio);
-    // The schedule's bytes and document stay until the result is written: qpdf reads the
-    // bytes in place and copies the pages as it writes.
-    QByteArray scheduleBytes;
-    OpenedPdf schedule;
-    if (options.deviceSchedule) {
-        scheduleBytes = deviceSchedulePdf(scheduleOf(drawingName, allPagesAnnotations));
-        schedule = openPdfBytes(scheduleBytes, QStringLiteral("device schedule"));
-        if (!schedule.pdf || !appendPages(*base.pdf, *schedule.pdf).isEmpty()) return raster();
-    }
-    const OverlayResult overlaid =
-        overlayLayers(*base.pdf, layers.pdf, render::markupLayerNames(), layers.placements,
-                      drawingName, QStringLiteral("KestrinDrawings"));
-    if (overlaid.pdf.isEmpty()) return raster();
-    return writeWholeFile(target, overlaid.pdf);
+    const ExportJob job{sourceFilePath, drawingName, allPagesAnnotations,
+                        scaleRatio,     target,      options};
+    if (options.form == ExportForm::raster) return exportFlattened(job, 1.0);
+    return exportVector(job);
 }
 
 }  // namespace kestrin::services

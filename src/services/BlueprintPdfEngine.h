@@ -11,6 +11,7 @@
 
 #include "model/PageAnnotations.h"
 #include "render/GraphicsContext.h"
+#include "render/MarkupLayers.h"
 #include "services/BackgroundPageRender.h"
 #include "services/PageImage.h"
 
@@ -19,11 +20,15 @@ namespace kestrin::services {
 struct ExportResult {
     std::optional<QString> filePath;  // the written PDF
     QString error;                    // why nothing was written, when filePath is empty
+    // Set when a written export is not what was asked for: the default export's pages had to
+    // be flattened (state::status::exportFlattened), with the reason in warningReason.
+    QString warning;
+    QString warningReason;
 };
 
-// What an exported page is: the source page itself with the markups drawn over it as vector
-// content in optional layers, or (for recipients who want a flattened file) a raster image of
-// the page, twice the source's size, with the markups drawn into it.
+// What an exported page is: the source page itself, or (for recipients who want a flattened
+// file) a raster image of the page, twice the source's size. Either way the markups lie over
+// it as vector content in optional layers.
 enum class ExportForm { vector, raster };
 
 // How long one page may take to render before a caller that cannot wait gives up on it.
@@ -40,6 +45,9 @@ struct ExportOptions {
     // blueprint's, which stay as they are, listing each device type's count in all and per
     // page.
     bool deviceSchedule = false;
+    // The layers the engineer hid in the editor: they stay in the file, switched off in its
+    // default view, so a viewer shows what the editor showed and can still turn them on.
+    render::LayerVisibility layers;
 };
 
 class BlueprintPdfEngine {
@@ -72,18 +80,21 @@ public:
 
     // Writes the annotated PDF to `outputDirectory`/exportFileName(name), replacing an older
     // file of that name only once the new one is complete; Title is the drawing's name and
-    // Creator "KestrinDrawings".
+    // Creator "KestrinDrawings". The export holds exactly the pages the editor shows, each
+    // with all of its markups, or it fails with a reason that names the page. The markups go
+    // over each page as vector content, in the optional layers "Shapes", "Texts" and one per
+    // trade, sized from the document the pages come from. The source's encryption and
+    // permissions are put on again (services/PdfProtection); a source that needs a password
+    // to be opened, or has no pages, is not exported.
     //
     // As a vector export, every page of a PDF source stays as it is (boxes, rotation, its own
-    // text, annotations and links, the document's encryption when it only restricts
-    // permissions) and an image source becomes one page of its pixel size in points, the image
-    // embedded without loss; the markups go over each page as vector content, in the optional
-    // layers "Shapes", "Texts" and one per trade. A source that cannot be read that way but
-    // can be rendered is exported as raster pages instead.
+    // text, annotations and links), and an image source becomes one page of its pixel size in
+    // points, the image embedded without loss. A source whose structure qpdf cannot read (or
+    // reads otherwise than the editor shows it) but that renders is exported as flattened
+    // pages at the source's size instead, with ExportResult::warning saying so.
     //
-    // As a raster export, one page per page of the source, each the size of its page image
-    // in points, with the page's markups drawn over it. The next page renders while one is
-    // written.
+    // As a raster export, one image page per page of the source, each the size of its page
+    // image in points. The next page renders while one is written.
     static ExportResult exportAnnotatedPdf(const QString& sourceFilePath,
                                            const QString& drawingName,
                                            const PageMap& allPagesAnnotations,

@@ -156,13 +156,6 @@ private:
 
 }  // namespace
 
-bool appendDeviceSchedule(QPdfWriter& writer, QPainter& painter,
-                          const state::DeviceScheduleTable& table) {
-    nextPagesA4(writer);
-    if (!writer.newPage()) return false;
-    return SchedulePages(writer, painter, table).paint();
-}
-
 QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -8,15 +8,7 @@
 
 #include "state/DeviceScheduleTable.h"
 
-class QPainter;
-class QPdfWriter;
-
 namespace kestrin::services {
-
-// Adds the schedule's pages after the pages `painter` has painted into `writer` (at 72 units
-// per inch). False when the writer cannot add a page.
-bool appendDeviceSchedule(QPdfWriter& writer, QPainter& painter,
-                          const state::DeviceScheduleTable& table);
 
 // The schedule as a PDF document of its own; empty when it cannot be written.
 QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table);

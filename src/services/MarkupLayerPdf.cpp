@@ -10,8 +10,8 @@
 
 namespace kestrin::services {
 
-MarkupLayerPages markupLayerPdf(const std::vector<std::optional<QSizeF>>& pageImageSizes,
-                                const PageMap& pages, std::optional<double> scaleRatio) {
+MarkupLayerPages markupLayerPdf(const std::vector<QSizeF>& pageImageSizes, const PageMap& pages,
+                                std::optional<double> scaleRatio) {
     MarkupLayerPages layers;
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -24,11 +24,13 @@ MarkupLayerPages markupLayerPdf(const std::vector<std::optional<QSizeF>>& pageIm
     int written = 0;
     for (const auto& [number, page] : pages) {
         if (number < 1 || static_cast<std::size_t>(number) > pageImageSizes.size()) continue;
-        const std::optional<QSizeF>& size = pageImageSizes[static_cast<std::size_t>(number - 1)];
-        if (!size) continue;
+        const QSizeF& size = pageImageSizes[static_cast<std::size_t>(number - 1)];
         for (std::size_t layer = 0; layer < layerCount; ++layer) {
             if (!render::layerHasMarkups(page, layer)) continue;
-            writer.setPageSize(QPageSize(*size, QPageSize::Point, {}, QPageSize::ExactMatch));
+            // A size no PDF page can have fails the layers: they would not fit their page.
+            if (!writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch))) {
+                return {};
+            }
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             if (written == 0) {
                 if (!painter.begin(&writer)) return {};

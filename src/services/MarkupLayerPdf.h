@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QSizeF>
-#include <optional>
 #include <vector>
 
 #include "model/PageAnnotations.h"
@@ -20,8 +19,9 @@ struct MarkupLayerPages {
 };
 
 // `pageImageSizes[i]` is the size in points of page i + 1's page image (the markups'
-// coordinate space), absent for a page whose size is unknown: its markups cannot be placed.
-MarkupLayerPages markupLayerPdf(const std::vector<std::optional<QSizeF>>& pageImageSizes,
-                                const PageMap& pages, std::optional<double> scaleRatio);
+// coordinate space); markups of pages beyond them are left out. Empty when the PDF cannot be
+// written.
+MarkupLayerPages markupLayerPdf(const std::vector<QSizeF>& pageImageSizes, const PageMap& pages,
+                                std::optional<double> scaleRatio);
 
 }  // namespace kestrin::services

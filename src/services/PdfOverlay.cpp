@@ -1,13 +1,14 @@
 #include "services/PdfOverlay.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <map>
+#include <set>
+
+#include "services/PdfPages.h"
 
 namespace kestrin::services {
 namespace {
@@ -26,9 +27,84 @@ QPDFObjectHandle text(const QString& value) {
     return QPDFObjectHandle::newUnicodeString(value.toStdString());
 }
 
+// Adds `object` to `groups` when it is an optional content group.
+void addIfGroup(QPDFObjectHandle object, std::map<QPDFObjGen, QPDFObjectHandle>& groups) {
+    if (object.isDictionary() && object.isIndirect() &&
+        object.getKey("/Type").isNameAndEquals("/OCG")) {
+        groups.emplace(object.getObjGen(), object);
+    }
+}
+
+// Adds the optional content groups that `object` (a /Properties entry or an /OC value)
+// names to `groups`: an /OCG itself, or the groups of an /OCMD.
+void collectGroups(QPDFObjectHandle object, std::map<QPDFObjGen, QPDFObjectHandle>& groups) {
+    if (!object.isDictionary()) return;
+    addIfGroup(object, groups);
+    if (!object.getKey("/Type").isNameAndEquals("/OCMD")) return;
+    QPDFObjectHandle members = object.getKey("/OCGs");
+    if (members.isArray()) {
+        for (QPDFObjectHandle member : members.aitems()) addIfGroup(member, groups);
+    } else {
+        addIfGroup(members, groups);
+    }
+}
+
+// Forms nest deeper than this only in files made to exhaust a reader.
+constexpr int kMaxFormDepth = 32;
+
+// The groups that the resources (and, within them, the forms) of a page refer to.
+void collectUsedGroups(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen,
+                       std::map<QPDFObjGen, QPDFObjectHandle>& groups, int depth = 0) {
+    if (!resources.isDictionary() || depth > kMaxFormDepth) return;
+    if (resources.isIndirect() && !seen.insert(resources.getObjGen()).second) return;
+    QPDFObjectHandle properties = resources.getKey("/Properties");
+    if (properties.isDictionary()) {
+        for (auto& [name, value] : properties.ditems()) collectGroups(value, groups);
+    }
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) return;
+    for (auto& [name, xobject] : xobjects.ditems()) {
+        if (!xobject.isStream()) continue;
+        if (!seen.insert(xobject.getObjGen()).second) continue;
+        collectGroups(xobject.getDict().getKey("/OC"), groups);
+        collectUsedGroups(xobject.getDict().getKey("/Resources"), seen, groups, depth + 1);
+    }
+}
+
+// The optional content groups a document without /OCProperties already uses. Readers ignore
+// them while the document registers no groups; once it does, a group it leaves out may be
+// taken as off (poppler hides its content), so they are registered, on, as they were shown.
+std::vector<QPDFObjectHandle> unregisteredGroups(QPDF& base) {
+    std::map<QPDFObjGen, QPDFObjectHandle> groups;
+    std::set<QPDFObjGen> seen;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(base).getAllPages()) {
+        collectUsedGroups(page.getAttribute("/Resources", false), seen, groups);
+        QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+        if (!annotations.isArray()) continue;
+        for (QPDFObjectHandle annotation : annotations.aitems()) {
+            if (annotation.isDictionary()) collectGroups(annotation.getKey("/OC"), groups);
+        }
+    }
+    std::vector<QPDFObjectHandle> used;
+    for (auto& [id, group] : groups) used.push_back(group);
+    return used;
+}
+
+// The array `key` of `dictionary`, made when it has none.
+QPDFObjectHandle arrayIn(QPDFObjectHandle dictionary, const char* key) {
+    QPDFObjectHandle array = dictionary.getKey(key);
+    if (!array.isArray()) {
+        array = QPDFObjectHandle::newArray();
+        dictionary.replaceKey(key, array);
+    }
+    return array;
+}
+
 // The optional content group of each layer name in use, registered in the catalogue's
-// /OCProperties (kept and extended when the document has layers of its own), all shown.
+// /OCProperties (kept and extended when the document has layers of its own), in the default
+// view on, or off where `hidden` says so.
 std::map<int, QPDFObjectHandle> addLayerGroups(QPDF& base, const std::vector<std::string>& names,
+                                               const std::vector<bool>& hidden,
                                                const std::vector<LayerPlacement>& placements) {
     std::map<int, QPDFObjectHandle> groups;
     for (const LayerPlacement& placement : placements) {
@@ -43,47 +119,36 @@ std::map<int, QPDFObjectHandle> addLayerGroups(QPDF& base, const std::vector<std
 
     QPDFObjectHandle root = base.getRoot();
     QPDFObjectHandle properties = root.getKey("/OCProperties");
+    std::vector<QPDFObjectHandle> alreadyUsed;
     if (!properties.isDictionary()) {
+        alreadyUsed = unregisteredGroups(base);
         properties = QPDFObjectHandle::newDictionary();
         root.replaceKey("/OCProperties", properties);
     }
-    QPDFObjectHandle all = properties.getKey("/OCGs");
-    if (!all.isArray()) {
-        all = QPDFObjectHandle::newArray();
-        properties.replaceKey("/OCGs", all);
-    }
+    QPDFObjectHandle all = arrayIn(properties, "/OCGs");
     QPDFObjectHandle defaults = properties.getKey("/D");
     if (!defaults.isDictionary()) {
         defaults = QPDFObjectHandle::newDictionary();
         properties.replaceKey("/D", defaults);
     }
-    QPDFObjectHandle order = defaults.getKey("/Order");
-    if (!order.isArray()) {
-        order = QPDFObjectHandle::newArray();
-        defaults.replaceKey("/Order", order);
-    }
-    QPDFObjectHandle on = defaults.getKey("/ON");
-    if (!on.isArray()) {
-        on = QPDFObjectHandle::newArray();
-        defaults.replaceKey("/ON", on);
+    QPDFObjectHandle order = arrayIn(defaults, "/Order");
+    QPDFObjectHandle on = arrayIn(defaults, "/ON");
+    for (QPDFObjectHandle group : alreadyUsed) {
+        all.appendItem(group);
+        on.appendItem(group);
     }
     for (const auto& [layer, group] : groups) {
         all.appendItem(group);
         order.appendItem(group);
-        on.appendItem(group);
+        const bool off = static_cast<std::size_t>(layer) < hidden.size() &&
+                         hidden[static_cast<std::size_t>(layer)];
+        if (off) {
+            arrayIn(defaults, "/OFF").appendItem(group);
+        } else {
+            on.appendItem(group);
+        }
     }
     return groups;
-}
-
-void setDocumentInfo(QPDF& base, const QString& title, const QString& creator) {
-    QPDFObjectHandle trailer = base.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = base.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    info.replaceKey("/Title", text(title));
-    info.replaceKey("/Creator", text(creator));
 }
 
 // Adds `form` to the page's resources under a name no resource of the page uses yet.
@@ -150,20 +215,28 @@ QString appendPages(QPDF& base, QPDF& from) {
     }
 }
 
-OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
-                            const std::vector<std::string>& layerNames,
-                            const std::vector<LayerPlacement>& placements, const QString& title,
-                            const QString& creator) {
+void setDocumentInfo(QPDF& base, const QString& title, const QString& creator) {
+    QPDFObjectHandle trailer = base.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = base.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Title", text(title));
+    info.replaceKey("/Creator", text(creator));
+}
+
+QString placeLayers(QPDF& base, QPDF* layers, const std::vector<std::string>& layerNames,
+                    const std::vector<bool>& hiddenLayers,
+                    const std::vector<LayerPlacement>& placements) {
+    if (placements.empty()) return {};
+    if (!layers) return QStringLiteral("no markup layers to place");
     try {
-        OpenedPdf layers;
-        std::vector<QPDFPageObjectHelper> layerPages;
-        if (!placements.empty()) {
-            layers = openPdfBytes(layersPdf, QStringLiteral("markup layers"));
-            if (!layers.pdf) return {{}, layers.error};
-            layerPages = QPDFPageDocumentHelper(*layers.pdf).getAllPages();
-        }
+        std::vector<QPDFPageObjectHelper> layerPages =
+            QPDFPageDocumentHelper(*layers).getAllPages();
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(base).getAllPages();
-        const std::map<int, QPDFObjectHandle> groups = addLayerGroups(base, layerNames, placements);
+        const std::map<int, QPDFObjectHandle> groups =
+            addLayerGroups(base, layerNames, hiddenLayers, placements);
 
         std::map<int, std::string> drawn;  // page → content that places its layers
         for (const LayerPlacement& placement : placements) {
@@ -175,9 +248,8 @@ OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
             const std::string name = addForm(page, form);
             // The visible box, with the page's rotation and user unit undone, so the layer
             // stands as the page is shown.
-            const QPDFObjectHandle::Rectangle box =
-                page.getCropBox(false, false).getArrayAsRectangle();
-            drawn[placement.page] += page.placeFormXObject(form, name, box, true, true, true);
+            drawn[placement.page] +=
+                page.placeFormXObject(form, name, visibleBox(page), true, true, true);
         }
         for (const auto& [index, content] : drawn) {
             QPDFPageObjectHelper& page = pages.at(static_cast<std::size_t>(index));
@@ -185,17 +257,9 @@ OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
             page.addPageContents(QPDFObjectHandle::newStream(&base, "q\n"), true);
             page.addPageContents(QPDFObjectHandle::newStream(&base, "\nQ\n" + content), false);
         }
-        setDocumentInfo(base, title, creator);
-
-        QPDFWriter writer(base);
-        writer.setOutputMemory();
-        writer.write();
-        const auto buffer = writer.getBufferSharedPointer();
-        return {QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                           static_cast<qsizetype>(buffer->getSize())),
-                {}};
+        return {};
     } catch (const std::exception& error) {
-        return {{}, what(error)};
+        return what(error);
     }
 }
 

@@ -1,7 +1,7 @@
 // Markup layers placed onto the pages of a PDF, with qpdf: each layer page of a second PDF
-// becomes a form XObject drawn over its page, marked as optional content in a layer of the
-// given name, so any PDF viewer can show or hide it. The pages themselves stay as they are
-// (content, boxes, rotation, annotations, links, text); the document keeps its encryption.
+// becomes a form XObject drawn over its page's visible box, marked as optional content in a
+// layer of the given name, so any PDF viewer can show or hide it. The pages themselves stay
+// as they are (content, boxes, rotation, annotations, links, text).
 #pragma once
 
 #include <QByteArray>
@@ -23,11 +23,6 @@ struct LayerPlacement {
     int layerPage = 0;
 };
 
-struct OverlayResult {
-    QByteArray pdf;  // empty on failure
-    QString error;
-};
-
 // Opens a PDF for overlaying; nothing, with the reason, when qpdf cannot read it (damaged
 // beyond repair, or it needs a password to be opened).
 struct OpenedPdf {
@@ -45,11 +40,16 @@ int pdfPageCount(QPDF& pdf);
 // pages are copied lazily: `from` must stay open until `base` is written.
 QString appendPages(QPDF& base, QPDF& from);
 
-// Places the layers' pages onto `base` as described and writes the result, with `title` and
-// `creator` in the document information.
-OverlayResult overlayLayers(QPDF& base, const QByteArray& layersPdf,
-                            const std::vector<std::string>& layerNames,
-                            const std::vector<LayerPlacement>& placements, const QString& title,
-                            const QString& creator);
+// Places the layer pages of `layers` onto `base` as described, each in its layer's optional
+// content group, which the document's default view shows unless `hiddenLayers` (indexed like
+// the names; shorter is fine) marks it hidden: a viewer can still turn it on. `layers` may be
+// null only when there is nothing to place, and must stay open until `base` is written (its
+// content is copied as it is written). Nothing, or the reason it failed.
+QString placeLayers(QPDF& base, QPDF* layers, const std::vector<std::string>& layerNames,
+                    const std::vector<bool>& hiddenLayers,
+                    const std::vector<LayerPlacement>& placements);
+
+// Sets the document information's Title and Creator.
+void setDocumentInfo(QPDF& base, const QString& title, const QString& creator);
 
 }  // namespace kestrin::services

@@ -110,4 +110,15 @@ double inkedFraction(const QImage& image, const QRect& rect) {
     return static_cast<double>(inked) / (area.width() * area.height());
 }
 
+QRect blueBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 160) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 }  // namespace kestrin::testing

@@ -32,5 +32,8 @@ double meanDifference(const QImage& a, const QImage& b);
 double colouredFraction(const QImage& image, const QRect& rect);
 // Fraction of pixels in `rect` that are not white.
 double inkedFraction(const QImage& image, const QRect& rect);
+// The box of the clearly blue pixels of `image` (a "#0000ff" markup); empty when there are
+// none.
+QRect blueBox(const QImage& image);
 
 }  // namespace kestrin::testing

@@ -60,18 +60,6 @@ bool rewritten(const QByteArray& bytes, const QString& path,
     return true;
 }
 
-// The box of the blue pixels of `image`; empty when there are none.
-QRect blueBox(const QImage& image) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.blue() > 200 && c.red() < 80 && c.green() < 160) box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 QImage renderedByQt(const QString& pdf, double pixelsPerPoint) {
     QPdfDocument document;
     EXPECT_EQ(document.load(pdf), QPdfDocument::Error::None);
@@ -172,9 +160,9 @@ TEST_F(VectorExport, MarkupsLandWhereTheFlattenedExportPutsThemOnTurnedCroppedAn
 
         // At 2 px/pt for the vector page and 1 px/pt for the flattened one (twice as large),
         // both images are the page image's size.
-        const QRect expected = blueBox(renderedByQt(*raster.filePath, 1));
+        const QRect expected = testing::blueBox(renderedByQt(*raster.filePath, 1));
         ASSERT_FALSE(expected.isEmpty());
-        const QRect byQt = blueBox(renderedByQt(*vector.filePath, 2));
+        const QRect byQt = testing::blueBox(renderedByQt(*vector.filePath, 2));
         const auto near = [&](const QRect& got) {
             return std::abs(got.left() - expected.left()) <= 1 &&
                    std::abs(got.top() - expected.top()) <= 1 &&
@@ -187,7 +175,7 @@ TEST_F(VectorExport, MarkupsLandWhereTheFlattenedExportPutsThemOnTurnedCroppedAn
                                 << byQt.right() << ", " << byQt.bottom() << ")";
         const QImage poppler = renderedByPoppler(*vector.filePath, 144, dir.path());
         if (!poppler.isNull()) {
-            const QRect byPoppler = blueBox(poppler);
+            const QRect byPoppler = testing::blueBox(poppler);
             EXPECT_TRUE(near(byPoppler))
                 << "poppler: got (" << byPoppler.left() << ", " << byPoppler.top() << ", "
                 << byPoppler.right() << ", " << byPoppler.bottom() << ")";
@@ -219,7 +207,9 @@ TEST_F(VectorExport, TheBlueprintsOwnTextSurvivesBesideTheMarkupsText) {
     }
 }
 
-TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupThatAViewerCanHide) {
+// The layers the engineer hid stay in the file, off in its default view: Qt PDF and poppler
+// leave them out, and turned on they show.
+TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupHiddenOnesOff) {
     const QString source = dir.filePath(QStringLiteral("source.pdf"));
     ASSERT_TRUE(testing::writeBytes(source, blueprintWithText(QStringLiteral("Plan"))));
     PageMap pages;
@@ -239,44 +229,89 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupThatAViewerCanHide) {
     unknown.baseType = "Not In The Catalogue";
     unknown.type = "X 1";
     pages[1].pins = {smoke, unknown};
+    for (const ExportForm form : {ExportForm::vector, ExportForm::raster}) {
+        SCOPED_TRACE(form == ExportForm::vector ? "vector" : "raster");
+        ExportOptions options{.form = form, .density = 1.0};
+        const auto shown = BlueprintPdfEngine::exportAnnotatedPdf(
+            source, QStringLiteral("shown"), pages, std::nullopt, dir.path(), options);
+        options.layers.setShown(0, false);  // "Shapes"
+        const auto result = BlueprintPdfEngine::exportAnnotatedPdf(
+            source, QStringLiteral("plan"), pages, std::nullopt, dir.path(), options);
+        ASSERT_TRUE(shown.filePath && result.filePath) << result.error.toStdString();
+
+        QPDF pdf;
+        pdf.processFile(result.filePath->toLocal8Bit().constData());
+        QPDFObjectHandle properties = pdf.getRoot().getKey("/OCProperties");
+        QPDFObjectHandle groups = properties.getKey("/OCGs");
+        ASSERT_TRUE(groups.isArray());
+        std::vector<std::string> names;
+        QPDFObjectHandle shapesGroup;
+        for (QPDFObjectHandle group : groups.aitems()) {
+            names.push_back(group.getKey("/Name").getUTF8Value());
+            if (names.back() == "Shapes") shapesGroup = group;
+        }
+        // Texts have none on this page; unknown base types go with General / Site.
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"Shapes", "General / Site", "Fire Alarm System"}));
+        // A viewer's layer panel lists what /D /Order names: every group, none left out.
+        QPDFObjectHandle defaults = properties.getKey("/D");
+        EXPECT_EQ(objectIds(defaults.getKey("/Order")), objectIds(groups));
+        EXPECT_EQ(objectIds(defaults.getKey("/OFF")), (std::vector{shapesGroup.getObjGen()}));
+        EXPECT_EQ(objectIds(defaults.getKey("/ON")).size(), 2u);
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Creator").getUTF8Value(),
+                  "KestrinDrawings");
+
+        EXPECT_FALSE(testing::blueBox(renderedByQt(*shown.filePath, 1)).isEmpty());
+        EXPECT_TRUE(testing::blueBox(renderedByQt(*result.filePath, 1)).isEmpty());
+        const QImage poppler = renderedByPoppler(*result.filePath, 72, dir.path());
+        if (!poppler.isNull()) EXPECT_TRUE(testing::blueBox(poppler).isEmpty());
+
+        // Turned on, as a viewer's switch would, the rectangle is there.
+        defaults.replaceKey("/ON", groups);
+        defaults.replaceKey("/OFF", QPDFObjectHandle::newArray());
+        const QString turnedOn = dir.filePath(QStringLiteral("turned-on.pdf"));
+        const QByteArray turnedOnFile = turnedOn.toLocal8Bit();
+        QPDFWriter writer(pdf, turnedOnFile.constData());
+        writer.write();
+        EXPECT_FALSE(testing::blueBox(renderedByQt(turnedOn, 1)).isEmpty());
+    }
+}
+
+// A blueprint whose content is marked with optional content it never registered (no
+// /OCProperties; pdf.js's issue7769.pdf): readers ignore the marks, so all of it shows. Once
+// the export registers its layers, poppler takes a membership of unregistered groups as off
+// and hides that content, unless those groups are registered too, on.
+TEST_F(VectorExport, TheBlueprintsUnregisteredGroupsStayShown) {
+    const QString source = dir.filePath(QStringLiteral("source.pdf"));
+    ASSERT_TRUE(rewritten(
+        blueprintWithText(QStringLiteral("Switchroom")), source, [](QPDFObjectHandle page) {
+            QPDF& owner = *page.getOwningQPDF();
+            auto group = QPDFObjectHandle::newDictionary();
+            group.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
+            group.replaceKey("/Name", QPDFObjectHandle::newUnicodeString("Text"));
+            auto membership = QPDFObjectHandle::newDictionary();
+            membership.replaceKey("/Type", QPDFObjectHandle::newName("/OCMD"));
+            membership.replaceKey("/OCGs",
+                                  QPDFObjectHandle::newArray({owner.makeIndirectObject(group)}));
+            auto properties = QPDFObjectHandle::newDictionary();
+            properties.replaceKey("/MC0", owner.makeIndirectObject(membership));
+            page.getKey("/Resources").replaceKey("/Properties", properties);
+            QPDFPageObjectHelper(page).addPageContents(
+                QPDFObjectHandle::newStream(&owner, "/OC /MC0 BDC\n"), true);
+            QPDFPageObjectHelper(page).addPageContents(
+                QPDFObjectHandle::newStream(&owner, "\nEMC\n"), false);
+        }));
+    PageMap pages;
+    pages[1].shapes = {testing::shape("line", 10, 10, 200, 200)};
     const auto result = BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"),
                                                                pages, std::nullopt, dir.path());
     ASSERT_TRUE(result.filePath) << result.error.toStdString();
-
-    QPDF pdf;
-    pdf.processFile(result.filePath->toLocal8Bit().constData());
-    QPDFObjectHandle groups = pdf.getRoot().getKey("/OCProperties").getKey("/OCGs");
-    ASSERT_TRUE(groups.isArray());
-    std::vector<std::string> names;
-    QPDFObjectHandle shapesGroup;
-    for (QPDFObjectHandle group : groups.aitems()) {
-        names.push_back(group.getKey("/Name").getUTF8Value());
-        if (names.back() == "Shapes") shapesGroup = group;
-    }
-    // Texts have none on this page; unknown base types go with General / Site.
-    EXPECT_EQ(names, (std::vector<std::string>{"Shapes", "General / Site", "Fire Alarm System"}));
-    // A viewer's layer panel lists what /D /Order names: every group, none left out.
-    EXPECT_EQ(objectIds(pdf.getRoot().getKey("/OCProperties").getKey("/D").getKey("/Order")),
-              objectIds(groups));
-    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Creator").getUTF8Value(),
-              "KestrinDrawings");
-
-    // Hidden: the Shapes group off by default, as a viewer's switch would set it. The blue
-    // rectangle is gone from the rendering; shown, it is there.
-    const QImage shown = renderedByQt(*result.filePath, 1);
-    EXPECT_FALSE(blueBox(shown).isEmpty());
-    QPDFObjectHandle defaults = pdf.getRoot().getKey("/OCProperties").getKey("/D");
-    auto on = QPDFObjectHandle::newArray();
-    for (QPDFObjectHandle group : groups.aitems()) {
-        if (!(group.getObjGen() == shapesGroup.getObjGen())) on.appendItem(group);
-    }
-    defaults.replaceKey("/ON", on);
-    defaults.replaceKey("/OFF", QPDFObjectHandle::newArray({shapesGroup}));
-    const QString hiddenPath = dir.filePath(QStringLiteral("hidden.pdf"));
-    const QByteArray hiddenFile = hiddenPath.toLocal8Bit();
-    QPDFWriter writer(pdf, hiddenFile.constData());
-    writer.write();
-    EXPECT_TRUE(blueBox(renderedByQt(hiddenPath, 1)).isEmpty());
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing (poppler-utils)";
+    QProcess text;
+    text.start(tool, {*result.filePath, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    EXPECT_TRUE(text.readAllStandardOutput().contains("Switchroom"));
 }
 
 // A blueprint that only restricts what may be done with it keeps its protection; one that needs

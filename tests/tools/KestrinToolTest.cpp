@@ -1,6 +1,8 @@
 // The kestrin tool's contract: what it prints, where, and its exit status.
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -201,6 +203,42 @@ TEST(KestrinTool, ExportWritesTheAnnotatedPdfAndPrintsItsPath) {
     EXPECT_EQ(failed.out, "");
 }
 
+// --hide-layer, as often as needed: those layers stay in the PDF, off in its default view.
+TEST(KestrinTool, ExportSwitchesOffTheLayersItIsToldToHide) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("plan.pdf", onePagePdf(300, 200));
+    PageMap pages;
+    pages[1].shapes.push_back({});
+    pages[1].shapes.back().type = "line";
+    pages[1].shapes.back().x2 = 100;
+    TextAnnotation text;
+    text.text = "Riser";
+    pages[1].texts = {text};
+    PinAnnotation pin;
+    pin.baseType = "Smoke Detector";
+    pages[1].pins = {pin};
+    const auto doc = dir.write("doc.json", AnnotationsEnvelope::serialize(pages));
+    const ToolRun run =
+        runTool({"export", pdf.string(), "--annotations", doc.string(), "--output-dir",
+                 dir.path().string(), "--hide-layer", "Texts", "--hide-layer=Fire Alarm System"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    QPDF exported;
+    exported.processFile((dir.path() / "plan_Annotated.pdf").c_str());
+    QPDFObjectHandle defaults = exported.getRoot().getKey("/OCProperties").getKey("/D");
+    const auto names = [&](const char* key) {
+        std::vector<std::string> found;
+        for (QPDFObjectHandle group : defaults.getKey(key).aitems()) {
+            found.push_back(group.getKey("/Name").getUTF8Value());
+        }
+        return found;
+    };
+    EXPECT_EQ(names("/ON"), std::vector<std::string>{"Shapes"});
+    EXPECT_EQ(names("/OFF"), (std::vector<std::string>{"Texts", "Fire Alarm System"}));
+
+    const ToolRun help = runTool({"export", "--help"});
+    EXPECT_NE(help.out.find("--hide-layer LAYER"), std::string::npos);
+}
+
 TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
     const ScratchDir dir;
     const auto pdf = dir.write("a.pdf", onePagePdf(100, 100));
@@ -220,6 +258,8 @@ TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
         {"export", pdf.string(), "--annotations", (dir.path() / "nodoc.json").string()},
         {"export", pdf.string(), "--annotations", doc.string(), "--scale-ratio", "abc"},
         {"export", pdf.string(), "--annotations", doc.string(), "--output-dir", missing},
+        {"export", pdf.string(), "--annotations", doc.string(), "--hide-layer", "Pipes"},
+        {"export", pdf.string(), "--annotations", doc.string(), "--hide-layer"},
     };
     for (const auto& args : cases) expectRefusedWithOneLine(args);
 }

@@ -12,7 +12,8 @@ namespace kestrin::cli {
 
 ParsedArguments parseArguments(const std::vector<std::string>& args,
                                const std::set<std::string>& valueOptions,
-                               const std::set<std::string>& flagOptions) {
+                               const std::set<std::string>& flagOptions,
+                               const std::set<std::string>& listOptions) {
     ParsedArguments parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -40,12 +41,16 @@ ParsedArguments parseArguments(const std::vector<std::string>& args,
             parsed.flags.insert(name);
             continue;
         }
-        if (!valueOptions.count(name)) {
+        if (!valueOptions.count(name) && !listOptions.count(name)) {
             throw CommandError("unknown option " + name);
         }
         if (!value) {
             if (i + 1 >= args.size()) throw CommandError(name + " needs a value");
             value = args[++i];
+        }
+        if (listOptions.count(name)) {
+            parsed.lists[name].push_back(*value);
+            continue;
         }
         if (parsed.options.count(name)) {
             throw CommandError(name + " given more than once");

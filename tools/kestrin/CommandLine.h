@@ -20,18 +20,20 @@ public:
 };
 
 struct ParsedArguments {
-    std::map<std::string, std::string> options;  // "--local" -> value
+    std::map<std::string, std::string> options;             // "--local" -> value
+    std::map<std::string, std::vector<std::string>> lists;  // "--hide-layer" -> each value
     std::vector<std::string> positional;
     std::set<std::string> flags;  // "--raster"
     bool help = false;
 };
 
 // Parses `args` (the words after the subcommand). `valueOptions` take one value, given as
-// "--name VALUE" or "--name=VALUE"; `flagOptions` take none; "-" alone is positional
-// (standard input).
+// "--name VALUE" or "--name=VALUE"; `listOptions` take one value each time they are given;
+// `flagOptions` take none; "-" alone is positional (standard input).
 ParsedArguments parseArguments(const std::vector<std::string>& args,
                                const std::set<std::string>& valueOptions,
-                               const std::set<std::string>& flagOptions = {});
+                               const std::set<std::string>& flagOptions = {},
+                               const std::set<std::string>& listOptions = {});
 
 // Throws a CommandError naming the problem when `path` is not a readable regular file.
 void requireReadableFile(const std::string& path);

@@ -1,12 +1,14 @@
 // kestrin export: the annotated PDF of a blueprint file and an annotation document.
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <iostream>
 
 #include "GuiRuntime.h"
 #include "NumberOptions.h"
 #include "Subcommands.h"
 #include "model/AnnotationsEnvelope.h"
+#include "render/MarkupLayers.h"
 #include "services/BlueprintPdfEngine.h"
 
 namespace kestrin::cli {
@@ -15,14 +17,22 @@ namespace {
 constexpr const char* kHelp =
     "usage: kestrin export FILE --annotations DOC [--name NAME] [--scale-ratio R]\n"
     "                      [--output-dir DIR] [--raster [--density D]] [--schedule]\n"
+    "                      [--hide-layer LAYER]...\n"
     "\n"
-    "Writes the annotated PDF of the blueprint FILE: every page with the markups of the\n"
-    "annotation document DOC drawn over it. Prints the path of the written PDF, which is\n"
-    "named NAME_Annotated.pdf (with / and : in NAME replaced by _).\n"
+    "Writes the annotated PDF of the blueprint FILE: every page the app shows, each with the\n"
+    "markups of the annotation document DOC over it. Prints the path of the written PDF,\n"
+    "which is named NAME_Annotated.pdf (with / and : in NAME replaced by _).\n"
     "\n"
     "The pages stay the blueprint's own (true size, vector, searchable text), with the\n"
     "markups over them as vector content in the optional layers Shapes, Texts and one per\n"
-    "trade. An image blueprint becomes one page of its pixel size in points.\n"
+    "trade (General / Site, Electrical, Data & Telecom, Fire Alarm System, Security &\n"
+    "Access Control). An image blueprint becomes one page of its pixel size in points. The\n"
+    "blueprint's encryption and permissions are put on the export again.\n"
+    "\n"
+    "A blueprint whose structure cannot be read but whose pages render is exported as\n"
+    "flattened images at its own page size instead; one warning line on standard error says\n"
+    "so, and the exit status is 0. A blueprint without pages, or one that needs a password\n"
+    "to be opened, is not exported.\n"
     "\n"
     "options:\n"
     "  --annotations DOC  the annotation document (required; - for standard input)\n"
@@ -30,19 +40,45 @@ constexpr const char* kHelp =
     "  --scale-ratio R    the drawing's scale in page pixels per metre (rulers read in metres)\n"
     "  --output-dir DIR   where the PDF goes (default: the temporary directory)\n"
     "  --raster           flattened pages instead: each page an image of the blueprint at\n"
-    "                     twice its size, the markups drawn into it\n"
-    "  --density D        pixels per point of the raster pages' images (default 2)\n"
+    "                     twice its size, the markups over it in the same layers\n"
+    "  --density D        pixels per point of the flattened pages' images (default 2)\n"
     "  --schedule         end the PDF with the device schedule: A4 pages listing each device\n"
     "                     type with its trade, its count and its count per page\n"
+    "  --hide-layer LAYER keep the layer LAYER (a name as above) in the PDF but switched off\n"
+    "                     in its default view, as a layer hidden in the editor; viewers can\n"
+    "                     turn it on (may be given more than once)\n"
     "  -h, --help         show this help\n"
     "\n"
     "Exit status: 0 written, 1 the PDF could not be written, 2 a wrong command line or a file\n"
     "that cannot be read.\n";
 
+// The layers --hide-layer names, as the editor would have hidden them.
+render::LayerVisibility hiddenLayers(const std::vector<std::string>& names) {
+    render::LayerVisibility layers;
+    const std::vector<std::string>& all = render::markupLayerNames();
+    for (const std::string& name : names) {
+        const auto found = std::find(all.begin(), all.end(), name);
+        if (found == all.end()) {
+            std::string known;
+            for (const std::string& layer : all) known += (known.empty() ? "" : ", ") + layer;
+            throw CommandError("--hide-layer: no layer " + name + " (layers: " + known + ")");
+        }
+        layers.setShown(static_cast<std::size_t>(found - all.begin()), false);
+    }
+    return layers;
+}
+
+// One line, whatever the reason holds.
+std::string oneLine(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line.toStdString();
+}
+
 int runExport(const std::vector<std::string>& args) {
     const ParsedArguments parsed = parseArguments(
         args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"},
-        {"--raster", "--schedule"});
+        {"--raster", "--schedule"}, {"--hide-layer"});
     if (parsed.help) {
         std::cout << kHelp;
         return 0;
@@ -55,6 +91,9 @@ int runExport(const std::vector<std::string>& args) {
         scaleRatio = numberOption(parsed, "--scale-ratio", 0.0);
     }
     const double density = positiveNumberOption(parsed, "--density", 2.0);
+    const auto hidden = parsed.lists.find("--hide-layer");
+    const render::LayerVisibility layers =
+        hidden == parsed.lists.end() ? render::LayerVisibility{} : hiddenLayers(hidden->second);
     const std::string& source = parsed.positional.front();
     requireReadableFile(source);
     const std::string document = readInput(doc->second);
@@ -76,10 +115,17 @@ int runExport(const std::vector<std::string>& args) {
         {.form = parsed.flags.count("--raster") ? services::ExportForm::raster
                                                 : services::ExportForm::vector,
          .density = density,
-         .deviceSchedule = parsed.flags.count("--schedule") > 0});
+         .deviceSchedule = parsed.flags.count("--schedule") > 0,
+         .layers = layers});
     if (!result.filePath) {
-        std::cerr << "kestrin export: " << result.error.toStdString() << '\n';
+        std::cerr << "kestrin export: " << oneLine(result.error) << '\n';
         return 1;
+    }
+    if (!result.warning.isEmpty()) {
+        std::cerr << "kestrin export: warning: " << oneLine(result.warning);
+        if (!result.warningReason.isEmpty())
+            std::cerr << " (" << oneLine(result.warningReason) << ')';
+        std::cerr << '\n';
     }
     std::cout << result.filePath->toStdString() << '\n';
     return 0;

@@ -401,19 +401,24 @@ void DrawingEditorController::exportPdf() {
             state_.chrome.exportedPdfPath = result.filePath->toStdString();
             state_.chrome.showShareSheet = true;
             changed();
-            postNotice(QString::fromStdString(state::status::exportSucceeded(
-                           QFileInfo(*result.filePath).fileName().toStdString())),
+            // A flattened fallback is said, never passed off as the usual export.
+            postNotice(result.warning.isEmpty()
+                           ? QString::fromStdString(state::status::exportSucceeded(
+                                 QFileInfo(*result.filePath).fileName().toStdString()))
+                           : result.warning,
                        false);
             emit exportFinished(*result.filePath);
             return;
         }
         // A failed export changes nothing else.
         changed();
-        postNotice(qs(state::status::exportFailed), true);
+        postNotice(QString::fromStdString(state::status::exportFailed(result.error.toStdString())),
+                   true);
     });
     apply([&] { busy_ = true; });
     services::ExportOptions options;
     options.deviceSchedule = exportSchedule_;
+    options.layers = state_.view.layers;
     watcher->setFuture(QtConcurrent::run([source, name, directory, options,
                                           pages = state_.document.allPagesAnnotations,
                                           scale = state_.document.scaleRatio] {

@@ -136,4 +136,9 @@ std::string exportSucceeded(std::string_view fileName) {
     return joined("Exported ", fileName);
 }
 
+std::string exportFailed(std::string_view reason) {
+    if (reason.empty()) return "Export failed: the PDF could not be written.";
+    return joined("Export failed: ", reason);
+}
+
 }  // namespace kestrin::state::status

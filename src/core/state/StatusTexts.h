@@ -87,7 +87,11 @@ inline constexpr std::string_view keptChangingOnServer =
 
 // The editor's export, shown in the editor.
 std::string exportSucceeded(std::string_view fileName);
-inline constexpr std::string_view exportFailed = "Export failed: the PDF could not be written.";
+// "Export failed: <reason>", or that the PDF could not be written when no reason is known.
+std::string exportFailed(std::string_view reason);
+// The default export could not keep the blueprint's own pages and flattened them.
+inline constexpr std::string_view exportFlattened =
+    "Exported as flattened images: the blueprint's structure could not be read";
 inline constexpr std::string_view scheduleFailed =
     "Device schedule failed: the CSV file could not be written.";
 

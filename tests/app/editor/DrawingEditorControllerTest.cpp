@@ -3,6 +3,8 @@
 // document, and the export writes a real PDF without blocking the caller.
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -375,6 +377,58 @@ TEST(DrawingEditorControllerTest, ExportedRulersReadInTheDrawingsScale) {
     }
 }
 
+// The layers hidden in the editor go into the export switched off: a viewer shows what the
+// editor showed and can turn them on.
+TEST(DrawingEditorControllerTest, ExportKeepsHiddenLayersSwitchedOff) {
+    ScopedDataDir data;
+    PageMap pages;
+    pages[1].shapes = {testing::shape("rect", 10, 10, 90, 90)};
+    pages[1].texts = {testing::label("Riser B", 16, 200, 200)};
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(pages), 7);
+    controller.setLayerShown(1, false);  // Texts
+    QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+    controller.exportPdf();
+    ASSERT_TRUE(finished.wait(120000));
+
+    QPDF pdf;
+    pdf.processFile(finished.at(0).at(0).toString().toLocal8Bit().constData());
+    QPDFObjectHandle defaults = pdf.getRoot().getKey("/OCProperties").getKey("/D");
+    const auto names = [&](const char* key) {
+        std::vector<std::string> found;
+        QPDFObjectHandle groups = defaults.getKey(key);
+        if (!groups.isArray()) return found;
+        for (QPDFObjectHandle group : groups.aitems()) {
+            found.push_back(group.getKey("/Name").getUTF8Value());
+        }
+        return found;
+    };
+    EXPECT_EQ(names("/ON"), std::vector<std::string>{"Shapes"});
+    EXPECT_EQ(names("/OFF"), std::vector<std::string>{"Texts"});
+}
+
+// A blueprint whose structure qpdf cannot read (pdf.js's issue15590.pdf: no page tree) is
+// exported flattened, and the notice says so instead of the usual "Exported …".
+TEST(DrawingEditorControllerTest, AFlattenedExportSaysSo) {
+    ScopedDataDir data;
+    const QString blueprint = data.path() + "/no-page-tree.pdf";
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(
+                        (testing::corpusDir() / "faults" / "pdfjs__issue15590.pdf").string()),
+                    blueprint));
+    DrawingRecord drawing = testing::planDrawing();
+    drawing.localFilePath = blueprint.toStdString();
+    DrawingEditorController controller;
+    controller.load(drawing, 7);
+    QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+    controller.exportPdf();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(controller.showShareSheet());
+    EXPECT_EQ(controller.notice(),
+              "Exported as flattened images: the blueprint's structure could not be read");
+    EXPECT_FALSE(controller.noticeIsError());
+}
+
 TEST(DrawingEditorControllerTest, ExportFailuresChangeNothingButSaySo) {
     ScopedDataDir data;
     DrawingEditorController controller;
@@ -400,7 +454,11 @@ TEST(DrawingEditorControllerTest, ExportFailuresChangeNothingButSaySo) {
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(controller.exportedFilePath().isEmpty());
     EXPECT_FALSE(controller.showShareSheet());
-    EXPECT_EQ(controller.notice(), "Export failed: the PDF could not be written.");
+    // The notice says why: the folder cannot be written.
+    EXPECT_TRUE(
+        controller.notice().startsWith("Export failed: cannot write " +
+                                       services::AppPaths::under(data.path()).temporaryDirectory()))
+        << controller.notice().toStdString();
     EXPECT_TRUE(controller.noticeIsError());
 }
 
