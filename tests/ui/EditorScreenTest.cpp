@@ -260,13 +260,35 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     EXPECT_EQ(page().texts[0].text, "Riser A");
     EXPECT_TRUE(page().texts[0].hasBorder);
 
+    // A click is no calibration line: the editor says so and calibration goes on.
     chooseTool("calibrateButton");
+    tapCanvas(0.4, 0.7);
+    EXPECT_FALSE(editor().showScalePrompt());
+    EXPECT_TRUE(editor().isCalibratingScale());
+    EXPECT_TRUE(waitFor([&] {
+        return text("editorNoticeText") ==
+               "The calibration line is too short: drag it along a distance you know.";
+    }, 3000)) << text("editorNoticeText").toStdString();
+
     drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
     ASSERT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
     EXPECT_EQ(text("promptUnit"), "metres");
     EXPECT_TRUE(item("setScaleButton")->property("defaultRole").toBool());
+    EXPECT_FALSE(shown("promptError"));
+    // What is not a length is refused in words; the prompt stays for another try.
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(typed);
+        QTest::keyClick(window, Qt::Key_Enter);
+        EXPECT_TRUE(editor().showScalePrompt());
+        EXPECT_EQ(text("promptError"), "Enter a length greater than 0 metres");
+        EXPECT_FALSE(editor().scaleRatio().isValid());
+    }
+    screenshot("editor-scale-refused");
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("3"));
+    EXPECT_FALSE(shown("promptError")) << "typing takes the refusal away";
     QTest::keyClick(window, Qt::Key_Enter);
     EXPECT_FALSE(editor().showScalePrompt());
     ASSERT_TRUE(editor().scaleRatio().isValid());
