@@ -392,7 +392,7 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     ASSERT_TRUE(click("shareCopyPath"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), exported);
     const QString copy = folder.filePath("copy.pdf");
-    EXPECT_TRUE(desktop.saveCopy(exported, QUrl::fromLocalFile(copy)));
+    EXPECT_TRUE(desktop.saveCopy(exported, QUrl::fromLocalFile(copy)).value("saved").toBool());
     EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(exported).size());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !editor().showShareSheet(); }, 3000));

@@ -13,30 +13,11 @@ Rectangle {
     border.color: Theme.toolbarOutline
     border.width: 1
 
-    // The choices are trade names and people's names: drawn as plain text, so an "&" reads as
-    // itself (a control's own label takes it for a mnemonic: "Data _Telecom").
-    component Filter: ComboBox {
-        id: filter
+    component Filter: PlainTextComboBox {
         Layout.fillWidth: true
         implicitHeight: 30
         font.pixelSize: 12
         focusPolicy: Qt.NoFocus
-        delegate: Component {
-            ItemDelegate {
-                required property var modelData
-                required property int index
-                width: ListView.view.width
-                highlighted: filter.highlightedIndex === index
-                hoverEnabled: filter.hoverEnabled
-                contentItem: Text {
-                    text: modelData
-                    font: filter.font
-                    color: filter.palette.text
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                }
-            }
-        }
     }
 
     ColumnLayout {
