@@ -156,6 +156,12 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
     setLoading(true);
     const std::string server = serverName();
     const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
+    if (outcome.sessionEnded) {
+        // Kept on the device; the sign-in screen asks to sign in, and the sync after it
+        // uploads the drawing.
+        setLoading(false);
+        co_return;
+    }
     if (outcome.sent) {
         report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server), false);
     } else {
@@ -167,9 +173,16 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
 QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
     DrawingRecord saved, std::optional<double> scaleRatio, std::int64_t userId) {
     RunningTask running(*this);
+    const std::uint64_t session = signOuts_;
+    const auto sessionEnded = [&](const ClientError& error) {
+        if (error != ClientError::sessionEnded()) return false;
+        endSession(session);
+        return true;
+    };
     for (int attempt = 0; attempt < kUploadAttempts; ++attempt) {
         auto fetched = co_await api_.fetchDrawingAnnotationFromServer(saved.id);
         if (const auto* error = std::get_if<ClientError>(&fetched)) {
+            if (sessionEnded(*error)) co_return UploadOutcome{false, 0, error->message, true};
             // Without the server's current markups the merge cannot keep colleagues' work, and
             // a push would overwrite it on the server. The phone copy waits for the next try.
             co_return UploadOutcome{false, 0, error->message};
@@ -185,6 +198,7 @@ QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
         if (const auto* error = std::get_if<ClientError>(&sent)) {
             // A colleague's save landed between the fetch and ours: merge with it and retry.
             if (*error == ClientError::saveConflict()) continue;
+            if (sessionEnded(*error)) co_return UploadOutcome{false, 0, error->message, true};
             co_return UploadOutcome{false, 0, error->message};
         }
         adoptCloudResult(saved, merge.mergedDocument, scaleRatio);

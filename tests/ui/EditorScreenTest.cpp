@@ -689,5 +689,39 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
     EXPECT_EQ(onServer.at(1).shapes.size(), shapes);
 }
 
+// The server ends the session (`kestrin-devserver --revoke`) while the engineer draws: the
+// cloud save leads to the sign-in form with the e-mail and the server filled in, the line kept
+// on the device, and the sign-in's sync uploads it.
+TEST_F(CloudEditorScreen, ACloudSaveAfterTheServerEndedTheSessionAsksToSignInAgain) {
+    const std::size_t before = page().shapes.size();
+    const std::size_t shapes = drawLine(0.5);
+    ASSERT_EQ(shapes, before + 1);
+    ASSERT_EQ(kestrin::testing::DevServerProcess::runCommand(server.dataDir(),
+                                                              {"--revoke", demoEmail})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(click("saveCloudButton"));
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
+    EXPECT_EQ(text("loginStatus"), "Your session has ended: sign in again");
+    EXPECT_EQ(text("emailField"), demoEmail);
+    EXPECT_EQ(text("serverUrlField"), serverUrl);
+    EXPECT_EQ(text("passwordField"), "") << "the one thing to type";
+    screenshot("session-ended");
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
+
+    ASSERT_TRUE(click("passwordField"));
+    typeText(demoPassword);
+    ASSERT_TRUE(click("signInButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with 127.0.0.1:" +
+                                      QString::number(server.port()) +
+                                      "; uploaded offline edits of 1 drawing");
+    openFirstCard();
+    EXPECT_EQ(page().shapes.size(), shapes) << "the line drawn before the session ended";
+    EXPECT_EQ(text("saveStateLabel"), "Saved and synced");
+}
+
 }  // namespace
 }  // namespace kestrin::ui::testing

@@ -53,5 +53,8 @@ ClientError ClientError::answerTooLarge() {
 ClientError ClientError::blueprintTooLarge() {
     return make(-10, "The blueprint is too large to download.");
 }
+ClientError ClientError::sessionEnded() {
+    return make(-11, "Your session has ended: sign in again");
+}
 
 }  // namespace kestrin::protocol

@@ -41,6 +41,9 @@ struct ClientError {
     static ClientError answerTooLarge();
     // -10: a blueprint file larger than the app downloads.
     static ClientError blueprintTooLarge();
+    // -11: the server no longer knows the session (it was revoked or timed out, and the
+    // remembered sign-in no longer renews it): "Your session has ended: sign in again".
+    static ClientError sessionEnded();
 
     friend bool operator==(const ClientError&, const ClientError&) = default;
 };
