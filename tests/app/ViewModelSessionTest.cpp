@@ -182,6 +182,10 @@ TEST_F(ViewModelWithDevServer, ARevokedSessionAsksToSignInAgainThenUploadsWhatWa
     vm->enterOfflineMode();
     ASSERT_TRUE(vm->currentUser());
     EXPECT_EQ(vm->currentUser()->email, alexEmail.toStdString());
+    // A sync from there asks again.
+    run(vm->syncWithServer());
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->signInMessage(), "Your session has ended: sign in again");
     // A sign-out forgets the ended session's e-mail.
     vm->logout();
     EXPECT_EQ(vm->endedSessionEmail(), std::nullopt);

@@ -318,6 +318,26 @@ TEST_F(FileDialogs, OpenWithNoViewerSaysWhereTheFileIs) {
                                         "path on the clipboard.");
 }
 
+// A dialog's URL names a place on this computer as a file URL, or, as Qt's own dialog hands a
+// typed name over, as a URL without a scheme that holds an absolute path; nothing else does.
+TEST(DesktopPaths, ADialogsUrlIsALocalPathOnlyWhenItNamesOne) {
+    struct Case {
+        QUrl url;
+        QString path;
+    };
+    const Case cases[] = {
+        {QUrl::fromLocalFile("/srv/plans/level 2.pdf"), "/srv/plans/level 2.pdf"},
+        {QUrl("/srv/plans/level 2.pdf"), "/srv/plans/level 2.pdf"},
+        {QUrl("plans/level 2.pdf"), ""},
+        {QUrl("https://h.example/level.pdf"), ""},
+        {QUrl(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        EXPECT_EQ(app::DesktopActions::localPathOf(c.url), c.path);
+    }
+}
+
 TEST_F(FileDialogs, ImportStartsAtHomeThenWhereTheLastImportCameFrom) {
     placeFile(home.path(), "in-home.pdf");
     launchOffline();
