@@ -340,9 +340,10 @@ TEST(DesktopPaths, ADialogsUrlIsALocalPathOnlyWhenItNamesOne) {
 
 TEST_F(FileDialogs, ImportStartsAtHomeThenWhereTheLastImportCameFrom) {
     placeFile(home.path(), "in-home.pdf");
+    placeFile(home.path(), "ROOF.PDF");  // listed as a PDF too
     launchOffline();
     const QUrl homeFolder = QUrl::fromLocalFile(home.path());
-    EXPECT_EQ(importDialogFolder("in-home.pdf"), homeFolder);
+    EXPECT_EQ(importDialogFolder("ROOF.PDF"), homeFolder);
 
     QTemporaryDir picked;
     const QString file = picked.filePath("site plan.pdf");

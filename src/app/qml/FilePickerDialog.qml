@@ -195,6 +195,7 @@ Popup {
                     showDotAndDotDot: false
                     showHidden: false
                     sortCaseSensitive: false
+                    caseSensitive: false
                     nameFilters: dialog.nameFilters.length > 0
                                  ? dialog.globsOf(dialog.nameFilters[Math.max(0, filterBox.currentIndex)])
                                  : ["*"]
