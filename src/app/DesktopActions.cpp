@@ -83,8 +83,8 @@ QUrl DesktopActions::documentsFolder() const {
 }
 
 QUrl DesktopActions::saveFolder() const {
-    const QString remembered = settings_ ? settings_->text(lastSaveFolderKey).value_or(QString())
-                                         : lastSaveFolder_;
+    const QString remembered =
+        settings_ ? settings_->text(lastSaveFolderKey).value_or(QString()) : lastSaveFolder_;
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
         return QUrl::fromLocalFile(remembered);
     }
@@ -102,12 +102,12 @@ QVariantMap DesktopActions::readTypedPath(const QUrl& shownFolder, const QString
     const TypedPath choice =
         app::readTypedPath(folder.isEmpty() ? documentsOrHome() : folder, typed,
                            saving ? TypedPathMode::save : TypedPathMode::open, defaultSuffix);
-    return {{QStringLiteral("kind"), kindName(choice.kind)},
-            {QStringLiteral("url"),
-             choice.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(choice.path)},
-            {QStringLiteral("path"), QDir::toNativeSeparators(choice.path)},
-            {QStringLiteral("exists"), choice.exists},
-            {QStringLiteral("reason"), choice.reason}};
+    return {
+        {QStringLiteral("kind"), kindName(choice.kind)},
+        {QStringLiteral("url"), choice.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(choice.path)},
+        {QStringLiteral("path"), QDir::toNativeSeparators(choice.path)},
+        {QStringLiteral("exists"), choice.exists},
+        {QStringLiteral("reason"), choice.reason}};
 }
 
 QString DesktopActions::replaceQuestion(const QUrl& file, const QString& acceptLabel) const {
@@ -129,8 +129,8 @@ bool DesktopActions::showInFolder(const QString& filePath) {
 }
 
 QString DesktopActions::notOpenedText(const QString& filePath) const {
-    return qs(state::files::noViewer(fileName(filePath).toStdString(),
-                                     folderOf(filePath).toStdString()));
+    return qs(
+        state::files::noViewer(fileName(filePath).toStdString(), folderOf(filePath).toStdString()));
 }
 
 QString DesktopActions::folderNotShownText(const QString& filePath) const {
@@ -168,7 +168,8 @@ QVariantMap DesktopActions::saveCopy(const QString& filePath, const QUrl& destin
     } else {
         failure = copyFile(filePath, target);
     }
-    const QString shown = QDir::toNativeSeparators(target.isEmpty() ? destination.toString() : target);
+    const QString shown =
+        QDir::toNativeSeparators(target.isEmpty() ? destination.toString() : target);
     if (failure) {
         return {{QStringLiteral("saved"), false},
                 {QStringLiteral("message"),
@@ -177,9 +178,10 @@ QVariantMap DesktopActions::saveCopy(const QString& filePath, const QUrl& destin
     const QString folder = QFileInfo(target).absolutePath();
     lastSaveFolder_ = folder;
     if (settings_) settings_->setText(lastSaveFolderKey, folder);
-    return {{QStringLiteral("saved"), true},
-            {QStringLiteral("message"), qs(state::files::copySaved(fileName(target).toStdString(),
-                                                                   folderOf(target).toStdString()))}};
+    return {
+        {QStringLiteral("saved"), true},
+        {QStringLiteral("message"), qs(state::files::copySaved(fileName(target).toStdString(),
+                                                               folderOf(target).toStdString()))}};
 }
 
 void DesktopActions::copyPath(const QString& filePath) {

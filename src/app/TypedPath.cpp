@@ -45,7 +45,8 @@ TypedPath readTypedPath(const QString& shownFolder, const QString& typed, TypedP
         return TypedPath{TypedPath::Kind::file, path, true, {}};
     }
     const QString folder = named.absolutePath();
-    if (!QFileInfo(folder).isDir()) return refused(state::files::noSuchFolder(folder.toStdString()));
+    if (!QFileInfo(folder).isDir())
+        return refused(state::files::noSuchFolder(folder.toStdString()));
     if (!defaultSuffix.isEmpty() && named.suffix().isEmpty()) {
         path += QLatin1Char('.') + defaultSuffix;
     }

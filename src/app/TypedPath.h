@@ -13,9 +13,9 @@ enum class TypedPathMode { open, save };
 struct TypedPath {
     enum class Kind { folder, file, refused };
     Kind kind = Kind::refused;
-    QString path;      // absolute and clean; empty when refused
+    QString path;         // absolute and clean; empty when refused
     bool exists = false;  // a file that is already there
-    QString reason;    // why it was refused, for the dialog to show
+    QString reason;       // why it was refused, for the dialog to show
 };
 
 TypedPath readTypedPath(const QString& shownFolder, const QString& typed, TypedPathMode mode,

@@ -133,9 +133,9 @@ QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
     if (request.needsSession &&
-        protocol::refusesSession(httpStatus(*reply),
-                                 std::string_view(body.constData(),
-                                                  static_cast<std::size_t>(body.size())))) {
+        protocol::refusesSession(
+            httpStatus(*reply),
+            std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) {
         co_return protocol::ClientError::sessionEnded();
     }
     if (request.errorStatusFails) {

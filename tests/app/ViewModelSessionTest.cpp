@@ -132,9 +132,8 @@ TEST_F(ViewModelWithDevServer, ARevokedSessionAsksToSignInAgainThenUploadsWhatWa
         ASSERT_TRUE(row);
         PageMap pages = storedMarkups(vm->drawings()[*row].annotationsData);
         pages[1].pins.push_back(pinAt(100 + 10 * ++pins, 200));
-        ASSERT_EQ(DevServerProcess::runCommand(devServer.dataDir(), {"--revoke", alexEmail})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            DevServerProcess::runCommand(devServer.dataDir(), {"--revoke", alexEmail}).exitCode, 0);
         if (refused == Refused::bySync) {
             vm->saveAnnotationsToPhone(vm->drawings()[*row], pages, std::nullopt);
             run(vm->syncWithServer());

@@ -265,10 +265,13 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     tapCanvas(0.4, 0.7);
     EXPECT_FALSE(editor().showScalePrompt());
     EXPECT_TRUE(editor().isCalibratingScale());
-    EXPECT_TRUE(waitFor([&] {
-        return text("editorNoticeText") ==
-               "The calibration line is too short: drag it along a distance you know.";
-    }, 3000)) << text("editorNoticeText").toStdString();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return text("editorNoticeText") ==
+                   "The calibration line is too short: drag it along a distance you know.";
+        },
+        3000))
+        << text("editorNoticeText").toStdString();
 
     drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
     ASSERT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
@@ -276,7 +279,8 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     EXPECT_TRUE(item("setScaleButton")->property("defaultRole").toBool());
     EXPECT_FALSE(shown("promptError"));
     // What is not a length is refused in words; the prompt stays for another try.
-    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc")}) {
+    for (const QString& typed :
+         {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc")}) {
         SCOPED_TRACE(typed.toStdString());
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         typeText(typed);
@@ -696,10 +700,10 @@ TEST_F(CloudEditorScreen, ACloudSaveAfterTheServerEndedTheSessionAsksToSignInAga
     const std::size_t before = page().shapes.size();
     const std::size_t shapes = drawLine(0.5);
     ASSERT_EQ(shapes, before + 1);
-    ASSERT_EQ(kestrin::testing::DevServerProcess::runCommand(server.dataDir(),
-                                                              {"--revoke", demoEmail})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        kestrin::testing::DevServerProcess::runCommand(server.dataDir(), {"--revoke", demoEmail})
+            .exitCode,
+        0);
     ASSERT_TRUE(click("saveCloudButton"));
     ASSERT_TRUE(waitForScreen("loginView"));
     ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
@@ -715,9 +719,9 @@ TEST_F(CloudEditorScreen, ACloudSaveAfterTheServerEndedTheSessionAsksToSignInAga
     ASSERT_TRUE(click("signInButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
     ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
-    EXPECT_EQ(text("statusText"), "Synced 5 blueprints with 127.0.0.1:" +
-                                      QString::number(server.port()) +
-                                      "; uploaded offline edits of 1 drawing");
+    EXPECT_EQ(text("statusText"),
+              "Synced 5 blueprints with 127.0.0.1:" + QString::number(server.port()) +
+                  "; uploaded offline edits of 1 drawing");
     openFirstCard();
     EXPECT_EQ(page().shapes.size(), shapes) << "the line drawn before the session ended";
     EXPECT_EQ(text("saveStateLabel"), "Saved and synced");

@@ -162,7 +162,8 @@ TEST_F(FileDialogs, SaveACopyIsASaveDialogInDocumentsWithTheExportsNameFilledIn)
     // Readable in the dark scheme, the typed path offered in words.
     EXPECT_EQ(text("folderField"), documents);
     EXPECT_EQ(text("folderHint"), "Type a folder or a whole path here and press Enter.");
-    for (const QString& field : {QStringLiteral("folderField"), QStringLiteral("fileNameTextField")}) {
+    for (const QString& field :
+         {QStringLiteral("folderField"), QStringLiteral("fileNameTextField")}) {
         SCOPED_TRACE(field.toStdString());
         QQuickItem* input = item(field);
         ASSERT_NE(input, nullptr);
@@ -198,10 +199,12 @@ TEST_F(FileDialogs, SaveACopyWritesWhereTheEngineerChose) {
     const Case cases[] = {
         {"the name proposed", {}, {}, documents, QDir(documents).filePath(proposed)},
         {"a name without its suffix", {}, "copy", documents, QDir(documents).filePath("copy.pdf")},
-        {"a whole path as the name", {}, exports + "/plan copy.pdf", documents,
+        {"a whole path as the name",
+         {},
+         exports + "/plan copy.pdf",
+         documents,
          QDir(exports).filePath("plan copy.pdf")},
-        {"a folder typed into the folder field", site, {}, exports,
-         QDir(site).filePath(proposed)},
+        {"a folder typed into the folder field", site, {}, exports, QDir(site).filePath(proposed)},
         {"the home folder as ~", "~", "home.pdf", site, home.filePath("home.pdf")},
     };
     for (const Case& c : cases) {
@@ -225,7 +228,8 @@ TEST_F(FileDialogs, SaveACopyWritesWhereTheEngineerChose) {
     }
     // The folder is kept for the next launch.
     close();
-    EXPECT_EQ(openSaveDialog()->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
+    EXPECT_EQ(openSaveDialog()->property("currentFolder").toUrl(),
+              QUrl::fromLocalFile(home.path()));
 }
 
 TEST_F(FileDialogs, SaveACopySaysWhyNotAndAsksBeforeReplacing) {
@@ -276,7 +280,8 @@ TEST_F(FileDialogs, SaveACopySaysWhyNotAndAsksBeforeReplacing) {
     typeInto("fileNameTextField", "/proc/kestrin-copy.pdf");
     ASSERT_TRUE(click("fileDialogAccept"));
     ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
-    EXPECT_TRUE(text("shareOutcome").startsWith("Not saved: /proc/kestrin-copy.pdf could not be written ("))
+    EXPECT_TRUE(
+        text("shareOutcome").startsWith("Not saved: /proc/kestrin-copy.pdf could not be written ("))
         << text("shareOutcome").toStdString();
     EXPECT_FALSE(QFile::exists("/proc/kestrin-copy.pdf"));
     screenshot("editor-save-a-copy-refused");
@@ -309,8 +314,9 @@ TEST_F(FileDialogs, OpenWithNoViewerSaysWhereTheFileIs) {
     ASSERT_TRUE(waitFor([&] { return shown("shareOpen") && !editor().busy(); }));
     const QString folder = QFileInfo(editor().exportedFilePath()).absolutePath();
     ASSERT_TRUE(click("shareOpen"));
-    EXPECT_EQ(text("shareOutcome"), "No program on this computer opens \"Level 2 East_Annotated.pdf\". It is in " +
-                                        folder + ": Show in Folder opens that folder.");
+    EXPECT_EQ(text("shareOutcome"),
+              "No program on this computer opens \"Level 2 East_Annotated.pdf\". It is in " +
+                  folder + ": Show in Folder opens that folder.");
     screenshot("editor-open-without-viewer");
     ASSERT_TRUE(click("shareShowInFolder"));
     EXPECT_EQ(text("shareOutcome"), "The folder " + folder +
@@ -357,8 +363,7 @@ TEST_F(FileDialogs, ImportStartsAtHomeThenWhereTheLastImportCameFrom) {
     EXPECT_EQ(text("fileDialogAccept"), "Import");
     typeInto("folderField", picked.path() + "/site plan");
     QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_EQ(text("fileDialogMessage"),
-              "There is no file \"" + picked.path() + "/site plan\".");
+    EXPECT_EQ(text("fileDialogMessage"), "There is no file \"" + picked.path() + "/site plan\".");
     typeInto("folderField", file);
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
