@@ -1,6 +1,5 @@
 // Desktop hand-over of exported files and links.
 #include "app/DesktopActions.h"
-#include "services/WholeWrite.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -11,22 +10,68 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/TypedPath.h"
+#include "services/SettingsStore.h"
+#include "services/WholeWrite.h"
+#include "state/FileTexts.h"
+
 namespace kestrin::app {
 namespace {
+
+const QString lastSaveFolderKey = QStringLiteral("kestrin_last_save_folder");
 
 QString documentsOrHome() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString folderOf(const QString& filePath) {
+    return QDir::toNativeSeparators(QFileInfo(filePath).absolutePath());
+}
+
+QString kindName(TypedPath::Kind kind) {
+    switch (kind) {
+        case TypedPath::Kind::folder:
+            return QStringLiteral("folder");
+        case TypedPath::Kind::file:
+            return QStringLiteral("file");
+        case TypedPath::Kind::refused:
+            break;
+    }
+    return QStringLiteral("refused");
+}
+
 }  // namespace
 
 DesktopActions::DesktopActions(QObject* parent) : QObject(parent) {}
+
+void DesktopActions::rememberFoldersIn(services::SettingsStore* settings) {
+    settings_ = settings;
+}
 
 QUrl DesktopActions::linkFrom(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.scheme().isEmpty()) return {};
     return url;
+}
+
+QString DesktopActions::localPathOf(const QUrl& url) {
+    if (url.isLocalFile()) return url.toLocalFile();
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (url.scheme().isEmpty() && url.host().isEmpty() && QDir::isAbsolutePath(path)) return path;
+    return {};
+}
+
+QString DesktopActions::typedPathHint() const {
+    return qs(std::string(state::files::typedPathHint));
+}
+
+QString DesktopActions::pathOf(const QUrl& url) const {
+    return QDir::toNativeSeparators(localPathOf(url));
 }
 
 QString DesktopActions::fileName(const QString& filePath) const {
@@ -37,9 +82,37 @@ QUrl DesktopActions::documentsFolder() const {
     return QUrl::fromLocalFile(documentsOrHome());
 }
 
+QUrl DesktopActions::saveFolder() const {
+    const QString remembered =
+        settings_ ? settings_->text(lastSaveFolderKey).value_or(QString()) : lastSaveFolder_;
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
+        return QUrl::fromLocalFile(remembered);
+    }
+    return documentsFolder();
+}
+
 QUrl DesktopActions::copyDestination(const QString& filePath) const {
-    if (filePath.isEmpty()) return documentsFolder();
-    return QUrl::fromLocalFile(QDir(documentsOrHome()).filePath(fileName(filePath)));
+    if (filePath.isEmpty()) return saveFolder();
+    return QUrl::fromLocalFile(QDir(saveFolder().toLocalFile()).filePath(fileName(filePath)));
+}
+
+QVariantMap DesktopActions::readTypedPath(const QUrl& shownFolder, const QString& typed,
+                                          bool saving, const QString& defaultSuffix) const {
+    const QString folder = localPathOf(shownFolder);
+    const TypedPath choice =
+        app::readTypedPath(folder.isEmpty() ? documentsOrHome() : folder, typed,
+                           saving ? TypedPathMode::save : TypedPathMode::open, defaultSuffix);
+    return {
+        {QStringLiteral("kind"), kindName(choice.kind)},
+        {QStringLiteral("url"), choice.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(choice.path)},
+        {QStringLiteral("path"), QDir::toNativeSeparators(choice.path)},
+        {QStringLiteral("exists"), choice.exists},
+        {QStringLiteral("reason"), choice.reason}};
+}
+
+QString DesktopActions::replaceQuestion(const QUrl& file, const QString& acceptLabel) const {
+    return qs(state::files::replaceQuestion(fileName(localPathOf(file)).toStdString(),
+                                            acceptLabel.toStdString()));
 }
 
 bool DesktopActions::openLink(const QString& text) {
@@ -55,23 +128,60 @@ bool DesktopActions::showInFolder(const QString& filePath) {
     return !filePath.isEmpty() && open(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
 }
 
-bool DesktopActions::saveCopy(const QString& filePath, const QUrl& destination) {
-    const QString target = destination.isLocalFile() ? destination.toLocalFile() : QString();
-    if (filePath.isEmpty() || target.isEmpty()) return false;
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(filePath).absoluteFilePath()) return true;
+QString DesktopActions::notOpenedText(const QString& filePath) const {
+    return qs(
+        state::files::noViewer(fileName(filePath).toStdString(), folderOf(filePath).toStdString()));
+}
+
+QString DesktopActions::folderNotShownText(const QString& filePath) const {
+    return qs(state::files::folderNotShown(folderOf(filePath).toStdString()));
+}
+
+std::optional<QString> DesktopActions::copyFile(const QString& filePath, const QString& target) {
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(filePath).absoluteFilePath()) {
+        return std::nullopt;
+    }
     QFile source(filePath);
-    if (!source.open(QIODevice::ReadOnly)) return false;
+    if (!source.open(QIODevice::ReadOnly)) return source.errorString();
     // Written beside the target and moved over it only when complete.
     QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly)) return false;
+    if (!copy.open(QIODevice::WriteOnly)) return copy.errorString();
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
+            const QString reason = chunk.isEmpty() ? source.errorString() : copy.errorString();
             copy.cancelWriting();
-            return false;
+            return reason;
         }
     }
-    return services::commitWhole(copy);
+    if (!services::commitWhole(copy)) return copy.errorString();
+    return std::nullopt;
+}
+
+QVariantMap DesktopActions::saveCopy(const QString& filePath, const QUrl& destination) {
+    const QString target = localPathOf(destination);
+    std::optional<QString> failure;
+    if (filePath.isEmpty()) {
+        failure = QStringLiteral("there is no exported file");
+    } else if (target.isEmpty()) {
+        failure = QStringLiteral("not a place on this computer");
+    } else {
+        failure = copyFile(filePath, target);
+    }
+    const QString shown =
+        QDir::toNativeSeparators(target.isEmpty() ? destination.toString() : target);
+    if (failure) {
+        return {{QStringLiteral("saved"), false},
+                {QStringLiteral("message"),
+                 qs(state::files::copyFailed(shown.toStdString(), failure->toStdString()))}};
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    lastSaveFolder_ = folder;
+    if (settings_) settings_->setText(lastSaveFolderKey, folder);
+    return {
+        {QStringLiteral("saved"), true},
+        {QStringLiteral("message"), qs(state::files::copySaved(fileName(target).toStdString(),
+                                                               folderOf(target).toStdString()))}};
 }
 
 void DesktopActions::copyPath(const QString& filePath) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/QmlValues.h"
+#include "protocol/ClientError.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/DrawingList.h"
@@ -141,10 +142,23 @@ void DrawingsViewModel::report(std::string text, bool isError, StatusAudience au
 }
 
 void DrawingsViewModel::logout() {
-    // A download still running for this session must not open its drawing for the next.
-    ++openRequests_;
+    endedSessionEmail_.reset();
     stores_.writeCachedUser(std::nullopt);
     removeRememberToken();
+    leaveSession();
+}
+
+void DrawingsViewModel::endSession(std::uint64_t session) {
+    if (session != signOuts_ || !currentUser_) return;
+    endedSessionEmail_ = currentUser_->email;
+    leaveSession();
+    report(protocol::ClientError::sessionEnded().message, true, StatusAudience::signIn);
+}
+
+void DrawingsViewModel::leaveSession() {
+    ++signOuts_;
+    // A download still running for this session must not open its drawing for the next.
+    ++openRequests_;
     setCurrentUser(std::nullopt);
     setActiveDrawing(std::nullopt);
 }

@@ -44,7 +44,7 @@
 namespace kestrin::services {
 class KestrinApiClient;
 class DownloadCancel;
-}
+}  // namespace kestrin::services
 
 namespace kestrin::app {
 
@@ -126,6 +126,10 @@ public:
     // Forgets the cached user and the remember token and closes the editor; the list, the
     // files and the saved accounts stay.
     Q_INVOKABLE void logout();
+    // The e-mail of the session the server refused (ClientError::sessionEnded), for the
+    // sign-in form, which then asks for the password alone; none after a sign-in or a
+    // sign-out. Kept in memory only: after a relaunch the cached user's sync asks again.
+    const std::optional<std::string>& endedSessionEmail() const { return endedSessionEmail_; }
     // Closes the editor. Whoever holds the editor saves its changes before (AppSession).
     Q_INVOKABLE void closeDrawing();
     // Syncs (which uploads the drawings edited offline), then signs out whatever came of it:
@@ -244,7 +248,16 @@ private:
         std::int64_t preservedTeamItems = 0;
         std::string error;                     // why it was not sent
         std::int64_t removedByColleagues = 0;  // markups the merge took out
+        bool sessionEnded = false;             // the server refused the session: it has been ended
     };
+    // The server refused the session `session` (a count of sign-outs, taken when the refused
+    // request started): back to the sign-in screen, which asks to sign in again. Everything on
+    // the device stays, the cached user too, so working offline goes on as that engineer and
+    // the next sign-in's sync uploads what waited. A refusal that arrives after a later
+    // sign-in changes nothing.
+    void endSession(std::uint64_t session);
+    // The signed-in user and the open drawing gone; operations of the session left behind.
+    void leaveSession();
     // The push of a drawing saved on the device: fetch the server's document, merge it with the
     // drawing's markups against its base, send the result with the revision it was based on,
     // and adopt what the server accepted. A server that refuses the send as based on an old
@@ -304,6 +317,9 @@ private:
     std::map<std::string, RunningDownload> downloads_;
     // The drawing whose failed download the status line reports.
     std::optional<DrawingRecord> failedDownload_;
+    // Counts sign-outs, so a refusal of an ended session cannot end the next one.
+    std::uint64_t signOuts_ = 0;
+    std::optional<std::string> endedSessionEmail_;
 };
 
 }  // namespace kestrin::app

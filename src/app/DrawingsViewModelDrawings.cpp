@@ -200,6 +200,12 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
     setLoading(true);
     const std::string server = serverName();
     const UploadOutcome outcome = co_await uploadDrawing(saved, scaleRatio, currentUser_->id);
+    if (outcome.sessionEnded) {
+        // Kept on the device; the sign-in screen asks to sign in, and the sync after it
+        // uploads the drawing.
+        setLoading(false);
+        co_return;
+    }
     if (outcome.sent) {
         report(state::status::cloudSaveSucceeded(outcome.preservedTeamItems, server,
                                                  outcome.removedByColleagues),
@@ -213,9 +219,17 @@ QCoro::Task<> DrawingsViewModel::saveToCloud(DrawingRecord drawing, DrawingRecor
 QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
     DrawingRecord saved, std::optional<double> scaleRatio, std::int64_t userId) {
     RunningTask running(*this);
+    const std::uint64_t session = signOuts_;
+    const auto sessionEnded = [&](const ClientError& error) {
+        if (error != ClientError::sessionEnded()) return false;
+        endSession(session);
+        return true;
+    };
     for (int attempt = 0; attempt < kUploadAttempts; ++attempt) {
         auto fetched = co_await api_.fetchDrawingAnnotationFromServer(saved.id);
         if (const auto* error = std::get_if<ClientError>(&fetched)) {
+            if (sessionEnded(*error))
+                co_return UploadOutcome{.error = error->message, .sessionEnded = true};
             // Without the server's current markups the merge cannot keep colleagues' work, and
             // a push would overwrite it on the server. The phone copy waits for the next try.
             co_return UploadOutcome{false, 0, error->message};
@@ -231,10 +245,15 @@ QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
         if (const auto* error = std::get_if<ClientError>(&sent)) {
             // A colleague's save landed between the fetch and ours: merge with it and retry.
             if (*error == ClientError::saveConflict()) continue;
+            if (sessionEnded(*error))
+                co_return UploadOutcome{.error = error->message, .sessionEnded = true};
             co_return UploadOutcome{false, 0, error->message};
         }
         adoptCloudResult(saved, merge.mergedDocument, scaleRatio);
-        co_return UploadOutcome{true, merge.preservedTeamItems, {}, merge.removedByColleagues};
+        co_return UploadOutcome{.sent = true,
+                                .preservedTeamItems = merge.preservedTeamItems,
+                                .error = {},
+                                .removedByColleagues = merge.removedByColleagues};
     }
     co_return UploadOutcome{false, 0, std::string(state::status::keptChangingOnServer)};
 }

@@ -55,6 +55,7 @@ QCoro::Task<> DrawingsViewModel::login(QString serverUrl, QString email, QString
     User user = std::move(std::get<User>(result));
     const QString userName = QString::fromStdString(user.name);
     co_await api_.defaults().saveAccountCredentials(serverUrl, email, password, userName);
+    endedSessionEmail_.reset();
     setCurrentUser(std::move(user));
     co_await syncWithServer();
     setLoading(false);
@@ -66,10 +67,15 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     setLoading(true);
     const std::int64_t userId = currentUser_->id;
     const std::string server = serverName();
+    const std::uint64_t session = signOuts_;
 
     auto fetched = co_await api_.fetchServerData(userId);
     if (const auto* error = std::get_if<ClientError>(&fetched)) {
-        report(state::status::syncFailed(error->message), true);
+        if (*error == ClientError::sessionEnded()) {
+            endSession(session);
+        } else {
+            report(state::status::syncFailed(error->message), true);
+        }
         setLoading(false);
         co_return;
     }
@@ -100,6 +106,11 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     // Then what was edited offline goes up, each drawing through the cloud save's path.
     const state::status::SyncUploads uploads =
         co_await uploadOfflineEdits(std::move(payload.drawings), userId);
+    if (session != signOuts_) {
+        // The session ended during the uploads: the sign-in screen says so.
+        setLoading(false);
+        co_return;
+    }
     report(state::status::syncSucceeded(drawings().size(), server, uploads,
                                         merged.removedByColleagues),
            uploads.failed > 0);

@@ -20,7 +20,13 @@ QCoro::Task<> SignInForm::fillFromStorage() {
     services::DeviceStorage& storage = viewModel_->api().defaults();
     QString url = storage.baseUrl();
     QString email = storage.savedEmail().value_or(QString());
-    const std::optional<QString> password = co_await storage.savedPassword();
+    // After the server ended the session: who was signed in, and the password to type again.
+    const std::optional<std::string> ended = viewModel_->endedSessionEmail();
+    std::optional<QString> password = co_await storage.savedPassword();
+    if (ended) {
+        email = QString::fromStdString(*ended);
+        password.reset();
+    }
     std::vector<SavedAccount> accounts = co_await storage.getSavedAccounts();
     if (!self) co_return;  // the screen went away meanwhile
     serverUrl_ = std::move(url);

@@ -1,5 +1,6 @@
 // The sign-in screen's own state: the three fields, filled from the device's storage when the
-// screen is shown, and the saved accounts that fill them. QML creates one per screen, so
+// screen is shown (after the server ended the session: its server and e-mail, the password
+// left to type), and the saved accounts that fill them. QML creates one per screen, so
 // values typed during a failed sign-in stay until the screen goes away.
 #pragma once
 

@@ -132,6 +132,12 @@ QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
     if (reply->error() == QNetworkReply::OperationCanceledError) co_return timeoutError();
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
+    if (request.needsSession &&
+        protocol::refusesSession(
+            httpStatus(*reply),
+            std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) {
+        co_return protocol::ClientError::sessionEnded();
+    }
     if (request.errorStatusFails) {
         if (auto error = statusError(*reply)) co_return std::move(*error);
     }

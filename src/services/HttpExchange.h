@@ -37,6 +37,10 @@ struct HttpRequest {
     // An HTTP status of 400 or more fails the exchange (statusError) instead of handing over
     // the body: for answers that must not be taken from an error page.
     bool errorStatusFails = false;
+    // The request needs a live session: an answer that refuses it (protocol::refusesSession:
+    // HTTP 401 or 403, or the server's "Not signed in") fails the exchange with
+    // ClientError::sessionEnded, before any other reading of the answer.
+    bool needsSession = false;
     qint64 maxAnswerBytes = kMaxAnswerBytes;
 
     static HttpRequest get(QUrl url);

@@ -43,6 +43,12 @@ HttpRequest postOf(QUrl url, const protocol::PostBody& body, std::chrono::millis
     return HttpRequest::post(std::move(url), toBytes(body.contentType), toBytes(body.json), idle);
 }
 
+// A request that only a live session is answered: a refusal ends the session for the app.
+HttpRequest sessionRequest(HttpRequest request) {
+    request.needsSession = true;
+    return request;
+}
+
 QCoro::Task<> migrate(DeviceStorage& storage, std::shared_ptr<QPromise<void>> done) {
     co_await storage.migrateSecrets();
     done->finish();
@@ -104,7 +110,7 @@ QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServe
 
     const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster()));
     if (!url) co_return ClientError::invalidUrl();
-    HttpResult sent = co_await exchange(session_, HttpRequest::get(*url));
+    HttpResult sent = co_await exchange(session_, sessionRequest(HttpRequest::get(*url)));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
     auto read = protocol::readProjectDataAnswer(view(std::get<QByteArray>(sent)),
                                                 storage_->getCachedUser());
@@ -126,7 +132,7 @@ KestrinApiClient::fetchDrawingAnnotationFromServer(std::int64_t drawingId) {
     const auto url = parseUrl(protocol::drawingAnnotationUrl(storage_->baseUrl().toStdString(),
                                                              drawingId, cacheBuster()));
     if (!url) co_return ClientError::invalidUrl();
-    HttpRequest request = HttpRequest::get(*url);
+    HttpRequest request = sessionRequest(HttpRequest::get(*url));
     request.errorStatusFails = true;
     HttpResult sent = co_await exchange(session_, std::move(request));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
@@ -145,7 +151,8 @@ QCoro::Task<ApiResult<std::monostate>> KestrinApiClient::saveAnnotationToServer(
     const protocol::PostBody body = protocol::saveAnnotationRequestBody(
         drawingId, annotatedDataUrl.toStdString(), annotationsJson.toStdString(), scaleRatio,
         userId, baseRevision);
-    HttpResult sent = co_await exchange(session_, postOf(*url, body, timeouts_.post));
+    HttpResult sent =
+        co_await exchange(session_, sessionRequest(postOf(*url, body, timeouts_.post)));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
     co_return protocol::readSaveAnnotationAnswer(view(std::get<QByteArray>(sent)));
 }

@@ -61,7 +61,8 @@ public:
 
     // Replays the remember token (its outcome ignored), then loads projects, drawings and the
     // user, and the team's users (empty when that call fails in any way). -1 "Invalid URL",
-    // -2 "Failed to load project data".
+    // -2 "Failed to load project data", -11 "Your session has ended: sign in again" when the
+    // server refuses the session even after the token's replay (so do the two calls below).
     QCoro::Task<protocol::ApiResult<protocol::ServerSyncPayload>> fetchServerData(
         std::int64_t userId);
 

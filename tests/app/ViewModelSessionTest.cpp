@@ -4,6 +4,8 @@
 
 #include "DevServerProcess.h"
 #include "ViewModelFixture.h"
+#include "model/StoredMarkups.h"
+#include "state/DrawingList.h"
 
 namespace kestrin::app::testing {
 namespace {
@@ -112,6 +114,80 @@ TEST_F(ViewModelWithDevServer, SignOutWhileEditingReturnsToSignInAndTheNextSignI
     EXPECT_EQ(storage().getCachedUser(), std::nullopt);
     EXPECT_EQ(QCoro::waitFor(storage().rememberToken()), std::nullopt);
     EXPECT_EQ(storage().savedEmail(), alexEmail);  // the saved account stays for the next time
+}
+
+// `kestrin-devserver --revoke` ends every session of the account while the app holds it. The
+// next sync or cloud save learns it and asks to sign in again, the e-mail kept for the form;
+// nothing on the device is lost, and the sign-in's sync uploads what waited. A launch whose
+// sync is refused asks the same.
+TEST_F(ViewModelWithDevServer, ARevokedSessionAsksToSignInAgainThenUploadsWhatWaited) {
+    start();
+    signIn();
+    const DrawingRecord drawing = vm->drawings().front();
+    enum class Refused { bySync, byCloudSave };
+    int pins = 0;
+    for (const Refused refused : {Refused::bySync, Refused::byCloudSave}) {
+        SCOPED_TRACE(refused == Refused::bySync ? "a sync" : "a cloud save");
+        const auto row = state::positionInList(vm->drawings(), drawing);
+        ASSERT_TRUE(row);
+        PageMap pages = storedMarkups(vm->drawings()[*row].annotationsData);
+        pages[1].pins.push_back(pinAt(100 + 10 * ++pins, 200));
+        ASSERT_EQ(
+            DevServerProcess::runCommand(devServer.dataDir(), {"--revoke", alexEmail}).exitCode, 0);
+        if (refused == Refused::bySync) {
+            vm->saveAnnotationsToPhone(vm->drawings()[*row], pages, std::nullopt);
+            run(vm->syncWithServer());
+        } else {
+            run(vm->saveAnnotationsToCloud(vm->drawings()[*row], pages, std::nullopt));
+        }
+
+        EXPECT_EQ(vm->rootScreen(), Screen::login);
+        EXPECT_EQ(vm->currentUser(), std::nullopt);
+        EXPECT_EQ(vm->signInMessage(), "Your session has ended: sign in again");
+        EXPECT_TRUE(vm->statusBannerIsError());
+        EXPECT_EQ(vm->endedSessionEmail(), alexEmail.toStdString());
+        // Everything stays on the device, the edit waiting for the server, and who made it:
+        // working offline goes on as that engineer.
+        ASSERT_TRUE(storage().getCachedUser());
+        EXPECT_EQ(storage().getCachedUser()->email, alexEmail.toStdString());
+        EXPECT_EQ(vm->drawings().size(), 5u);
+        EXPECT_EQ(storage().loadLocalDrawingsManifest(), vm->drawings());
+        const DrawingRecord kept = vm->drawings()[*state::positionInList(vm->drawings(), drawing)];
+        EXPECT_EQ(kept.syncState, StorageSyncState::modifiedOffline);
+        EXPECT_EQ(storedMarkups(kept.annotationsData)[1].pins.size(), pages[1].pins.size());
+
+        signIn();
+        EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+        EXPECT_EQ(vm->endedSessionEmail(), std::nullopt);
+        EXPECT_EQ(vm->statusBannerMessage(),
+                  "Synced 5 blueprints with 127.0.0.1:" + std::to_string(devServer.port()) +
+                      "; uploaded offline edits of 1 drawing");
+        const auto onServer = QCoro::waitFor(client->fetchDrawingAnnotationFromServer(drawing.id));
+        ASSERT_TRUE(std::holds_alternative<protocol::DrawingAnnotationAnswer>(onServer));
+        const auto& answer = std::get<protocol::DrawingAnnotationAnswer>(onServer);
+        EXPECT_EQ(storedMarkups(answer.annotationsData)[1].pins.size(), pages[1].pins.size());
+        EXPECT_NE(vm->drawings()[*state::positionInList(vm->drawings(), drawing)].syncState,
+                  StorageSyncState::modifiedOffline);
+    }
+    // Ended, then relaunched: the cached engineer's list at once, then the same question; and
+    // working offline is that engineer's.
+    ASSERT_EQ(DevServerProcess::runCommand(devServer.dataDir(), {"--revoke", alexEmail}).exitCode,
+              0);
+    restart();
+    EXPECT_EQ(vm->rootScreen(), Screen::dashboard);
+    settle();
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->signInMessage(), "Your session has ended: sign in again");
+    vm->enterOfflineMode();
+    ASSERT_TRUE(vm->currentUser());
+    EXPECT_EQ(vm->currentUser()->email, alexEmail.toStdString());
+    // A sync from there asks again.
+    run(vm->syncWithServer());
+    EXPECT_EQ(vm->rootScreen(), Screen::login);
+    EXPECT_EQ(vm->signInMessage(), "Your session has ended: sign in again");
+    // A sign-out forgets the ended session's e-mail.
+    vm->logout();
+    EXPECT_EQ(vm->endedSessionEmail(), std::nullopt);
 }
 
 TEST_F(ViewModelFixture, AnUnreachableServerFailsTheSignInWithTheNetworksText) {

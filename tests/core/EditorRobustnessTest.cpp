@@ -583,7 +583,8 @@ TEST(EditorRobustnessTest, RandomWalksFromBrokenDocumentsNeverBreakTheEditor) {
                                   << tail(walk.log());
         }
         for (const std::string& message : walk.host().statusMessages) {
-            ASSERT_TRUE(isCalibrationMessage(message)) << "seed " << seed << ": " << message;
+            ASSERT_TRUE(isCalibrationMessage(message) || message == kCalibrationLineTooShort)
+                << "seed " << seed << ": " << message;
         }
     }
 }

@@ -111,21 +111,59 @@ TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
     EXPECT_GT(huge.size(), 300u);
 }
 
-TEST_F(PromptsTest, UnreadableOrNonPositiveScalesOnlyLeaveCalibration) {
-    for (const char* input : {"2.5 m", "", "abc", "0", "-3", "1e-320", "1,5,0"}) {
+TEST_F(PromptsTest, AScaleThatIsNoLengthIsRefusedInWordsAndThePromptStays) {
+    for (const char* input : {"0", "-5", "abc", "2.5 m", "", "1e-320", "1,5,0"}) {
         SCOPED_TRACE(input);
         state.document.scaleRatio = 40.0;
         beginScaleCalibration(state);
-        state.prompts.pendingScalePxDist = 500;
-        state.prompts.scaleMetersInput = input;
+        calibrationRulerDrawn(state, host, 500);
+        typeScaleInput(state, input);
         setScaleFromPrompt(state, host);
         EXPECT_EQ(state.document.scaleRatio, 40.0);
+        EXPECT_TRUE(state.prompts.showScalePrompt);
+        EXPECT_TRUE(state.prompts.isCalibratingScale);
+        EXPECT_EQ(state.prompts.scalePromptError, "Enter a length greater than 0 metres");
+        // Typing again takes the refusal away; a length then sets the scale.
+        typeScaleInput(state, "2");
+        EXPECT_EQ(state.prompts.scalePromptError, "");
+        setScaleFromPrompt(state, host);
+        EXPECT_EQ(state.document.scaleRatio, 250.0);
+        EXPECT_FALSE(state.prompts.showScalePrompt);
         EXPECT_FALSE(state.prompts.isCalibratingScale);
     }
-    EXPECT_TRUE(host.statusMessages.empty());
+    // Cancel leaves calibration and forgets the refusal.
     beginScaleCalibration(state);
+    calibrationRulerDrawn(state, host, 500);
+    typeScaleInput(state, "0");
+    setScaleFromPrompt(state, host);
     cancelScalePrompt(state);
     EXPECT_FALSE(state.prompts.isCalibratingScale);
+    EXPECT_FALSE(state.prompts.showScalePrompt);
+    EXPECT_EQ(state.prompts.scalePromptError, "");
+}
+
+TEST_F(PromptsTest, ACalibrationRulerShorterThanTwoPageUnitsSaysSoAndCalibrationGoesOn) {
+    struct Case {
+        double length;
+        bool asks;
+    };
+    for (const Case c : {Case{0, false}, Case{1.99, false}, Case{2, true}, Case{480, true}}) {
+        SCOPED_TRACE(c.length);
+        host.statusMessages.clear();
+        beginScaleCalibration(state);
+        state.prompts.showScalePrompt = false;
+        calibrationRulerDrawn(state, host, c.length);
+        EXPECT_EQ(state.prompts.showScalePrompt, c.asks);
+        EXPECT_TRUE(state.prompts.isCalibratingScale);
+        if (c.asks) {
+            EXPECT_EQ(state.prompts.pendingScalePxDist, c.length);
+            EXPECT_TRUE(host.statusMessages.empty());
+        } else {
+            EXPECT_EQ(host.statusMessages,
+                      std::vector<std::string>{
+                          "The calibration line is too short: drag it along a distance you know."});
+        }
+    }
 }
 
 }  // namespace

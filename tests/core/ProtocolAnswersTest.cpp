@@ -379,6 +379,34 @@ TEST(ProtocolAppVersion, InstallUrlIsTheServersOrThePackageUnderTheBaseUrl) {
     for (const auto body : none) EXPECT_EQ(readAppVersionAnswer(body, base), std::nullopt) << body;
 }
 
+// A request that needs a live session learns that the server no longer knows it from the
+// status (401, 403) or from the server's own "not signed in" answer, whatever the status; a
+// failure of any other kind is not a session's end.
+TEST(ProtocolSession, RefusedByStatusOrByTheNotSignedInAnswer) {
+    struct Case {
+        int status;
+        std::string_view body;
+        bool refused;
+    };
+    const Case cases[] = {
+        {401, R"({"success":false,"error":"Not signed in"})", true},
+        {403, R"({"success":false,"error":"Access denied"})", true},
+        {401, htmlPage, true},
+        {200, R"({"success":false,"error":"Not signed in"})", true},
+        {200, R"({"success":false,"error":"NOT SIGNED IN"})", true},
+        {200, R"({"success":true,"error":"Not signed in"})", false},
+        {200, R"({"success":false,"error":"Not signed in yet"})", false},
+        {200, R"({"success":false,"message":"Not signed in"})", false},
+        {404, R"({"success":false,"error":"Drawing not found"})", false},
+        {500, htmlPage, false},
+        {200, R"({"success":true,"data":{}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + std::string(c.body));
+        EXPECT_EQ(refusesSession(c.status, c.body), c.refused);
+    }
+}
+
 TEST(ProtocolClientErrors, TheTableOfCodesAndTexts) {
     struct Case {
         ClientError error;
@@ -396,6 +424,7 @@ TEST(ProtocolClientErrors, TheTableOfCodesAndTexts) {
         {ClientError::invalidFileUrl(), -5, "Invalid file URL"},
         {ClientError::failedToSaveAnnotations(), -6, "Failed to save annotations to server"},
         {ClientError::saveConflict(), -7, "The drawing was changed on the server meanwhile"},
+        {ClientError::sessionEnded(), -12, "Your session has ended: sign in again"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.domain, "Kestrin");

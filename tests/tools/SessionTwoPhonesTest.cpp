@@ -566,20 +566,24 @@ TEST_F(SessionTwoPhones, OfflineModeWithAndWithoutACachedUser) {
     EXPECT_EQ(relaunched.at("currentUser"), nullptr);
     EXPECT_EQ(listedDrawing(relaunched, kLevel1Plan), keptOffline);
 
-    // With a cached user: that engineer works offline, and a cloud save is tried, but this
-    // process never signed in, so the server refuses it and the markups wait on the phone.
+    // With a cached user: this process never signed in (no keychain keeps a token to renew
+    // the session), so its launch sync learns that the session ended. The engineer works
+    // offline as the cached user; a cloud save is refused the same way and asks to sign in
+    // again, and the markups wait on the phone.
     sessionStates(sam_, join({signIn(kSam), {"open", kLevel1Plan}}));
     const std::vector<Json> cached =
-        sessionStates(sam_, {"offline", "state", "open", kLevel1Plan, "save-cloud",
+        sessionStates(sam_, {"state", "offline", "state", "open", kLevel1Plan, "save-cloud",
                              sam_.document("offline.json", marked), "state"});
-    EXPECT_EQ(currentUser(cached[0])->email, kSam.email);
-    EXPECT_GT(currentUser(cached[0])->id, 0);
-    EXPECT_EQ(statusLineOf(cached[0]), "Working in Offline Mode (Computer Storage).");
-    EXPECT_EQ(drawingListOf(cached[0]).size(), kCompanyDrawings);
-    EXPECT_THAT(statusLineOf(cached[1]),
-                ::testing::StartsWith("Saved on this computer. Cloud sync deferred: "));
-    EXPECT_EQ(cached[1].at("isLoading"), false);
-    const DrawingRecord deferred = *activeDrawing(cached[1]);
+    EXPECT_EQ(cached[0].at("currentUser"), nullptr);
+    EXPECT_EQ(statusLineOf(cached[0]), "Your session has ended: sign in again");
+    EXPECT_EQ(currentUser(cached[1])->email, kSam.email);
+    EXPECT_GT(currentUser(cached[1])->id, 0);
+    EXPECT_EQ(statusLineOf(cached[1]), "Working in Offline Mode (Computer Storage).");
+    EXPECT_EQ(drawingListOf(cached[1]).size(), kCompanyDrawings);
+    EXPECT_EQ(statusLineOf(cached[2]), "Your session has ended: sign in again");
+    EXPECT_EQ(cached[2].at("isLoading"), false);
+    EXPECT_EQ(cached[2].at("currentUser"), nullptr);
+    const DrawingRecord deferred = listedDrawing(cached[2], kLevel1Plan);
     EXPECT_EQ(deferred.syncState, StorageSyncState::modifiedOffline);
     EXPECT_EQ(canonicalMarkups(deferred.annotationsData), canonicalMarkups(marked));
 }

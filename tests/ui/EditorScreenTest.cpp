@@ -260,13 +260,39 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     EXPECT_EQ(page().texts[0].text, "Riser A");
     EXPECT_TRUE(page().texts[0].hasBorder);
 
+    // A click is no calibration line: the editor says so and calibration goes on.
     chooseTool("calibrateButton");
+    tapCanvas(0.4, 0.7);
+    EXPECT_FALSE(editor().showScalePrompt());
+    EXPECT_TRUE(editor().isCalibratingScale());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return text("editorNoticeText") ==
+                   "The calibration line is too short: drag it along a distance you know.";
+        },
+        3000))
+        << text("editorNoticeText").toStdString();
+
     drag(onCanvas(0.2, 0.7), onCanvas(0.5, 0.7));
     ASSERT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
     EXPECT_EQ(text("promptUnit"), "metres");
     EXPECT_TRUE(item("setScaleButton")->property("defaultRole").toBool());
+    EXPECT_FALSE(shown("promptError"));
+    // What is not a length is refused in words; the prompt stays for another try.
+    for (const QString& typed :
+         {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(typed);
+        QTest::keyClick(window, Qt::Key_Enter);
+        EXPECT_TRUE(editor().showScalePrompt());
+        EXPECT_EQ(text("promptError"), "Enter a length greater than 0 metres");
+        EXPECT_FALSE(editor().scaleRatio().isValid());
+    }
+    screenshot("editor-scale-refused");
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("3"));
+    EXPECT_FALSE(shown("promptError")) << "typing takes the refusal away";
     QTest::keyClick(window, Qt::Key_Enter);
     EXPECT_FALSE(editor().showScalePrompt());
     ASSERT_TRUE(editor().scaleRatio().isValid());
@@ -370,7 +396,7 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     ASSERT_TRUE(click("shareCopyPath"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), exported);
     const QString copy = folder.filePath("copy.pdf");
-    EXPECT_TRUE(desktop.saveCopy(exported, QUrl::fromLocalFile(copy)));
+    EXPECT_TRUE(desktop.saveCopy(exported, QUrl::fromLocalFile(copy)).value("saved").toBool());
     EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(exported).size());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !editor().showShareSheet(); }, 3000));
@@ -665,6 +691,40 @@ TEST_F(CloudEditorScreen, CloudSaveRunsWhileTheScreenStaysUsable) {
     const PageMap onServer = AnnotationsEnvelope::parse(std::string_view(*read->annotationsData));
     ASSERT_TRUE(onServer.contains(1));
     EXPECT_EQ(onServer.at(1).shapes.size(), shapes);
+}
+
+// The server ends the session (`kestrin-devserver --revoke`) while the engineer draws: the
+// cloud save leads to the sign-in form with the e-mail and the server filled in, the line kept
+// on the device, and the sign-in's sync uploads it.
+TEST_F(CloudEditorScreen, ACloudSaveAfterTheServerEndedTheSessionAsksToSignInAgain) {
+    const std::size_t before = page().shapes.size();
+    const std::size_t shapes = drawLine(0.5);
+    ASSERT_EQ(shapes, before + 1);
+    ASSERT_EQ(
+        kestrin::testing::DevServerProcess::runCommand(server.dataDir(), {"--revoke", demoEmail})
+            .exitCode,
+        0);
+    ASSERT_TRUE(click("saveCloudButton"));
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
+    EXPECT_EQ(text("loginStatus"), "Your session has ended: sign in again");
+    EXPECT_EQ(text("emailField"), demoEmail);
+    EXPECT_EQ(text("serverUrlField"), serverUrl);
+    EXPECT_EQ(text("passwordField"), "") << "the one thing to type";
+    screenshot("session-ended");
+    EXPECT_EQ(vm->drawings().front().syncState, StorageSyncState::modifiedOffline);
+
+    ASSERT_TRUE(click("passwordField"));
+    typeText(demoPassword);
+    ASSERT_TRUE(click("signInButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    EXPECT_EQ(text("statusText"),
+              "Synced 5 blueprints with 127.0.0.1:" + QString::number(server.port()) +
+                  "; uploaded offline edits of 1 drawing");
+    openFirstCard();
+    EXPECT_EQ(page().shapes.size(), shapes) << "the line drawn before the session ended";
+    EXPECT_EQ(text("saveStateLabel"), "Saved and synced");
 }
 
 }  // namespace

@@ -136,5 +136,62 @@ TEST_F(TakeoffScreen, TheShareSheetAddsTheSchedulePageAndWritesTheCsv) {
                    "3,Fire Alarm System,Smoke Detector,\"SD \"\"3\"\", stair\",700,900,7\r\n"));
 }
 
+// Trade names and user texts with "&" read as written wherever they become a menu's, a list's or
+// a button's text; the controls' own text (a mnemonic) would drop it ("Data _Telecom").
+class AmpersandTexts : public EditorScreenBase {
+protected:
+    // What a text item draws: a control's own label (a mnemonic label) draws "&x" as an
+    // underlined x and "&&" as "&".
+    static QString drawnText(const QQuickItem* label) {
+        const QString text = label->property("text").toString();
+        if (!label->inherits("QQuickMnemonicLabel")) return text;
+        QString drawn;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '&' && i + 1 < text.size()) ++i;
+            drawn += text[i];
+        }
+        return drawn;
+    }
+    // The texts drawn by visible text items under `from` (popups included) holding `part`.
+    static void collectTexts(QQuickItem* from, const QString& part, QStringList& found) {
+        if (!from || !from->isVisible()) return;
+        if (from->inherits("QQuickText")) {
+            const QString drawn = drawnText(from);
+            if (drawn.contains(part)) found.push_back(drawn);
+        }
+        for (QQuickItem* child : from->childItems()) collectTexts(child, part, found);
+    }
+    QStringList textsWith(const QString& part) const {
+        QStringList found;
+        collectTexts(window->contentItem(), part, found);
+        return found;
+    }
+};
+
+TEST_F(AmpersandTexts, TheTradeFilterShowsDataAndTelecomAsWritten) {
+    DrawingRecord plan = planOnDevice();
+    plan.name = "Comms & Power";
+    PageMap pages;
+    pages[1].pins.push_back(kestrin::testing::device("Switch", "Rack A & B", 300, 300, 7));
+    plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+    openOnDeviceOffline(plan);
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("markupSectionFilter"); }, 3000));
+    ASSERT_TRUE(click("markupSectionFilter"));
+    // The open list of trades: each text that names the trade names it whole.
+    ASSERT_TRUE(waitFor([&] { return textsWith("Telecom").size() >= 2; }, 3000))
+        << textsWith("Telecom").join(" | ").toStdString();
+    for (const QString& drawn : textsWith("Telecom")) {
+        EXPECT_TRUE(drawn.contains("Data & Telecom")) << drawn.toStdString();
+    }
+    screenshot("editor-trade-filter");
+    QTest::keyClick(window, Qt::Key_Escape);
+    for (const QString& part : {QStringLiteral("Rack A"), QStringLiteral("Comms")}) {
+        for (const QString& drawn : textsWith(part)) {
+            EXPECT_TRUE(drawn.contains(" & ")) << drawn.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrin::ui::testing

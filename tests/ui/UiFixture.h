@@ -71,6 +71,7 @@ protected:
         engine->rootContext()->setContextProperty(QStringLiteral("viewModel"), vm.get());
         engine->rootContext()->setContextProperty(QStringLiteral("editorController"),
                                                   &session->editor());
+        desktop.rememberFoldersIn(&client->defaults().settings());
         engine->rootContext()->setContextProperty(QStringLiteral("desktop"), &desktop);
         engine->load(QUrl(QStringLiteral("qrc:/Kestrin/App/Main.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty()) << "Main.qml did not load";
@@ -87,6 +88,7 @@ protected:
 
     void close() {
         engine.reset();
+        desktop.rememberFoldersIn(nullptr);
         if (vm) QCoro::waitFor(vm->idle());
         session.reset();
         vm.reset();

@@ -137,6 +137,8 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(bool showScalePrompt READ showScalePrompt NOTIFY editorChanged)
     Q_PROPERTY(QString scaleMetersInput READ scaleMetersInput WRITE setScaleMetersInput NOTIFY
                    editorChanged)
+    // Why "Set Scale" refused what was typed; empty while there is nothing to say.
+    Q_PROPERTY(QString scalePromptError READ scalePromptError NOTIFY editorChanged)
 
     // The header's save button: "💾 Save" on a desktop.
     Q_PROPERTY(QString saveOnDeviceLabel READ saveOnDeviceLabel CONSTANT)
@@ -293,6 +295,9 @@ public:
     bool showScalePrompt() const { return state_.prompts.showScalePrompt; }
     QString scaleMetersInput() const;
     void setScaleMetersInput(const QString& text);
+    QString scalePromptError() const {
+        return QString::fromStdString(state_.prompts.scalePromptError);
+    }
 
     bool unsavedChanges() const { return unsaved_; }
     QString saveStateLabel() const;

@@ -2,7 +2,6 @@
 // project filters and the order menu, status banner, and the cards of the drawings listed.
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kestrin.Native
 
@@ -100,7 +99,10 @@ Rectangle {
                     text: "➕ Import"
                     fontSize: 12
                     fillColor: Theme.importBlue
-                    onClicked: importDialog.open()
+                    onClicked: {
+                        importDialog.currentFolder = screen.importStartFolder
+                        importDialog.open()
+                    }
                 }
                 PillButton {
                     id: syncButton
@@ -494,12 +496,12 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    FilePickerDialog {
         id: importDialog
         objectName: "importDialog"
         title: "Import a blueprint"
-        fileMode: FileDialog.OpenFile
-        currentFolder: screen.importStartFolder
+        fileMode: openFile
+        acceptLabel: "Import"
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
             "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
         onAccepted: screen.importFile(selectedFile)

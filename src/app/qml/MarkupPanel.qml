@@ -13,7 +13,7 @@ Rectangle {
     border.color: Theme.toolbarOutline
     border.width: 1
 
-    component Filter: ComboBox {
+    component Filter: PlainTextComboBox {
         Layout.fillWidth: true
         implicitHeight: 30
         font.pixelSize: 12

@@ -11,6 +11,8 @@ Popup {
     property string title
     property alias field: input
     property string unit: ""
+    // Why the input was refused, under the field; nothing while empty.
+    property string error: ""
     default property alias buttons: buttonColumn.data
     // Escape in the field: the prompt's cancel button.
     signal cancelled
@@ -77,6 +79,19 @@ Popup {
                 color: Theme.grey
                 font.pixelSize: 14
             }
+        }
+        Text {
+            objectName: "promptError"
+            visible: prompt.error !== ""
+            text: prompt.error
+            color: Theme.errorRed
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: -8
+            Layout.bottomMargin: 12
         }
         ColumnLayout {
             id: buttonColumn

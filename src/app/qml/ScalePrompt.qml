@@ -13,6 +13,7 @@ PromptDialog {
     field.inputMethodHints: Qt.ImhFormattedNumbersOnly
     field.text: controller.scaleMetersInput
     unit: "metres"
+    error: controller.scalePromptError
     onCancelled: controller.cancelScale()
     onConfirmed: controller.setScale()
     field.onTextEdited: controller.scaleMetersInput = field.text

@@ -2,7 +2,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import QtQuick.Dialogs
 import QtQuick.Layouts
 
 Popup {
@@ -10,10 +9,24 @@ Popup {
     objectName: "shareSheet"
     property var controller
     readonly property string filePath: controller.exportedFilePath
+    // What the last hand-over came to (a saved copy, a file nothing opens), under the actions.
+    property string outcome: ""
+    property bool outcomeIsError: false
+    function say(text, isError) {
+        outcome = text
+        outcomeIsError = isError
+    }
+    // A save dialog opens in the folder the last copy went to, the file's name filled in.
+    function saveAs(dialog, file) {
+        dialog.currentFolder = desktop.saveFolder()
+        dialog.selectedFile = desktop.copyDestination(file)
+        dialog.open()
+    }
 
     visible: controller.showShareSheet && filePath !== ""
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: say("", false)
     onClosed: if (controller.showShareSheet) controller.closeShareSheet()
     parent: T.Overlay.overlay
     width: Math.min(460, parent ? parent.width - 24 : 460)
@@ -106,17 +119,23 @@ Popup {
             ShareAction {
                 objectName: "shareOpen"
                 text: "Open"
-                onClicked: desktop.openFile(sheet.filePath)
+                onClicked: {
+                    if (!desktop.openFile(sheet.filePath))
+                        sheet.say(desktop.notOpenedText(sheet.filePath), true)
+                }
             }
             ShareAction {
                 objectName: "shareShowInFolder"
                 text: "Show in Folder"
-                onClicked: desktop.showInFolder(sheet.filePath)
+                onClicked: {
+                    if (!desktop.showInFolder(sheet.filePath))
+                        sheet.say(desktop.folderNotShownText(sheet.filePath), true)
+                }
             }
             ShareAction {
                 objectName: "shareSaveCopy"
                 text: "Save a Copy…"
-                onClicked: saveDialog.open()
+                onClicked: sheet.saveAs(saveDialog, sheet.filePath)
             }
             ShareAction {
                 objectName: "shareCopyPath"
@@ -132,10 +151,19 @@ Popup {
                     if (csv === "")
                         return
                     csvDialog.csvPath = csv
-                    csvDialog.selectedFile = desktop.copyDestination(csv)
-                    csvDialog.open()
+                    sheet.saveAs(csvDialog, csv)
                 }
             }
+        }
+        Text {
+            objectName: "shareOutcome"
+            visible: sheet.outcome !== ""
+            text: sheet.outcome
+            color: sheet.outcomeIsError ? Theme.errorRed : Theme.bannerTitleGreen
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
         }
         PillButton {
             objectName: "shareDone"
@@ -150,28 +178,31 @@ Popup {
         }
     }
 
-    FileDialog {
+    FilePickerDialog {
         id: saveDialog
         objectName: "saveCopyDialog"
         title: "Save a Copy"
-        fileMode: FileDialog.SaveFile
+        fileMode: saveFile
         acceptLabel: "Save"
-        currentFolder: desktop.documentsFolder()
-        selectedFile: desktop.copyDestination(sheet.filePath)
         defaultSuffix: "pdf"
         nameFilters: ["PDF documents (*.pdf)"]
-        onAccepted: desktop.saveCopy(sheet.filePath, selectedFile)
+        onAccepted: {
+            const copy = desktop.saveCopy(sheet.filePath, selectedFile)
+            sheet.say(copy.message, !copy.saved)
+        }
     }
-    FileDialog {
+    FilePickerDialog {
         id: csvDialog
         objectName: "saveScheduleDialog"
         property string csvPath
         title: "Save the Device Schedule"
-        fileMode: FileDialog.SaveFile
+        fileMode: saveFile
         acceptLabel: "Save"
-        currentFolder: desktop.documentsFolder()
         defaultSuffix: "csv"
         nameFilters: ["CSV files (*.csv)"]
-        onAccepted: desktop.saveCopy(csvPath, selectedFile)
+        onAccepted: {
+            const copy = desktop.saveCopy(csvPath, selectedFile)
+            sheet.say(copy.message, !copy.saved)
+        }
     }
 }

@@ -155,7 +155,7 @@ struct Runner {
         return true;
     }
     bool operator()(const command::TypeScale& c) const {
-        state.prompts.scaleMetersInput = c.metres;
+        typeScaleInput(state, c.metres);
         return true;
     }
     bool operator()(const command::SetScale&) const {

@@ -106,6 +106,8 @@ struct PromptState {
     bool showScalePrompt = false;
     double pendingScalePxDist = 0;
     std::string scaleMetersInput = "1.0";
+    // Why "Set Scale" refused the input; empty while there is nothing to say.
+    std::string scalePromptError;
     bool isCalibratingScale = false;
 };
 

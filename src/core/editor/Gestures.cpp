@@ -8,6 +8,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
+#include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
 
 namespace kestrin::editor {
@@ -88,12 +89,11 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
 
 // Puts the drawn shape on the page (or, for a calibration ruler, opens the scale prompt
 // with its length).
-void commitShape(EditorState& state, const EditorHost& host, ShapeInProgress drawn) {
+void commitShape(EditorState& state, EditorHost& host, ShapeInProgress drawn) {
     const DrawingTool tool = state.style.activeTool;
     ShapeAnnotation& shape = drawn.shape;
     if (state.prompts.isCalibratingScale && tool == DrawingTool::ruler) {
-        state.prompts.pendingScalePxDist = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
-        state.prompts.showScalePrompt = true;
+        calibrationRulerDrawn(state, host, std::hypot(shape.x2 - shape.x, shape.y2 - shape.y));
         return;
     }
     pushUndoSnapshot(state);
@@ -282,6 +282,9 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.showTextPrompt = true;
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
+        } else if (state.prompts.isCalibratingScale && tool == DrawingTool::ruler) {
+            // A click draws no ruler: say how to calibrate rather than nothing.
+            calibrationRulerDrawn(state, host, 0);
         } else if (!state.gesture.hasPassedSlop) {
             selectAt(state, host, s);
         }

@@ -64,29 +64,46 @@ std::string scaleCalibratedMessage(double ratio) {
 }
 
 void setScaleFromPrompt(EditorState& state, EditorHost& host) {
-    state.prompts.showScalePrompt = false;
-    state.prompts.isCalibratingScale = false;
     std::string input = state.prompts.scaleMetersInput;
     for (char& c : input) {
         if (c == ',') c = '.';
     }
     const std::optional<double> metres = parseDecimalNumber(input);
-    if (!metres || !(*metres > 0)) return;
-    const double ratio = state.prompts.pendingScalePxDist / *metres;
     // A ratio that is not a positive finite number cannot be stored with the drawing.
-    if (!std::isfinite(ratio) || !(ratio > 0)) return;
+    const double ratio = metres ? state.prompts.pendingScalePxDist / *metres : 0;
+    if (!metres || !(*metres > 0) || !std::isfinite(ratio) || !(ratio > 0)) {
+        state.prompts.scalePromptError = kScaleLengthRefused;
+        return;
+    }
+    cancelScalePrompt(state);
     state.document.scaleRatio = ratio;
     host.setStatusMessage(scaleCalibratedMessage(ratio));
+}
+
+void typeScaleInput(EditorState& state, std::string input) {
+    state.prompts.scaleMetersInput = std::move(input);
+    state.prompts.scalePromptError.clear();
 }
 
 void cancelScalePrompt(EditorState& state) {
     state.prompts.showScalePrompt = false;
     state.prompts.isCalibratingScale = false;
+    state.prompts.scalePromptError.clear();
 }
 
 void beginScaleCalibration(EditorState& state) {
     state.prompts.isCalibratingScale = true;
     state.style.activeTool = DrawingTool::ruler;
+}
+
+void calibrationRulerDrawn(EditorState& state, EditorHost& host, double length) {
+    if (!(length >= kMinCalibrationLength)) {
+        host.setStatusMessage(std::string(kCalibrationLineTooShort));
+        return;
+    }
+    state.prompts.pendingScalePxDist = length;
+    state.prompts.scalePromptError.clear();
+    state.prompts.showScalePrompt = true;
 }
 
 }  // namespace kestrin::editor

@@ -3,6 +3,9 @@
 // closes its prompt.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "editor/EditorHost.h"
 #include "editor/EditorState.h"
 
@@ -12,12 +15,28 @@ namespace kestrin::editor {
 void commitTextPrompt(EditorState& state, EditorHost& host, bool withBorder);
 void cancelTextPrompt(EditorState& state);
 
-// "Set Scale": the input, with "," read as ".", is the ruler's length in metres.
+// What the scale prompt says to an input that is not a length (not a number, 0 or less).
+inline constexpr std::string_view kScaleLengthRefused = "Enter a length greater than 0 metres";
+// What a calibration ruler shorter than kMinCalibrationLength (a click, a slip) is told.
+inline constexpr std::string_view kCalibrationLineTooShort =
+    "The calibration line is too short: drag it along a distance you know.";
+// The shortest calibration ruler, in page units: shorter ones give no usable scale.
+inline constexpr double kMinCalibrationLength = 2;
+
+// "Set Scale": the input, with "," read as ".", is the ruler's length in metres. An input that
+// is not a number greater than 0 keeps the prompt open with kScaleLengthRefused, and the
+// drawing's scale as it was.
 void setScaleFromPrompt(EditorState& state, EditorHost& host);
+// The input as typed; any refusal shown for the previous input goes.
+void typeScaleInput(EditorState& state, std::string input);
 void cancelScalePrompt(EditorState& state);
 
 // Enters calibration: the next ruler drawn measures the scale instead of being added.
 void beginScaleCalibration(EditorState& state);
+// A calibration ruler of `length` page units was drawn: the scale prompt asks for its real
+// length, or, when it is shorter than kMinCalibrationLength, the engineer is told and
+// calibration goes on.
+void calibrationRulerDrawn(EditorState& state, EditorHost& host, double length);
 
 // "Scale calibrated: %.1f px/m", the same in every locale.
 std::string scaleCalibratedMessage(double ratio);

@@ -5,6 +5,7 @@
 #include "model/DrawingRecord.h"
 #include "model/JsonList.h"
 #include "model/Project.h"
+#include "model/UnicodeText.h"
 #include "protocol/ApiUrls.h"
 
 namespace kestrin::protocol {
@@ -39,6 +40,19 @@ bool isSuccess(const Json& answer) {
     if (success->is_number_integer()) return success->get<std::int64_t>() == 1;
     if (success->is_number_float()) return success->get<double>() == 1.0;
     return false;
+}
+
+bool refusesSession(int httpStatus, std::string_view body) {
+    if (httpStatus == 401 || httpStatus == 403) return true;
+    const auto answer = objectBody(body);
+    if (!answer || isSuccess(*answer)) return false;
+    const auto error = readString(member(*answer, "error"));
+    constexpr std::string_view notSignedIn = "not signed in";
+    if (!error || error->size() != notSignedIn.size()) return false;
+    for (std::size_t i = 0; i < notSignedIn.size(); ++i) {
+        if (unicode::asciiLower((*error)[i]) != notSignedIn[i]) return false;
+    }
+    return true;
 }
 
 User LoginAnswer::userToCache() const {

@@ -38,6 +38,11 @@ struct LoginAnswer {
     friend bool operator==(const LoginAnswer&, const LoginAnswer&) = default;
 };
 
+// Whether an answer to a request that needs a live session refuses it: HTTP status 401 or 403,
+// or, whatever the status, a JSON object whose "success" is not true and whose "error" text is
+// "Not signed in" (letter case ignored), as the server answers a session it no longer knows.
+bool refusesSession(int httpStatus, std::string_view body);
+
 // Sign-in. Not a JSON object: -2 "Invalid server response". "success" true with a "user"
 // member: that user, or -2 "Invalid server response" when the member is no object. Anything
 // else is a refusal (401) with the server's "error" text, else its "message" text, else

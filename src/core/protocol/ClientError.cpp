@@ -56,5 +56,8 @@ ClientError ClientError::blueprintTooLarge() {
 ClientError ClientError::downloadCancelled() {
     return make(-11, "The download was cancelled.");
 }
+ClientError ClientError::sessionEnded() {
+    return make(-12, "Your session has ended: sign in again");
+}
 
 }  // namespace kestrin::protocol

@@ -43,6 +43,9 @@ struct ClientError {
     static ClientError blueprintTooLarge();
     // -11: the caller stopped a blueprint download before it finished.
     static ClientError downloadCancelled();
+    // -12: the server no longer knows the session (it was revoked or timed out, and the
+    // remembered sign-in no longer renews it): "Your session has ended: sign in again".
+    static ClientError sessionEnded();
 
     friend bool operator==(const ClientError&, const ClientError&) = default;
 };
