@@ -62,6 +62,10 @@ HttpAnswer wrongPassword() {
     return HttpAnswer::failure(401, "Invalid email or password");
 }
 
+HttpAnswer accountDisabled() {
+    return HttpAnswer::failure(403, "This account is disabled. Ask your administrator.");
+}
+
 HttpAnswer notSignedIn() {
     return HttpAnswer::failure(401, "Not signed in");
 }
@@ -178,9 +182,12 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 }
 
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
-    const std::optional<User> user =
-        matches && signIn.userId ? context.storage.userById(*signIn.userId) : std::nullopt;
-    if (!user) return wrongPassword();
+    const std::optional<UserAccount> account =
+        matches && signIn.userId ? context.storage.accountById(*signIn.userId) : std::nullopt;
+    if (!account) return wrongPassword();
+    // Only the right password learns that the account is disabled.
+    if (account->disabled) return accountDisabled();
+    const std::optional<User> user = account->user;
     context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.

@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -60,9 +62,15 @@ struct PendingSave {
     QByteArray body;
 };
 
-// What an action comes to: an answer, a sign-in whose password is still to be checked, or a
-// save whose body is still to be read.
-using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn, PendingSave>;
+// A blueprint file to send as it is read, so that no file is ever held whole in memory.
+struct FileDownload {
+    std::shared_ptr<QIODevice> content;  // open for reading, at its start
+    QByteArray contentType;
+};
+
+// What a request comes to: an answer, a sign-in whose password is still to be checked, a save
+// whose body is still to be read, or a file to send.
+using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn, PendingSave, FileDownload>;
 
 // The user of the session named in a request's "Cookie" header, if it is still signed in.
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader);

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/JsonFields.h"
+#include "SocketAnswers.h"
 
 namespace kestrin::devserver {
 
@@ -21,7 +21,6 @@ namespace {
 const QString kGuardName = QStringLiteral("kestrin-connection-guard");
 constexpr int kDrainMilliseconds = 5000;
 constexpr int kDrainPollMilliseconds = 10;
-constexpr qint64 kDiscardPieceBytes = 64 * 1024;
 // How far a connection may read ahead of what its guard has counted.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
@@ -67,7 +66,7 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& lim
     headerTimer_.setSingleShot(true);
     headerTimer_.setInterval(limits.headerTimeout);
     connect(&headerTimer_, &QTimer::timeout, this, [this] {
-        refuse(408, "Request Timeout", "Request header not received in time", false);
+        refuse(408, "Request header not received in time", false);
     });
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(limits.idleTimeout);
@@ -107,7 +106,7 @@ void ConnectionGuard::onReadyRead() {
     }
     recount();
     if (buffered_->total > limits_.maxBufferedBytes) {
-        refuse(503, "Service Unavailable", "The server is busy; try again later");
+        refuse(503, "The server is busy; try again later");
         return;
     }
     allowReading();
@@ -128,7 +127,7 @@ bool ConnectionGuard::readHeader(qint64 available) {
     const qsizetype end = progress_.header.indexOf("\r\n\r\n");
     if (end < 0) {
         if (progress_.header.size() <= limits_.maxHeaderBytes) return true;
-        refuse(431, "Request Header Fields Too Large", "Request header too large");
+        refuse(431, "Request header too large");
         return false;
     }
     headerTimer_.stop();
@@ -159,9 +158,9 @@ void ConnectionGuard::refuseBody() {
     // A phone whose session ended learns that, not that its save is too large. Only a body
     // over the guest's limit is refused, so the sender is known here.
     if (progress_.sender == Sender::endedSession) {
-        refuse(401, "Unauthorized", "Not signed in");
+        refuse(401, "Not signed in");
     } else {
-        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+        refuse(413, tooLarge(progress_.bodyLimit));
     }
 }
 
@@ -235,31 +234,13 @@ void ConnectionGuard::recount() {
     counted_ = now;
 }
 
-void ConnectionGuard::refuse(int status, const QByteArray& reason, const QByteArray& message,
-                             bool drain) {
+void ConnectionGuard::refuse(int status, const QByteArray& message, bool drain) {
     // From here on the HTTP layer never sees this connection's bytes.
     refused_ = true;
     headerTimer_.stop();
     idleTimer_.stop();
-    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
     recount();
-    const QByteArray body = QByteArray::fromStdString(
-        dumpCompact(Json{{"success", false}, {"error", message.toStdString()}}));
-    socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                   "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    // Reading on for a moment lets the client take the answer instead of a connection reset.
-    // The HTTP layer's read transaction would keep every discarded byte: end it first.
-    if (socket_->isTransactionStarted()) socket_->commitTransaction();
-    socket_->readAll();
-    // What is read on only to be dropped comes in small pieces.
-    socket_->setReadBufferSize(kDiscardPieceBytes);
-    QTcpSocket* socket = socket_;
-    connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
-    QTimer::singleShot(drain ? kDrainMilliseconds : 0, socket,
-                       [socket] { socket->disconnectFromHost(); });
-    // A client that reads nothing keeps no more than its answer.
-    QTimer::singleShot(2 * kDrainMilliseconds, socket, [socket] { socket->abort(); });
+    answerAndClose(socket_, HttpAnswer::failure(status, message.toStdString()), drain);
 }
 
 void ConnectionGuard::close() {

@@ -66,7 +66,7 @@ private:
     void release();
     void recount();
     // Answers with an error and closes, after reading on for a moment when `drain` is true.
-    void refuse(int status, const QByteArray& reason, const QByteArray& message, bool drain = true);
+    void refuse(int status, const QByteArray& message, bool drain = true);
     void close();
 
     QTcpSocket* socket_;

@@ -17,7 +17,8 @@
 #include "GuardedTcpServer.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
-#include "SqlStorage.h"
+#include "ServerStorage.h"
+#include "StorageLocation.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -67,26 +68,16 @@ QString demoAccountLines(ServerStorage& storage) {
     return out;
 }
 
-QString sqlitePath(const QDir& dataDir) {
-    return dataDir.filePath(QStringLiteral("kestrin.sqlite"));
-}
-
-// The PostgreSQL database of --database, or else the SQLite file in the data folder.
-std::unique_ptr<ServerStorage> openStorage(const DevServerOptions& options, const QDir& dataDir) {
-    if (options.postgres) return SqlStorage::openPostgres(*options.postgres);
-    return SqlStorage::openSqlite(sqlitePath(dataDir));
-}
-
 // A command that runs on the storage, not served: --revoke, --audit. `command` gives the exit
 // code; it never creates the SQLite file of a data folder that has none.
-int runOnStorage(const DevServerOptions& options, const QDir& dataDir,
+int runOnStorage(const StorageLocation& location,
                  const std::function<int(ServerStorage&)>& command) {
-    if (!options.postgres && !QFileInfo::exists(sqlitePath(dataDir))) {
-        printError(QStringLiteral("no database at %1").arg(sqlitePath(dataDir)));
+    if (!location.hasDatabase()) {
+        printError(QStringLiteral("no database at %1").arg(location.sqliteFile()));
         return 1;
     }
     try {
-        return command(*openStorage(options, dataDir));
+        return command(*location.open());
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
@@ -160,27 +151,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QDir dataDir(options.dataDir);
+    const StorageLocation location{options.dataDir, options.postgres};
     if (options.revokeEmail) {
-        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+        return runOnStorage(location, [&options](ServerStorage& storage) {
             return revokeSessions(storage, *options.revokeEmail);
         });
     }
     if (options.auditDrawingId) {
-        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+        return runOnStorage(location, [&options](ServerStorage& storage) {
             return printAudit(storage, *options.auditDrawingId);
         });
     }
-    const QString filesDir = dataDir.filePath(QStringLiteral("files"));
-    if (!QDir().mkpath(filesDir)) {
-        printError(QStringLiteral("cannot create %1").arg(filesDir));
-        return 1;
+    for (const QString& folder : {location.filesDir(), location.uploadsDir()}) {
+        if (!QDir().mkpath(folder)) {
+            printError(QStringLiteral("cannot create %1").arg(folder));
+            return 1;
+        }
     }
 
     std::unique_ptr<ServerStorage> storage;
     try {
-        storage = openStorage(options, dataDir);
-        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage, filesDir);
+        storage = location.open();
+        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage);
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
@@ -189,7 +181,7 @@ int main(int argc, char** argv) {
     Sessions sessions(*storage, options.sessionIdleTime);
     SignInThrottle throttle;
     ApiContext context{*storage, sessions, throttle, options};
-    DevHttpServer server(context, filesDir);
+    DevHttpServer server(context);
     auto* listener =
         new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
             using Sender = ConnectionGuard::Sender;
@@ -208,7 +200,7 @@ int main(int argc, char** argv) {
     server.bind(listener);  // the server takes ownership
 
     const QString url = baseUrl(options.listenAddress, listener->serverPort());
-    if (!writeText(dataDir.filePath(QStringLiteral("server-url.txt")), url)) {
+    if (!writeText(QDir(location.dataDir).filePath(QStringLiteral("server-url.txt")), url)) {
         printError(QStringLiteral("cannot write server-url.txt"));
         return 1;
     }
