@@ -75,9 +75,12 @@ QStringList DevServerProcess::storageArguments(const QString& dataDir) {
 }
 
 DevServerProcess::CommandResult DevServerProcess::runCommand(const QString& dataDir,
-                                                             const QStringList& arguments) {
+                                                             const QStringList& arguments,
+                                                             const QByteArray& input) {
     QProcess process;
     process.start(QStringLiteral(KESTRIN_DEVSERVER_PATH), storageArguments(dataDir) + arguments);
+    process.write(input);
+    process.closeWriteChannel();
     CommandResult result;
     if (!process.waitForFinished(kStartTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         return result;

@@ -49,8 +49,10 @@ public:
         QString out;
         QString err;
     };
-    // Runs a one-shot command of the server (--revoke, --audit) on the storage of `dataDir`.
-    static CommandResult runCommand(const QString& dataDir, const QStringList& arguments);
+    // Runs a one-shot command of the server (--revoke, --audit, an administration command) on
+    // the storage of `dataDir`, with `input` as its standard input.
+    static CommandResult runCommand(const QString& dataDir, const QStringList& arguments,
+                                    const QByteArray& input = {});
     // Waits until standard output holds `text`; true when it does.
     bool waitForOutput(const QString& text);
     const QString& output() const { return output_; }

@@ -1,6 +1,7 @@
 // kestrin-devserver: a small, real server for the app's protocol, for development, demos and
 // integration tests. Prints "Listening on <base URL>" as its first line once it accepts
-// connections, and runs until SIGTERM or SIGINT.
+// connections, and runs until SIGTERM or SIGINT. With a noun ("company add …") it runs an
+// administration command instead (AdminCommands.h).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "AdminCommandLine.h"
+#include "AdminCommands.h"
 #include "DemoSeed.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
@@ -135,6 +138,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    if (isAdminCommandLine(app->arguments())) return runAdminCommandLine(app->arguments());
 
     const OptionsOrError parsed = parseDevServerOptions(app->arguments());
     if (parsed.help) {
