@@ -21,8 +21,11 @@ public:
     // Starts the server with `--data <fresh folder> --port 0` followed by `arguments`, and
     // waits until it listens. started() tells whether that worked; startError() why not.
     explicit DevServerProcess(const QStringList& arguments = {"--seed", "demo"});
-    // Starts on an existing data folder (kept by the caller).
-    DevServerProcess(const QString& dataDir, const QStringList& arguments);
+    // Starts on an existing data folder (kept by the caller); on PostgreSQL with the database
+    // of the folder `databaseOf` (by default the data folder's own), so that servers with
+    // folders of their own can share one database.
+    DevServerProcess(const QString& dataDir, const QStringList& arguments,
+                     const QString& databaseOf = {});
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
@@ -43,6 +46,8 @@ public:
     // "--data DIR", and "--database URL" on PostgreSQL: what every command of the server
     // (serving, or one-shot such as --revoke) is given for that folder's storage.
     static QStringList storageArguments(const QString& dataDir);
+    // "--database URL" of the folder's database on PostgreSQL; nothing on SQLite.
+    static QStringList databaseArguments(const QString& dataDir);
 
     struct CommandResult {
         int exitCode = -1;  // -1: it did not finish
@@ -67,6 +72,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> ownDir_;
     QString dataDir_;
+    QString databaseDir_;  // whose database the server uses on PostgreSQL
     QProcess process_;
     QString output_;
     QString baseUrl_;

@@ -1,4 +1,4 @@
-// The seven actions of "/api.php", one function each. Every answer is a JSON object with
+// The actions of "/api.php", one function each (upload_drawing's in UploadDrawing.h). Every answer is a JSON object with
 // "success"; failures add "error" with a message for the person at the app. Company data is
 // answered only to a signed-in session, and only the data of that session's company.
 #pragma once
@@ -77,6 +77,15 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
 
 // Picks the action from the "action" query parameter and checks the HTTP method.
 ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request);
+
+// The answer to a request without a signed-in session.
+HttpAnswer notSignedIn();
+// The drawing as the server lists it: without the keys that only the phone writes, with the
+// revision a save can name as its base.
+Json serverDrawingJson(const StoredDrawing& drawing);
+// A query parameter read with the integer rule; `error` says what went wrong.
+std::optional<std::int64_t> integerParameter(const QUrlQuery& query, const QString& key,
+                                             HttpAnswer& error);
 
 // The 500 of a failing database statement, which is also logged.
 HttpAnswer serverError(const std::exception& error);

@@ -8,8 +8,8 @@
 
 #include <QTcpSocket>
 #include <algorithm>
-#include <limits>
 
+#include "RequestHeader.h"
 #include "SocketAnswers.h"
 
 namespace kestrin::devserver {
@@ -24,31 +24,6 @@ constexpr int kDrainPollMilliseconds = 10;
 // How far a connection may read ahead of what its guard has counted.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
-// The values of the header lines called `name` (lower case), in order.
-QList<QByteArray> headerValues(const QByteArray& header, const QByteArray& name) {
-    QList<QByteArray> out;
-    for (const QByteArray& line : header.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.left(colon).trimmed().toLower() != name) continue;
-        out.push_back(line.mid(colon + 1).trimmed());
-    }
-    return out;
-}
-
-// The largest Content-Length; -1 when there is none or it is unusable (the HTTP layer rejects
-// those itself).
-qint64 contentLength(const QByteArray& header) {
-    qint64 largest = -1;
-    for (const QByteArray& value : headerValues(header, "content-length")) {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        if (ok) largest = std::max(largest, length);
-        // Anything beyond what a signed 64-bit number holds is too large as well.
-        if (!ok && !value.isEmpty()) largest = std::numeric_limits<qint64>::max();
-    }
-    return largest;
-}
-
 QByteArray tooLarge(qint64 limit) {
     return "Request body too large (limit " + QByteArray::number(limit) + " bytes)";
 }
@@ -56,12 +31,14 @@ QByteArray tooLarge(qint64 limit) {
 }  // namespace
 
 ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& limits,
-                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf)
+                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf,
+                                 StreamedBodies streamed)
     : QObject(socket),
       socket_(socket),
       limits_(limits),
       buffered_(std::move(buffered)),
-      senderOf_(std::move(senderOf)) {
+      senderOf_(std::move(senderOf)),
+      streamed_(std::move(streamed)) {
     setObjectName(kGuardName);
     headerTimer_.setSingleShot(true);
     headerTimer_.setInterval(limits.headerTimeout);
@@ -133,6 +110,10 @@ bool ConnectionGuard::readHeader(qint64 available) {
     headerTimer_.stop();
     progress_.headerSeen = true;
     const QByteArray header = progress_.header.left(end);
+    if (streamed_.claims && streamed_.claims(header)) {
+        handOver(header, end + 4);
+        return false;
+    }
     progress_.cookies = headerValues(header, "cookie").join("; ");
     progress_.bodyLimit = std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
     const qint64 announced = contentLength(header);
@@ -162,6 +143,26 @@ void ConnectionGuard::refuseBody() {
     } else {
         refuse(413, tooLarge(progress_.bodyLimit));
     }
+}
+
+void ConnectionGuard::handOver(const QByteArray& header, qint64 headerBytes) {
+    const qint64 announced = contentLength(header);
+    if (announced < 0 || !headerValues(header, "transfer-encoding").isEmpty()) {
+        refuse(411, "An upload needs a Content-Length header");
+        return;
+    }
+    if (announced > limits_.maxUploadBytes) {
+        refuse(413, tooLarge(limits_.maxUploadBytes));
+        return;
+    }
+    refused_ = true;
+    headerTimer_.stop();
+    idleTimer_.stop();
+    recount();
+    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+    // Back to the request's first byte, which the HTTP layer's read transaction began at.
+    if (socket_->isTransactionStarted()) socket_->rollbackTransaction();
+    streamed_.take(socket_, StreamedRequest{header, headerBytes, announced});
 }
 
 void ConnectionGuard::answerWritten() {

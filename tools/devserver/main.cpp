@@ -22,6 +22,7 @@
 #include "SignInThrottle.h"
 #include "ServerStorage.h"
 #include "StorageLocation.h"
+#include "Uploads.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -185,14 +186,17 @@ int main(int argc, char** argv) {
     Sessions sessions(*storage, options.sessionIdleTime);
     SignInThrottle throttle;
     ApiContext context{*storage, sessions, throttle, options};
+    Uploads uploads(context, location);
     DevHttpServer server(context);
-    auto* listener =
-        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
+    auto* listener = new GuardedTcpServer(
+        options.connections,
+        [&context](const QByteArray& cookies) {
             using Sender = ConnectionGuard::Sender;
             if (sessionUser(context, cookies)) return Sender::signedIn;
             return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
                                                                          : Sender::endedSession;
-        });
+        },
+        uploads.streamedBodies());
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
                        .arg(options.listenAddress.toString())
