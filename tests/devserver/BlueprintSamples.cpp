@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <vector>
 
 namespace kestrin::testing {
@@ -36,14 +37,22 @@ bool writeSamplePdf(QIODevice& out, int pages, qint64 paddingBytes) {
     ok = ok && object("<< /Type /Pages /Kids [" + kids + "] /Count " +
                       QByteArray::number(pages) + " >>");
     const QByteArray drawing = "0.5 w 20 20 m 300 300 l S\n";
-    // Comment lines of padding: "%" and x's, each ending in a line break.
+    // Comment lines of padding: "%" and letters that do not compress, each ending in a line
+    // break.
     const qint64 lines = (paddingBytes + kPaddingLineBytes - 1) / kPaddingLineBytes;
+    std::uint32_t state = 2463534242u;
     offsets.push_back(offset);
     ok = ok && put("3 0 obj\n<< /Length " + QByteArray::number(drawing.size() + paddingBytes) +
                    " >>\nstream\n" + drawing);
     for (qint64 line = 0; ok && line < lines; ++line) {
         const qint64 length = std::min(kPaddingLineBytes, paddingBytes - line * kPaddingLineBytes);
         QByteArray padding(length, 'x');
+        for (char& letter : padding) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            letter = char('a' + state % 26);
+        }
         padding[0] = '%';
         padding[length - 1] = '\n';
         ok = put(padding);
