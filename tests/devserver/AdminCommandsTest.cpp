@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <map>
@@ -292,6 +293,53 @@ TEST(AdminCommandsTest, RefusedCommandsExitWithOneLineAndChangeNothing) {
         EXPECT_EQ(run(empty.path(), {"user", "list"}).exitCode, 1);
         EXPECT_FALSE(QFile::exists(QDir(empty.path()).filePath("kestrin.sqlite")));
     }
+}
+
+// The file is stored before the drawing's row; when the row cannot be written, the file goes
+// too, from the files folder or the database.
+TEST(AdminCommandsTest, ADrawingWhoseRowCannotBeWrittenLeavesNoFile) {
+    QTemporaryDir dataDir;
+    QTemporaryDir sheets;
+    const QString data = dataDir.path();
+    const QString company = text(idOf(run(data, {"company", "add", "Acme"})));
+    const QString project = text(idOf(run(data, {"project", "add", "--company", company, "T"})));
+    DevServerProcess server(data, {});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    ServerDatabase db(server);
+    ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
+    const bool postgres = DevServerProcess::onPostgres();
+    const QStringList refuseDrawings =
+        postgres ? QStringList{"CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN"
+                               " RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql",
+                               "CREATE TRIGGER refuse BEFORE INSERT ON drawings"
+                               " FOR EACH ROW EXECUTE FUNCTION refuse()"}
+                 : QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON drawings"
+                               " BEGIN SELECT RAISE(ABORT, 'refused'); END"};
+    for (const QString& statement : refuseDrawings) {
+        ASSERT_EQ(db.run(statement), QString());
+    }
+    const QString folder = sheets.filePath("sheets");
+    QDir().mkpath(folder);
+    writeSampleFile(folder, "a.pdf", samplePdf(1));
+    writeSampleFile(folder, "b.png", sampleImage("PNG"));
+    const Command refused = run(data, {"import", "--project", project, folder});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("refused")) << refused.err.toStdString();
+    const auto storedFiles = [&] {
+        QSqlQuery count(db.database());
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM blueprint_files"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    const QDir files(QDir(data).filePath("files"));
+    EXPECT_EQ(storedFiles(), 0);
+    EXPECT_TRUE(files.isEmpty());
+
+    ASSERT_EQ(db.run(QStringLiteral("DROP TRIGGER refuse") + (postgres ? " ON drawings" : "")),
+              QString());
+    EXPECT_EQ(run(data, {"import", "--project", project, folder}).out.trimmed(),
+              QStringLiteral("Added 2 drawings to project %1; skipped 0 already present").arg(project));
+    EXPECT_EQ(storedFiles(), 2);
+    EXPECT_EQ(files.entryList(QDir::Files).size(), postgres ? 0 : 2);
 }
 
 // A database of the version before roles were checked, accounts disabled, drawings removed
