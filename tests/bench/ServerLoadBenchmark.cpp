@@ -28,10 +28,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -614,8 +614,8 @@ void runBigFile(const Settings& settings, Storage& storage) {
     QElapsedTimer clock;
     clock.start();
     const HttpResult uploaded =
-        streamUpload(server->port(), "/api.php?action=upload_drawing&project_id=1&name=Big",
-                     cookie, blueprint.fileName());
+        streamUpload(server->port(), "/api.php?action=upload_drawing&project_id=1&name=Big", cookie,
+                     blueprint.fileName());
     const double uploadSeconds = double(clock.restart()) / 1000.0;
     const std::optional<Json> answer = uploaded.json();
     const std::string path =

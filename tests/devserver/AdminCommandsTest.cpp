@@ -70,17 +70,18 @@ TEST(AdminCommandsTest, ACompanySetUpFromAnEmptyDatabaseSeesExactlyItsOwnDrawing
 
     // Passwords by file, by standard input (asked for and given as "-"), and generated.
     const QString passwordFile = writeSampleFile(sheets.path(), "mia.txt", "mia-password-1\n");
-    EXPECT_GT(idOf(run(data, {"user", "add", "--company", text(acme), "--email",
-                              "mia@acme.example", "--name", "Mia Manager", "--role", "manager",
-                              "--password-file", passwordFile})),
+    EXPECT_GT(idOf(run(data, {"user", "add", "--company", text(acme), "--email", "mia@acme.example",
+                              "--name", "Mia Manager", "--role", "manager", "--password-file",
+                              passwordFile})),
               0);
     EXPECT_GT(idOf(run(data,
                        {"user", "add", "--company", text(acme), "--email", "eli@acme.example",
                         "--name", "Eli Engineer", "--password-file", "-"},
                        "eli-password-2\n")),
               0);
-    const Command random = run(data, {"user", "add", "--company", text(acme), "--email",
-                                      "nia@acme.example", "--name", "Nia New", "--random-password"});
+    const Command random =
+        run(data, {"user", "add", "--company", text(acme), "--email", "nia@acme.example", "--name",
+                   "Nia New", "--random-password"});
     const QStringList randomLines = random.out.trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(randomLines.size(), 2) << random.out.toStdString();
     EXPECT_GE(randomLines[1].size(), 10);
@@ -90,7 +91,8 @@ TEST(AdminCommandsTest, ACompanySetUpFromAnEmptyDatabaseSeesExactlyItsOwnDrawing
                        "oz-password-33\r\n")),
               0);
 
-    const std::int64_t tower = idOf(run(data, {"project", "add", "--company", text(acme), "Tower"}));
+    const std::int64_t tower =
+        idOf(run(data, {"project", "add", "--company", text(acme), "Tower"}));
     const std::int64_t depot =
         idOf(run(data, {"project", "add", "--company", text(other), "Depot"}));
 
@@ -118,11 +120,13 @@ TEST(AdminCommandsTest, ACompanySetUpFromAnEmptyDatabaseSeesExactlyItsOwnDrawing
     const QStringList import{"import", "--project", text(tower), folder};
     const Command first = run(data, import);
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
-    EXPECT_EQ(first.out.trimmed(),
-              QStringLiteral("Added 3 drawings to project %1; skipped 0 already present").arg(tower));
+    EXPECT_EQ(
+        first.out.trimmed(),
+        QStringLiteral("Added 3 drawings to project %1; skipped 0 already present").arg(tower));
     const Command second = run(data, import);
-    EXPECT_EQ(second.out.trimmed(),
-              QStringLiteral("Added 0 drawings to project %1; skipped 3 already present").arg(tower));
+    EXPECT_EQ(
+        second.out.trimmed(),
+        QStringLiteral("Added 0 drawings to project %1; skipped 3 already present").arg(tower));
 
     // The lists' JSON carries the table's columns, ids as numbers.
     const Command table = run(data, {"drawing", "list", "--project", text(tower)});
@@ -130,8 +134,8 @@ TEST(AdminCommandsTest, ACompanySetUpFromAnEmptyDatabaseSeesExactlyItsOwnDrawing
         jsonOf(run(data, {"drawing", "list", "--project", text(tower), "--json"}));
     ASSERT_TRUE(listed && listed->is_array());
     ASSERT_EQ(listed->size(), 5u);
-    for (const QString& column : table.out.split(QLatin1Char('\n')).value(0).split(
-             QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& column :
+         table.out.split(QLatin1Char('\n')).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         EXPECT_TRUE((*listed)[0].contains(column.toStdString())) << column.toStdString();
     }
     EXPECT_EQ(listed->size() + 1, std::size_t(table.out.count(QLatin1Char('\n'))));
@@ -180,8 +184,7 @@ TEST(AdminCommandsTest, ADisabledUserCannotSignInAndTheirSessionsEndAtOnce) {
     const QString data = dataDir.path();
     const std::int64_t company = idOf(run(data, {"company", "add", "Acme"}));
     const QString email = QStringLiteral("eli@acme.example");
-    idOf(run(data,
-             {"user", "add", "--company", text(company), "--email", email, "--name", "Eli"},
+    idOf(run(data, {"user", "add", "--company", text(company), "--email", email, "--name", "Eli"},
              "first-password\n"));
     DevServerProcess server(data, {});
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
@@ -195,8 +198,7 @@ TEST(AdminCommandsTest, ADisabledUserCannotSignInAndTheirSessionsEndAtOnce) {
     const Command disabled = run(data, {"user", "disable", email});
     EXPECT_EQ(disabled.exitCode, 0) << disabled.err.toStdString();
     EXPECT_EQ(eli.get("/api.php?action=get_users").status, 401);
-    EXPECT_EQ(
-        eli.postJson("/api.php?action=token_login", Json{{"token", token}}).status, 401);
+    EXPECT_EQ(eli.postJson("/api.php?action=token_login", Json{{"token", token}}).status, 401);
     const HttpResult refused = eli.login(email, "first-password");
     EXPECT_EQ(refused.error(), "This account is disabled. Ask your administrator.");
     // A wrong password learns nothing about the account.
@@ -232,11 +234,13 @@ TEST(AdminCommandsTest, RefusedCommandsExitWithOneLineAndChangeNothing) {
     idOf(run(data,
              {"user", "add", "--company", company, "--email", "eli@acme.example", "--name", "Eli"},
              "eli-password-1\n"));
-    const QString project = text(idOf(run(data, {"project", "add", "--company", company, "Tower"})));
+    const QString project =
+        text(idOf(run(data, {"project", "add", "--company", company, "Tower"})));
     const QString good = writeSampleFile(files.path(), "good.pdf", samplePdf(1));
     const QString neither = writeSampleFile(files.path(), "plan.pdf", "just some text\n");
     const QString noPages = writeSampleFile(files.path(), "empty.pdf", samplePdf(0));
-    const QString twoLines = writeSampleFile(files.path(), "two.txt", "first-line-1\nsecond-line\n");
+    const QString twoLines =
+        writeSampleFile(files.path(), "two.txt", "first-line-1\nsecond-line\n");
     const QString mixed = files.filePath("mixed");
     QDir().mkpath(mixed);
     writeSampleFile(mixed, "a.pdf", samplePdf(1));
@@ -336,8 +340,9 @@ TEST(AdminCommandsTest, ADrawingWhoseRowCannotBeWrittenLeavesNoFile) {
 
     ASSERT_EQ(db.run(QStringLiteral("DROP TRIGGER refuse") + (postgres ? " ON drawings" : "")),
               QString());
-    EXPECT_EQ(run(data, {"import", "--project", project, folder}).out.trimmed(),
-              QStringLiteral("Added 2 drawings to project %1; skipped 0 already present").arg(project));
+    EXPECT_EQ(
+        run(data, {"import", "--project", project, folder}).out.trimmed(),
+        QStringLiteral("Added 2 drawings to project %1; skipped 0 already present").arg(project));
     EXPECT_EQ(storedFiles(), 2);
     EXPECT_EQ(files.entryList(QDir::Files).size(), postgres ? 0 : 2);
 }
@@ -353,8 +358,9 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"ALTER TABLE users DROP COLUMN disabled", "ALTER TABLE drawings DROP COLUMN removed_at",
-              "DROP TABLE blueprint_chunks", "DROP TABLE blueprint_files",
+             {"ALTER TABLE users DROP COLUMN disabled",
+              "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
+              "DROP TABLE blueprint_files",
               "UPDATE users SET role = 'superuser' WHERE email LIKE 'sam@%'",
               "UPDATE schema_version SET version = 7"}) {
             const QString error = db.run(QString::fromLatin1(statement));

@@ -34,8 +34,8 @@ bool writeSamplePdf(QIODevice& out, int pages, qint64 paddingBytes) {
     ok = ok && object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
     for (int page = 0; page < pages; ++page) kids += QByteArray::number(4 + page) + " 0 R ";
-    ok = ok && object("<< /Type /Pages /Kids [" + kids + "] /Count " +
-                      QByteArray::number(pages) + " >>");
+    ok = ok &&
+         object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
     const QByteArray drawing = "0.5 w 20 20 m 300 300 l S\n";
     // Comment lines of padding: "%" and letters that do not compress, each ending in a line
     // break.
@@ -62,8 +62,8 @@ bool writeSamplePdf(QIODevice& out, int pages, qint64 paddingBytes) {
         ok = object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 3 0 R >>");
     }
     const qint64 xref = offset;
-    QByteArray table = "xref\n0 " + QByteArray::number(qint64(offsets.size()) + 1) +
-                       "\n0000000000 65535 f \n";
+    QByteArray table =
+        "xref\n0 " + QByteArray::number(qint64(offsets.size()) + 1) + "\n0000000000 65535 f \n";
     for (const qint64 at : offsets) {
         table += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
     }

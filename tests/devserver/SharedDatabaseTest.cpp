@@ -88,8 +88,8 @@ TEST(SharedDatabaseTest, ABlueprintAddedThroughOneServerDownloadsThroughTheOther
     }
     for (const auto& [name, bytes] : {std::pair{"Uploaded", &uploaded}, {"Added", &added}}) {
         SCOPED_TRACE(name);
-        const QByteArray path = "/" + QUrl::toPercentEncoding(
-                                          QString::fromStdString(paths[name]), "/");
+        const QByteArray path =
+            "/" + QUrl::toPercentEncoding(QString::fromStdString(paths[name]), "/");
         const HttpResult file = getWith(second, path, cookie);
         ASSERT_EQ(file.status, 200);
         EXPECT_EQ(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256),

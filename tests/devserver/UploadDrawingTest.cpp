@@ -78,12 +78,12 @@ TEST(UploadDrawingTest, AManagersUploadIsTheCompanysDrawingLikeAnyOther) {
         // Judged by its content: the PNG named .pdf is stored and served as an image.
         EXPECT_EQ(served.contentType, file == &photo ? "image/png" : "application/pdf");
         // It is synced like any other drawing.
-        EXPECT_EQ(sam.postJson("/api.php?action=save_annotation",
-                               Json{{"drawing_id", drawing["id"]},
-                                    {"annotations_data", "{}"},
-                                    {"base_revision", 0}})
-                      .status,
-                  200);
+        EXPECT_EQ(
+            sam.postJson("/api.php?action=save_annotation", Json{{"drawing_id", drawing["id"]},
+                                                                 {"annotations_data", "{}"},
+                                                                 {"base_revision", 0}})
+                .status,
+            200);
     }
     EXPECT_TRUE(QDir(QDir(server.dataDir()).filePath("uploads")).isEmpty());
 }

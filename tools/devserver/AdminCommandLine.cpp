@@ -192,7 +192,8 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
     if (!words.isEmpty()) out.argument = words.first();
     if (argumentName == QLatin1String("ID")) {
         out.id = positiveId(out.argument);
-        if (!out.id) return failure(QStringLiteral("%1 needs an id, a positive number").arg(command));
+        if (!out.id)
+            return failure(QStringLiteral("%1 needs an id, a positive number").arg(command));
     }
     if (argumentName == QLatin1String("NAME") && out.argument.trimmed().isEmpty()) {
         return failure(QStringLiteral("%1 needs a name that is not blank").arg(command));
@@ -203,8 +204,8 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
         if (!parser.isSet(option)) continue;
         value = positiveId(parser.value(option));
         if (!value) {
-            return failure(QStringLiteral("--%1 needs an id, a positive number")
-                               .arg(option.names().first()));
+            return failure(
+                QStringLiteral("--%1 needs an id, a positive number").arg(option.names().first()));
         }
     }
     if (parser.isSet(email)) {
@@ -216,7 +217,8 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
     }
     if (parser.isSet(name)) {
         out.name = parser.value(name).trimmed();
-        if (out.name->isEmpty()) return failure(QStringLiteral("--name needs a name that is not blank"));
+        if (out.name->isEmpty())
+            return failure(QStringLiteral("--name needs a name that is not blank"));
     }
     if (parser.isSet(role)) {
         out.role = parser.value(role);

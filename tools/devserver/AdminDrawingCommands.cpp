@@ -61,7 +61,8 @@ std::int64_t addBlueprint(ServerStorage& storage, std::int64_t projectId,
                           const Blueprint& blueprint) {
     QFile file(blueprint.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AdminError(QStringLiteral("%1 cannot be read (%2)").arg(blueprint.path, file.errorString()));
+        throw AdminError(
+            QStringLiteral("%1 cannot be read (%2)").arg(blueprint.path, file.errorString()));
     }
     return addDrawingWithFile(
         storage, NewDrawing{projectId, blueprint.name, blueprint.checked.kind, std::nullopt}, file);
@@ -88,8 +89,7 @@ void importFolder(const AdminCommand& command, ServerStorage& storage) {
         throw AdminError(QStringLiteral("%1 is not a folder").arg(command.argument));
     }
     std::vector<Blueprint> blueprints;
-    for (const QFileInfo& file :
-         folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
         if (!kBlueprintSuffixes.contains(file.suffix().toLower())) continue;
         const QString path = folder.filePath(file.fileName());
         blueprints.push_back(blueprintAt(path, nameOfFile(path)));

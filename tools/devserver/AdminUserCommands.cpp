@@ -16,7 +16,8 @@ void checkNewUser(ServerStorage& storage, std::int64_t companyId, const QString&
     if (!storage.companyExists(companyId)) {
         throw AdminError(QStringLiteral("no company has the id %1").arg(companyId));
     }
-    if (storage.userByEmail(email)) throw AdminError(QStringLiteral("a user with that e-mail exists"));
+    if (storage.userByEmail(email))
+        throw AdminError(QStringLiteral("a user with that e-mail exists"));
 }
 
 void checkUserExists(ServerStorage& storage, const QString& email) {
@@ -72,9 +73,10 @@ void setPassword(const AdminCommand& command, ServerStorage& storage) {
     const QString password = readPassword(passwordChoice(command));
     const std::optional<int> tokens = storage.setPassword(email, hashPassword(password));
     if (!tokens) throw AdminError(QStringLiteral("no user has the address %1").arg(email));
-    printLine(command.randomPassword
-                  ? password
-                  : QStringLiteral("Set the password of %1; %2").arg(email, endedSessions(*tokens)));
+    printLine(
+        command.randomPassword
+            ? password
+            : QStringLiteral("Set the password of %1; %2").arg(email, endedSessions(*tokens)));
 }
 
 }  // namespace

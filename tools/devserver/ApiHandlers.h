@@ -1,6 +1,7 @@
-// The actions of "/api.php", one function each (upload_drawing's in UploadDrawing.h). Every answer is a JSON object with
-// "success"; failures add "error" with a message for the person at the app. Company data is
-// answered only to a signed-in session, and only the data of that session's company.
+// The actions of "/api.php", one function each (upload_drawing's in UploadDrawing.h). Every answer
+// is a JSON object with "success"; failures add "error" with a message for the person at the app.
+// Company data is answered only to a signed-in session, and only the data of that session's
+// company.
 #pragma once
 
 #include <QByteArray>

@@ -42,9 +42,8 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& lim
     setObjectName(kGuardName);
     headerTimer_.setSingleShot(true);
     headerTimer_.setInterval(limits.headerTimeout);
-    connect(&headerTimer_, &QTimer::timeout, this, [this] {
-        refuse(408, "Request header not received in time", false);
-    });
+    connect(&headerTimer_, &QTimer::timeout, this,
+            [this] { refuse(408, "Request header not received in time", false); });
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(limits.idleTimeout);
     connect(&idleTimer_, &QTimer::timeout, this, &ConnectionGuard::close);

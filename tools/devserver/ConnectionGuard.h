@@ -23,7 +23,7 @@ namespace kestrin::devserver {
 // A request whose body is read as it arrives by someone else than the HTTP layer, which would
 // hold it whole: its header, and the length of the body that follows it on the socket.
 struct StreamedRequest {
-    QByteArray header;  // up to the blank line, without it
+    QByteArray header;       // up to the blank line, without it
     qint64 headerBytes = 0;  // with the blank line: where the body begins
     qint64 bodyBytes = 0;    // as announced, within the upload limit
 };

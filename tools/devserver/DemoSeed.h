@@ -1,7 +1,7 @@
 // The demo data set: a company with a manager (Alex) and an engineer (Sam), two projects and
 // five drawings (PDF plans of several pages, a PNG plan and one drawing carried in a "data:"
-// URL), some markups and a calibrated scale; and a second company with one user and one drawing, so access
-// between companies can be tried. The passwords are published here on purpose: the data set
+// URL), some markups and a calibrated scale; and a second company with one user and one drawing, so
+// access between companies can be tried. The passwords are published here on purpose: the data set
 // exists for development and demos only.
 #pragma once
 

@@ -24,10 +24,7 @@ using Method = QHttpServerRequest::Method;
 }  // namespace
 
 DevHttpServer::DevHttpServer(ApiContext context, QObject* parent)
-    : QAbstractHttpServer(parent),
-      context_(context),
-      signIns_(context),
-      saves_(context) {}
+    : QAbstractHttpServer(parent), context_(context), signIns_(context), saves_(context) {}
 
 bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     ApiOutcome outcome = route(request, *socket);

@@ -113,8 +113,8 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption audit(QStringLiteral("audit"), QString(),
                                    QStringLiteral("DRAWING_ID"));
     parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
-                       maxBuffered, maxUpload, headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke,
-                       audit});
+                       maxBuffered, maxUpload, headerTimeout, idleTimeout, sessionIdle, tokenIdle,
+                       revoke, audit});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {

@@ -35,9 +35,9 @@ QString newBlueprintFileName(ServerStorage& storage, const QString& drawingName,
                              BlueprintKind kind) {
     const QString stem = fileStem(drawingName);
     while (true) {
-        const QString name = QStringLiteral("%1-%2.%3")
-                                 .arg(stem, QString::fromLatin1(randomHex(kRandomBytes)),
-                                      blueprintExtension(kind));
+        const QString name =
+            QStringLiteral("%1-%2.%3")
+                .arg(stem, QString::fromLatin1(randomHex(kRandomBytes)), blueprintExtension(kind));
         if (!storage.hasBlueprintFile(name)) return name;
     }
 }

@@ -50,8 +50,8 @@ QString standardInputLine() {
 QString fileLine(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AdminError(QStringLiteral("cannot read the password file %1: %2")
-                             .arg(path, file.errorString()));
+        throw AdminError(
+            QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
     }
     const QByteArray bytes = file.read(kLongestPasswordFile + 1);
     if (bytes.size() > kLongestPasswordFile) {
@@ -89,8 +89,8 @@ QString readPassword(const PasswordChoice& choice) {
                                  ? standardInputLine()
                                  : fileLine(*choice.file);
     if (password.toUcs4().size() < kShortestPassword) {
-        throw AdminError(QStringLiteral("the password must have at least %1 characters")
-                             .arg(kShortestPassword));
+        throw AdminError(
+            QStringLiteral("the password must have at least %1 characters").arg(kShortestPassword));
     }
     return password;
 }

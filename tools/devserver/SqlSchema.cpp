@@ -160,10 +160,10 @@ const std::array<Upgrade, 7> kUpgrades{{
     // blueprint files were files of each server's own folder, where they stay readable.
     {8,
      [](SqlConnection& db, const SqlDialect& dialect) {
-         runSchema(db, dialect,
-                   "ALTER TABLE users ADD COLUMN disabled {int} NOT NULL DEFAULT 0");
-         db.run(QStringLiteral("UPDATE users SET role = 'engineer'"
-                               " WHERE role NOT IN ('engineer', 'manager', 'admin')"));
+         runSchema(db, dialect, "ALTER TABLE users ADD COLUMN disabled {int} NOT NULL DEFAULT 0");
+         db.run(
+             QStringLiteral("UPDATE users SET role = 'engineer'"
+                            " WHERE role NOT IN ('engineer', 'manager', 'admin')"));
          db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
          runSchema(db, dialect, kBlueprintTables);
      }},

@@ -136,8 +136,7 @@ std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& addr
 }
 
 std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
-                                               const SqlDialect& dialect,
-                                               const QString& filesDir) {
+                                               const SqlDialect& dialect, const QString& filesDir) {
     for (const QString& statement : dialect.connectionSetup) connection->run(statement);
     bringSchemaUpToDate(*connection, dialect);
     return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect, filesDir));
@@ -324,9 +323,9 @@ std::optional<int> SqlStorage::revokeSessions(const QString& email) {
 std::optional<int> SqlStorage::setUserDisabled(const QString& email, bool disabled) {
     std::optional<int> tokens;
     db_->inTransaction([&] {
-        const int users =
-            db_->change(QStringLiteral("UPDATE users SET disabled = ? WHERE lower(email) = lower(?)"),
-                        {disabled ? 1 : 0, email});
+        const int users = db_->change(
+            QStringLiteral("UPDATE users SET disabled = ? WHERE lower(email) = lower(?)"),
+            {disabled ? 1 : 0, email});
         if (users != 1) return;
         tokens = disabled ? endSessionsOf(email) : 0;
     });
@@ -347,11 +346,11 @@ std::optional<int> SqlStorage::setPassword(const QString& email, const PasswordH
 }
 
 std::vector<CompanyListing> SqlStorage::listCompanies() {
-    SqlRows query = db_->run(QStringLiteral(
-        "SELECT c.id, c.name,"
-        " (SELECT COUNT(*) FROM users u WHERE u.company_id = c.id),"
-        " (SELECT COUNT(*) FROM projects p WHERE p.company_id = c.id)"
-        " FROM companies c ORDER BY c.id"));
+    SqlRows query =
+        db_->run(QStringLiteral("SELECT c.id, c.name,"
+                                " (SELECT COUNT(*) FROM users u WHERE u.company_id = c.id),"
+                                " (SELECT COUNT(*) FROM projects p WHERE p.company_id = c.id)"
+                                " FROM companies c ORDER BY c.id"));
     std::vector<CompanyListing> out;
     while (query.next()) {
         out.push_back({query.value(0).toLongLong(), query.value(1).toString(),
@@ -597,10 +596,10 @@ BlueprintFile SqlStorage::addBlueprintFile(const QString& name, QIODevice& conte
             throw DatabaseError(error.what());
         }
         writtenFiles_.push_back(name);
-        db_->run(QStringLiteral("INSERT INTO blueprint_files (name, size, sha256, created_at)"
-                                " VALUES (?, ?, ?, ?)"),
-                 {name, QVariant::fromValue(file.size), QString::fromLatin1(file.sha256),
-                  nowText()});
+        db_->run(
+            QStringLiteral("INSERT INTO blueprint_files (name, size, sha256, created_at)"
+                           " VALUES (?, ?, ?, ?)"),
+            {name, QVariant::fromValue(file.size), QString::fromLatin1(file.sha256), nowText()});
         return file;
     }
     const std::int64_t id =
@@ -627,8 +626,8 @@ BlueprintFile SqlStorage::addBlueprintFile(const QString& name, QIODevice& conte
 
 std::unique_ptr<QIODevice> SqlStorage::openBlueprintFile(const QString& name) {
     if (filesInDatabase_) {
-        SqlRows query = db_->run(
-            QStringLiteral("SELECT id, size FROM blueprint_files WHERE name = ?"), {name});
+        SqlRows query =
+            db_->run(QStringLiteral("SELECT id, size FROM blueprint_files WHERE name = ?"), {name});
         if (query.next()) {
             const std::int64_t id = query.value(0).toLongLong();
             auto reader = std::make_unique<ChunkedReader>(

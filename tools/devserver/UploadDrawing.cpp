@@ -27,7 +27,8 @@ QUrl targetUrl(const QByteArray& header) {
 
 bool isUsableName(const QString& name) {
     if (name.isEmpty() || name.size() > kLongestName) return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 // Thrown in the storing transaction when the project is no longer the user's company's.
@@ -52,11 +53,11 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
     const std::optional<std::int64_t> projectId =
         integerParameter(query, QStringLiteral("project_id"), error);
     if (!projectId) return error;
-    const QString name =
-        query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded).trimmed();
+    const QString name = query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded).trimmed();
     if (!isUsableName(name)) {
-        return HttpAnswer::failure(400, "Parameter name must hold a drawing's name of 1 to 200 "
-                                        "characters");
+        return HttpAnswer::failure(400,
+                                   "Parameter name must hold a drawing's name of 1 to 200 "
+                                   "characters");
     }
     const std::optional<Project> project = context.storage.projectById(*projectId);
     if (!mayAddDrawings(user->role) || !project || project->companyId != user->companyId) {

@@ -19,8 +19,7 @@ constexpr qint64 kPieceBytes = 256 * 1024;
 
 }  // namespace
 
-UploadReceiver::UploadReceiver(QTcpSocket* socket, const StreamedRequest& request,
-                               Uploads& uploads)
+UploadReceiver::UploadReceiver(QTcpSocket* socket, const StreamedRequest& request, Uploads& uploads)
     : QObject(socket), socket_(socket), uploads_(uploads), remaining_(request.bodyBytes) {
     std::variant<HttpAnswer, UploadTarget> allowed;
     try {
@@ -86,10 +85,10 @@ void UploadReceiver::bodyReceived() {
     body_->setAutoRemove(false);
     const QString path = body_->fileName();
     body_.reset();  // Uploads removes the file once it is stored
-    uploads_.store(target_, path, [receiver = QPointer<UploadReceiver>(this)](
-                                      const HttpAnswer& stored) {
-        if (receiver) receiver->answer(stored);
-    });
+    uploads_.store(target_, path,
+                   [receiver = QPointer<UploadReceiver>(this)](const HttpAnswer& stored) {
+                       if (receiver) receiver->answer(stored);
+                   });
 }
 
 void UploadReceiver::answer(const HttpAnswer& reply) {

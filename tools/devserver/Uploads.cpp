@@ -16,10 +16,9 @@ Uploads::~Uploads() {
 }
 
 StreamedBodies Uploads::streamedBodies() {
-    return StreamedBodies{isUploadRequest, [this](QTcpSocket* socket,
-                                                  const StreamedRequest& request) {
-                              receive(socket, request);
-                          }};
+    return StreamedBodies{
+        isUploadRequest,
+        [this](QTcpSocket* socket, const StreamedRequest& request) { receive(socket, request); }};
 }
 
 void Uploads::receive(QTcpSocket* socket, const StreamedRequest& request) {
