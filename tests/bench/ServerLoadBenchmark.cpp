@@ -14,17 +14,24 @@
 //   held saves   the same with saves of a signed-in phone.
 //   deep save    one save of a large, deeply nested document while other phones keep asking;
 //                how long the others wait meanwhile.
+//   big file     a manager uploads one blueprint of BIG MiB (a PDF) and downloads it again,
+//                the client streaming both ways too; how long each takes, whether the bytes
+//                came back the same, and how much the server's memory grew (the goal: less
+//                than 64 MiB for 200 MiB).
 //
-// The load scenarios run on SQLite and, when PGHOST is set (`make bench` runs this under
-// pg_virtualenv), on PostgreSQL in a database of their own. Arguments: --seconds N (30),
-// --clients N (50), --guessers N (50), --held N (100), --storage sqlite|postgresql,
-// --deep-mib N (53; 0 leaves the scenario out).
+// The load and big-file scenarios run on SQLite and, when PGHOST is set (`make bench` runs
+// this under pg_virtualenv), on PostgreSQL in a database of their own. Arguments: --seconds N
+// (30), --clients N (50), --guessers N (50), --held N (100), --storage sqlite|postgresql,
+// --deep-mib N (53; 0 leaves the scenario out), --big-mib N (200; 0 leaves it out).
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -40,6 +47,7 @@
 #include <vector>
 
 #include "BenchDocuments.h"
+#include "BlueprintSamples.h"
 #include "DevServerProcess.h"
 #include "HttpClient.h"
 #include "protocol/ApiAnswers.h"
@@ -72,6 +80,7 @@ struct Settings {
     qint64 heldAnnounced = 60 * kMiB;
     qint64 heldSent = 4 * kMiB;
     qint64 deepBytes = 53 * kMiB;
+    qint64 bigBytes = 200 * kMiB;
     QStringList storages{QStringLiteral("sqlite"), QStringLiteral("postgresql")};
 };
 
@@ -521,6 +530,115 @@ void runDeepSave(const Settings& settings, Storage& storage) {
     std::fflush(stdout);
 }
 
+constexpr qint64 kStreamPieceBytes = kMiB;
+constexpr int kStreamWaitMs = 60'000;
+
+// The header of the answer on `socket` and how long its body is; status 0 when none came.
+std::pair<HttpResult, qint64> readAnswerHead(QTcpSocket& socket, QByteArray& received) {
+    HttpResult head;
+    qsizetype end = -1;
+    while ((end = received.indexOf("\r\n\r\n")) < 0) {
+        if (!socket.waitForReadyRead(kStreamWaitMs)) return {head, -1};
+        received += socket.readAll();
+    }
+    qint64 length = -1;
+    for (const QByteArray& line : received.left(end).split('\n')) {
+        const QByteArray lower = line.trimmed().toLower();
+        if (lower.startsWith("content-length:")) length = lower.mid(15).trimmed().toLongLong();
+    }
+    head.status = received.left(received.indexOf(' ', 9)).mid(9).toInt();
+    received.remove(0, end + 4);
+    return {head, length};
+}
+
+// Sends the file as the body of a POST to `path` in pieces, and reads the (small) answer.
+HttpResult streamUpload(quint16 port, const QByteArray& path, const QByteArray& cookie,
+                        const QString& filePath) {
+    QFile file(filePath);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!file.open(QIODevice::ReadOnly) || !socket.waitForConnected(kStreamWaitMs)) return {};
+    socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+                 "\r\nContent-Type: application/pdf\r\nContent-Length: " +
+                 QByteArray::number(file.size()) + "\r\n\r\n");
+    while (!file.atEnd()) {
+        socket.write(file.read(kStreamPieceBytes));
+        while (socket.bytesToWrite() > kStreamPieceBytes) {
+            if (!socket.waitForBytesWritten(kStreamWaitMs)) return {};
+        }
+    }
+    QByteArray received;
+    auto [answer, length] = readAnswerHead(socket, received);
+    while (length >= 0 && received.size() < length && socket.waitForReadyRead(kStreamWaitMs)) {
+        received += socket.readAll();
+    }
+    answer.body = received;
+    return answer;
+}
+
+// GETs `path` and hashes the body as it comes, holding at most a piece of it.
+std::pair<HttpResult, QByteArray> streamDownload(quint16 port, const QByteArray& path,
+                                                 const QByteArray& cookie) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(kStreamWaitMs)) return {};
+    socket.write(getRequest(path, cookie));
+    QByteArray received;
+    auto [answer, length] = readAnswerHead(socket, received);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(received);
+    qint64 count = received.size();
+    while (count < length) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(kStreamWaitMs)) break;
+        const QByteArray piece = socket.read(kStreamPieceBytes);
+        hash.addData(piece);
+        count += piece.size();
+    }
+    if (count != length) answer.status = 0;
+    return {answer, hash.result()};
+}
+
+void runBigFile(const Settings& settings, Storage& storage) {
+    const std::unique_ptr<DevServerProcess> server = startServer(storage);
+    if (!server) return;
+    QTemporaryFile blueprint;
+    if (!blueprint.open() || !testing::writeSamplePdf(blueprint, 3, settings.bigBytes)) {
+        std::printf("big file: cannot write the blueprint\n");
+        return;
+    }
+    blueprint.close();
+    const std::optional<QByteArray> sent = [&]() -> std::optional<QByteArray> {
+        QFile file(blueprint.fileName());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return std::nullopt;
+        return hash.result();
+    }();
+    const QByteArray cookie = sessionOf(*server, kAccounts[0]);  // Alex, a manager
+    const qint64 pid = server->processId();
+    const double before = memoryMiB(pid, "VmRSS");
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResult uploaded =
+        streamUpload(server->port(), "/api.php?action=upload_drawing&project_id=1&name=Big", cookie,
+                     blueprint.fileName());
+    const double uploadSeconds = double(clock.restart()) / 1000.0;
+    const std::optional<Json> answer = uploaded.json();
+    const std::string path =
+        answer ? (*answer)["drawing"].value("original_path", std::string()) : std::string();
+    const auto [downloaded, received] =
+        streamDownload(server->port(), "/" + QByteArray::fromStdString(path), cookie);
+    const double downloadSeconds = double(clock.elapsed()) / 1000.0;
+    const double peak = memoryMiB(pid, "VmHWM");
+    std::printf(
+        "%-12s %-10s a %.0f MiB PDF: upload %d in %.1f s, download %d in %.1f s, bytes %s;"
+        " server RSS %.0f MiB before, peak %.0f MiB (%+.0f MiB, goal under 64)\n",
+        "big file", qPrintable(storage.name()), double(QFileInfo(blueprint).size()) / kMiB,
+        uploaded.status, uploadSeconds, downloaded.status, downloadSeconds,
+        sent && *sent == received ? "identical" : "DIFFERENT", before, peak, peak - before);
+    std::fflush(stdout);
+}
+
 Settings parse(const QStringList& arguments) {
     Settings settings;
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
@@ -531,6 +649,7 @@ Settings parse(const QStringList& arguments) {
         if (name == QLatin1String("--guessers")) settings.guessers = value.toInt();
         if (name == QLatin1String("--held")) settings.held = value.toInt();
         if (name == QLatin1String("--deep-mib")) settings.deepBytes = value.toLongLong() * kMiB;
+        if (name == QLatin1String("--big-mib")) settings.bigBytes = value.toLongLong() * kMiB;
         if (name == QLatin1String("--storage")) settings.storages = QStringList{value};
     }
     return settings;
@@ -552,6 +671,7 @@ int main(int argc, char** argv) {
         Storage storage(name);
         runLoad(settings, storage, false);
         runLoad(settings, storage, true);
+        if (settings.bigBytes > 0) runBigFile(settings, storage);
     }
     Storage sqlite(QStringLiteral("sqlite"));
     runHeldBodies(settings, sqlite, false);

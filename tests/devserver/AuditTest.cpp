@@ -124,7 +124,9 @@ TEST(AuditTest, ADatabaseWithoutTheAuditGainsItAndAuditsSavesFromThenOn) {
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
              {"DROP TABLE audit", "ALTER TABLE remember_tokens DROP COLUMN device_id",
-              "UPDATE schema_version SET version = 5"}) {
+              "ALTER TABLE users DROP COLUMN disabled",
+              "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
+              "DROP TABLE blueprint_files", "UPDATE schema_version SET version = 5"}) {
             const QString error = db.run(QString::fromLatin1(statement));
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         }

@@ -63,21 +63,27 @@ bool DevServerProcess::onPostgres() {
 }
 
 QStringList DevServerProcess::storageArguments(const QString& dataDir) {
-    QStringList arguments{"--data", dataDir};
-    if (!onPostgres()) return arguments;
+    return QStringList{"--data", dataDir} + databaseArguments(dataDir);
+}
+
+QStringList DevServerProcess::databaseArguments(const QString& dataDir) {
+    if (!onPostgres()) return {};
     const QString name = databaseName(dataDir);
     if (!createdDatabases().contains(name)) {
         const QString error = runClient(QStringLiteral("createdb"), name);
         if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
         createdDatabases().insert(name);
     }
-    return arguments + QStringList{"--database", postgresServer() + QLatin1Char('/') + name};
+    return QStringList{"--database", postgresServer() + QLatin1Char('/') + name};
 }
 
 DevServerProcess::CommandResult DevServerProcess::runCommand(const QString& dataDir,
-                                                             const QStringList& arguments) {
+                                                             const QStringList& arguments,
+                                                             const QByteArray& input) {
     QProcess process;
     process.start(QStringLiteral(KESTRIN_DEVSERVER_PATH), storageArguments(dataDir) + arguments);
+    process.write(input);
+    process.closeWriteChannel();
     CommandResult result;
     if (!process.waitForFinished(kStartTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         return result;
@@ -91,11 +97,13 @@ DevServerProcess::CommandResult DevServerProcess::runCommand(const QString& data
 DevServerProcess::DevServerProcess(const QStringList& arguments)
     : ownDir_(std::make_unique<QTemporaryDir>()) {
     dataDir_ = ownDir_->path();
+    databaseDir_ = dataDir_;
     start(arguments);
 }
 
-DevServerProcess::DevServerProcess(const QString& dataDir, const QStringList& arguments)
-    : dataDir_(dataDir) {
+DevServerProcess::DevServerProcess(const QString& dataDir, const QStringList& arguments,
+                                   const QString& databaseOf)
+    : dataDir_(dataDir), databaseDir_(databaseOf.isEmpty() ? dataDir : databaseOf) {
     start(arguments);
 }
 
@@ -121,9 +129,9 @@ void DevServerProcess::start(const QStringList& arguments) {
     // A test that crashes must not leave its server running: it would hold the test runner's
     // output open and keep the whole run waiting.
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    QStringList storage;
+    QStringList storage{"--data", dataDir_};
     try {
-        storage = storageArguments(dataDir_);
+        storage += databaseArguments(databaseDir_);
     } catch (const std::exception& error) {
         startError_ = QString::fromUtf8(error.what());
         return;
@@ -160,7 +168,7 @@ QString DevServerProcess::databasePath() const {
 
 QString DevServerProcess::databaseUrl() const {
     if (!onPostgres()) return {};
-    return postgresServer() + QLatin1Char('/') + databaseName(dataDir_);
+    return postgresServer() + QLatin1Char('/') + databaseName(databaseDir_);
 }
 
 bool DevServerProcess::waitForOutput(const QString& text) {

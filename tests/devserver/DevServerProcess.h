@@ -21,8 +21,11 @@ public:
     // Starts the server with `--data <fresh folder> --port 0` followed by `arguments`, and
     // waits until it listens. started() tells whether that worked; startError() why not.
     explicit DevServerProcess(const QStringList& arguments = {"--seed", "demo"});
-    // Starts on an existing data folder (kept by the caller).
-    DevServerProcess(const QString& dataDir, const QStringList& arguments);
+    // Starts on an existing data folder (kept by the caller); on PostgreSQL with the database
+    // of the folder `databaseOf` (by default the data folder's own), so that servers with
+    // folders of their own can share one database.
+    DevServerProcess(const QString& dataDir, const QStringList& arguments,
+                     const QString& databaseOf = {});
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
@@ -43,14 +46,18 @@ public:
     // "--data DIR", and "--database URL" on PostgreSQL: what every command of the server
     // (serving, or one-shot such as --revoke) is given for that folder's storage.
     static QStringList storageArguments(const QString& dataDir);
+    // "--database URL" of the folder's database on PostgreSQL; nothing on SQLite.
+    static QStringList databaseArguments(const QString& dataDir);
 
     struct CommandResult {
         int exitCode = -1;  // -1: it did not finish
         QString out;
         QString err;
     };
-    // Runs a one-shot command of the server (--revoke, --audit) on the storage of `dataDir`.
-    static CommandResult runCommand(const QString& dataDir, const QStringList& arguments);
+    // Runs a one-shot command of the server (--revoke, --audit, an administration command) on
+    // the storage of `dataDir`, with `input` as its standard input.
+    static CommandResult runCommand(const QString& dataDir, const QStringList& arguments,
+                                    const QByteArray& input = {});
     // Waits until standard output holds `text`; true when it does.
     bool waitForOutput(const QString& text);
     const QString& output() const { return output_; }
@@ -65,6 +72,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> ownDir_;
     QString dataDir_;
+    QString databaseDir_;  // whose database the server uses on PostgreSQL
     QProcess process_;
     QString output_;
     QString baseUrl_;

@@ -55,6 +55,7 @@ TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {
         {"--data", "x", "--session-idle", "12"},  // a time needs its unit
         {"--data", "x", "--token-idle", "0d"},
         {"--data", "x", "--header-timeout-ms", "soon"},
+        {"--data", "x", "--max-upload-bytes", "0"},
         {"--data", "x", "--database", "mysql://kestrin@localhost/kestrin"},
         {"--data", "x", "--database", "postgresql://localhost/kestrin"},   // no user
         {"--data", "x", "--database", "postgresql://kestrin@localhost/"},  // no database

@@ -28,7 +28,7 @@ TEST_F(SignInTest, LoginAnswersTheUserAndTokenAndSetsAnHttpOnlySessionCookie) {
     EXPECT_GT(login.user.id, 0);
     EXPECT_EQ(login.user.name, "Alex Morgan");
     EXPECT_EQ(login.user.email, kAlexEmail.toStdString());
-    EXPECT_EQ(login.user.role, "engineer");
+    EXPECT_EQ(login.user.role, "manager");
     EXPECT_GT(login.user.companyId, 0);
     ASSERT_TRUE(login.tokenToRemember.has_value());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))

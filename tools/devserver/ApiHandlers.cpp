@@ -48,7 +48,13 @@ ApiOutcome answered(ApiContext& context, const ApiRequest& request) {
     return handler(context, request);
 }
 
-const std::array<Action, 7> kActions{{
+// A blueprint upload's body is read as it arrives (Uploads), past the HTTP layer; one that
+// reaches the layer announced no length the connection's guard could take.
+HttpAnswer uploadWithoutLength(ApiContext&, const ApiRequest&) {
+    return HttpAnswer::failure(411, "An upload needs a Content-Length header");
+}
+
+const std::array<Action, 8> kActions{{
     {"login", true, login},
     {"token_login", true, answered<tokenLogin>},
     {"get_project_data", false, answered<getProjectData>},
@@ -56,27 +62,19 @@ const std::array<Action, 7> kActions{{
     {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
     {"save_annotation", true, saveAnnotation},
     {"check_app_version", false, answered<checkAppVersion>},
+    {"upload_drawing", true, answered<uploadWithoutLength>},
 }};
 
 HttpAnswer wrongPassword() {
     return HttpAnswer::failure(401, "Invalid email or password");
 }
 
-HttpAnswer notSignedIn() {
-    return HttpAnswer::failure(401, "Not signed in");
-}
-HttpAnswer drawingNotFound() {
-    return HttpAnswer::failure(404, "Drawing not found");
+HttpAnswer accountDisabled() {
+    return HttpAnswer::failure(403, "This account is disabled. Ask your administrator.");
 }
 
-// The drawing as the server lists it: without the keys that only the phone writes, with the
-// revision a save can name as its base.
-Json serverDrawingJson(const StoredDrawing& drawing) {
-    Json out = drawing.record.toJson();
-    out.erase("local_id");
-    out.erase("syncState");
-    out["revision"] = drawing.revision;
-    return out;
+HttpAnswer drawingNotFound() {
+    return HttpAnswer::failure(404, "Drawing not found");
 }
 
 // A save merged from an older revision than the stored one would drop what was saved since;
@@ -101,20 +99,31 @@ HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
     return out;
 }
 
-// A query parameter read with the integer rule; `error` says what went wrong.
-std::optional<std::int64_t> integerParameter(const ApiRequest& request, const QString& key,
+}  // namespace
+
+HttpAnswer notSignedIn() {
+    return HttpAnswer::failure(401, "Not signed in");
+}
+
+Json serverDrawingJson(const StoredDrawing& drawing) {
+    Json out = drawing.record.toJson();
+    out.erase("local_id");
+    out.erase("syncState");
+    out["revision"] = drawing.revision;
+    return out;
+}
+
+std::optional<std::int64_t> integerParameter(const QUrlQuery& query, const QString& key,
                                              HttpAnswer& error) {
-    if (!request.query.hasQueryItem(key)) {
+    if (!query.hasQueryItem(key)) {
         error = HttpAnswer::failure(400, "Missing parameter: " + utf8(key));
         return std::nullopt;
     }
     const std::optional<std::int64_t> value =
-        parseDecimalInt(utf8(request.query.queryItemValue(key, QUrl::FullyDecoded)));
+        parseDecimalInt(utf8(query.queryItemValue(key, QUrl::FullyDecoded)));
     if (!value) error = HttpAnswer::failure(400, "Parameter " + utf8(key) + " must be an integer");
     return value;
 }
-
-}  // namespace
 
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader) {
     return context.sessions.find(cookieHeader);
@@ -178,9 +187,12 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 }
 
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
-    const std::optional<User> user =
-        matches && signIn.userId ? context.storage.userById(*signIn.userId) : std::nullopt;
-    if (!user) return wrongPassword();
+    const std::optional<UserAccount> account =
+        matches && signIn.userId ? context.storage.accountById(*signIn.userId) : std::nullopt;
+    if (!account) return wrongPassword();
+    // Only the right password learns that the account is disabled.
+    if (account->disabled) return accountDisabled();
+    const std::optional<User> user = account->user;
     context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
@@ -216,7 +228,7 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
     if (request.query.hasQueryItem(QStringLiteral("user_id"))) {
         HttpAnswer error;
         const std::optional<std::int64_t> named =
-            integerParameter(request, QStringLiteral("user_id"), error);
+            integerParameter(request.query, QStringLiteral("user_id"), error);
         if (!named) return error;
         if (*named != user->id) return HttpAnswer::failure(403, "Access denied");
     }
@@ -249,7 +261,7 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     if (!user) return notSignedIn();
     HttpAnswer error;
     const std::optional<std::int64_t> drawingId =
-        integerParameter(request, QStringLiteral("drawing_id"), error);
+        integerParameter(request.query, QStringLiteral("drawing_id"), error);
     if (!drawingId) return error;
 
     const std::optional<StoredDrawing> drawing =

@@ -1,13 +1,16 @@
-// The seven actions of "/api.php", one function each. Every answer is a JSON object with
-// "success"; failures add "error" with a message for the person at the app. Company data is
-// answered only to a signed-in session, and only the data of that session's company.
+// The actions of "/api.php", one function each (upload_drawing's in UploadDrawing.h). Every answer
+// is a JSON object with "success"; failures add "error" with a message for the person at the app.
+// Company data is answered only to a signed-in session, and only the data of that session's
+// company.
 #pragma once
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -60,15 +63,30 @@ struct PendingSave {
     QByteArray body;
 };
 
-// What an action comes to: an answer, a sign-in whose password is still to be checked, or a
-// save whose body is still to be read.
-using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn, PendingSave>;
+// A blueprint file to send as it is read, so that no file is ever held whole in memory.
+struct FileDownload {
+    std::shared_ptr<QIODevice> content;  // open for reading, at its start
+    QByteArray contentType;
+};
+
+// What a request comes to: an answer, a sign-in whose password is still to be checked, a save
+// whose body is still to be read, or a file to send.
+using ApiOutcome = std::variant<HttpAnswer, PasswordSignIn, PendingSave, FileDownload>;
 
 // The user of the session named in a request's "Cookie" header, if it is still signed in.
 std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHeader);
 
 // Picks the action from the "action" query parameter and checks the HTTP method.
 ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request);
+
+// The answer to a request without a signed-in session.
+HttpAnswer notSignedIn();
+// The drawing as the server lists it: without the keys that only the phone writes, with the
+// revision a save can name as its base.
+Json serverDrawingJson(const StoredDrawing& drawing);
+// A query parameter read with the integer rule; `error` says what went wrong.
+std::optional<std::int64_t> integerParameter(const QUrlQuery& query, const QString& key,
+                                             HttpAnswer& error);
 
 // The 500 of a failing database statement, which is also logged.
 HttpAnswer serverError(const std::exception& error);

@@ -1,5 +1,6 @@
-// The name is checked as text before the session and the database are asked, and the file is
-// then served with the path checks of FileRoutes.
+// The name is checked as text before the session and the database are asked; the storage
+// then opens the file from the database or, with the path checks of BlueprintFolder, from the
+// files folder.
 #include "BlueprintAccess.h"
 
 #include "FileRoutes.h"
@@ -7,15 +8,17 @@
 
 namespace kestrin::devserver {
 
-HttpAnswer serveBlueprintToSession(ApiContext& context, const QString& filesDir,
-                                   const QByteArray& encodedPath, const QByteArray& cookieHeader) {
+ApiOutcome serveBlueprintToSession(ApiContext& context, const QByteArray& encodedPath,
+                                   const QByteArray& cookieHeader) {
     const std::optional<QString> name = blueprintFileName(encodedPath);
     if (!name) return blueprintNotFound();
     const std::optional<User> user = sessionUser(context, cookieHeader);
     if (!user || !context.storage.companyHasBlueprint(user->companyId, *name)) {
         return blueprintNotFound();
     }
-    return serveBlueprintFile(filesDir, encodedPath);
+    std::unique_ptr<QIODevice> content = context.storage.openBlueprintFile(*name);
+    if (!content) return blueprintNotFound();
+    return FileDownload{std::shared_ptr<QIODevice>(std::move(content)), contentTypeForFile(*name)};
 }
 
 }  // namespace kestrin::devserver

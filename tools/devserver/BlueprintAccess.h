@@ -11,7 +11,8 @@
 
 namespace kestrin::devserver {
 
-HttpAnswer serveBlueprintToSession(ApiContext& context, const QString& filesDir,
-                                   const QByteArray& encodedPath, const QByteArray& cookieHeader);
+// The file, to be sent as it is read, or the refusal.
+ApiOutcome serveBlueprintToSession(ApiContext& context, const QByteArray& encodedPath,
+                                   const QByteArray& cookieHeader);
 
 }  // namespace kestrin::devserver

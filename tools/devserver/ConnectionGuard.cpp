@@ -8,9 +8,9 @@
 
 #include <QTcpSocket>
 #include <algorithm>
-#include <limits>
 
-#include "model/JsonFields.h"
+#include "RequestHeader.h"
+#include "SocketAnswers.h"
 
 namespace kestrin::devserver {
 
@@ -21,34 +21,8 @@ namespace {
 const QString kGuardName = QStringLiteral("kestrin-connection-guard");
 constexpr int kDrainMilliseconds = 5000;
 constexpr int kDrainPollMilliseconds = 10;
-constexpr qint64 kDiscardPieceBytes = 64 * 1024;
 // How far a connection may read ahead of what its guard has counted.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
-
-// The values of the header lines called `name` (lower case), in order.
-QList<QByteArray> headerValues(const QByteArray& header, const QByteArray& name) {
-    QList<QByteArray> out;
-    for (const QByteArray& line : header.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.left(colon).trimmed().toLower() != name) continue;
-        out.push_back(line.mid(colon + 1).trimmed());
-    }
-    return out;
-}
-
-// The largest Content-Length; -1 when there is none or it is unusable (the HTTP layer rejects
-// those itself).
-qint64 contentLength(const QByteArray& header) {
-    qint64 largest = -1;
-    for (const QByteArray& value : headerValues(header, "content-length")) {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        if (ok) largest = std::max(largest, length);
-        // Anything beyond what a signed 64-bit number holds is too large as well.
-        if (!ok && !value.isEmpty()) largest = std::numeric_limits<qint64>::max();
-    }
-    return largest;
-}
 
 QByteArray tooLarge(qint64 limit) {
     return "Request body too large (limit " + QByteArray::number(limit) + " bytes)";
@@ -57,18 +31,19 @@ QByteArray tooLarge(qint64 limit) {
 }  // namespace
 
 ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& limits,
-                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf)
+                                 std::shared_ptr<BufferedBytes> buffered, SessionCheck senderOf,
+                                 StreamedBodies streamed)
     : QObject(socket),
       socket_(socket),
       limits_(limits),
       buffered_(std::move(buffered)),
-      senderOf_(std::move(senderOf)) {
+      senderOf_(std::move(senderOf)),
+      streamed_(std::move(streamed)) {
     setObjectName(kGuardName);
     headerTimer_.setSingleShot(true);
     headerTimer_.setInterval(limits.headerTimeout);
-    connect(&headerTimer_, &QTimer::timeout, this, [this] {
-        refuse(408, "Request Timeout", "Request header not received in time", false);
-    });
+    connect(&headerTimer_, &QTimer::timeout, this,
+            [this] { refuse(408, "Request header not received in time", false); });
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(limits.idleTimeout);
     connect(&idleTimer_, &QTimer::timeout, this, &ConnectionGuard::close);
@@ -107,7 +82,7 @@ void ConnectionGuard::onReadyRead() {
     }
     recount();
     if (buffered_->total > limits_.maxBufferedBytes) {
-        refuse(503, "Service Unavailable", "The server is busy; try again later");
+        refuse(503, "The server is busy; try again later");
         return;
     }
     allowReading();
@@ -128,12 +103,16 @@ bool ConnectionGuard::readHeader(qint64 available) {
     const qsizetype end = progress_.header.indexOf("\r\n\r\n");
     if (end < 0) {
         if (progress_.header.size() <= limits_.maxHeaderBytes) return true;
-        refuse(431, "Request Header Fields Too Large", "Request header too large");
+        refuse(431, "Request header too large");
         return false;
     }
     headerTimer_.stop();
     progress_.headerSeen = true;
     const QByteArray header = progress_.header.left(end);
+    if (streamed_.claims && streamed_.claims(header)) {
+        handOver(header, end + 4);
+        return false;
+    }
     progress_.cookies = headerValues(header, "cookie").join("; ");
     progress_.bodyLimit = std::min(limits_.maxBodyBytes, limits_.maxGuestBodyBytes);
     const qint64 announced = contentLength(header);
@@ -159,10 +138,30 @@ void ConnectionGuard::refuseBody() {
     // A phone whose session ended learns that, not that its save is too large. Only a body
     // over the guest's limit is refused, so the sender is known here.
     if (progress_.sender == Sender::endedSession) {
-        refuse(401, "Unauthorized", "Not signed in");
+        refuse(401, "Not signed in");
     } else {
-        refuse(413, "Payload Too Large", tooLarge(progress_.bodyLimit));
+        refuse(413, tooLarge(progress_.bodyLimit));
     }
+}
+
+void ConnectionGuard::handOver(const QByteArray& header, qint64 headerBytes) {
+    const qint64 announced = contentLength(header);
+    if (announced < 0 || !headerValues(header, "transfer-encoding").isEmpty()) {
+        refuse(411, "An upload needs a Content-Length header");
+        return;
+    }
+    if (announced > limits_.maxUploadBytes) {
+        refuse(413, tooLarge(limits_.maxUploadBytes));
+        return;
+    }
+    refused_ = true;
+    headerTimer_.stop();
+    idleTimer_.stop();
+    recount();
+    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+    // Back to the request's first byte, which the HTTP layer's read transaction began at.
+    if (socket_->isTransactionStarted()) socket_->rollbackTransaction();
+    streamed_.take(socket_, StreamedRequest{header, headerBytes, announced});
 }
 
 void ConnectionGuard::answerWritten() {
@@ -235,31 +234,13 @@ void ConnectionGuard::recount() {
     counted_ = now;
 }
 
-void ConnectionGuard::refuse(int status, const QByteArray& reason, const QByteArray& message,
-                             bool drain) {
+void ConnectionGuard::refuse(int status, const QByteArray& message, bool drain) {
     // From here on the HTTP layer never sees this connection's bytes.
     refused_ = true;
     headerTimer_.stop();
     idleTimer_.stop();
-    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
     recount();
-    const QByteArray body = QByteArray::fromStdString(
-        dumpCompact(Json{{"success", false}, {"error", message.toStdString()}}));
-    socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                   "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    // Reading on for a moment lets the client take the answer instead of a connection reset.
-    // The HTTP layer's read transaction would keep every discarded byte: end it first.
-    if (socket_->isTransactionStarted()) socket_->commitTransaction();
-    socket_->readAll();
-    // What is read on only to be dropped comes in small pieces.
-    socket_->setReadBufferSize(kDiscardPieceBytes);
-    QTcpSocket* socket = socket_;
-    connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
-    QTimer::singleShot(drain ? kDrainMilliseconds : 0, socket,
-                       [socket] { socket->disconnectFromHost(); });
-    // A client that reads nothing keeps no more than its answer.
-    QTimer::singleShot(2 * kDrainMilliseconds, socket, [socket] { socket->abort(); });
+    answerAndClose(socket_, HttpAnswer::failure(status, message.toStdString()), drain);
 }
 
 void ConnectionGuard::close() {

@@ -10,6 +10,9 @@ namespace kestrin::devserver {
 struct ConnectionLimits {
     qint64 maxBodyBytes = 64 * 1024 * 1024;  // a signed-in session's request body
     qint64 maxGuestBodyBytes = 64 * 1024;    // a body without a signed-in session (sign-ins)
+    // A blueprint file sent to upload_drawing: read in pieces as it arrives and written to
+    // the data folder, never held whole, so it may be far larger than other bodies.
+    qint64 maxUploadBytes = qint64(2) * 1024 * 1024 * 1024;
     qint64 maxHeaderBytes = 64 * 1024;
     // Requests being read (counted four times: the HTTP layer holds them twice, in buffers
     // that grow by doubling) and answers not yet sent, of all connections together.

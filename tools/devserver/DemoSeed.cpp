@@ -3,9 +3,8 @@
 // points: twice the PDF point position on PDF pages, the pixel position on the PNG plan.
 #include "DemoSeed.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QDir>
-#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,7 +13,6 @@
 #include "PasswordHashing.h"
 #include "ServerStorage.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/WholeWrite.h"
 
 namespace kestrin::devserver {
 
@@ -22,14 +20,18 @@ namespace {
 
 constexpr double kPngPixelsPerPoint = 1.5;
 
-void writeFile(const QString& filesDir, const QString& name, const QByteArray& bytes) {
-    if (bytes.isEmpty()) throw std::runtime_error("cannot draw " + name.toStdString());
-    QSaveFile file(QDir(filesDir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !services::commitWhole(file)) {
-        throw std::runtime_error("cannot write " + name.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
+// A drawn blueprint, kept by the storage under its file name.
+struct DemoFile {
+    QString name;
+    QByteArray bytes;
+};
+
+void addFile(ServerStorage& storage, const DemoFile& file) {
+    if (file.bytes.isEmpty()) throw std::runtime_error("cannot draw " + file.name.toStdString());
+    QBuffer content;
+    content.setData(file.bytes);
+    content.open(QIODevice::ReadOnly);
+    storage.addBlueprintFile(file.name, content);
 }
 
 // A point of a PDF sheet in page-image coordinates.
@@ -134,16 +136,16 @@ void markEdited(DrawingRecord& record, std::int64_t userId, const QString& userN
 const std::vector<DemoAccount>& demoAccounts() {
     static const std::vector<DemoAccount> accounts{
         {QStringLiteral("alex@demo.kestrin.example"), QStringLiteral("demo-alex-2026"),
-         QStringLiteral("Alex Morgan"), QStringLiteral("Demo Building Services")},
+         QStringLiteral("Alex Morgan"), QStringLiteral("Demo Building Services"), kRoleManager},
         {QStringLiteral("sam@demo.kestrin.example"), QStringLiteral("demo-sam-2026"),
-         QStringLiteral("Sam Patel"), QStringLiteral("Demo Building Services")},
+         QStringLiteral("Sam Patel"), QStringLiteral("Demo Building Services"), kRoleEngineer},
         {QStringLiteral("casey@northgate.kestrin.example"), QStringLiteral("demo-casey-2026"),
-         QStringLiteral("Casey Reed"), QStringLiteral("Northgate Security")},
+         QStringLiteral("Casey Reed"), QStringLiteral("Northgate Security"), kRoleEngineer},
     };
     return accounts;
 }
 
-void seedDemo(ServerStorage& storage, const QString& filesDir) {
+void seedDemo(ServerStorage& storage) {
     const std::vector<PlanSheet> level1 = demo::level1Sheets();
     const std::vector<PlanSheet> level2 = demo::level2Sheets();
     const PlanSheet plantRoom = demo::plantRoomSheet();
@@ -155,26 +157,27 @@ void seedDemo(ServerStorage& storage, const QString& filesDir) {
     const TitleBlock northgate{QStringLiteral("Northgate Security"),
                                QStringLiteral("Northgate Warehouse"), today};
 
-    QDir().mkpath(filesDir);
-    writeFile(filesDir, QStringLiteral("plan-level1.pdf"), planPdf(level1, riverside));
-    writeFile(filesDir, QStringLiteral("Level 2 plan.pdf"), planPdf(level2, riverside));
-    writeFile(filesDir, QStringLiteral("school-ground-floor.pdf"),
-              planPdf({demo::schoolGroundFloorSheet()}, harbour));
-    writeFile(filesDir, QStringLiteral("plant-room.png"),
-              planPng(plantRoom, harbour, kPngPixelsPerPoint));
-    writeFile(filesDir, QStringLiteral("warehouse-security.pdf"),
-              planPdf({demo::warehouseSheet()}, northgate));
+    const DemoFile files[] = {
+        {QStringLiteral("plan-level1.pdf"), planPdf(level1, riverside)},
+        {QStringLiteral("Level 2 plan.pdf"), planPdf(level2, riverside)},
+        {QStringLiteral("school-ground-floor.pdf"),
+         planPdf({demo::schoolGroundFloorSheet()}, harbour)},
+        {QStringLiteral("plant-room.png"), planPng(plantRoom, harbour, kPngPixelsPerPoint)},
+        {QStringLiteral("warehouse-security.pdf"), planPdf({demo::warehouseSheet()}, northgate)},
+    };
     const QByteArray sketch = sketchPng();
     if (sketch.isEmpty()) throw std::runtime_error("cannot draw the site sketch");
     const QString sketchUrl =
         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(sketch.toBase64());
 
     storage.inTransaction([&] {
+        for (const DemoFile& file : files) addFile(storage, file);
         const auto& accounts = demoAccounts();
         const std::int64_t demoCompany = storage.addCompany(accounts[0].company);
         const std::int64_t otherCompany = storage.addCompany(accounts[2].company);
         const auto addAccount = [&](const DemoAccount& account, std::int64_t company) {
-            return storage.addUser(company, account.name, account.email, QStringLiteral("engineer"),
+            return storage.addUser(company, account.name, account.email,
+                                   QString::fromLatin1(account.role),
                                    hashPassword(account.password));
         };
         const std::int64_t alex = addAccount(accounts[0], demoCompany);

@@ -10,8 +10,10 @@
 #include "AnswerWriter.h"
 #include "BlueprintAccess.h"
 #include "ConnectionGuard.h"
+#include "DevServerOptions.h"
 #include "FileRoutes.h"
 #include "ServerStorage.h"
+#include "StreamedAnswer.h"
 
 namespace kestrin::devserver {
 
@@ -21,12 +23,8 @@ using Method = QHttpServerRequest::Method;
 
 }  // namespace
 
-DevHttpServer::DevHttpServer(ApiContext context, QString filesDir, QObject* parent)
-    : QAbstractHttpServer(parent),
-      context_(context),
-      filesDir_(std::move(filesDir)),
-      signIns_(context),
-      saves_(context) {}
+DevHttpServer::DevHttpServer(ApiContext context, QObject* parent)
+    : QAbstractHttpServer(parent), context_(context), signIns_(context), saves_(context) {}
 
 bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     ApiOutcome outcome = route(request, *socket);
@@ -36,6 +34,8 @@ bool DevHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     } else if (auto* save = std::get_if<PendingSave>(&outcome)) {
         saves_.start(*save,
                      std::make_shared<DeferredAnswer>(makeResponder(request, socket), socket));
+    } else if (auto* download = std::get_if<FileDownload>(&outcome)) {
+        StreamedAnswer::start(socket, *download, context_.options.connections.idleTimeout);
     } else {
         writeAnswer(std::get<HttpAnswer>(outcome), makeResponder(request, socket));
         if (ConnectionGuard* guard = ConnectionGuard::of(socket)) guard->answerWritten();
@@ -65,7 +65,7 @@ ApiOutcome DevHttpServer::route(const QHttpServerRequest& request, const QTcpSoc
         }
         if (path.startsWith(kFilesPathPrefix)) {
             if (request.method() != Method::Get) return HttpAnswer::failure(405, "Use GET");
-            return serveBlueprintToSession(context_, filesDir_, path, request.value("Cookie"));
+            return serveBlueprintToSession(context_, path, request.value("Cookie"));
         }
         return HttpAnswer::failure(404, "Not found");
     } catch (const DatabaseError& error) {

@@ -1,7 +1,8 @@
 // The HTTP front of the server: "/api.php" goes to the action handlers, "/files/..." to the
 // blueprint files of the session's company, anything else gets a JSON 404. Answers are written
 // while the request handler runs, except a password sign-in's, which PasswordSignIns writes
-// when the password has been checked, and a save's, which SaveWork writes when it is stored.
+// when the password has been checked, a save's, which SaveWork writes when it is stored, and a
+// file's, which StreamedAnswer sends as the connection takes it.
 #pragma once
 
 #include <QAbstractHttpServer>
@@ -15,7 +16,7 @@ namespace kestrin::devserver {
 
 class DevHttpServer : public QAbstractHttpServer {
 public:
-    DevHttpServer(ApiContext context, QString filesDir, QObject* parent = nullptr);
+    DevHttpServer(ApiContext context, QObject* parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -25,7 +26,6 @@ private:
     ApiOutcome route(const QHttpServerRequest& request, const QTcpSocket& socket);
 
     ApiContext context_;
-    QString filesDir_;
     PasswordSignIns signIns_;
     SaveWork saves_;
 };

@@ -14,11 +14,15 @@ namespace {
 const QString kUsage = QStringLiteral(
     "Usage: kestrin-devserver --data DIR [--database URL] [--port N] [--listen ADDRESS]\n"
     "                         [--seed demo] [--check-version NAME [--ipa-url URL]]\n"
-    "                         [--max-body-bytes N] [--max-buffered-bytes N]\n"
+    "                         [--max-body-bytes N] [--max-upload-bytes N]\n"
+    "                         [--max-buffered-bytes N]\n"
     "                         [--header-timeout-ms N] [--idle-timeout-ms N]\n"
     "                         [--session-idle TIME] [--token-idle TIME]\n"
     "       kestrin-devserver --data DIR [--database URL] --revoke EMAIL\n"
     "       kestrin-devserver --data DIR [--database URL] --audit DRAWING_ID\n"
+    "       kestrin-devserver --data DIR [--database URL] NOUN VERB ...\n"
+    "                         administration: companies, users, projects, drawings\n"
+    "                         (kestrin-devserver company --help lists the commands)\n"
     "\n"
     "  --data DIR            folder of the database (kestrin.sqlite) and the blueprint files\n"
     "                        (DIR/files); created when missing\n"
@@ -34,6 +38,8 @@ const QString kUsage = QStringLiteral(
     "  --ipa-url URL         the install URL announced with it\n"
     "  --max-body-bytes N    largest accepted request body of a signed-in session\n"
     "                        (default 64 MiB; without one, 64 KiB at most)\n"
+    "  --max-upload-bytes N  largest blueprint file upload_drawing takes, read as it\n"
+    "                        arrives rather than held (default 2 GiB)\n"
     "  --max-buffered-bytes N  bytes all connections together may hold in requests being\n"
     "                        read and answers not yet sent (default 256 MiB)\n"
     "  --header-timeout-ms N time a request's header may take to arrive (default 10000)\n"
@@ -93,6 +99,8 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
                                      QStringLiteral("N"));
     const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-bytes"), QString(),
                                          QStringLiteral("N"));
+    const QCommandLineOption maxUpload(QStringLiteral("max-upload-bytes"), QString(),
+                                       QStringLiteral("N"));
     const QCommandLineOption headerTimeout(QStringLiteral("header-timeout-ms"), QString(),
                                            QStringLiteral("N"));
     const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout-ms"), QString(),
@@ -105,8 +113,8 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption audit(QStringLiteral("audit"), QString(),
                                    QStringLiteral("DRAWING_ID"));
     parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
-                       maxBuffered, headerTimeout, idleTimeout, sessionIdle, tokenIdle, revoke,
-                       audit});
+                       maxBuffered, maxUpload, headerTimeout, idleTimeout, sessionIdle, tokenIdle,
+                       revoke, audit});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -166,7 +174,9 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     }
     ConnectionLimits& limits = options.connections;
     const std::pair<const QCommandLineOption&, qint64&> sizes[] = {
-        {maxBody, limits.maxBodyBytes}, {maxBuffered, limits.maxBufferedBytes}};
+        {maxBody, limits.maxBodyBytes},
+        {maxBuffered, limits.maxBufferedBytes},
+        {maxUpload, limits.maxUploadBytes}};
     for (const auto& [option, value] : sizes) {
         if (!parser.isSet(option)) continue;
         const std::optional<qint64> read = positiveNumber(parser.value(option));

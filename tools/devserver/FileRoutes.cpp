@@ -1,11 +1,9 @@
-// The name is checked twice: as text (each decoded segment) and as a place (the canonical
-// path must lie inside the canonical files folder), so neither an odd spelling nor a
-// symbolic link leads out of it.
+// A name is checked here as text; BlueprintFolder checks it again as a place.
 #include "FileRoutes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 
 namespace kestrin::devserver {
 
@@ -35,37 +33,13 @@ std::optional<QString> blueprintFileName(const QByteArray& encodedPath) {
     // Invalid UTF-8 would decode to replacement characters and name some other file.
     if (decoded.toUtf8() != decodedBytes) return std::nullopt;
 
-    const QStringList segments = decoded.split(QLatin1Char('/'));
-    for (const QString& segment : segments) {
-        if (!isSafeSegment(segment)) return std::nullopt;
-    }
+    if (!isSafeBlueprintName(decoded)) return std::nullopt;
     return decoded;
 }
 
-std::optional<QString> resolveBlueprintPath(const QString& filesDir,
-                                            const QByteArray& encodedPath) {
-    const std::optional<QString> name = blueprintFileName(encodedPath);
-    if (!name) return std::nullopt;
-    const QString root = QFileInfo(filesDir).canonicalFilePath();
-    if (root.isEmpty()) return std::nullopt;
-    const QString canonical = QFileInfo(QDir(root).filePath(*name)).canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(root + QLatin1Char('/'))) {
-        return std::nullopt;
-    }
-    return canonical;
-}
-
-HttpAnswer serveBlueprintFile(const QString& filesDir, const QByteArray& encodedPath) {
-    const std::optional<QString> path = resolveBlueprintPath(filesDir, encodedPath);
-    if (!path || !QFileInfo(*path).isFile()) return blueprintNotFound();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return blueprintNotFound();
-
-    HttpAnswer answer;
-    answer.contentType = contentTypeForFile(*path);
-    answer.body = file.readAll();
-    answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
-    return answer;
+bool isSafeBlueprintName(const QString& name) {
+    const QStringList segments = name.split(QLatin1Char('/'));
+    return std::all_of(segments.begin(), segments.end(), isSafeSegment);
 }
 
 HttpAnswer blueprintNotFound() {

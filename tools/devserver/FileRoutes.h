@@ -1,5 +1,5 @@
-// Blueprint files, served read-only from the data folder's "files" directory under the
-// server paths the drawings name ("/files/<name>", percent-encoded by the client).
+// The server paths of blueprint files that the drawings name ("/files/<name>",
+// percent-encoded by the client), and how their names are checked as text.
 #pragma once
 
 #include <QByteArray>
@@ -17,13 +17,9 @@ inline constexpr const char* kFilesPathPrefix = "/files/";
 // percent-encoded), empty segments, backslashes, NUL and other control characters.
 std::optional<QString> blueprintFileName(const QByteArray& encodedPath);
 
-// The file under `filesDir` that the encoded request path names, or absent when the path
-// could reach outside it: "." or ".." segments (also percent-encoded), empty segments,
-// backslashes, NUL and other control characters, or a link that resolves elsewhere.
-std::optional<QString> resolveBlueprintPath(const QString& filesDir, const QByteArray& encodedPath);
-
-// The file's bytes with a content type by extension, or blueprintNotFound().
-HttpAnswer serveBlueprintFile(const QString& filesDir, const QByteArray& encodedPath);
+// Whether the decoded `name` keeps inside the files folder as text: no "." or ".." segments,
+// no empty ones, no backslashes, colons, NUL or other control characters.
+bool isSafeBlueprintName(const QString& name);
 
 // The one refusal of a file: missing, unsafe and not yours look alike.
 HttpAnswer blueprintNotFound();

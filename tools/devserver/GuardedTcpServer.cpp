@@ -7,8 +7,12 @@
 namespace kestrin::devserver {
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits& limits,
-                                   ConnectionGuard::SessionCheck senderOf, QObject* parent)
-    : QTcpServer(parent), limits_(limits), senderOf_(std::move(senderOf)) {}
+                                   ConnectionGuard::SessionCheck senderOf, StreamedBodies streamed,
+                                   QObject* parent)
+    : QTcpServer(parent),
+      limits_(limits),
+      senderOf_(std::move(senderOf)),
+      streamed_(std::move(streamed)) {}
 
 void GuardedTcpServer::incomingConnection(qintptr socketDescriptor) {
     auto* socket = new QTcpSocket(this);
@@ -17,7 +21,7 @@ void GuardedTcpServer::incomingConnection(qintptr socketDescriptor) {
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    new ConnectionGuard(socket, limits_, buffered_, senderOf_);
+    new ConnectionGuard(socket, limits_, buffered_, senderOf_, streamed_);
     addPendingConnection(socket);
 }
 

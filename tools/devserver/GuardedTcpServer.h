@@ -13,7 +13,7 @@ namespace kestrin::devserver {
 class GuardedTcpServer : public QTcpServer {
 public:
     GuardedTcpServer(const ConnectionLimits& limits, ConnectionGuard::SessionCheck senderOf,
-                     QObject* parent = nullptr);
+                     StreamedBodies streamed = {}, QObject* parent = nullptr);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -21,6 +21,7 @@ protected:
 private:
     ConnectionLimits limits_;
     ConnectionGuard::SessionCheck senderOf_;
+    StreamedBodies streamed_;
     // Shared with the guards, which may outlive this object's members while it is destroyed.
     std::shared_ptr<BufferedBytes> buffered_ = std::make_shared<BufferedBytes>();
 };

@@ -1,13 +1,15 @@
-// What the server keeps: companies, users with their password hashes, sessions and
-// remembered sign-in tokens (both hashed), projects and drawings with their revisions. One
-// interface, so the handlers do not know which database holds them. Every method throws
-// DatabaseError when the database fails.
+// What the server keeps: companies, users with their password hashes and roles, sessions and
+// remembered sign-in tokens (both hashed), projects, drawings with their revisions, and the
+// blueprint files. One interface, so the handlers and the administration commands do not know
+// which database holds them. Every method throws DatabaseError when the database fails.
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,8 +25,10 @@ public:
     virtual bool hasUsers() = 0;
 
     virtual std::optional<UserWithPassword> userByEmail(const QString& email) = 0;
-    virtual std::optional<User> userById(std::int64_t id) = 0;
+    virtual std::optional<UserAccount> accountById(std::int64_t id) = 0;
     virtual std::vector<User> usersOfCompany(std::int64_t companyId) = 0;
+    // Every user, or those of one company, by id.
+    virtual std::vector<UserAccount> listUsers(std::optional<std::int64_t> companyId) = 0;
 
     // With a device id, the token is the one of that device (claimDevice) from the start.
     virtual void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
@@ -55,12 +59,40 @@ public:
     // Ends every session and remember token of the user with this address; the number of
     // tokens deleted, or absent when no user has the address.
     virtual std::optional<int> revokeSessions(const QString& email) = 0;
+    // Disables or enables the account with this address. Disabling also ends every session and
+    // remember token of the user, in the same step. The number of tokens ended, or absent when
+    // no user has the address.
+    virtual std::optional<int> setUserDisabled(const QString& email, bool disabled) = 0;
+    // Stores a new password hash and ends every session and remember token of the user; the
+    // number of tokens ended, or absent when no user has the address.
+    virtual std::optional<int> setPassword(const QString& email, const PasswordHash& password) = 0;
+
+    virtual std::vector<CompanyListing> listCompanies() = 0;
+    // The company of that name (letter case ignored), if any.
+    virtual std::optional<std::int64_t> companyNamed(const QString& name) = 0;
+    virtual bool companyExists(std::int64_t companyId) = 0;
 
     virtual std::vector<Project> projectsOfCompany(std::int64_t companyId) = 0;
+    virtual std::optional<Project> projectById(std::int64_t projectId) = 0;
+    // The project of the company with that name (letter case ignored), if any.
+    virtual std::optional<std::int64_t> projectNamed(std::int64_t companyId,
+                                                     const QString& name) = 0;
+    // Every project, or those of one company, by id.
+    virtual std::vector<ProjectListing> listProjects(std::optional<std::int64_t> companyId) = 0;
+
+    // A removed drawing is in no list and answers as a drawing that does not exist; its row,
+    // its audit entries and its file stay for the record.
     virtual std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId) = 0;
-    // Absent when the drawing does not exist or belongs to another company.
+    // Absent when the drawing does not exist, was removed or belongs to another company.
     virtual std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId,
                                                           std::int64_t companyId) = 0;
+    // Every drawing, or those of one project, by id, without their documents.
+    virtual std::vector<StoredDrawing> listDrawings(std::optional<std::int64_t> projectId) = 0;
+    // Takes the drawing out of the lists; false when there is no such drawing in them.
+    virtual bool removeDrawing(std::int64_t drawingId, const QString& removedAt) = 0;
+    // Whether a drawing of the project has this name and a blueprint file with this SHA-256.
+    virtual bool projectHasDrawing(std::int64_t projectId, const QString& name,
+                                   const QByteArray& sha256) = 0;
     // Whether a drawing of the company has `fileName` (a name below the files folder) as its
     // blueprint, stored as "files/<name>" or "/files/<name>".
     virtual bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) = 0;
@@ -77,6 +109,16 @@ public:
     virtual std::int64_t addProject(std::int64_t companyId, const QString& name) = 0;
     // Stores the server-side fields of `drawing` under its projectId.
     virtual std::int64_t addDrawing(const DrawingRecord& drawing) = 0;
+
+    // Blueprint files, by their names below the files folder. On SQLite they are files in the
+    // folder; on PostgreSQL they are in the database, so every server on it serves them.
+    // Stores the bytes of `content` from its position to its end as the file `name`, read in
+    // pieces; only within inTransaction, whose undoing removes the file again.
+    virtual BlueprintFile addBlueprintFile(const QString& name, QIODevice& content) = 0;
+    // The file's bytes, open for reading in pieces; null when there is no such file.
+    virtual std::unique_ptr<QIODevice> openBlueprintFile(const QString& name) = 0;
+    // Whether a file of that name is stored (or lies in the files folder).
+    virtual bool hasBlueprintFile(const QString& name) = 0;
 
     // Runs `work` so that all or nothing of what it writes is kept; an exception from `work`
     // undoes it and goes on.

@@ -1,7 +1,8 @@
 // SQLite's text conversion in Qt's driver goes through UTF-16, which turns U+FFFE and U+FFFF
 // into U+FFFD, so there documents travel as bytes cast in SQL. PostgreSQL's driver hands text
 // on as UTF-8 unchanged, while bytes would travel in hex, twice their size, and cost the
-// database an encoding both ways: there documents travel as text.
+// database an encoding both ways: there documents travel as text. Several PostgreSQL servers
+// share one database, so there the blueprint files are in it too.
 #include "SqlDialect.h"
 
 namespace kestrin::devserver {
@@ -27,6 +28,7 @@ const SqlDialect& sqliteDialect() {
         {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 5000")},
         QString(),
         QStringLiteral("PRAGMA user_version"),
+        false,
     };
     return dialect;
 }
@@ -48,6 +50,7 @@ const SqlDialect& postgresDialect() {
         // Any fixed number: it only has to be the same in every server.
         QStringLiteral("SELECT pg_advisory_xact_lock(7361420)"),
         QString(),
+        true,
     };
     return dialect;
 }

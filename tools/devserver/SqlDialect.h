@@ -29,6 +29,9 @@ struct SqlDialect {
     // The schema version of a database written before it had the table schema_version;
     // empty where there never was one.
     QString legacyVersionQuery;
+    // Whether blueprint files are kept in the database (in chunks), so that every server on it
+    // serves them, rather than in the server's files folder.
+    bool filesInDatabase = false;
 
     // `sql` with the placeholders replaced by this dialect's types.
     QString schema(QString sql) const;

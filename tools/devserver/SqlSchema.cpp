@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -42,6 +42,22 @@ const char* const kAuditTable[] = {
     "CREATE INDEX audit_by_drawing ON audit(drawing_id, id)",
 };
 
+// Blueprint files: one row each, and on PostgreSQL their bytes in chunks of a fixed size
+// (SqlStorage's), numbered from 0; on SQLite the bytes are files of the files folder.
+const char* const kBlueprintTables[] = {
+    "CREATE TABLE blueprint_files ("
+    " id {id},"
+    " name TEXT NOT NULL UNIQUE,"
+    " size {int} NOT NULL,"
+    " sha256 TEXT NOT NULL,"
+    " created_at TEXT NOT NULL)",
+    "CREATE TABLE blueprint_chunks ("
+    " file_id {int} NOT NULL REFERENCES blueprint_files(id),"
+    " seq {int} NOT NULL,"
+    " data {bytes} NOT NULL,"
+    " PRIMARY KEY (file_id, seq))",
+};
+
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
 // lookups compare them.
 const char* const kSchema[] = {
@@ -58,7 +74,8 @@ const char* const kSchema[] = {
     " password_iterations {int} NOT NULL,"
     " password_salt {bytes} NOT NULL,"
     " password_hash {bytes} NOT NULL,"
-    " session_generation {int} NOT NULL DEFAULT 0)",
+    " session_generation {int} NOT NULL DEFAULT 0,"
+    " disabled {int} NOT NULL DEFAULT 0)",
     "CREATE UNIQUE INDEX users_by_email ON users(lower(email))",
     "CREATE TABLE remember_tokens ("
     " token_sha256 TEXT PRIMARY KEY,"
@@ -81,13 +98,16 @@ const char* const kSchema[] = {
     " updated_by {int} REFERENCES users(id),"
     " updated_by_name TEXT,"
     " updated_at TEXT,"
-    " revision {int} NOT NULL DEFAULT 0)",
+    " revision {int} NOT NULL DEFAULT 0,"
+    " removed_at TEXT)",
     "CREATE INDEX drawings_by_project ON drawings(project_id)",
     "CREATE INDEX projects_by_company ON projects(company_id)",
     kSessionsTable[0],
     kSessionsTable[1],
     kAuditTable[0],
     kAuditTable[1],
+    kBlueprintTables[0],
+    kBlueprintTables[1],
     kVersionTable,
 };
 
@@ -106,7 +126,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 6> kUpgrades{{
+const std::array<Upgrade, 7> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -135,6 +155,17 @@ const std::array<Upgrade, 6> kUpgrades{{
     {7,
      [](SqlConnection& db, const SqlDialect&) {
          db.run(QStringLiteral("ALTER TABLE remember_tokens ADD COLUMN device_id TEXT"));
+     }},
+    // Accounts could not be disabled nor drawings removed, every user was an engineer, and
+    // blueprint files were files of each server's own folder, where they stay readable.
+    {8,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         runSchema(db, dialect, "ALTER TABLE users ADD COLUMN disabled {int} NOT NULL DEFAULT 0");
+         db.run(
+             QStringLiteral("UPDATE users SET role = 'engineer'"
+                            " WHERE role NOT IN ('engineer', 'manager', 'admin')"));
+         db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
+         runSchema(db, dialect, kBlueprintTables);
      }},
 }};
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "PostgresAddress.h"
@@ -95,19 +96,32 @@ struct SecretTable {
 
 namespace {
 
-const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "TRUE"};
+// A disabled account's secrets are deleted when it is disabled; the check keeps it so.
+const SecretTable kRememberTokens{"remember_tokens", "token_sha256", "u.disabled = 0"};
 // A session ends when its user's sessions are revoked, by any server on the database.
-const SecretTable kSessions{"sessions", "session_sha256", "u.session_generation = t.generation"};
+const SecretTable kSessions{"sessions", "session_sha256",
+                            "u.session_generation = t.generation AND u.disabled = 0"};
+
+// A bound integer that may be absent, for "(CAST(? AS BIGINT) IS NULL OR column = ?)".
+QVariant optionalInteger(const std::optional<std::int64_t>& value) {
+    return value ? integer(*value) : QVariant();
+}
+
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
 
 }  // namespace
 
-std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath) {
+std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath,
+                                                   const QString& filesDir) {
     auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
     connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
-    return opened(std::move(connection), sqliteDialect());
+    return opened(std::move(connection), sqliteDialect(), filesDir);
 }
 
-std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& address) {
+std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& address,
+                                                     const QString& filesDir) {
     auto connection = std::make_unique<SqlConnection>(postgresDialect().driver);
     connection->open(
         [&address](QSqlDatabase& db) {
@@ -118,23 +132,26 @@ std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& addr
             db.setDatabaseName(address.database);
         },
         address.display());
-    return opened(std::move(connection), postgresDialect());
+    return opened(std::move(connection), postgresDialect(), filesDir);
 }
 
 std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
-                                               const SqlDialect& dialect) {
+                                               const SqlDialect& dialect, const QString& filesDir) {
     for (const QString& statement : dialect.connectionSetup) connection->run(statement);
     bringSchemaUpToDate(*connection, dialect);
-    return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect));
+    return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect, filesDir));
 }
 
-SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect)
+SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect,
+                       const QString& filesDir)
     : db_(std::move(connection)),
       drawingColumns_(
           drawingColumns(dialect.bytesFromText.arg(QStringLiteral("d.annotations_data")))),
       drawingColumnsWithoutDocument_(drawingColumns(QStringLiteral("NULL"))),
       documentParameter_(dialect.textFromBytes),
-      documentsAsText_(dialect.documentsAsText) {}
+      documentsAsText_(dialect.documentsAsText),
+      filesInDatabase_(dialect.filesInDatabase),
+      folder_(filesDir) {}
 
 QVariant SqlStorage::document(const QByteArray& bytes) const {
     // The bytes are UTF-8, checked when the request was read, so the text holds them all.
@@ -156,7 +173,7 @@ bool SqlStorage::hasUsers() {
 std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
     SqlRows query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role,"
                                             " password_algorithm, password_iterations,"
-                                            " password_salt, password_hash"
+                                            " password_salt, password_hash, disabled"
                                             " FROM users WHERE lower(email) = lower(?)"),
                              {email});
     if (!query.next()) return std::nullopt;
@@ -166,15 +183,27 @@ std::optional<UserWithPassword> SqlStorage::userByEmail(const QString& email) {
     out.password.iterations = query.value(6).toInt();
     out.password.salt = query.value(7).toByteArray();
     out.password.hash = query.value(8).toByteArray();
+    out.disabled = query.value(9).toLongLong() != 0;
     return out;
 }
 
-std::optional<User> SqlStorage::userById(std::int64_t id) {
-    SqlRows query =
-        db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users WHERE id = ?"),
-                 {integer(id)});
+std::optional<UserAccount> SqlStorage::accountById(std::int64_t id) {
+    SqlRows query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role, disabled"
+                                            " FROM users WHERE id = ?"),
+                             {integer(id)});
     if (!query.next()) return std::nullopt;
-    return userFromRow(query);
+    return UserAccount{userFromRow(query), query.value(5).toLongLong() != 0};
+}
+
+std::vector<UserAccount> SqlStorage::listUsers(std::optional<std::int64_t> companyId) {
+    const QVariant company = optionalInteger(companyId);
+    SqlRows query = db_->run(QStringLiteral("SELECT id, company_id, name, email, role, disabled"
+                                            " FROM users WHERE (CAST(? AS BIGINT) IS NULL"
+                                            " OR company_id = ?) ORDER BY id"),
+                             {company, company});
+    std::vector<UserAccount> out;
+    while (query.next()) out.push_back({userFromRow(query), query.value(5).toLongLong() != 0});
+    return out;
 }
 
 std::vector<User> SqlStorage::usersOfCompany(std::int64_t companyId) {
@@ -270,23 +299,79 @@ std::int64_t SqlStorage::sessionGeneration(std::int64_t userId) {
     return generation.isValid() ? generation.toLongLong() : -1;
 }
 
+int SqlStorage::endSessionsOf(const QString& email) {
+    db_->run(QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
+                            " WHERE lower(email) = lower(?)"),
+             {email});
+    db_->run(QStringLiteral("DELETE FROM sessions WHERE user_id ="
+                            " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+             {email});
+    return db_->change(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
+                                      " (SELECT id FROM users WHERE lower(email) = lower(?))"),
+                       {email});
+}
+
 std::optional<int> SqlStorage::revokeSessions(const QString& email) {
     std::optional<int> tokens;
     db_->inTransaction([&] {
-        const int users = db_->change(
-            QStringLiteral("UPDATE users SET session_generation = session_generation + 1"
-                           " WHERE lower(email) = lower(?)"),
-            {email});
-        if (users != 1) return;
-        db_->run(QStringLiteral("DELETE FROM sessions WHERE user_id ="
-                                " (SELECT id FROM users WHERE lower(email) = lower(?))"),
-                 {email});
-        tokens =
-            db_->change(QStringLiteral("DELETE FROM remember_tokens WHERE user_id ="
-                                       " (SELECT id FROM users WHERE lower(email) = lower(?))"),
-                        {email});
+        if (!userByEmail(email)) return;
+        tokens = endSessionsOf(email);
     });
     return tokens;
+}
+
+std::optional<int> SqlStorage::setUserDisabled(const QString& email, bool disabled) {
+    std::optional<int> tokens;
+    db_->inTransaction([&] {
+        const int users = db_->change(
+            QStringLiteral("UPDATE users SET disabled = ? WHERE lower(email) = lower(?)"),
+            {disabled ? 1 : 0, email});
+        if (users != 1) return;
+        tokens = disabled ? endSessionsOf(email) : 0;
+    });
+    return tokens;
+}
+
+std::optional<int> SqlStorage::setPassword(const QString& email, const PasswordHash& password) {
+    std::optional<int> tokens;
+    db_->inTransaction([&] {
+        const int users = db_->change(
+            QStringLiteral("UPDATE users SET password_algorithm = ?, password_iterations = ?,"
+                           " password_salt = ?, password_hash = ? WHERE lower(email) = lower(?)"),
+            {password.algorithm, password.iterations, password.salt, password.hash, email});
+        if (users != 1) return;
+        tokens = endSessionsOf(email);
+    });
+    return tokens;
+}
+
+std::vector<CompanyListing> SqlStorage::listCompanies() {
+    SqlRows query =
+        db_->run(QStringLiteral("SELECT c.id, c.name,"
+                                " (SELECT COUNT(*) FROM users u WHERE u.company_id = c.id),"
+                                " (SELECT COUNT(*) FROM projects p WHERE p.company_id = c.id)"
+                                " FROM companies c ORDER BY c.id"));
+    std::vector<CompanyListing> out;
+    while (query.next()) {
+        out.push_back({query.value(0).toLongLong(), query.value(1).toString(),
+                       query.value(2).toInt(), query.value(3).toInt()});
+    }
+    return out;
+}
+
+std::optional<std::int64_t> SqlStorage::companyNamed(const QString& name) {
+    const QVariant id = db_->single(
+        QStringLiteral("SELECT id FROM companies WHERE lower(name) = lower(?) ORDER BY id"),
+        {name});
+    if (!id.isValid()) return std::nullopt;
+    return id.toLongLong();
+}
+
+bool SqlStorage::companyExists(std::int64_t companyId) {
+    return db_
+        ->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM companies WHERE id = ?)"),
+                 {integer(companyId)})
+        .toBool();
 }
 
 std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
@@ -305,10 +390,51 @@ std::vector<Project> SqlStorage::projectsOfCompany(std::int64_t companyId) {
     return out;
 }
 
-std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId) {
+std::optional<Project> SqlStorage::projectById(std::int64_t projectId) {
     SqlRows query =
-        db_->run(drawingColumns_ + QStringLiteral(" WHERE p.company_id = ? ORDER BY d.id"),
-                 {integer(companyId)});
+        db_->run(QStringLiteral("SELECT id, name, company_id FROM projects WHERE id = ?"),
+                 {integer(projectId)});
+    if (!query.next()) return std::nullopt;
+    Project project;
+    project.id = query.value(0).toLongLong();
+    project.name = text(query.value(1));
+    project.companyId = query.value(2).toLongLong();
+    return project;
+}
+
+std::optional<std::int64_t> SqlStorage::projectNamed(std::int64_t companyId, const QString& name) {
+    const QVariant id = db_->single(QStringLiteral("SELECT id FROM projects WHERE company_id = ?"
+                                                   " AND lower(name) = lower(?) ORDER BY id"),
+                                    {integer(companyId), name});
+    if (!id.isValid()) return std::nullopt;
+    return id.toLongLong();
+}
+
+std::vector<ProjectListing> SqlStorage::listProjects(std::optional<std::int64_t> companyId) {
+    const QVariant company = optionalInteger(companyId);
+    SqlRows query = db_->run(
+        QStringLiteral("SELECT p.id, p.name, p.company_id, (SELECT COUNT(*) FROM drawings d"
+                       " WHERE d.project_id = p.id AND d.removed_at IS NULL)"
+                       " FROM projects p WHERE (CAST(? AS BIGINT) IS NULL OR p.company_id = ?)"
+                       " ORDER BY p.id"),
+        {company, company});
+    std::vector<ProjectListing> out;
+    while (query.next()) {
+        ProjectListing listing;
+        listing.project.id = query.value(0).toLongLong();
+        listing.project.name = text(query.value(1));
+        listing.project.companyId = query.value(2).toLongLong();
+        listing.drawings = query.value(3).toInt();
+        out.push_back(listing);
+    }
+    return out;
+}
+
+std::vector<StoredDrawing> SqlStorage::drawingsOfCompany(std::int64_t companyId) {
+    SqlRows query = db_->run(drawingColumns_ + QStringLiteral(" WHERE p.company_id = ?"
+                                                              " AND d.removed_at IS NULL"
+                                                              " ORDER BY d.id"),
+                             {integer(companyId)});
     std::vector<StoredDrawing> out;
     while (query.next()) out.push_back(drawingFromRow(query));
     return out;
@@ -321,10 +447,40 @@ std::optional<StoredDrawing> SqlStorage::drawingOfCompany(std::int64_t drawingId
 
 std::optional<StoredDrawing> SqlStorage::findDrawing(const QString& columns, std::int64_t drawingId,
                                                      std::int64_t companyId) {
-    SqlRows query = db_->run(columns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"),
+    SqlRows query = db_->run(columns + QStringLiteral(" WHERE d.id = ? AND p.company_id = ?"
+                                                      " AND d.removed_at IS NULL"),
                              {integer(drawingId), integer(companyId)});
     if (!query.next()) return std::nullopt;
     return drawingFromRow(query);
+}
+
+std::vector<StoredDrawing> SqlStorage::listDrawings(std::optional<std::int64_t> projectId) {
+    const QVariant project = optionalInteger(projectId);
+    SqlRows query = db_->run(drawingColumnsWithoutDocument_ +
+                                 QStringLiteral(" WHERE d.removed_at IS NULL AND"
+                                                " (CAST(? AS BIGINT) IS NULL OR d.project_id = ?)"
+                                                " ORDER BY d.id"),
+                             {project, project});
+    std::vector<StoredDrawing> out;
+    while (query.next()) out.push_back(drawingFromRow(query));
+    return out;
+}
+
+bool SqlStorage::removeDrawing(std::int64_t drawingId, const QString& removedAt) {
+    return db_->change(QStringLiteral("UPDATE drawings SET removed_at = ?"
+                                      " WHERE id = ? AND removed_at IS NULL"),
+                       {removedAt, integer(drawingId)}) == 1;
+}
+
+bool SqlStorage::projectHasDrawing(std::int64_t projectId, const QString& name,
+                                   const QByteArray& sha256) {
+    return db_
+        ->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
+                                " JOIN blueprint_files f ON d.original_path = 'files/' || f.name"
+                                " WHERE d.project_id = ? AND d.name = ? AND f.sha256 = ?"
+                                " AND d.removed_at IS NULL)"),
+                 {integer(projectId), name, QString::fromLatin1(sha256)})
+        .toBool();
 }
 
 bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& fileName) {
@@ -332,7 +488,8 @@ bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& file
     return db_
         ->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
                                 " JOIN projects p ON p.id = d.project_id"
-                                " WHERE p.company_id = ? AND d.original_path IN (?, ?))"),
+                                " WHERE p.company_id = ? AND d.original_path IN (?, ?)"
+                                " AND d.removed_at IS NULL)"),
                  {integer(companyId), QStringLiteral("files/") + fileName,
                   QStringLiteral("/files/") + fileName})
         .toBool();
@@ -352,7 +509,7 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
                            " scale_ratio = COALESCE(?, scale_ratio),"
                            " updated_by = ?, updated_by_name = ?, updated_at = ?,"
                            " revision = revision + 1"
-                           " WHERE id = ? AND project_id IN"
+                           " WHERE id = ? AND removed_at IS NULL AND project_id IN"
                            " (SELECT id FROM projects WHERE company_id = ?)"
                            " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
                 .arg(documentParameter_),
@@ -429,8 +586,93 @@ std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
          orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
 }
 
+BlueprintFile SqlStorage::addBlueprintFile(const QString& name, QIODevice& content) {
+    if (!inTransaction_) throw DatabaseError("a blueprint file is added only in a transaction");
+    if (!filesInDatabase_) {
+        BlueprintFile file;
+        try {
+            file = folder_.write(name, content);
+        } catch (const std::runtime_error& error) {
+            throw DatabaseError(error.what());
+        }
+        writtenFiles_.push_back(name);
+        db_->run(
+            QStringLiteral("INSERT INTO blueprint_files (name, size, sha256, created_at)"
+                           " VALUES (?, ?, ?, ?)"),
+            {name, QVariant::fromValue(file.size), QString::fromLatin1(file.sha256), nowText()});
+        return file;
+    }
+    const std::int64_t id =
+        insert(QStringLiteral("INSERT INTO blueprint_files (name, size, sha256, created_at)"
+                              " VALUES (?, 0, '', ?) RETURNING id"),
+               {name, nowText()});
+    qint64 seq = 0;
+    BlueprintFile file;
+    try {
+        file = copyInPieces(name, content, kChunkBytes, [&](const QByteArray& piece) {
+            db_->run(QStringLiteral("INSERT INTO blueprint_chunks (file_id, seq, data)"
+                                    " VALUES (?, ?, ?)"),
+                     {integer(id), QVariant::fromValue(seq++), piece});
+        });
+    } catch (const DatabaseError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw DatabaseError(error.what());
+    }
+    db_->run(QStringLiteral("UPDATE blueprint_files SET size = ?, sha256 = ? WHERE id = ?"),
+             {QVariant::fromValue(file.size), QString::fromLatin1(file.sha256), integer(id)});
+    return file;
+}
+
+std::unique_ptr<QIODevice> SqlStorage::openBlueprintFile(const QString& name) {
+    if (filesInDatabase_) {
+        SqlRows query =
+            db_->run(QStringLiteral("SELECT id, size FROM blueprint_files WHERE name = ?"), {name});
+        if (query.next()) {
+            const std::int64_t id = query.value(0).toLongLong();
+            auto reader = std::make_unique<ChunkedReader>(
+                query.value(1).toLongLong(), kChunkBytes, [this, id](qint64 index) {
+                    try {
+                        return db_
+                            ->single(QStringLiteral("SELECT data FROM blueprint_chunks"
+                                                    " WHERE file_id = ? AND seq = ?"),
+                                     {integer(id), QVariant::fromValue(index)})
+                            .toByteArray();
+                    } catch (const DatabaseError& error) {
+                        std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
+                        return QByteArray();
+                    }
+                });
+            reader->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            return reader;
+        }
+    }
+    // SQLite's files, and on PostgreSQL those an older server kept in its own folder.
+    return folder_.open(name);
+}
+
+bool SqlStorage::hasBlueprintFile(const QString& name) {
+    return folder_.contains(name) ||
+           db_->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM blueprint_files"
+                                      " WHERE name = ?)"),
+                       {name})
+               .toBool();
+}
+
 void SqlStorage::inTransaction(const std::function<void()>& work) {
-    db_->inTransaction(work);
+    if (inTransaction_) throw DatabaseError("transactions do not nest");
+    inTransaction_ = true;
+    writtenFiles_.clear();
+    try {
+        db_->inTransaction(work);
+    } catch (...) {
+        inTransaction_ = false;
+        for (const QString& name : writtenFiles_) folder_.remove(name);
+        writtenFiles_.clear();
+        throw;
+    }
+    inTransaction_ = false;
+    writtenFiles_.clear();
 }
 
 }  // namespace kestrin::devserver

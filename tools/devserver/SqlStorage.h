@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "BlueprintFiles.h"
 #include "ServerStorage.h"
 #include "SqlConnection.h"
 
@@ -16,17 +18,20 @@ struct SecretTable;
 class SqlStorage : public ServerStorage {
 public:
     // Opens (or creates) the SQLite file and brings its schema up to date, also the schema of
-    // a file an older server wrote.
-    static std::unique_ptr<SqlStorage> openSqlite(const QString& filePath);
-    // Connects to the PostgreSQL database and brings its schema up to date.
-    static std::unique_ptr<SqlStorage> openPostgres(const PostgresAddress& address);
+    // a file an older server wrote. Blueprint files are kept in `filesDir`.
+    static std::unique_ptr<SqlStorage> openSqlite(const QString& filePath, const QString& filesDir);
+    // Connects to the PostgreSQL database and brings its schema up to date. Blueprint files
+    // are kept in the database; `filesDir` is read for those an older server kept there.
+    static std::unique_ptr<SqlStorage> openPostgres(const PostgresAddress& address,
+                                                    const QString& filesDir);
     ~SqlStorage() override;
 
     bool hasUsers() override;
 
     std::optional<UserWithPassword> userByEmail(const QString& email) override;
-    std::optional<User> userById(std::int64_t id) override;
+    std::optional<UserAccount> accountById(std::int64_t id) override;
     std::vector<User> usersOfCompany(std::int64_t companyId) override;
+    std::vector<UserAccount> listUsers(std::optional<std::int64_t> companyId) override;
 
     void addRememberToken(std::int64_t userId, const QByteArray& tokenHash, qint64 nowMs,
                           const std::optional<QString>& deviceId) override;
@@ -42,11 +47,25 @@ public:
 
     std::int64_t sessionGeneration(std::int64_t userId) override;
     std::optional<int> revokeSessions(const QString& email) override;
+    std::optional<int> setUserDisabled(const QString& email, bool disabled) override;
+    std::optional<int> setPassword(const QString& email, const PasswordHash& password) override;
+
+    std::vector<CompanyListing> listCompanies() override;
+    std::optional<std::int64_t> companyNamed(const QString& name) override;
+    bool companyExists(std::int64_t companyId) override;
 
     std::vector<Project> projectsOfCompany(std::int64_t companyId) override;
+    std::optional<Project> projectById(std::int64_t projectId) override;
+    std::optional<std::int64_t> projectNamed(std::int64_t companyId, const QString& name) override;
+    std::vector<ProjectListing> listProjects(std::optional<std::int64_t> companyId) override;
+
     std::vector<StoredDrawing> drawingsOfCompany(std::int64_t companyId) override;
     std::optional<StoredDrawing> drawingOfCompany(std::int64_t drawingId,
                                                   std::int64_t companyId) override;
+    std::vector<StoredDrawing> listDrawings(std::optional<std::int64_t> projectId) override;
+    bool removeDrawing(std::int64_t drawingId, const QString& removedAt) override;
+    bool projectHasDrawing(std::int64_t projectId, const QString& name,
+                           const QByteArray& sha256) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
     std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
@@ -57,12 +76,23 @@ public:
     std::int64_t addProject(std::int64_t companyId, const QString& name) override;
     std::int64_t addDrawing(const DrawingRecord& drawing) override;
 
+    BlueprintFile addBlueprintFile(const QString& name, QIODevice& content) override;
+    std::unique_ptr<QIODevice> openBlueprintFile(const QString& name) override;
+    bool hasBlueprintFile(const QString& name) override;
+
     void inTransaction(const std::function<void()>& work) override;
 
+    // The size of the chunks of a file kept in the database.
+    static constexpr qint64 kChunkBytes = 1024 * 1024;
+
 private:
-    SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect);
+    SqlStorage(std::unique_ptr<SqlConnection> connection, const SqlDialect& dialect,
+               const QString& filesDir);
     static std::unique_ptr<SqlStorage> opened(std::unique_ptr<SqlConnection> connection,
-                                              const SqlDialect& dialect);
+                                              const SqlDialect& dialect, const QString& filesDir);
+    // Within a transaction: ends every session and remember token of the user with this
+    // address, if there is one; the number of tokens ended.
+    int endSessionsOf(const QString& email);
     // The user of the secret `hash` in `table`, when it was used within `idleMs` before
     // `nowMs` and is still valid, its idle time started anew unless it was renewed moments
     // ago; an expired or invalid one is deleted.
@@ -84,6 +114,10 @@ private:
     QString drawingColumnsWithoutDocument_;  // the same, with the document left out
     QString documentParameter_;
     bool documentsAsText_;
+    bool filesInDatabase_;
+    BlueprintFolder folder_;
+    bool inTransaction_ = false;
+    std::vector<QString> writtenFiles_;  // to the folder, in the transaction under way
 };
 
 }  // namespace kestrin::devserver

@@ -9,6 +9,7 @@
 
 #include "PasswordHashing.h"
 #include "model/DrawingRecord.h"
+#include "model/Project.h"
 #include "model/User.h"
 
 namespace kestrin::devserver {
@@ -26,9 +27,52 @@ struct Session {
     std::int64_t generation = 0;  // the user's session generation when it began
 };
 
+// The roles a user can have: an engineer marks up; a manager may also add drawings to the
+// company's projects from the app; an admin may do what a manager does.
+inline constexpr const char* kRoleEngineer = "engineer";
+inline constexpr const char* kRoleManager = "manager";
+inline constexpr const char* kRoleAdmin = "admin";
+
+// Whether `role` is one of the three.
+inline bool isKnownRole(const QString& role) {
+    return role == QLatin1String(kRoleEngineer) || role == QLatin1String(kRoleManager) ||
+           role == QLatin1String(kRoleAdmin);
+}
+// Whether a user of `role` may add drawings to the projects of their company.
+inline bool mayAddDrawings(const std::string& role) {
+    return role == kRoleManager || role == kRoleAdmin;
+}
+
+// A user with what only the server knows of them: a disabled account cannot sign in.
+struct UserAccount {
+    User user;
+    bool disabled = false;
+};
+
 struct UserWithPassword {
     User user;
     PasswordHash password;
+    bool disabled = false;
+};
+
+struct CompanyListing {
+    std::int64_t id = 0;
+    QString name;
+    int users = 0;
+    int projects = 0;
+};
+
+struct ProjectListing {
+    Project project;
+    int drawings = 0;  // the drawings in its lists
+};
+
+// A blueprint file the storage holds: its name below the files folder ("<name>" of a
+// drawing's "files/<name>"), its size and the SHA-256 of its bytes (lower-case hex).
+struct BlueprintFile {
+    QString name;
+    qint64 size = 0;
+    QByteArray sha256;
 };
 
 // A drawing with its revision: 0 when created, one more with every accepted save. Phones send

@@ -1,6 +1,7 @@
 // kestrin-devserver: a small, real server for the app's protocol, for development, demos and
 // integration tests. Prints "Listening on <base URL>" as its first line once it accepts
-// connections, and runs until SIGTERM or SIGINT.
+// connections, and runs until SIGTERM or SIGINT. With a noun ("company add …") it runs an
+// administration command instead (AdminCommands.h).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,13 +12,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "AdminCommandLine.h"
+#include "AdminCommands.h"
 #include "DemoSeed.h"
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
 #include "GuardedTcpServer.h"
+#include "ServerStorage.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
-#include "SqlStorage.h"
+#include "StorageLocation.h"
+#include "Uploads.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
 
@@ -67,26 +72,16 @@ QString demoAccountLines(ServerStorage& storage) {
     return out;
 }
 
-QString sqlitePath(const QDir& dataDir) {
-    return dataDir.filePath(QStringLiteral("kestrin.sqlite"));
-}
-
-// The PostgreSQL database of --database, or else the SQLite file in the data folder.
-std::unique_ptr<ServerStorage> openStorage(const DevServerOptions& options, const QDir& dataDir) {
-    if (options.postgres) return SqlStorage::openPostgres(*options.postgres);
-    return SqlStorage::openSqlite(sqlitePath(dataDir));
-}
-
 // A command that runs on the storage, not served: --revoke, --audit. `command` gives the exit
 // code; it never creates the SQLite file of a data folder that has none.
-int runOnStorage(const DevServerOptions& options, const QDir& dataDir,
+int runOnStorage(const StorageLocation& location,
                  const std::function<int(ServerStorage&)>& command) {
-    if (!options.postgres && !QFileInfo::exists(sqlitePath(dataDir))) {
-        printError(QStringLiteral("no database at %1").arg(sqlitePath(dataDir)));
+    if (!location.hasDatabase()) {
+        printError(QStringLiteral("no database at %1").arg(location.sqliteFile()));
         return 1;
     }
     try {
-        return command(*openStorage(options, dataDir));
+        return command(*location.open());
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
@@ -144,6 +139,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    if (isAdminCommandLine(app->arguments())) return runAdminCommandLine(app->arguments());
 
     const OptionsOrError parsed = parseDevServerOptions(app->arguments());
     if (parsed.help) {
@@ -160,27 +156,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QDir dataDir(options.dataDir);
+    const StorageLocation location{options.dataDir, options.postgres};
     if (options.revokeEmail) {
-        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+        return runOnStorage(location, [&options](ServerStorage& storage) {
             return revokeSessions(storage, *options.revokeEmail);
         });
     }
     if (options.auditDrawingId) {
-        return runOnStorage(options, dataDir, [&options](ServerStorage& storage) {
+        return runOnStorage(location, [&options](ServerStorage& storage) {
             return printAudit(storage, *options.auditDrawingId);
         });
     }
-    const QString filesDir = dataDir.filePath(QStringLiteral("files"));
-    if (!QDir().mkpath(filesDir)) {
-        printError(QStringLiteral("cannot create %1").arg(filesDir));
-        return 1;
+    for (const QString& folder : {location.filesDir(), location.uploadsDir()}) {
+        if (!QDir().mkpath(folder)) {
+            printError(QStringLiteral("cannot create %1").arg(folder));
+            return 1;
+        }
     }
 
     std::unique_ptr<ServerStorage> storage;
     try {
-        storage = openStorage(options, dataDir);
-        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage, filesDir);
+        storage = location.open();
+        if (options.seedDemo && !storage->hasUsers()) seedDemo(*storage);
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
@@ -189,14 +186,17 @@ int main(int argc, char** argv) {
     Sessions sessions(*storage, options.sessionIdleTime);
     SignInThrottle throttle;
     ApiContext context{*storage, sessions, throttle, options};
-    DevHttpServer server(context, filesDir);
-    auto* listener =
-        new GuardedTcpServer(options.connections, [&context](const QByteArray& cookies) {
+    Uploads uploads(context, location);
+    DevHttpServer server(context);
+    auto* listener = new GuardedTcpServer(
+        options.connections,
+        [&context](const QByteArray& cookies) {
             using Sender = ConnectionGuard::Sender;
             if (sessionUser(context, cookies)) return Sender::signedIn;
             return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
                                                                          : Sender::endedSession;
-        });
+        },
+        uploads.streamedBodies());
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
                        .arg(options.listenAddress.toString())
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     server.bind(listener);  // the server takes ownership
 
     const QString url = baseUrl(options.listenAddress, listener->serverPort());
-    if (!writeText(dataDir.filePath(QStringLiteral("server-url.txt")), url)) {
+    if (!writeText(QDir(location.dataDir).filePath(QStringLiteral("server-url.txt")), url)) {
         printError(QStringLiteral("cannot write server-url.txt"));
         return 1;
     }
