@@ -19,6 +19,9 @@ constexpr std::chrono::milliseconds kCancelCheck{20};
 
 const std::atomic<bool> neverCancelled{false};
 
+// How long a page render sequence that goes waits for the page it renders ahead.
+constexpr std::chrono::seconds kFinishWait{30};
+
 }  // namespace
 
 BackgroundPageRender::BackgroundPageRender(const QString& filePath, std::int64_t pageNumber1Based,
@@ -70,34 +73,47 @@ struct PageRenderSequence::Shared {
     int asked = 0;  // the page the reader asked for last
     std::map<int, std::optional<PageImage>> rendered;
     bool stopped = false;
+    bool abandoned = false;  // a wait missed its deadline: the thread may stay in the engine
+    bool finished = false;   // the thread is done with the file and the PDF engine
 };
 
 PageRenderSequence::PageRenderSequence(const QString& filePath, double density)
     : shared_(std::make_shared<Shared>()) {
     std::thread([shared = shared_, filePath, density] {
-        const PageSource source(filePath);
-        const int pages = source.pageCount();
-        std::unique_lock lock(shared->mutex);
-        shared->pageCount = pages;
-        shared->changed.notify_all();
-        // A file without pages still has its first page asked for, and gives no image.
-        for (int number = 1; number <= std::max(pages, 1); ++number) {
-            shared->changed.wait(lock,
-                                 [&] { return shared->stopped || number <= shared->asked + 1; });
-            if (shared->stopped) return;
-            lock.unlock();
-            std::optional<PageImage> image = source.render(number, density);
-            lock.lock();
-            shared->rendered.emplace(number, std::move(image));
+        {
+            const PageSource source(filePath);
+            const int pages = source.pageCount();
+            std::unique_lock lock(shared->mutex);
+            shared->pageCount = pages;
             shared->changed.notify_all();
+            // A file without pages still has its first page asked for, and gives no image.
+            for (int number = 1; number <= std::max(pages, 1); ++number) {
+                shared->changed.wait(
+                    lock, [&] { return shared->stopped || number <= shared->asked + 1; });
+                if (shared->stopped) break;
+                lock.unlock();
+                std::optional<PageImage> image = source.render(number, density);
+                lock.lock();
+                shared->rendered.emplace(number, std::move(image));
+                shared->changed.notify_all();
+            }
         }
+        const std::lock_guard lock(shared->mutex);
+        shared->finished = true;
+        shared->changed.notify_all();
     }).detach();
 }
 
 PageRenderSequence::~PageRenderSequence() {
-    const std::lock_guard lock(shared_->mutex);
+    std::unique_lock lock(shared_->mutex);
     shared_->stopped = true;
     shared_->changed.notify_all();
+    // Unless a render was given up, the page being rendered ahead ends first: a process that
+    // ends while the thread is still inside the PDF engine crashes on the way out.
+    if (shared_->abandoned) return;
+    if (!shared_->changed.wait_for(lock, kFinishWait, [&] { return shared_->finished; })) {
+        notePageRenderAbandoned();
+    }
 }
 
 std::optional<int> PageRenderSequence::pageCount(std::chrono::steady_clock::time_point deadline) {
@@ -105,6 +121,7 @@ std::optional<int> PageRenderSequence::pageCount(std::chrono::steady_clock::time
     if (!shared_->changed.wait_until(lock, deadline,
                                      [&] { return shared_->pageCount.has_value(); })) {
         shared_->stopped = true;
+        shared_->abandoned = true;
         notePageRenderAbandoned();
         return std::nullopt;
     }
@@ -119,6 +136,7 @@ TimedPageImage PageRenderSequence::page(int pageNumber1Based,
     if (!shared_->changed.wait_until(
             lock, deadline, [&] { return shared_->rendered.count(pageNumber1Based) > 0; })) {
         shared_->stopped = true;
+        shared_->abandoned = true;
         shared_->changed.notify_all();
         notePageRenderAbandoned();
         return {std::nullopt, true};

@@ -50,7 +50,8 @@ private:
 class PageRenderSequence {
 public:
     PageRenderSequence(const QString& filePath, double density);
-    // Stops the thread after the page it is rendering, without waiting for it.
+    // Stops the thread after the page it is rendering, and waits for that page unless a wait
+    // already missed its deadline (then, or after 30 s, the thread is left as abandoned).
     ~PageRenderSequence();
     PageRenderSequence(const PageRenderSequence&) = delete;
     PageRenderSequence& operator=(const PageRenderSequence&) = delete;
