@@ -33,12 +33,12 @@ std::string copySaved(std::string_view fileName, std::string_view folder);
 std::string copyFailed(std::string_view target, std::string_view reason);
 
 // Opening the export found no program for it:
-// "No program on this computer opens \"plan.pdf\". It is in /tmp/kestrin: Show in Folder opens
+// "No program on this computer opens \"plan.pdf\". It is in /home/sam/Exports: Show in Folder opens
 // that folder."
 std::string noViewer(std::string_view fileName, std::string_view folder,
                      Platform platform = buildPlatform());
 // The folder could not be shown either:
-// "The folder /tmp/kestrin could not be shown either: Copy Path puts the file's path on the
+// "The folder /home/sam/Exports could not be shown either: Copy Path puts the file's path on the
 // clipboard."
 std::string folderNotShown(std::string_view folder);
 
