@@ -85,6 +85,12 @@ QNetworkReply* send(NetworkSession& session, const HttpRequest& request) {
 }
 
 std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes) {
+    if (const auto address = NetworkSession::refusedRedirect(reply)) {
+        return networkError(QNetworkReply::InsecureRedirectError,
+                            QStringLiteral("The server redirected the request to another address "
+                                           "(%1); it was not followed.")
+                                .arg(*address));
+    }
     const QNetworkReply::NetworkError code = reply.error();
     if (code == QNetworkReply::OperationCanceledError) return timeoutError();
     const bool answeredWithStatus = httpStatus(reply) >= 400 && reportsHttpStatus(code);
@@ -129,7 +135,10 @@ QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
     co_await reply.get();
     QObject::disconnect(watch);
     if (tooLarge) co_return protocol::ClientError::answerTooLarge();
-    if (reply->error() == QNetworkReply::OperationCanceledError) co_return timeoutError();
+    // An aborted reply has no body: it timed out or refused a redirect.
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        co_return *transferError(*reply, 0);
+    }
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
     if (request.needsSession &&

@@ -62,7 +62,8 @@ QNetworkReply* send(NetworkSession& session, const HttpRequest& request);
 
 // The transfer error of a finished reply that delivered `bodyBytes` bytes of body, or none
 // when the body arrived whole (whatever the HTTP status). A body shorter than its announced
-// Content-Length is RemoteHostClosedError.
+// Content-Length is RemoteHostClosedError; a redirect the session refused is
+// InsecureRedirectError naming the address.
 std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes);
 
 // The error of a reply whose HTTP status is 400 or more, with the reply's own code and

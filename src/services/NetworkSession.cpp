@@ -6,6 +6,27 @@
 #include <QTimer>
 
 namespace kestrin::services {
+namespace {
+
+constexpr const char* refusedRedirectProperty = "kestrinRefusedRedirect";
+
+// Whether a redirect from `from` to `to` keeps the request with the same server: the same
+// scheme, host and port, or the same host upgraded from http to https.
+bool staysWithServer(const QUrl& from, const QUrl& to) {
+    if (from.host().compare(to.host(), Qt::CaseInsensitive) != 0) return false;
+    if (from.scheme() == to.scheme()) {
+        const int defaultPort = from.scheme() == QLatin1String("https") ? 443 : 80;
+        return from.port(defaultPort) == to.port(defaultPort);
+    }
+    return from.scheme() == QLatin1String("http") && to.scheme() == QLatin1String("https") &&
+           to.port(443) == 443;
+}
+
+QString addressOf(const QUrl& url) {
+    return url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
+}
+
+}  // namespace
 
 NetworkSession::NetworkSession(std::chrono::milliseconds idleTimeout,
                                std::chrono::milliseconds totalTimeout)
@@ -23,6 +44,10 @@ QNetworkRequest NetworkSession::request(const QUrl& url,
                                         std::chrono::milliseconds idleTimeout) const {
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(idleTimeout.count()));
+    // Qt's default follows a redirect to any host, carrying a POST's body along; each one is
+    // checked in watched() instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     return request;
 }
 
@@ -33,7 +58,25 @@ QNetworkReply* NetworkSession::watched(QNetworkReply* reply) const {
     QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
     deadline->start(totalTimeout_);
+
+    // Each hop is checked against the one before it, so a chain never leaves the server.
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, current = reply->url()](const QUrl& target) mutable {
+                         if (staysWithServer(current, target)) {
+                             current = target;
+                             emit reply->redirectAllowed();
+                             return;
+                         }
+                         reply->setProperty(refusedRedirectProperty, addressOf(target));
+                         reply->abort();
+                     });
     return reply;
+}
+
+std::optional<QString> NetworkSession::refusedRedirect(const QNetworkReply& reply) {
+    const QVariant address = reply.property(refusedRedirectProperty);
+    if (!address.isValid()) return std::nullopt;
+    return address.toString();
 }
 
 QNetworkReply* NetworkSession::get(const QUrl& url) {

@@ -7,12 +7,16 @@
 // requests to the same host; nothing clears them. TLS certificates are verified as Qt does
 // by default.
 //
-// The session aborts a reply only when one of its timeouts expires, so a reply that ends with
-// OperationCanceledError has timed out.
+// Redirects are followed only to the same host and port, or from http to https on the same
+// host; any other is refused before a byte goes there (the request, its body and its cookies
+// stay home): the reply is aborted and refusedRedirect() names the address it was sent to.
+// Otherwise the session aborts a reply only when one of its timeouts expires, so a reply that
+// ends with OperationCanceledError and no refused redirect has timed out.
 #pragma once
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QString>
 #include <QUrl>
 #include <chrono>
 #include <optional>
@@ -35,6 +39,10 @@ public:
     // session's own for this request when given.
     QNetworkReply* post(const QUrl& url, const QByteArray& contentType, const QByteArray& body,
                         std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
+
+    // The address ("host" or "host:port") of the redirect `reply` refused; nothing when it
+    // refused none.
+    static std::optional<QString> refusedRedirect(const QNetworkReply& reply);
 
     QNetworkCookieJar& cookieJar();
     std::chrono::milliseconds idleTimeout() const { return idleTimeout_; }

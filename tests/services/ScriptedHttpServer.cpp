@@ -85,8 +85,8 @@ ScriptedResponse&& ScriptedResponse::withHeader(QByteArray name, QByteArray valu
     return std::move(*this);
 }
 
-ScriptedHttpServer::ScriptedHttpServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
+ScriptedHttpServer::ScriptedHttpServer(const QHostAddress& address) {
+    server_.listen(address, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
 }
 
@@ -97,11 +97,14 @@ ScriptedHttpServer::~ScriptedHttpServer() {
 }
 
 QString ScriptedHttpServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+    return QStringLiteral("http://%1:%2")
+        .arg(server_.serverAddress().toString())
+        .arg(server_.serverPort());
 }
 
 std::string ScriptedHttpServer::hostAndPort() const {
-    return "127.0.0.1:" + std::to_string(server_.serverPort());
+    return server_.serverAddress().toString().toStdString() + ':' +
+           std::to_string(server_.serverPort());
 }
 
 void ScriptedHttpServer::on(const QByteArray& path, ScriptedResponse response) {

@@ -1,4 +1,5 @@
-// A small real HTTP/1.1 server for the client's tests: listens on 127.0.0.1 on a free port,
+// A small real HTTP/1.1 server for the client's tests: listens on 127.0.0.1 (or another
+// loopback address, standing for another host) on a free port,
 // answers each path with a canned or computed response, and records every request it
 // received (method, target, headers, body) so tests can check what the client sent.
 //
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -51,12 +53,13 @@ class ScriptedHttpServer : public QObject {
 public:
     using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
 
-    ScriptedHttpServer();
+    explicit ScriptedHttpServer(
+        const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~ScriptedHttpServer() override;
 
-    // "http://127.0.0.1:PORT", no trailing slash.
+    // "http://ADDRESS:PORT" (127.0.0.1 unless another address was given), no trailing slash.
     QString baseUrl() const;
-    // "127.0.0.1:PORT": how the app's status texts name this server.
+    // "ADDRESS:PORT": how the app's status texts name this server.
     std::string hostAndPort() const;
 
     // Answers every request whose path (before "?") is `path`. Unknown paths get a 404 page.

@@ -11,6 +11,7 @@ kestrin_add_gtest(services_client_tests
     ClientSessionTest.cpp
     ClientProtocolTest.cpp
     DownloadBlueprintTest.cpp
+    RedirectTest.cpp
     ClientDevServerTest.cpp
   LIBS kestrin_services
   NO_GTEST_MAIN)
