@@ -144,13 +144,16 @@ QByteArray projectDataAnswer() {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The large phone's manifest in the data folder `folder`, as its app left it.
+void keepLargeManifest(const QString& folder, const QString& server) {
+    clientOver(folder, server)->defaults().saveLocalDrawingsManifest(largePhone().manifest);
+}
+
 void BM_StartupToUsableList(benchmark::State& state) {
     ensureBenchApp();
     QTemporaryDir folder;
     const QString nothingListens = QStringLiteral("http://127.0.0.1:1");
-    clientOver(folder.path(), nothingListens)
-        ->defaults()
-        .saveLocalDrawingsManifest(largePhone().manifest);
+    keepLargeManifest(folder.path(), nothingListens);
     for (auto _ : state) {
         // The app's start: the client over the stores, then the view model's construction.
         auto client = clientOver(folder.path(), nothingListens);
@@ -184,9 +187,7 @@ void BM_StartupInAFreshProcess(benchmark::State& state) {
     ensureBenchApp();
     QTemporaryDir folder;
     const QString nothingListens = QStringLiteral("http://127.0.0.1:1");
-    clientOver(folder.path(), nothingListens)
-        ->defaults()
-        .saveLocalDrawingsManifest(largePhone().manifest);
+    keepLargeManifest(folder.path(), nothingListens);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KESTRIN_DEFAULT_SERVER_URL"), nothingListens);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
