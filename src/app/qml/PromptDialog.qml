@@ -34,7 +34,11 @@ Popup {
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.45)
     }
-    onOpened: input.forceActiveFocus()
+    // The prefilled value is selected, so what the engineer types replaces it.
+    onOpened: {
+        input.forceActiveFocus();
+        input.selectAll();
+    }
 
     contentItem: ColumnLayout {
         spacing: 0
