@@ -136,7 +136,7 @@ std::int64_t projectIdWord(const std::string& word) {
 }
 
 // The drawing's own markups with `added` appended, page by page and kind by kind.
-PageMap withMarkupsOf(const DrawingRecord& drawing, PageMap added) {
+PageMap withMarkupsOf(const DrawingRecord& drawing, const PageMap& added) {
     PageMap pages = storedMarkups(drawing.annotationsData);
     for (auto& [number, page] : added) {
         PageAnnotations& into = pages[number];
@@ -213,7 +213,7 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         const DrawingRecord drawing = *viewModel.activeDrawing();
         PageMap pages = AnnotationsEnvelope::parse(readInput(a[0]));
         if (step.name == "save-cloud-adding") {
-            pages = withMarkupsOf(drawing, std::move(pages));
+            pages = withMarkupsOf(drawing, pages);
         } else if (editor) {
             pages = withNewerRecord(*editor, drawing, std::move(pages));
         }
