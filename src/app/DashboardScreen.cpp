@@ -178,8 +178,6 @@ void DashboardScreen::rebuild() {
                 const auto [sent, total] = viewModel_->uploadProgress(drawing.localId);
                 card = dashboard::uploadingCard(std::move(card), sent, total);
             }
-            const auto pages = card.pictureFile ? pageCounts_.constFind(qs(*card.pictureFile))
-                                                : pageCounts_.cend();
             cardKeys_.push_back(qs(drawing.localId));
             cards_.push_back(QVariantMap{
                 {QStringLiteral("key"), cardKeys_.back()},
@@ -196,8 +194,6 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("cancellable"), card.downloading || card.uploading},
                 {QStringLiteral("changeLabel"),
                  qs(dashboard::changeLabel(drawing, viewModel_->teamUsers(), now))},
-                {QStringLiteral("pagesLabel"),
-                 pages == pageCounts_.cend() ? QString() : qs(dashboard::pageCountLabel(*pages))},
                 {QStringLiteral("actions"),
                  actionEntries(state::drawingActions(drawing, viewModel_->currentUser(),
                                                      hasProjects, downloading || uploading))},
@@ -224,6 +220,7 @@ void DashboardScreen::prunePictures(const QStringList& previousKeys) {
             continue;
         }
         thumbnails_.remove(it.key());
+        pageLabels_.remove(it.key());
         it = pictureOrigins_.erase(it);
         changed = true;
     }
@@ -260,15 +257,17 @@ void DashboardScreen::askForPicture(const QString& key) {
 }
 
 void DashboardScreen::takePicture(const QString& key, const QString& blueprintPath,
-                                  const QString& picture) {
+                                  const QString& picture, int pages) {
     if (picture.isEmpty()) {
         filesWithoutPicture_.insert(blueprintPath);
         return;
     }
     if (pictureFiles_.value(key) != blueprintPath) return;
     const QString url = QUrl::fromLocalFile(picture).toString();
-    if (thumbnails_.value(key).toString() == url) return;
+    const QString pagesLabel = qs(dashboard::pageCountLabel(pages));
+    if (thumbnails_.value(key).toString() == url && pageLabels_.value(key) == pagesLabel) return;
     thumbnails_.insert(key, url);
+    pageLabels_.insert(key, pagesLabel);
     pictureOrigins_.insert(key, blueprintPath);
     emit thumbnailsChanged();
 }

@@ -41,11 +41,13 @@ class DashboardScreen : public QObject {
     Q_PROPERTY(QVariantList orderEntries READ orderEntries CONSTANT)
     // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
     //   storageLabel, kindLabel, actionLabel, hasPicture, downloading, uploading, uploadShare,
-    //   cancellable (the action label stops a transfer), changeLabel, pagesLabel,
+    //   cancellable (the action label stops a transfer), changeLabel,
     //   actions: [{key, title}]}] in the chosen order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     // Card key -> file URL of the card's picture, for the cards whose picture has come.
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY thumbnailsChanged)
+    // Card key -> "3 pages", for the cards whose picture has come (which counts the pages).
+    Q_PROPERTY(QVariantMap pageLabels READ pageLabels NOTIFY thumbnailsChanged)
     Q_PROPERTY(QString projectMenuLabel READ projectMenuLabel NOTIFY cardsChanged)
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
@@ -81,6 +83,7 @@ public:
     QString orderMenuLabel() const;
     QVariantList orderEntries() const;
     QVariantMap thumbnails() const { return thumbnails_; }
+    QVariantMap pageLabels() const { return pageLabels_; }
 
     QVariantList cards() const { return cards_; }
     QString projectMenuLabel() const;
@@ -145,7 +148,8 @@ private:
     // Forgets the pictures of drawings gone from the list or now on another file, and gives
     // up the requests of cards no longer listed.
     void prunePictures(const QStringList& previousKeys);
-    void takePicture(const QString& key, const QString& blueprintPath, const QString& picture);
+    void takePicture(const QString& key, const QString& blueprintPath, const QString& picture,
+                     int pages);
     void askForPicture(const QString& key);
 
     QPointer<DrawingsViewModel> viewModel_;
@@ -161,8 +165,8 @@ private:
     QSet<QString> filesWithoutPicture_;     // gave none on this screen; not asked again
     QVariantMap thumbnails_;
     QHash<QString, QString> pictureOrigins_;  // key -> blueprint file its picture shows
-    QHash<QString, int> pageCounts_;          // blueprint file -> its pages, once known
-    QTimer minute_;                           // the cards' "… ago" move on
+    QVariantMap pageLabels_;
+    QTimer minute_;  // the cards' "… ago" move on
 };
 
 }  // namespace kestrin::app

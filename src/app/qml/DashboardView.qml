@@ -416,6 +416,7 @@ Rectangle {
                                 objectName: "drawingCard_" + cardIndex
                                 entry: screen.cards[cardIndex] || ({})
                                 picture: screen.thumbnails[entry.key] || ""
+                                pagesLabel: screen.pageLabels[entry.key] || ""
                                 width: grid.cardWidth
                                 onClicked: screen.openCard(cardIndex)
                                 onCancelRequested: screen.cancelCard(cardIndex)

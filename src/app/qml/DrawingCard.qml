@@ -12,6 +12,8 @@ Button {
     property var entry: ({})
     // File URL of the card's picture; empty until it has come.
     property string picture: ""
+    // "3 pages", once the picture has come.
+    property string pagesLabel: ""
     signal cancelRequested()
     // An entry of the card's menu: one of entry.actions' keys.
     signal actionRequested(string action)
@@ -153,7 +155,7 @@ Button {
             Text {
                 objectName: "cardPages"
                 visible: text !== ""
-                text: card.entry.pagesLabel || ""
+                text: card.pagesLabel
                 color: Theme.grey
                 font.pixelSize: 10
                 font.weight: Font.Bold
