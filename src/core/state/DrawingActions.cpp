@@ -13,10 +13,7 @@ constexpr std::array kAllActions{DrawingAction::addToProject, DrawingAction::ren
 
 bool hasMarkups(const DrawingRecord& drawing) {
     for (const auto& [number, page] : storedMarkups(drawing.annotationsData)) {
-        if (!page.pins.empty() || !page.texts.empty() || !page.shapes.empty() ||
-            !page.photos.empty()) {
-            return true;
-        }
+        if (!page.isEmpty()) return true;
     }
     return false;
 }
