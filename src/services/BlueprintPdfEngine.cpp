@@ -92,10 +92,9 @@ TimedPageImage BlueprintPdfEngine::renderPageImageWithin(const QString& filePath
         .waitUntil(std::chrono::steady_clock::now() + timeout);
 }
 
-TimedPageImage BlueprintPdfEngine::renderPreviewWithin(const QString& filePath, QSize within,
-                                                       std::chrono::milliseconds timeout,
-                                                       const std::atomic<bool>& cancelled,
-                                                       std::shared_ptr<std::atomic<int>> pages) {
+TimedPageImage BlueprintPdfEngine::renderPreviewWithin(
+    const QString& filePath, QSize within, std::chrono::milliseconds timeout,
+    const std::atomic<bool>& cancelled, const std::shared_ptr<std::atomic<int>>& pages) {
     allowLargeImages();
     return BackgroundPageRender([filePath, within, pages] {
                const PageSource source(filePath);
