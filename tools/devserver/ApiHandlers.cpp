@@ -130,6 +130,12 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
 }
 
 HttpAnswer serverError(const std::exception& error) {
+    // The connection's loss and return are logged where they are noticed, once each.
+    if (dynamic_cast<const DatabaseUnavailable*>(&error) != nullptr) {
+        HttpAnswer busy = HttpAnswer::failure(503, "The server is busy; try again later");
+        busy.headers.emplace_back("Retry-After", "2");
+        return busy;
+    }
     std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
     return HttpAnswer::failure(500, "Server database error");
 }

@@ -88,7 +88,8 @@ Json serverDrawingJson(const StoredDrawing& drawing);
 std::optional<std::int64_t> integerParameter(const QUrlQuery& query, const QString& key,
                                              HttpAnswer& error);
 
-// The 500 of a failing database statement, which is also logged.
+// The 500 of a failing database statement, which is also logged; a 503 while the database
+// connection is lost (DatabaseUnavailable).
 HttpAnswer serverError(const std::exception& error);
 // `answer()`, or serverError() when the database fails under it.
 HttpAnswer answerOrServerError(const std::function<HttpAnswer()>& answer);

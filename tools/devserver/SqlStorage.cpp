@@ -116,7 +116,8 @@ QString nowText() {
 std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath,
                                                    const QString& filesDir) {
     auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
-    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
+    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath,
+                     sqliteDialect().connectionSetup);
     return opened(std::move(connection), sqliteDialect(), filesDir);
 }
 
@@ -130,14 +131,15 @@ std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& addr
             db.setUserName(address.user);
             if (address.password) db.setPassword(*address.password);
             db.setDatabaseName(address.database);
+            // A reopening after a lost connection holds the event loop at most this long.
+            db.setConnectOptions(QStringLiteral("connect_timeout=2"));
         },
-        address.display());
+        address.display(), postgresDialect().connectionSetup);
     return opened(std::move(connection), postgresDialect(), filesDir);
 }
 
 std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
                                                const SqlDialect& dialect, const QString& filesDir) {
-    for (const QString& statement : dialect.connectionSetup) connection->run(statement);
     bringSchemaUpToDate(*connection, dialect);
     return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect, filesDir));
 }
@@ -502,35 +504,42 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
     // with it and makes the answer (the drawing read back) match what the update decided.
     // The document is not read back: a stored one is the save's, and a refused save is
     // answered with the revision alone.
-    db_->inTransaction([&] {
-        const int stored = db_->change(
-            QStringLiteral("UPDATE drawings SET annotations_data = %1,"
-                           " annotated_path = COALESCE(?, annotated_path),"
-                           " scale_ratio = COALESCE(?, scale_ratio),"
-                           " updated_by = ?, updated_by_name = ?, updated_at = ?,"
-                           " revision = revision + 1"
-                           " WHERE id = ? AND removed_at IS NULL AND project_id IN"
-                           " (SELECT id FROM projects WHERE company_id = ?)"
-                           " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
-                .arg(documentParameter_),
-            {document(save.annotationsData),
-             save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
-             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
-             save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
-             baseRevision, baseRevision});
-        result.drawing =
-            findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
-        if (stored == 1 && result.drawing) {
-            result.drawing->record.annotationsData = save.annotationsData.toStdString();
-            db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
-                                    " saved_at) VALUES (?, ?, ?, ?, ?)"),
-                     {integer(save.drawingId), integer(result.drawing->revision),
-                      integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
-            result.outcome = AnnotationSaveResult::Outcome::saved;
-        } else if (result.drawing) {
-            result.outcome = AnnotationSaveResult::Outcome::conflict;
-        }
-    });
+    // Run once more when the connection is cut: a retry after a lost commit finds the drawing
+    // moved on to the save's own revision and is refused as any late save, never stored twice
+    // over a colleague's.
+    db_->inTransaction(
+        [&] {
+            result = AnnotationSaveResult{};
+            const int stored = db_->change(
+                QStringLiteral("UPDATE drawings SET annotations_data = %1,"
+                               " annotated_path = COALESCE(?, annotated_path),"
+                               " scale_ratio = COALESCE(?, scale_ratio),"
+                               " updated_by = ?, updated_by_name = ?, updated_at = ?,"
+                               " revision = revision + 1"
+                               " WHERE id = ? AND removed_at IS NULL AND project_id IN"
+                               " (SELECT id FROM projects WHERE company_id = ?)"
+                               " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
+                    .arg(documentParameter_),
+                {document(save.annotationsData),
+                 save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+                 save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
+                 save.updatedByName, save.updatedAt, integer(save.drawingId),
+                 integer(save.companyId), baseRevision, baseRevision});
+            result.drawing =
+                findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
+            if (stored == 1 && result.drawing) {
+                result.drawing->record.annotationsData = save.annotationsData.toStdString();
+                db_->run(
+                    QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
+                                   " saved_at) VALUES (?, ?, ?, ?, ?)"),
+                    {integer(save.drawingId), integer(result.drawing->revision),
+                     integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
+                result.outcome = AnnotationSaveResult::Outcome::saved;
+            } else if (result.drawing) {
+                result.outcome = AnnotationSaveResult::Outcome::conflict;
+            }
+        },
+        SqlConnection::Retry::once);
     return result;
 }
 

@@ -192,7 +192,13 @@ int main(int argc, char** argv) {
         options.connections,
         [&context](const QByteArray& cookies) {
             using Sender = ConnectionGuard::Sender;
-            if (sessionUser(context, cookies)) return Sender::signedIn;
+            try {
+                if (sessionUser(context, cookies)) return Sender::signedIn;
+            } catch (const DatabaseError&) {
+                // Not known while the database is away: the action, which looks the session up
+                // again, answers for it.
+                return Sender::signedIn;
+            }
             return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
                                                                          : Sender::endedSession;
         },
