@@ -273,13 +273,15 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     const std::optional<StoredDrawing> drawing =
         context.storage.drawingOfCompany(*drawingId, user->companyId);
     if (!drawing) return drawingNotFound();
+    context.storage.rememberFetchedRevision(Sessions::keyOf(request.cookieHeader), *drawingId,
+                                            drawing->revision);
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
 }
 
 ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request) {
     std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
-    return PendingSave{std::move(*user), request.body};
+    return PendingSave{std::move(*user), request.body, Sessions::keyOf(request.cookieHeader)};
 }
 
 std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
@@ -309,6 +311,7 @@ std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
     save.updatedByEmail = QString::fromStdString(user.email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
+    save.sessionHash = pending.sessionHash;
     return save;
 }
 

@@ -61,6 +61,7 @@ struct PasswordSignIn {
 struct PendingSave {
     User user;
     QByteArray body;
+    QByteArray sessionHash;  // Sessions::keyOf the request's cookie
 };
 
 // A blueprint file to send as it is read, so that no file is ever held whole in memory.
@@ -106,6 +107,8 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request);
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request);
 // With "base_revision" the document is stored only while the drawing is still at that
 // revision; otherwise the answer is 409 with "conflict" true and the current "revision".
+// Without it (an older app), the revision the session last fetched with
+// get_drawing_annotation stands in, when it fetched the drawing.
 ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request);
 // The save a body asks for, or the answer refusing it. Safe on any thread.
 std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending);

@@ -100,6 +100,10 @@ public:
     // check and the write are one step, so no other save can come in between. A stored save
     // and its audit entry are kept together or not at all.
     virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+    // Remembers that the session fetched the drawing at `revision`, for its saves that name no
+    // base revision (AnnotationSave::sessionHash).
+    virtual void rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                         std::int64_t revision) = 0;
     // Every stored save of the drawing, oldest first; absent when no drawing has that id.
     virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 

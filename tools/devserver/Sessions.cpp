@@ -41,6 +41,10 @@ QByteArray Sessions::start(const Session& session) {
     return id;
 }
 
+QByteArray Sessions::keyOf(const QByteArray& cookieHeader) {
+    return sessionKey(cookieHeader);
+}
+
 std::optional<User> Sessions::find(const QByteArray& cookieHeader) {
     const QByteArray key = sessionKey(cookieHeader);
     if (key.isEmpty()) return std::nullopt;

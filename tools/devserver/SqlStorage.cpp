@@ -498,18 +498,28 @@ bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& file
 }
 
 AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
-    const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     AnnotationSaveResult result;
     // The update alone checks and writes in one step; the transaction keeps its audit entry
     // with it and makes the answer (the drawing read back) match what the update decided.
     // The document is not read back: a stored one is the save's, and a refused save is
     // answered with the revision alone.
-    // Run once more when the connection is cut: a retry after a lost commit finds the drawing
-    // moved on to the save's own revision and is refused as any late save, never stored twice
-    // over a colleague's.
+    // Run once more when the connection is cut: a retry after a lost commit of a save with a
+    // base finds the drawing moved on to the save's own revision and is refused as any late
+    // save, never stored over a colleague's.
     db_->inTransaction(
         [&] {
             result = AnnotationSaveResult{};
+            // An older app names no base: the revision its session fetched stands in for it.
+            const bool remembered = !save.baseRevision && !save.sessionHash.isEmpty();
+            const QVariant baseRevision =
+                save.baseRevision ? integer(*save.baseRevision)
+                : remembered
+                    ? db_->single(QStringLiteral("SELECT revision FROM"
+                                                 " session_revisions WHERE"
+                                                 " session_sha256 = ? AND"
+                                                 " drawing_id = ?"),
+                                  {QString::fromLatin1(save.sessionHash), integer(save.drawingId)})
+                    : QVariant();
             const int stored = db_->change(
                 QStringLiteral("UPDATE drawings SET annotations_data = %1,"
                                " annotated_path = COALESCE(?, annotated_path),"
@@ -535,12 +545,29 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
                     {integer(save.drawingId), integer(result.drawing->revision),
                      integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
                 result.outcome = AnnotationSaveResult::Outcome::saved;
+                // The session knows the revision it wrote, as if it had fetched it.
+                if (baseRevision.isValid() && remembered) {
+                    rememberFetchedRevision(save.sessionHash, save.drawingId,
+                                            result.drawing->revision);
+                }
             } else if (result.drawing) {
                 result.outcome = AnnotationSaveResult::Outcome::conflict;
             }
         },
         SqlConnection::Retry::once);
     return result;
+}
+
+void SqlStorage::rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                         std::int64_t revision) {
+    // A session that ended meanwhile (another server revoked it) has nothing to remember.
+    const QVariant session = QString::fromLatin1(sessionHash);
+    db_->run(QStringLiteral("INSERT INTO session_revisions (session_sha256, drawing_id, revision)"
+                            " SELECT ?, ?, ? WHERE EXISTS"
+                            " (SELECT 1 FROM sessions WHERE session_sha256 = ?)"
+                            " ON CONFLICT (session_sha256, drawing_id)"
+                            " DO UPDATE SET revision = excluded.revision"),
+             {session, integer(drawingId), integer(revision), session});
 }
 
 std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t drawingId) {

@@ -68,6 +68,8 @@ public:
                            const QByteArray& sha256) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+    void rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                 std::int64_t revision) override;
     std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
 
     std::int64_t addCompany(const QString& name) override;

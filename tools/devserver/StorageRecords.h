@@ -102,6 +102,9 @@ struct AnnotationSave {
     QString updatedAt;       // ISO-8601 UTC
     // Present: store only while the drawing is still at this revision.
     std::optional<std::int64_t> baseRevision;
+    // The SHA-256 of the saving session's id. Without a base revision, the save is checked
+    // against the revision this session last fetched of the drawing, if it fetched it.
+    QByteArray sessionHash;
 };
 
 struct AnnotationSaveResult {
