@@ -91,11 +91,11 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
+HttpAnswer signedIn(ApiContext& context, const User& user, Json answer, bool overTls) {
     const QByteArray sessionId =
         context.sessions.start(Session{user.id, context.storage.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
-    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
+    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId, overTls));
     return out;
 }
 
@@ -176,6 +176,7 @@ ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     signIn.email = QString::fromStdString(*email).trimmed();
     signIn.password = QString::fromStdString(*password);
     signIn.peer = request.peer;
+    signIn.overTls = request.overTls;
     signIn.deviceId = deviceId;
     if (const std::optional<UserWithPassword> found = context.storage.userByEmail(signIn.email)) {
         signIn.userId = found->user.id;
@@ -195,11 +196,14 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
     const std::optional<UserAccount> account =
         matches && signIn.userId ? context.storage.accountById(*signIn.userId) : std::nullopt;
-    if (!account) return wrongPassword();
+    if (!account) {
+        context.throttle.failed(signIn.email, signIn.peer, QDateTime::currentMSecsSinceEpoch());
+        return wrongPassword();
+    }
+    context.throttle.succeeded(signIn.email);
     // Only the right password learns that the account is disabled.
     if (account->disabled) return accountDisabled();
     const std::optional<User> user = account->user;
-    context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
@@ -209,7 +213,8 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
     withToken.rememberToken = token.toStdString();
     return signedIn(
         context, *user,
-        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}});
+        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}},
+        signIn.overTls);
 }
 
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
@@ -224,7 +229,8 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
         tokenHash, QDateTime::currentMSecsSinceEpoch(), context.options.tokenIdleTime.count());
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
     if (deviceId) context.storage.claimDevice(user->id, tokenHash, *deviceId);
-    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
+    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}},
+                    request.overTls);
 }
 
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {

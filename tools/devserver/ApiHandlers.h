@@ -38,7 +38,8 @@ struct ApiRequest {
     QByteArray body;
     bool isPost = false;
     QByteArray cookieHeader;
-    QHostAddress peer;
+    QHostAddress peer;     // the client's address: behind a trusted proxy, the one it names
+    bool overTls = false;  // a trusted proxy received it over TLS, or --secure-cookies
 };
 
 // A password sign-in between its steps: read and looked up on the event loop, the password
@@ -46,7 +47,8 @@ struct ApiRequest {
 struct PasswordSignIn {
     QString email;  // as typed, without surrounding space
     QString password;
-    QHostAddress peer;
+    QHostAddress peer;     // the client's address (ForwardedClient)
+    bool overTls = false;  // ApiRequest::overTls: the session cookie is marked Secure
     // The signing-in device's own id, when the app sends one: its new remember token replaces
     // the user's earlier tokens of that device.
     std::optional<QString> deviceId;

@@ -21,6 +21,10 @@ struct ConnectionLimits {
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(120);   // no bytes either way
     // Answers a connection may have waiting to be sent before its next request is read.
     int maxUnsentAnswers = 4;
+    // Connections held at once, in all and from one peer address (trusted proxies are not
+    // counted per peer): one more is closed as soon as it is accepted.
+    int maxConnections = 20000;
+    int maxConnectionsPerPeer = 256;
 };
 
 // Bytes held by all connections together, kept by their guards.

@@ -18,6 +18,8 @@ const QString kUsage = QStringLiteral(
     "                         [--max-buffered-bytes N]\n"
     "                         [--header-timeout-ms N] [--idle-timeout-ms N]\n"
     "                         [--session-idle TIME] [--token-idle TIME]\n"
+    "                         [--trusted-proxy ADDRESS]... [--secure-cookies]\n"
+    "                         [--max-connections N] [--max-connections-per-peer N]\n"
     "       kestrin-devserver --data DIR [--database URL] --revoke EMAIL\n"
     "       kestrin-devserver --data DIR [--database URL] --audit DRAWING_ID\n"
     "       kestrin-devserver --data DIR [--database URL] NOUN VERB ...\n"
@@ -47,6 +49,16 @@ const QString kUsage = QStringLiteral(
     "  --session-idle TIME   a session cookie unused this long ends (default 12h)\n"
     "  --token-idle TIME     a remember token unused this long ends (default 30d)\n"
     "                        TIME: a whole number with ms, s, m, h or d\n"
+    "  --trusted-proxy ADDRESS  a reverse proxy in front of the server (repeatable): its\n"
+    "                        Forwarded or X-Forwarded-For header names the client, whose\n"
+    "                        address the sign-in throttle counts, and its\n"
+    "                        X-Forwarded-Proto: https marks the session cookie Secure\n"
+    "  --secure-cookies      always mark the session cookie Secure (the server is reached\n"
+    "                        over TLS only)\n"
+    "  --max-connections N   connections held at once; more are closed at once\n"
+    "                        (default 20000, below the packaged unit's 65536 open files)\n"
+    "  --max-connections-per-peer N  connections of one peer address at once, trusted\n"
+    "                        proxies excepted (default 256)\n"
     "  --revoke EMAIL        end every session and remember token of that user, and exit\n"
     "  --audit DRAWING_ID    print every save of that drawing, oldest first: when (UTC),\n"
     "                        the revision it made, and the user's id and e-mail; and exit\n");
@@ -112,9 +124,17 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption revoke(QStringLiteral("revoke"), QString(), QStringLiteral("EMAIL"));
     const QCommandLineOption audit(QStringLiteral("audit"), QString(),
                                    QStringLiteral("DRAWING_ID"));
-    parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
-                       maxBuffered, maxUpload, headerTimeout, idleTimeout, sessionIdle, tokenIdle,
-                       revoke, audit});
+    const QCommandLineOption trustedProxy(QStringLiteral("trusted-proxy"), QString(),
+                                          QStringLiteral("ADDRESS"));
+    const QCommandLineOption secureCookies(QStringLiteral("secure-cookies"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QString(),
+                                            QStringLiteral("N"));
+    const QCommandLineOption maxPerPeer(QStringLiteral("max-connections-per-peer"), QString(),
+                                        QStringLiteral("N"));
+    parser.addOptions(
+        {help,      data,    database,    port,         listen,        seed,           checkVersion,
+         ipaUrl,    maxBody, maxBuffered, maxUpload,    headerTimeout, idleTimeout,    sessionIdle,
+         tokenIdle, revoke,  audit,       trustedProxy, secureCookies, maxConnections, maxPerPeer});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -208,6 +228,25 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
                                .arg(option.names().first()));
         }
         value = *read;
+    }
+    for (const QString& address : parser.values(trustedProxy)) {
+        QHostAddress proxy;
+        if (!proxy.setAddress(address)) {
+            return failure(QStringLiteral("--trusted-proxy needs an IP address"));
+        }
+        options.trustedProxies.append(proxy);
+    }
+    options.secureCookies = parser.isSet(secureCookies);
+    const std::pair<const QCommandLineOption&, int&> counts[] = {
+        {maxConnections, limits.maxConnections}, {maxPerPeer, limits.maxConnectionsPerPeer}};
+    for (const auto& [option, value] : counts) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read || *read > 1'000'000) {
+            return failure(QStringLiteral("--%1 needs a positive number of connections")
+                               .arg(option.names().first()));
+        }
+        value = int(*read);
     }
     if (parser.isSet(revoke)) {
         if (parser.value(revoke).trimmed().isEmpty()) {

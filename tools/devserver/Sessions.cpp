@@ -51,8 +51,9 @@ std::optional<User> Sessions::find(const QByteArray& cookieHeader) {
     return storage_.useSession(key, QDateTime::currentMSecsSinceEpoch(), idleTime_.count());
 }
 
-QByteArray Sessions::setCookieValue(const QByteArray& sessionId) {
-    return QByteArray(kCookieName) + '=' + sessionId + "; Path=/; HttpOnly; SameSite=Lax";
+QByteArray Sessions::setCookieValue(const QByteArray& sessionId, bool secure) {
+    return QByteArray(kCookieName) + '=' + sessionId + "; Path=/; HttpOnly; SameSite=Lax" +
+           (secure ? "; Secure" : "");
 }
 
 QByteArray cookieValue(const QByteArray& cookieHeader, const QByteArray& name) {

@@ -32,7 +32,8 @@ public:
     static QByteArray keyOf(const QByteArray& cookieHeader);
 
     // The "Set-Cookie" value that hands `sessionId` to the client.
-    static QByteArray setCookieValue(const QByteArray& sessionId);
+    // `secure`: the client reached the server over TLS, so the cookie goes over TLS only.
+    static QByteArray setCookieValue(const QByteArray& sessionId, bool secure = false);
 
 private:
     ServerStorage& storage_;

@@ -570,6 +570,33 @@ void SqlStorage::rememberFetchedRevision(const QByteArray& sessionHash, std::int
              {session, integer(drawingId), integer(revision), session});
 }
 
+int SqlStorage::signInFailures(const QString& firstKey, const QString& secondKey, qint64 sinceMs) {
+    return db_
+        ->single(QStringLiteral("SELECT COALESCE(MAX(failures), 0) FROM sign_in_failures"
+                                " WHERE key IN (?, ?) AND last_ms >= ?"),
+                 {firstKey, secondKey, QVariant::fromValue(sinceMs)})
+        .toInt();
+}
+
+void SqlStorage::addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                                  qint64 sinceMs) {
+    // Forgotten counts go as new ones come, so a flood of made-up addresses costs rows for
+    // the forgetting time only.
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE last_ms < ?"),
+             {QVariant::fromValue(sinceMs)});
+    for (const QString& key : {firstKey, secondKey}) {
+        db_->run(QStringLiteral("INSERT INTO sign_in_failures (key, failures, last_ms)"
+                                " VALUES (?, 1, ?) ON CONFLICT (key) DO UPDATE SET"
+                                " failures = sign_in_failures.failures + 1,"
+                                " last_ms = excluded.last_ms"),
+                 {key, QVariant::fromValue(nowMs)});
+    }
+}
+
+void SqlStorage::clearSignInFailures(const QString& key) {
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE key = ?"), {key});
+}
+
 std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t drawingId) {
     if (!db_->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings WHERE id = ?)"),
                      {integer(drawingId)})

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     }
 
     Sessions sessions(*storage, options.sessionIdleTime);
-    SignInThrottle throttle;
+    SignInThrottle throttle(*storage);
     ApiContext context{*storage, sessions, throttle, options};
     Uploads uploads(context, location);
     DevHttpServer server(context);
