@@ -93,7 +93,7 @@ void SqlConnection::fail(const char* what, const QSqlError& error) {
     if (!lost_) {
         lost_ = true;
         schedule_.lost(ReconnectSchedule::Clock::now());
-        logLine(QStringLiteral("lost the connection to %1 (%2); answering 503 until it is back")
+        logLine(QStringLiteral("lost the connection to %1 (%2); reopening it")
                     .arg(what_, error.text().simplified()));
     }
     throw DatabaseUnavailable(message);
@@ -171,7 +171,12 @@ SqlRows SqlConnection::runOnce(const QString& sql, std::initializer_list<QVarian
     }
     int position = 0;
     for (const QVariant& value : values) query.bindValue(position++, value);
-    if (!query.exec()) fail("query failed", query.lastError());
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        // Kept with the others, it goes quietly when the lost connection is reopened.
+        if (connectionLost(database(), error)) prepared_.insert(sql, std::move(query));
+        fail("query failed", error);
+    }
     return SqlRows(this, sql, std::move(query), opening_);
 }
 
