@@ -550,7 +550,28 @@ std::string tail(const std::vector<std::string>& log) {
     return out;
 }
 
-// Every status line the scale prompt writes is "Scale calibrated: <digits>.<digit> px/m".
+// Every status line the scale prompt writes for a page of a drawing of several is "Scale set
+// for page <n>: 1 page unit = <digits>.<digits> mm".
+bool isPageScaleMessage(const std::string& message) {
+    const std::string head = "Scale set for page ";
+    const std::string middle = ": 1 page unit = ";
+    const std::string foot = " mm";
+    if (message.compare(0, head.size(), head) != 0 || !message.ends_with(foot)) return false;
+    const auto at = message.find(middle);
+    if (at == std::string::npos) return false;
+    const std::string page = message.substr(head.size(), at - head.size());
+    const std::string number =
+        message.substr(at + middle.size(), message.size() - at - middle.size() - foot.size());
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const auto dot = number.find('.');
+    return digits(page) && dot != std::string::npos && digits(number.substr(0, dot)) &&
+           digits(number.substr(dot + 1));
+}
+
+// Every status line the scale prompt writes for the drawing's own scale is "Scale calibrated:
+// <digits>.<digit> px/m".
 bool isCalibrationMessage(const std::string& message) {
     const std::string head = "Scale calibrated: ";
     const std::string foot = " px/m";
@@ -583,7 +604,9 @@ TEST(EditorRobustnessTest, RandomWalksFromBrokenDocumentsNeverBreakTheEditor) {
                                   << tail(walk.log());
         }
         for (const std::string& message : walk.host().statusMessages) {
-            ASSERT_TRUE(isCalibrationMessage(message) || message == kCalibrationLineTooShort)
+            ASSERT_TRUE(isCalibrationMessage(message) || isPageScaleMessage(message) ||
+                        message.starts_with("Scale region \u201C") ||
+                        message == kCalibrationLineTooShort)
                 << "seed " << seed << ": " << message;
         }
     }
