@@ -201,9 +201,9 @@ TEST(MarkupList, TheSelectedShapeShowsItsAreaAndPerimeter) {
     state.document.scaleRatio.reset();
     EXPECT_EQ(selectionMeasureLabel(state), "Area 20000 px² · Perimeter 600 px");
     state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 1};
-    EXPECT_EQ(selectionMeasureLabel(state), "Length 100 px") << "a line is a length";
+    EXPECT_EQ(selectionMeasureLabel(state), "") << "a plain line marks, it measures nothing";
     state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 2};
-    EXPECT_EQ(selectionMeasureLabel(state), "") << "an arrow points, it measures nothing";
+    EXPECT_EQ(selectionMeasureLabel(state), "");
     state.selection.selectedElement.reset();
     EXPECT_EQ(selectionMeasureLabel(state), "");
 }

@@ -172,7 +172,7 @@ TEST(ShapeLengths, PolylineLegsAndTotalAndPolygonMeasures) {
     polyline.points = path;
     EXPECT_TRUE(isPolyline(polyline));
     EXPECT_EQ(shapeLength(polyline), 110);
-    EXPECT_EQ(shapeLength(testing::shape("line", 0, 0, 30, 40)), 50);
+    EXPECT_EQ(shapeLength(testing::shape("line", 0, 0, 30, 40)), std::nullopt);
     EXPECT_EQ(shapeLength(testing::shape("ruler", 0, 0, 0, 7)), 7);
     EXPECT_EQ(shapeLength(testing::shape("rect", 0, 0, 30, 40)), std::nullopt);
     EXPECT_EQ(shapeLength(testing::shape("arrow", 0, 0, 30, 40)), std::nullopt);
@@ -180,7 +180,7 @@ TEST(ShapeLengths, PolylineLegsAndTotalAndPolygonMeasures) {
     ShapeAnnotation onePoint = testing::shape("line", 0, 0, 30, 40);
     onePoint.points = std::vector<Point2D>{{0, 0}};
     EXPECT_FALSE(isPolyline(onePoint));
-    EXPECT_EQ(shapeLength(onePoint), 50);
+    EXPECT_EQ(shapeLength(onePoint), std::nullopt);
 
     // The area tool's polygon: an L-shaped room of 4 × 3 less 2 × 1.
     ShapeAnnotation room = testing::shape("polygon", 0, 0, 0, 0);

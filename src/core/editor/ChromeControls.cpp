@@ -76,6 +76,7 @@ ChromeValues chromeValues(const EditorState& state) {
     values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
                                !state.chrome.showShareSheet && !state.chrome.showShortcutSheet;
     values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
+    values.measurePathActive = !state.measure.pathPoints.empty();
     return values;
 }
 

@@ -110,10 +110,11 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
             return chrome.saveKeysActive;
         case KeyAction::deleteSelection:
             return chrome.editingKeysActive && chrome.deleteEnabled;
+        case KeyAction::finishMeasure:
+            return chrome.editingKeysActive && chrome.measurePathActive;
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
         case KeyAction::sheetScale:
-        case KeyAction::finishMeasure:
         case KeyAction::undo:
         case KeyAction::redo:
         case KeyAction::fitPage:

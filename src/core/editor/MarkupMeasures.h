@@ -21,7 +21,7 @@ std::optional<render::ShapeMeasureLabels> selectedShapeMeasures(const EditorStat
 
 // What one shape measures, in full: "Area 12.50 m² · Perimeter 14.20 m" for a shape with an
 // area, "Length 8.00 m · 2 legs: 5.00 m, 3.00 m" for the length tool's line, "Length 4.00 m"
-// for a line or ruler; empty for a shape that measures nothing.
+// for a ruler; empty for a shape that measures nothing.
 std::string shapeMeasureLabel(const ShapeAnnotation& shape, const PageScales& page,
                               std::optional<double> drawingRatio);
 
@@ -35,7 +35,7 @@ struct AreaTotal {
     std::size_t shapes = 0;  // shapes with an area
     double area = 0;         // page units squared
     std::string label;       // "24.00 m²", or "2400 px²" when some shape has no scale
-    std::size_t lengths = 0;  // lines, rulers and lengths
+    std::size_t lengths = 0;  // rulers and the length tool's lines
     std::string lengthLabel;  // "18.40 m", or "1840 px" when some line has no scale
     std::string summary;      // "Red · 2 shapes", "Red · 2 shapes · 1 length"
 };

@@ -159,6 +159,33 @@ std::string_view scaleScopeLabel(ScaleScope scope) {
     return {};
 }
 
+std::string_view scalePromptTitle(const EditorState& state) {
+    return state.measure.pendingRegion ? "Scale Region" : "Calibrate Blueprint Scale";
+}
+
+std::string scaleFieldPlaceholder(const EditorState& state) {
+    switch (state.measure.method) {
+        case ScaleMethod::knownLength:
+            return measuring::lengthPlaceholder(state.measure.units);
+        case ScaleMethod::sheetScale:
+            return "Scale on the sheet (e.g. 1:50 or 1/8\" = 1'-0\")";
+    }
+    return {};
+}
+
+std::string_view scaleFieldUnit(const EditorState& state) {
+    if (state.measure.method == ScaleMethod::sheetScale) return {};
+    switch (state.measure.units) {
+        case MeasureUnits::metres:
+            return "metres";
+        case MeasureUnits::millimetres:
+            return "mm";
+        case MeasureUnits::feetInches:
+            return {};
+    }
+    return {};
+}
+
 PromptScale promptScale(const EditorState& state) {
     switch (state.measure.method) {
         case ScaleMethod::knownLength: {
@@ -223,7 +250,6 @@ void applyPromptScale(EditorState& state, EditorHost& host) {
     const bool toDrawing = state.measure.scope == ScaleScope::everyPage ||
                            (state.measure.scope == ScaleScope::thisPage &&
                             state.document.totalPages <= 1);
-    pushUndoSnapshot(state);
     PageAnnotations page = activePageAnnotations(state);
     switch (state.measure.scope) {
         case ScaleScope::region:
@@ -259,7 +285,12 @@ void applyPromptScale(EditorState& state, EditorHost& host) {
                 state.measure.units == MeasureUnits::metres
             ? scaleCalibratedMessage(unitsPerMetre)
             : scaleSetMessage(state, unitsPerMetre, scale.scaleText);
-    storePage(state, std::move(page));
+    // The page's own scale, regions and units are undone with the page; the drawing's scale,
+    // as before, is not part of a page.
+    if (page != activePageView(state)) {
+        pushUndoSnapshot(state);
+        storePage(state, std::move(page));
+    }
     state.measure.pendingRegion.reset();
     cancelScalePrompt(state);
     host.setStatusMessage(message);

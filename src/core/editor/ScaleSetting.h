@@ -45,6 +45,15 @@ std::vector<ScaleScope> scaleScopeChoices(const EditorState& state);
 std::string_view scaleMethodLabel(ScaleMethod method);  // "Known length", "Sheet scale"
 std::string_view scaleScopeLabel(ScaleScope scope);  // "This page", "Every page", "This region"
 
+// "Calibrate Blueprint Scale", or "Scale Region" for the region tool's rectangle.
+std::string_view scalePromptTitle(const EditorState& state);
+// What the prompt's one field asks for now: the known length in the drawing's units, or the
+// sheet's scale.
+std::string scaleFieldPlaceholder(const EditorState& state);
+// The unit shown beside the field: "metres", "mm", or nothing (feet and inches carry their
+// marks, a sheet scale its own notation).
+std::string_view scaleFieldUnit(const EditorState& state);
+
 // The scale the prompt's input gives, page units per metre, or the refusal in words.
 struct PromptScale {
     std::optional<double> unitsPerMetre;

@@ -53,7 +53,7 @@ std::string lengthRefusal(MeasureUnits units) {
 std::string lengthPlaceholder(MeasureUnits units) {
     switch (units) {
         case MeasureUnits::metres:
-            return "Real distance in metres (e.g. 2.5)";
+            return "Real distance in meters (e.g. 2.5)";
         case MeasureUnits::millimetres:
             return "Real distance in millimetres (e.g. 2500)";
         case MeasureUnits::feetInches:

@@ -21,7 +21,7 @@ LengthInput readLengthInput(std::string_view input, MeasureUnits units);
 // "Enter a length greater than 0 metres" / "… millimetres" / "… feet".
 std::string lengthRefusal(MeasureUnits units);
 
-// What the length field asks for: "Real distance in metres (e.g. 2.5)", "… in millimetres
+// What the length field asks for: "Real distance in meters (e.g. 2.5)", "… in millimetres
 // (e.g. 2500)", "… in feet and inches (e.g. 12'-6\")".
 std::string lengthPlaceholder(MeasureUnits units);
 

@@ -26,8 +26,7 @@ std::optional<double> shapeLength(const ShapeAnnotation& shape) {
     std::optional<double> length;
     switch (*kind) {
         case ShapeKind::line:
-            length = isPolyline(shape) ? polylineMeasure(*shape.points).total
-                                       : std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
+            if (isPolyline(shape)) length = polylineMeasure(*shape.points).total;
             break;
         case ShapeKind::ruler:
             length = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);

@@ -22,8 +22,9 @@ PolylineMeasure polylineMeasure(std::span<const Point2D> points);
 // draw the straight line between its first and last points, which its (x, y) and (x2, y2) are.
 bool isPolyline(const ShapeAnnotation& shape);
 
-// The length a shape measures in page units: a polyline's total, a line's or a ruler's from
-// (x, y) to (x2, y2); absent for every other kind, and for a length that is not finite.
+// The length a measuring shape measures in page units: a polyline's total, a ruler's from
+// (x, y) to (x2, y2); absent for every other shape (a plain line or an arrow marks, it does
+// not measure), and for a length that is not finite.
 std::optional<double> shapeLength(const ShapeAnnotation& shape);
 
 }  // namespace kestrin::measuring
