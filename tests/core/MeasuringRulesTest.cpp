@@ -145,10 +145,10 @@ TEST(MeasureLabels, MetricAndImperialLengthsAndAreas) {
         const char* length;
     } lengths[] = {
         {12.5 * 0.3048, MeasureUnits::feetInches, "12'-6\""},
-        {(3 + 4.25 / 12) * 0.3048, MeasureUnits::feetInches, "3'-4 1/4\""},
-        {(5 + 0.125 / 12) * 0.3048, MeasureUnits::feetInches, "5'-0 1/8\""},
+        {(3 + 4.25 / 12) * 0.3048, MeasureUnits::feetInches, "3'-4\u00A01/4\""},
+        {(5 + 0.125 / 12) * 0.3048, MeasureUnits::feetInches, "5'-0\u00A01/8\""},
         {(2 + 11.99 / 12) * 0.3048, MeasureUnits::feetInches, "3'-0\""},  // carries to a foot
-        {0.0127, MeasureUnits::feetInches, "0'-0 1/2\""},
+        {0.0127, MeasureUnits::feetInches, "0'-0\u00A01/2\""},
         {0, MeasureUnits::feetInches, "0'-0\""},
         {10, MeasureUnits::metres, "10.00 m"},
         {2.345, MeasureUnits::millimetres, "2345 mm"},

@@ -52,7 +52,8 @@ std::string formatFeetInches(double feet) {
         const std::int64_t common = std::gcd(fraction, denominator);
         fraction /= common;
         denominator /= common;
-        text += " " + std::to_string(fraction) + "/" + std::to_string(denominator);
+        // A no-break space: a readout that wraps keeps the inches with their fraction.
+        text += "\u00A0" + std::to_string(fraction) + "/" + std::to_string(denominator);
     }
     return text + "\"";
 }

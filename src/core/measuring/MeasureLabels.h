@@ -19,7 +19,7 @@ struct MeasureScale {
 };
 
 // A real length: "12.50 m", "12500 mm", "12'-6\"" (feet and inches to the nearest eighth of
-// an inch, the fraction in lowest terms: "3'-4 1/4\"").
+// an inch, the fraction in lowest terms after a no-break space: "3'-4 1/4\"").
 std::string formatLength(double metres, MeasureUnits units);
 // A real area: "16.18 m²" (metres and millimetres alike), "174.16 ft²".
 std::string formatArea(double squareMetres, MeasureUnits units);
