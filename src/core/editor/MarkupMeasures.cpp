@@ -12,24 +12,12 @@
 #include "measuring/MeasureLabels.h"
 #include "measuring/ScaleChoice.h"
 #include "measuring/ShapeLengths.h"
-#include "render/HexColor.h"
+#include "render/ShapeTakeoff.h"
 
 namespace kestrin::editor {
 namespace {
 
-// The colour the canvas paints for a stored colour string, as "#rrggbb": spellings of one
-// colour ("#007AFF", " 07f ") make one group, and an unreadable one counts as the red it is
-// painted in.
-std::string paintedHex(std::string_view stored) {
-    const render::Color color = render::parseHexColor(stored);
-    const auto channel = [](double value) {
-        return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
-    };
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", channel(color.red), channel(color.green),
-                  channel(color.blue));
-    return hex;
-}
+using render::paintedHex;
 
 // The palette's place of a colour, or the palette's size for a colour it lacks.
 std::size_t paletteIndex(const std::string& hex) {
@@ -92,23 +80,7 @@ std::optional<render::ShapeMeasureLabels> selectedShapeMeasures(const EditorStat
 
 std::string shapeMeasureLabel(const ShapeAnnotation& shape, const PageScales& page,
                               std::optional<double> drawingRatio) {
-    const measuring::MeasureScale scale =
-        measuring::scaleOfShape(page, drawingRatio, shape).scale;
-    if (const auto measures = render::shapeMeasures(shape)) {
-        return "Area " + measuring::areaLabel(measures->area, scale) + " \u00B7 Perimeter " +
-               measuring::lengthLabel(measures->perimeter, scale);
-    }
-    const auto length = measuring::shapeLength(shape);
-    if (!length) return {};
-    std::string label = "Length " + measuring::lengthLabel(*length, scale);
-    if (measuring::isPolyline(shape)) {
-        const auto legs = measuring::polylineMeasure(*shape.points).legs;
-        label += " \u00B7 " + counted(legs.size(), "leg", "legs") + ":";
-        for (std::size_t i = 0; i < legs.size(); ++i) {
-            label += (i == 0 ? " " : ", ") + measuring::lengthLabel(legs[i], scale);
-        }
-    }
-    return label;
+    return render::shapeReadout(shape, measuring::scaleOfShape(page, drawingRatio, shape).scale);
 }
 
 std::string selectionMeasureLabel(const EditorState& state) {
@@ -130,7 +102,8 @@ std::vector<AreaTotal> areaTotals(const PageMap& pages, const MarkupFilter& filt
         for (const auto& shape : page.shapes) {
             if (filter.authorId && shape.userId != filter.authorId) continue;
             const auto measures = render::shapeMeasures(shape);
-            const auto length = measures ? std::nullopt : measuring::shapeLength(shape);
+            std::optional<double> length;
+            if (!measures) length = measuring::shapeLength(shape);
             if (!measures && !length) continue;
             std::string hex = paintedHex(shape.color);
             const std::size_t index = paletteIndex(hex);
