@@ -6,6 +6,7 @@
 #include "FakeEditorHost.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
+#include "editor/ElementGeometry.h"
 #include "editor/MarkupMeasures.h"
 #include "editor/ScaleSetting.h"
 #include "editor/ViewTransform.h"
@@ -165,6 +166,15 @@ TEST_F(MeasureToolsTest, LengthAndAreaToolsClickOutTheirPathsAndFinishOnTheLastP
     EXPECT_NEAR(length.x, 100, 1e-9);
     EXPECT_NEAR(length.y2, 800, 1e-9);
     EXPECT_EQ(selectedReadout(), "Length 8.00 m \u00B7 2 legs: 5.00 m, 3.00 m");
+    // A tap on its bend picks it, though the bend lies beyond its two ends' box.
+    ShapeAnnotation bent = length;
+    bent.points = std::vector<Point2D>{{100, 100}, {800, 400}, {200, 600}};
+    bent.x2 = 200;
+    bent.y2 = 600;
+    PageAnnotations bentPage;
+    bentPage.shapes = {bent};
+    EXPECT_EQ(findElementAt(bentPage, {800, 400}, host.measurer, {}),
+              (SelectedElementRef{ElementKind::shape, 0}));
 
     run(cmd::ChooseTool{DrawingTool::measureArea});
     for (const PagePoint p : {PagePoint{0, 0}, PagePoint{400, 0}, PagePoint{400, 300}}) click(p);
