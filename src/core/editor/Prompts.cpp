@@ -1,6 +1,5 @@
 #include "editor/Prompts.h"
 
-#include <charconv>
 
 #include "editor/EditorDocument.h"
 #include "editor/ScaleSetting.h"
@@ -52,14 +51,6 @@ void commitTextPrompt(EditorState& state, EditorHost& host, bool withBorder) {
 void cancelTextPrompt(EditorState& state) {
     state.prompts.showTextPrompt = false;
     state.prompts.editingTextIndex.reset();
-}
-
-std::string scaleCalibratedMessage(double ratio) {
-    // Room for the largest double written out in full, with its sign and one decimal.
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, ratio, std::chars_format::fixed, 1);
-    return "Scale calibrated: " + std::string(buffer, result.ptr) + " px/m";
 }
 
 void setScaleFromPrompt(EditorState& state, EditorHost& host) {

@@ -39,7 +39,4 @@ void beginScaleCalibration(EditorState& state);
 // calibration goes on.
 void calibrationRulerDrawn(EditorState& state, EditorHost& host, double length);
 
-// "Scale calibrated: %.1f px/m", the same in every locale.
-std::string scaleCalibratedMessage(double ratio);
-
 }  // namespace kestrin::editor

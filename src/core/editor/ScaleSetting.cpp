@@ -280,11 +280,7 @@ void applyPromptScale(EditorState& state, EditorHost& host) {
             break;
     }
     storeUnits(state, page);
-    const std::string message =
-        toDrawing && state.measure.method == ScaleMethod::knownLength &&
-                state.measure.units == MeasureUnits::metres
-            ? scaleCalibratedMessage(unitsPerMetre)
-            : scaleSetMessage(state, unitsPerMetre, scale.scaleText);
+    const std::string message = scaleSetMessage(state, unitsPerMetre, scale.scaleText);
     // The page's own scale, regions and units are undone with the page; the drawing's scale,
     // as before, is not part of a page.
     if (page != activePageView(state)) {

@@ -69,8 +69,9 @@ std::string scalePromptReadout(const EditorState& state);
 // open with its refusal. The status line names the scale set.
 void applyPromptScale(EditorState& state, EditorHost& host);
 
-// "Scale set for page 2: 1 page unit = 17.64 mm", "… for every page …", "Scale region “Detail
-// A” set: 1:20".
+// What the status line says once the scale is set: "Scale set for page 2: 1 page unit =
+// 17.64 mm", "Scale set for every page: …", "Scale set: …" on a drawing of one page, "Scale
+// region “Detail A” set: 1:20". (The page unit says more than the old "56.6 px/m".)
 std::string scaleSetMessage(const EditorState& state, double unitsPerMetre,
                             const std::string& scaleText);
 

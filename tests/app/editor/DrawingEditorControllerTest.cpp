@@ -284,7 +284,7 @@ TEST(DrawingEditorControllerTest, ScalePromptSetsTheScaleAndPostsTheStatus) {
     controller.setScale();
     EXPECT_DOUBLE_EQ(controller.scaleRatio().toDouble(), 200.0);
     EXPECT_EQ(page(controller).scales.unitsPerMetre, std::nullopt);
-    EXPECT_EQ(controller.statusMessage(), "Scale calibrated: 200.0 px/m");
+    EXPECT_EQ(controller.statusMessage(), "Scale set for every page: 1 page unit = 5.00 mm");
 }
 
 TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordIntoThem) {
