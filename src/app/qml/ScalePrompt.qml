@@ -100,29 +100,38 @@ PromptDialog {
         chosen: prompt.controller.scaleScopeIndex
         onPicked: index => prompt.controller.chooseScaleScope(index)
     }
-    TextField {
-        objectName: "regionNameField"
+    RowLayout {
         visible: prompt.controller.regionPending
-        text: prompt.controller.regionName
-        placeholderText: "Region name (e.g. Detail A)"
-        onTextEdited: prompt.controller.regionName = text
-        Keys.onReturnPressed: prompt.controller.setScale()
-        Keys.onEnterPressed: prompt.controller.setScale()
-        Keys.onEscapePressed: prompt.controller.cancelScale()
-        color: "white"
-        placeholderTextColor: Theme.grey
-        font.pixelSize: 14
-        selectByMouse: true
+        spacing: 8
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
         Layout.bottomMargin: 10
-        background: Rectangle {
-            color: Theme.fieldBackground
-            radius: 7
-            border.color: Theme.toolbarOutline
-            border.width: 1
-            implicitHeight: 34
+        Text {
+            text: "Name"
+            color: Theme.grey
+            font.pixelSize: 13
+        }
+        TextField {
+            objectName: "regionNameField"
+            text: prompt.controller.regionName
+            placeholderText: "Region name (e.g. Detail A)"
+            onTextEdited: prompt.controller.regionName = text
+            Keys.onReturnPressed: prompt.controller.setScale()
+            Keys.onEnterPressed: prompt.controller.setScale()
+            Keys.onEscapePressed: prompt.controller.cancelScale()
+            color: "white"
+            placeholderTextColor: Theme.grey
+            font.pixelSize: 14
+            selectByMouse: true
+            Layout.fillWidth: true
+            background: Rectangle {
+                color: Theme.fieldBackground
+                radius: 7
+                border.color: Theme.toolbarOutline
+                border.width: 1
+                implicitHeight: 34
+            }
         }
     }
     Text {

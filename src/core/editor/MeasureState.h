@@ -32,8 +32,6 @@ struct MeasureState {
     std::string regionName;
     // The rectangle the region tool drew, waiting for its scale.
     std::optional<ScaleRegion> pendingRegion;
-    // Whether the prompt has a calibration ruler's length to work from.
-    bool hasCalibrationLength = false;
 };
 
 }  // namespace kestrin::editor
