@@ -152,6 +152,9 @@ bool isShapeTool(DrawingTool tool) {
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             return false;
     }
     return false;
@@ -255,6 +258,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             break;
     }
 }
@@ -299,8 +305,7 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();
             state.prompts.showTextPrompt = true;
-        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop,
-                                    view.scale)) {
+        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop, view.scale)) {
             // A point of a length or area, or a scale region's rectangle.
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
