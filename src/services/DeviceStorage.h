@@ -25,6 +25,7 @@
 #include "services/AppDefaults.h"
 #include "services/AppPaths.h"
 #include "services/SecureStore.h"
+#include "state/SyncChanges.h"
 
 namespace kestrin::services {
 
@@ -75,6 +76,11 @@ public:
     std::vector<DrawingRecord> loadLocalDrawingsManifest() const;
     // Replaces the manifest; false (and nothing written) when it cannot be encoded or written.
     bool saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings);
+
+    // What the last sync that counted changes knew (state::SyncMark, under the settings key
+    // "kestrin_sync_mark"); none when absent or unreadable. None removes it.
+    std::optional<state::SyncMark> syncMark() const;
+    void saveSyncMark(const std::optional<state::SyncMark>& mark);
 
     // The blueprints folder, created (with its parents) on every call; a failure to create it
     // is ignored.

@@ -100,7 +100,7 @@ QCoro::Task<ApiResult<User>> KestrinApiClient::login(QString email, QString pass
 }
 
 QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServerData(
-    std::int64_t userId) {
+    std::int64_t userId, std::optional<std::int64_t> since) {
     co_await storesReady();
     const std::string baseUrl = storage_->baseUrl().toStdString();
 
@@ -108,7 +108,7 @@ QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServe
     // goes on.
     co_await renewSession(baseUrl);
 
-    const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster()));
+    const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster(), since));
     if (!url) co_return ClientError::invalidUrl();
     HttpResult sent = co_await exchange(session_, sessionRequest(HttpRequest::get(*url)));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
@@ -116,6 +116,7 @@ QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServe
                                                 storage_->getCachedUser());
     if (auto* error = std::get_if<ClientError>(&read)) co_return std::move(*error);
     auto& payload = std::get<protocol::ServerSyncPayload>(read);
+    if (payload.revision) co_return std::move(payload);  // its users came with it
 
     const auto usersUrl = parseUrl(protocol::teamUsersUrl(baseUrl));
     if (!usersUrl) co_return std::move(payload);

@@ -126,7 +126,11 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
         alterDatabase(server,
-                      {"ALTER TABLE drawings DROP COLUMN revision",
+                      {"DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
+                       "ALTER TABLE drawings DROP COLUMN change_seq",
+                       "ALTER TABLE projects DROP COLUMN change_seq",
+                       "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",
+                       "ALTER TABLE drawings DROP COLUMN revision",
                        "ALTER TABLE users DROP COLUMN session_generation",
                        "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
                        "ALTER TABLE remember_tokens DROP COLUMN device_id",

@@ -100,6 +100,9 @@ public:
     // check and the write are one step, so no other save can come in between. A stored save
     // and its audit entry are kept together or not at all.
     virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+    // The company's projects, users and drawings changed since the change counter stood at
+    // `since`, the drawings without their documents (see CompanyChanges).
+    virtual CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) = 0;
     // Every stored save of the drawing, oldest first; absent when no drawing has that id.
     virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -56,6 +56,20 @@ const char* const kBlueprintTables[] = {
     " seq {int} NOT NULL,"
     " data {bytes} NOT NULL,"
     " PRIMARY KEY (file_id, seq))",
+};
+
+// What a sync asks for "since": one counter for the whole database, moved on by every write
+// of a drawing, project or user, whose row then keeps the value it was moved to. A writer
+// moves it in the transaction that writes the row, so its row lock orders the writers: any
+// value read from it belongs to writes that are all committed.
+const char* const kChangeCounter[] = {
+    "CREATE TABLE change_counter (value {int} NOT NULL)",
+    "INSERT INTO change_counter (value) VALUES (0)",
+    "ALTER TABLE drawings ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE projects ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE users ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "CREATE INDEX drawings_by_change ON drawings(change_seq)",
+    "CREATE INDEX projects_by_change ON projects(company_id, change_seq)",
 };
 
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
@@ -109,6 +123,13 @@ const char* const kSchema[] = {
     kBlueprintTables[0],
     kBlueprintTables[1],
     kVersionTable,
+    kChangeCounter[0],
+    kChangeCounter[1],
+    kChangeCounter[2],
+    kChangeCounter[3],
+    kChangeCounter[4],
+    kChangeCounter[5],
+    kChangeCounter[6],
 };
 
 // What takes a database of the version before `version` to `version`.
@@ -126,7 +147,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 7> kUpgrades{{
+const std::array<Upgrade, 8> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -167,6 +188,10 @@ const std::array<Upgrade, 7> kUpgrades{{
          db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
          runSchema(db, dialect, kBlueprintTables);
      }},
+    // Syncs could only ask for everything: the rows of then count as changed before any
+    // sync, so only a sync that asks for everything lists them.
+    {9,
+     [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kChangeCounter); }},
 }};
 
 // 0 for an empty database.

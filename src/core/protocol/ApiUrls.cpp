@@ -38,9 +38,11 @@ std::string tokenLoginUrl(std::string_view baseUrl) {
     return actionUrl(baseUrl, "token_login");
 }
 
-std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis) {
+std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis,
+                           std::optional<std::int64_t> since) {
     std::string url = actionUrl(baseUrl, "get_project_data&user_id=");
     url.append(std::to_string(userId));
+    if (since) url.append("&since=").append(std::to_string(*since));
     appendCacheBuster(url, cbMillis);
     return url;
 }
