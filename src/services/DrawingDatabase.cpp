@@ -20,14 +20,18 @@ namespace {
 
 // Documents and fields are bound as bytes: SQLite's UTF-16 conversion, which Qt's driver uses
 // for text, would change U+FFFE and U+FFFF.
-const char* const kSchema =
+// The list is read in the order of the index: sorting it would copy every row, documents
+// and all, into a temporary file first.
+const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS drawings ("
     " local_id BLOB PRIMARY KEY,"
     " position INTEGER NOT NULL,"
     " fingerprint INTEGER NOT NULL,"
     " record BLOB NOT NULL,"
     " annotations BLOB,"
-    " base_annotations BLOB)";
+    " base_annotations BLOB)",
+    "CREATE INDEX IF NOT EXISTS drawings_by_position ON drawings(position)",
+};
 
 // Another process's transaction is waited for this long before a write gives up.
 constexpr int kBusyTimeoutMs = 30'000;
@@ -73,7 +77,10 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        open_ = db.open() && QSqlQuery(db).exec(QString::fromLatin1(kSchema));
+        open_ = db.open();
+        for (const char* statement : kSchema) {
+            open_ = open_ && QSqlQuery(db).exec(QString::fromLatin1(statement));
+        }
     }
     ~Connection() {
         {
