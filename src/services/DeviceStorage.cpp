@@ -28,7 +28,6 @@ const QString deviceId = QStringLiteral("kestrin_device_id");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
 const QString manifest = QStringLiteral("kestrin_local_drawings_manifest");
-const QString syncMark = QStringLiteral("kestrin_sync_mark");
 const QString legacySavedPassword = QStringLiteral("kestrin_saved_password");
 const QString legacyRememberToken = QStringLiteral("kestrin_remember_token");
 }  // namespace keys
@@ -334,18 +333,20 @@ bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& 
 }
 
 std::optional<state::SyncMark> DeviceStorage::syncMark() const {
-    const auto blob = impl_->settings.bytes(keys::syncMark);
+    std::lock_guard lock(impl_->listBaseMutex);
+    if (!impl_->ensureDatabase()) return std::nullopt;
+    const std::optional<QByteArray> blob = impl_->database.readNote();
     if (!blob) return std::nullopt;
     const auto json = parseJsonText(view(*blob));
     return json ? state::SyncMark::fromJson(*json) : std::nullopt;
 }
 
 void DeviceStorage::saveSyncMark(const std::optional<state::SyncMark>& mark) {
-    if (!mark) {
-        impl_->settings.remove(keys::syncMark);
-        return;
-    }
-    impl_->settings.setBytes(keys::syncMark, toBytes(dumpCompact(mark->toJson())));
+    std::lock_guard lock(impl_->listBaseMutex);
+    if (!impl_->ensureDatabase()) return;
+    std::optional<QByteArray> note;
+    if (mark) note = toBytes(dumpCompact(mark->toJson()));
+    impl_->database.writeNote(note);
 }
 
 void DeviceStorage::moveLegacyManifest() {

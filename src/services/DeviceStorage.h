@@ -83,8 +83,9 @@ public:
     // transaction does not commit.
     bool saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings);
 
-    // What the last sync that counted changes knew (state::SyncMark, under the settings key
-    // "kestrin_sync_mark"); none when absent or unreadable. None removes it.
+    // What the last sync that counted changes knew (state::SyncMark), kept in the list's
+    // database, so that a list started anew (a damaged database, a first start) has none;
+    // none when absent or unreadable. None removes it.
     std::optional<state::SyncMark> syncMark() const;
     void saveSyncMark(const std::optional<state::SyncMark>& mark);
 

@@ -31,6 +31,7 @@ const char* const kSchema[] = {
     " annotations BLOB,"
     " base_annotations BLOB)",
     "CREATE INDEX IF NOT EXISTS drawings_by_position ON drawings(position)",
+    "CREATE TABLE IF NOT EXISTS note (only INTEGER PRIMARY KEY CHECK (only = 0), text BLOB)",
 };
 
 // Another process's transaction is waited for this long before a write gives up.
@@ -237,6 +238,33 @@ bool DrawingDatabase::update(const std::function<Write(const std::vector<Entry>&
     return connection.inWriteTransaction([&decide](QSqlDatabase& db) {
         const std::optional<std::vector<Entry>> current = entriesIn(db);
         return current && applied(db, decide(*current));
+    });
+}
+
+std::optional<QByteArray> DrawingDatabase::readNote() const {
+    if (!exists()) return std::nullopt;
+    Connection connection(path_);
+    if (!connection.isOpen()) return std::nullopt;
+    QSqlQuery query(connection.db());
+    if (!query.exec(QStringLiteral("SELECT text FROM note WHERE only = 0")) || !query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toByteArray();
+}
+
+bool DrawingDatabase::writeNote(const std::optional<QByteArray>& note) {
+    Connection connection(path_);
+    if (!connection.isOpen()) return false;
+    return connection.inWriteTransaction([&note](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!note) return query.exec(QStringLiteral("DELETE FROM note"));
+        if (!query.prepare(
+                QStringLiteral("INSERT INTO note (only, text) VALUES (0, ?)"
+                               " ON CONFLICT (only) DO UPDATE SET text = excluded.text"))) {
+            return false;
+        }
+        query.addBindValue(*note);
+        return query.exec();
     });
 }
 

@@ -11,6 +11,7 @@
 // of one process in turn.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,12 @@ public:
     // In one transaction that holds the write lock throughout: hands `decide` the rows'
     // entries as they are now and writes what it returns. True only when it committed.
     bool update(const std::function<Write(const std::vector<Entry>&)>& decide);
+    // A small text kept with the list, in the same database (the sync's mark, which says what
+    // the list already holds): absent when there is none or it cannot be read. Writing none
+    // removes it; true when that committed.
+    std::optional<QByteArray> readNote() const;
+    bool writeNote(const std::optional<QByteArray>& note);
+
     // Creates the database with `records` as its rows, at once: built beside the path and
     // moved onto it when complete. False, and nothing at the path, when it fails.
     bool create(const std::vector<DrawingRecord>& records);

@@ -216,11 +216,16 @@ TEST(DeviceStorage, TheListIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList) {
     ASSERT_TRUE(storage->saveLocalDrawingsManifest({imported}));
     EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), (std::vector<DrawingRecord>{imported}));
 
+    // The sync's mark is kept with the list, and goes with it.
+    const state::SyncMark mark{"https://drawings.example", 5, 12, {}, {}};
+    storage->saveSyncMark(mark);
+    EXPECT_EQ(sandbox.open()->syncMark(), mark);
     QFile file(sandbox.paths().drawingsDatabase());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray(4096, 'x'));
     file.close();
     EXPECT_TRUE(sandbox.open()->loadLocalDrawingsManifest().empty());
+    EXPECT_EQ(sandbox.open()->syncMark(), std::nullopt) << "an empty list asks for everything";
 }
 
 DrawingRecord phoneImport(const std::string& localId, const std::string& name) {
