@@ -333,7 +333,8 @@ bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& 
 }
 
 std::optional<state::SyncMark> DeviceStorage::syncMark() const {
-    std::lock_guard lock(impl_->listBaseMutex);
+    // Not behind the list's mutex: a sync asks for it on the main thread, which must not wait
+    // for a list being written (the database's own lock orders the two).
     if (!impl_->ensureDatabase()) return std::nullopt;
     const std::optional<QByteArray> blob = impl_->database.readNote();
     if (!blob) return std::nullopt;
