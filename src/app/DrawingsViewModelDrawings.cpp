@@ -102,7 +102,7 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
         current.annotationsData =
             std::get<protocol::DrawingAnnotationAnswer>(*document).annotationsData;
     }
-    DrawingRecord opened = state::downloadedRecord(std::move(current), destination.toStdString());
+    DrawingRecord opened = state::downloadedRecord(current, destination.toStdString());
     updateDrawingInList(opened);
     // Opened only while no other drawing was asked for since and none is open: a download
     // that finishes late never takes the editor from the drawing the engineer works on.

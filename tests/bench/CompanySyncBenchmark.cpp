@@ -205,7 +205,7 @@ void BM_SyncOfACompany(benchmark::State& state) {
         const SyncRun run = syncOnce(*device.viewModel);
         maxStallMs = std::max(maxStallMs, run.maxStallMs);
         const std::string failure = failureOf(run, device.viewModel->drawings().size(),
-                                              static_cast<std::size_t>(count + kDemoDrawings));
+                                              static_cast<std::size_t>(count) + kDemoDrawings);
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
             break;
@@ -291,7 +291,7 @@ void BM_SyncWith10ChangedOf10000(benchmark::State& state) {
         state.PauseTiming();
         maxStallMs = std::max(maxStallMs, run.maxStallMs);
         std::string failure = failureOf(run, device.viewModel->drawings().size(),
-                                        static_cast<std::size_t>(kCompany + kDemoDrawings));
+                                        static_cast<std::size_t>(kCompany) + kDemoDrawings);
         for (const DrawingRecord& drawing : device.viewModel->drawings()) {
             const bool wasSaved = std::find(saved.begin(), saved.end(), drawing.id) != saved.end();
             if (failure.empty() && wasSaved && drawing.syncState == StorageSyncState::downloaded &&
