@@ -358,7 +358,8 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
+             {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+              "DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
               "ALTER TABLE drawings DROP COLUMN change_seq",
               "ALTER TABLE projects DROP COLUMN change_seq",
               "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",

@@ -33,6 +33,17 @@ TEST_F(RequestErrorsTest, BadRequestsAreAnsweredWithAClearMessage) {
          "Missing field: password"},
         {"number as e-mail", "POST", login, R"({"email": 7, "password": "x"})", 400,
          "Field email must be text"},
+        // PostgreSQL's text holds no NUL: refused before any statement, on either database.
+        {"NUL in the e-mail", "POST", login,
+         R"({"email": "alex\u0000@demo.kestrin.example", "password": "x"})", 400,
+         "Field email must not hold NUL bytes"},
+        {"NUL in the device id", "POST", login,
+         R"({"email": "alex@demo.kestrin.example", "password": "x", "device_id": "a\u0000b"})", 400,
+         "Field device_id must not hold NUL bytes"},
+        {"NUL in the annotated path", "POST", save,
+         "{\"drawing_id\": " + id +
+             R"(, "annotations_data": "{}", "annotated_path": "a\u0000.pdf"})",
+         400, "Field annotated_path must not hold NUL bytes"},
         {"null token", "POST", QStringLiteral("/api.php?action=token_login"), R"({"token": null})",
          400, "Missing field: token"},
         {"unknown action", "GET", QStringLiteral("/api.php?action=delete_everything"), "", 400,

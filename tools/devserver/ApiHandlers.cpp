@@ -92,11 +92,11 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-HttpAnswer signedIn(ApiContext& context, const User& user, const Json& answer) {
+HttpAnswer signedIn(ApiContext& context, const User& user, const Json& answer, bool overTls) {
     const QByteArray sessionId =
         context.sessions.start(Session{user.id, context.storage.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
-    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
+    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId, overTls));
     return out;
 }
 
@@ -131,6 +131,12 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
 }
 
 HttpAnswer serverError(const std::exception& error) {
+    // The connection's loss and return are logged where they are noticed, once each.
+    if (dynamic_cast<const DatabaseUnavailable*>(&error) != nullptr) {
+        HttpAnswer busy = HttpAnswer::failure(503, "The server is busy; try again later");
+        busy.headers.emplace_back("Retry-After", "2");
+        return busy;
+    }
     std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
     return HttpAnswer::failure(500, "Server database error");
 }
@@ -171,6 +177,7 @@ ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     signIn.email = QString::fromStdString(*email).trimmed();
     signIn.password = QString::fromStdString(*password);
     signIn.peer = request.peer;
+    signIn.overTls = request.overTls;
     signIn.deviceId = deviceId;
     if (const std::optional<UserWithPassword> found = context.storage.userByEmail(signIn.email)) {
         signIn.userId = found->user.id;
@@ -190,11 +197,14 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
     const std::optional<UserAccount> account =
         matches && signIn.userId ? context.storage.accountById(*signIn.userId) : std::nullopt;
-    if (!account) return wrongPassword();
+    if (!account) {
+        context.throttle.failed(signIn.email, signIn.peer, QDateTime::currentMSecsSinceEpoch());
+        return wrongPassword();
+    }
+    context.throttle.succeeded(signIn.email);
     // Only the right password learns that the account is disabled.
     if (account->disabled) return accountDisabled();
     const std::optional<User> user = account->user;
-    context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
@@ -204,7 +214,8 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
     withToken.rememberToken = token.toStdString();
     return signedIn(
         context, *user,
-        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}});
+        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}},
+        signIn.overTls);
 }
 
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
@@ -219,7 +230,8 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
         tokenHash, QDateTime::currentMSecsSinceEpoch(), context.options.tokenIdleTime.count());
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
     if (deviceId) context.storage.claimDevice(user->id, tokenHash, *deviceId);
-    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
+    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}},
+                    request.overTls);
 }
 
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
@@ -276,13 +288,15 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     const std::optional<StoredDrawing> drawing =
         context.storage.drawingOfCompany(*drawingId, user->companyId);
     if (!drawing) return drawingNotFound();
+    context.storage.rememberFetchedRevision(Sessions::keyOf(request.cookieHeader), *drawingId,
+                                            drawing->revision);
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
 }
 
 ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request) {
     std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
-    return PendingSave{std::move(*user), request.body};
+    return PendingSave{std::move(*user), request.body, Sessions::keyOf(request.cookieHeader)};
 }
 
 std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
@@ -312,6 +326,7 @@ std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
     save.updatedByEmail = QString::fromStdString(user.email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
+    save.sessionHash = pending.sessionHash;
     return save;
 }
 
