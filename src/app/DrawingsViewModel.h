@@ -306,7 +306,11 @@ private:
 
     // The server list merged with the phone's, computed off the main thread; repeated when
     // the list changed meanwhile, so the result never misses a save that landed during it.
-    QCoro::Task<state::SyncedList> mergedWithPhoneList(std::vector<DrawingRecord> serverDrawings);
+    // With `changesOnly`, the server listed only what changed and what was removed
+    // (state::syncedChanges).
+    QCoro::Task<state::SyncedList> mergedWithPhoneList(std::vector<DrawingRecord> serverDrawings,
+                                                       std::vector<std::int64_t> removedIds = {},
+                                                       bool changesOnly = false);
     QCoro::Task<> removeRememberToken();
     QCoro::Task<> tokenRemovalsDone();
     // Ready when the next operation ends. Waiting goes through a future rather than a signal:

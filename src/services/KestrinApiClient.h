@@ -64,8 +64,11 @@ public:
     // user, and the team's users (empty when that call fails in any way). -1 "Invalid URL",
     // -2 "Failed to load project data", -11 "Your session has ended: sign in again" when the
     // server refuses the session even after the token's replay (so do the two calls below).
+    // With `since`, asks for what changed since the sync the server answered that revision
+    // (0: everything); a server that counts changes then lists the team's users in the same
+    // answer, and the users call is not made.
     QCoro::Task<protocol::ApiResult<protocol::ServerSyncPayload>> fetchServerData(
-        std::int64_t userId);
+        std::int64_t userId, std::optional<std::int64_t> since = std::nullopt);
 
     // The drawing's current annotation document, scale and revision; all absent for an
     // unusable answer or address, the revision also from a server that does not count them.

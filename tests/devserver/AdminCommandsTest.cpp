@@ -359,6 +359,10 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
              {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+              "DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
+              "ALTER TABLE drawings DROP COLUMN change_seq",
+              "ALTER TABLE projects DROP COLUMN change_seq",
+              "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",
               "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
               "DROP TABLE blueprint_files",

@@ -128,16 +128,26 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_EQ(save(alex, id, document, std::nullopt).status, 200);
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
-        alterDatabase(server,
-                      {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
-                       "ALTER TABLE drawings DROP COLUMN revision",
-                       "ALTER TABLE users DROP COLUMN session_generation",
-                       "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
-                       "ALTER TABLE remember_tokens DROP COLUMN device_id",
-                       "ALTER TABLE users DROP COLUMN disabled",
-                       "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
-                       "DROP TABLE blueprint_files", "DROP TABLE schema_version",
-                       "DROP TABLE sessions", "DROP TABLE audit", "PRAGMA user_version = 1"});
+        alterDatabase(server, {"DROP TABLE session_revisions",
+                               "DROP TABLE sign_in_failures",
+                               "DROP INDEX drawings_by_change",
+                               "DROP INDEX projects_by_change",
+                               "ALTER TABLE drawings DROP COLUMN change_seq",
+                               "ALTER TABLE projects DROP COLUMN change_seq",
+                               "ALTER TABLE users DROP COLUMN change_seq",
+                               "DROP TABLE change_counter",
+                               "ALTER TABLE drawings DROP COLUMN revision",
+                               "ALTER TABLE users DROP COLUMN session_generation",
+                               "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
+                               "ALTER TABLE remember_tokens DROP COLUMN device_id",
+                               "ALTER TABLE users DROP COLUMN disabled",
+                               "ALTER TABLE drawings DROP COLUMN removed_at",
+                               "DROP TABLE blueprint_chunks",
+                               "DROP TABLE blueprint_files",
+                               "DROP TABLE schema_version",
+                               "DROP TABLE sessions",
+                               "DROP TABLE audit",
+                               "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

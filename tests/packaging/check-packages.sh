@@ -71,6 +71,7 @@ done
 [[ $(field "$server_deb" Package) == kestrindrawings-server ]] || fail "server package name"
 field "$app_deb" Depends | grep -q 'qml6-module-qtquick-controls' || fail "app lacks its QML modules"
 field "$server_deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "server lacks the SQLite driver"
+field "$app_deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "app lacks the SQLite driver"
 dpkg-deb --ctrl-tarfile "$server_deb" | tar -x -C "$work" ./conffiles ./postinst ./prerm ./postrm
 grep -qxF /etc/default/kestrindrawings-server "$work/conffiles" || fail "options file is no conffile"
 for script in postinst prerm postrm; do

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DevServerOptions.h"
+#include "ProjectDataChanges.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
 #include "ServerStorage.h"
@@ -246,6 +247,14 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
             integerParameter(request.query, QStringLiteral("user_id"), error);
         if (!named) return error;
         if (*named != user->id) return HttpAnswer::failure(403, "Access denied");
+    }
+    if (request.query.hasQueryItem(QStringLiteral("since"))) {
+        HttpAnswer error;
+        const std::optional<std::int64_t> since =
+            integerParameter(request.query, QStringLiteral("since"), error);
+        if (!since) return error;
+        if (*since < 0) return HttpAnswer::failure(400, "Parameter since must not be negative");
+        return projectDataChanges(context.storage, *user, *since);
     }
 
     Json projects = Json::array();

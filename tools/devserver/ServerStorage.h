@@ -114,6 +114,9 @@ public:
                                   qint64 sinceMs) = 0;
     virtual void clearSignInFailures(const QString& key) = 0;
 
+    // The company's projects, users and drawings changed since the change counter stood at
+    // `since`, the drawings without their documents (see CompanyChanges).
+    virtual CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) = 0;
     // Every stored save of the drawing, oldest first; absent when no drawing has that id.
     virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -77,9 +77,24 @@ const char* const kSignInFailuresTables[] = {
     "CREATE INDEX sign_in_failures_by_time ON sign_in_failures(last_ms)",
 };
 
+// What a sync asks for "since": one counter for the whole database, moved on by every write
+// of a drawing, project or user, whose row then keeps the value it was moved to. A writer
+// moves it in the transaction that writes the row, so its row lock orders the writers: any
+// value read from it belongs to writes that are all committed.
+const char* const kChangeCounter[] = {
+    "CREATE TABLE change_counter (value {int} NOT NULL)",
+    "INSERT INTO change_counter (value) VALUES (0)",
+    "ALTER TABLE drawings ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE projects ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE users ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "CREATE INDEX drawings_by_change ON drawings(change_seq)",
+    "CREATE INDEX projects_by_change ON projects(company_id, change_seq)",
+};
+
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
 // lookups compare them.
 const char* const kSchema[] = {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): each statement spans several lines
     "CREATE TABLE companies ("
     " id {id},"
     " name TEXT NOT NULL)",
@@ -131,6 +146,13 @@ const char* const kSchema[] = {
     kSessionRevisionsTable,
     kSignInFailuresTables[0],
     kSignInFailuresTables[1],
+    kChangeCounter[0],
+    kChangeCounter[1],
+    kChangeCounter[2],
+    kChangeCounter[3],
+    kChangeCounter[4],
+    kChangeCounter[5],
+    kChangeCounter[6],
 };
 
 // What takes a database of the version before `version` to `version`.
@@ -148,7 +170,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 8> kUpgrades{{
+const std::array<Upgrade, 9> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -196,6 +218,10 @@ const std::array<Upgrade, 8> kUpgrades{{
          runSchema(db, dialect, kSessionRevisionsTable);
          runSchema(db, dialect, kSignInFailuresTables);
      }},
+    // Syncs could only ask for everything: the rows of then count as changed before any
+    // sync, so only a sync that asks for everything lists them.
+    {10,
+     [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kChangeCounter); }},
 }};
 
 // 0 for an empty database.

@@ -469,9 +469,13 @@ std::vector<StoredDrawing> SqlStorage::listDrawings(std::optional<std::int64_t> 
 }
 
 bool SqlStorage::removeDrawing(std::int64_t drawingId, const QString& removedAt) {
-    return db_->change(QStringLiteral("UPDATE drawings SET removed_at = ?"
-                                      " WHERE id = ? AND removed_at IS NULL"),
-                       {removedAt, integer(drawingId)}) == 1;
+    bool removed = false;
+    changing([&] {
+        removed = db_->change(QStringLiteral("UPDATE drawings SET removed_at = ?, change_seq = ?"
+                                             " WHERE id = ? AND removed_at IS NULL"),
+                              {removedAt, integer(nextChange()), integer(drawingId)}) == 1;
+    });
+    return removed;
 }
 
 bool SqlStorage::projectHasDrawing(std::int64_t projectId, const QString& name,
@@ -509,6 +513,7 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
     db_->inTransaction(
         [&] {
             result = AnnotationSaveResult{};
+            const std::int64_t change = nextChange();
             // An older app names no base: the revision its session fetched stands in for it.
             const bool remembered = !save.baseRevision && !save.sessionHash.isEmpty();
             const QVariant baseRevision =
@@ -525,7 +530,7 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
                                " annotated_path = COALESCE(?, annotated_path),"
                                " scale_ratio = COALESCE(?, scale_ratio),"
                                " updated_by = ?, updated_by_name = ?, updated_at = ?,"
-                               " revision = revision + 1"
+                               " revision = revision + 1, change_seq = ?"
                                " WHERE id = ? AND removed_at IS NULL AND project_id IN"
                                " (SELECT id FROM projects WHERE company_id = ?)"
                                " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
@@ -533,7 +538,7 @@ AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
                 {document(save.annotationsData),
                  save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
                  save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
-                 save.updatedByName, save.updatedAt, integer(save.drawingId),
+                 save.updatedByName, save.updatedAt, integer(change), integer(save.drawingId),
                  integer(save.companyId), baseRevision, baseRevision});
             result.drawing =
                 findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
@@ -620,33 +625,104 @@ std::int64_t SqlStorage::addCompany(const QString& name) {
 
 std::int64_t SqlStorage::addUser(std::int64_t companyId, const QString& name, const QString& email,
                                  const QString& role, const PasswordHash& password) {
-    return insert(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
-                                 " password_algorithm, password_iterations, password_salt,"
-                                 " password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                  {integer(companyId), name, email, role, password.algorithm, password.iterations,
-                   password.salt, password.hash});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
+                                   " password_algorithm, password_iterations, password_salt,"
+                                   " password_hash, change_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                   " RETURNING id"),
+                    {integer(companyId), name, email, role, password.algorithm, password.iterations,
+                     password.salt, password.hash, integer(nextChange())});
+    });
+    return id;
 }
 
 std::int64_t SqlStorage::addProject(std::int64_t companyId, const QString& name) {
-    return insert(
-        QStringLiteral("INSERT INTO projects (company_id, name) VALUES (?, ?) RETURNING id"),
-        {integer(companyId), name});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(QStringLiteral("INSERT INTO projects (company_id, name, change_seq)"
+                                   " VALUES (?, ?, ?) RETURNING id"),
+                    {integer(companyId), name, integer(nextChange())});
+    });
+    return id;
 }
 
 std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
-    return insert(
-        QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
-                       " annotated_path, scale_ratio, annotations_data, updated_by,"
-                       " updated_by_name, updated_at)"
-                       " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
-            .arg(documentParameter_),
-        {integer(drawing.projectId), QString::fromStdString(drawing.name),
-         QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
-         drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
-         drawing.annotationsData ? document(QByteArray::fromStdString(*drawing.annotationsData))
-                                 : QVariant(),
-         drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
-         orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(
+            QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
+                           " annotated_path, scale_ratio, annotations_data, updated_by,"
+                           " updated_by_name, updated_at, change_seq)"
+                           " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?) RETURNING id")
+                .arg(documentParameter_),
+            {integer(drawing.projectId), QString::fromStdString(drawing.name),
+             QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
+             drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
+             drawing.annotationsData ? document(QByteArray::fromStdString(*drawing.annotationsData))
+                                     : QVariant(),
+             drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+             orNull(drawing.updatedByName), orNull(drawing.updatedAt), integer(nextChange())});
+    });
+    return id;
+}
+
+std::int64_t SqlStorage::nextChange() {
+    const QVariant value =
+        db_->single(QStringLiteral("UPDATE change_counter SET value = value + 1 RETURNING value"));
+    if (!value.isValid()) throw DatabaseError("the change counter has no row");
+    return value.toLongLong();
+}
+
+void SqlStorage::changing(const std::function<void()>& work) {
+    if (inTransaction_) {
+        work();
+    } else {
+        db_->inTransaction(work);
+    }
+}
+
+CompanyChanges SqlStorage::changesOfCompany(std::int64_t companyId, std::int64_t since) {
+    CompanyChanges changes;
+    // Read first: every write that moved the counter up to this value has committed (the
+    // counter's row lock orders them), so none of them is missed below. Later writes may be
+    // listed too; the next sync lists them again, which changes nothing.
+    changes.revision = db_->single(QStringLiteral("SELECT value FROM change_counter")).toLongLong();
+    changes.complete = since <= 0 || since > changes.revision;
+    // Rows of before the counter existed keep 0, so a complete answer takes every row.
+    const QVariant after = integer(changes.complete ? -1 : since);
+    const QVariant company = integer(companyId);
+
+    SqlRows projects = db_->run(QStringLiteral("SELECT id, name, company_id FROM projects"
+                                               " WHERE company_id = ? AND change_seq > ?"
+                                               " ORDER BY id"),
+                                {company, after});
+    while (projects.next()) {
+        Project project;
+        project.id = projects.value(0).toLongLong();
+        project.name = text(projects.value(1));
+        project.companyId = projects.value(2).toLongLong();
+        changes.projects.push_back(project);
+    }
+    SqlRows users = db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
+                                            " WHERE company_id = ? AND change_seq > ?"
+                                            " ORDER BY id"),
+                             {company, after});
+    while (users.next()) changes.users.push_back(userFromRow(users));
+    SqlRows drawings = db_->run(drawingColumnsWithoutDocument_ +
+                                    QStringLiteral(" WHERE p.company_id = ? AND d.change_seq > ?"
+                                                   " AND d.removed_at IS NULL ORDER BY d.id"),
+                                {company, after});
+    while (drawings.next()) changes.drawings.push_back(drawingFromRow(drawings));
+    if (changes.complete) return changes;
+    // Read after the list: a drawing removed in between is named here too, and removal wins.
+    SqlRows removed = db_->run(QStringLiteral("SELECT d.id FROM drawings d"
+                                              " JOIN projects p ON p.id = d.project_id"
+                                              " WHERE p.company_id = ? AND d.change_seq > ?"
+                                              " AND d.removed_at IS NOT NULL ORDER BY d.id"),
+                               {company, after});
+    while (removed.next()) changes.removedDrawingIds.push_back(removed.value(0).toLongLong());
+    return changes;
 }
 
 BlueprintFile SqlStorage::addBlueprintFile(const QString& name, QIODevice& content) {

@@ -75,6 +75,7 @@ public:
     void addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
                           qint64 sinceMs) override;
     void clearSignInFailures(const QString& key) override;
+    CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) override;
 
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
@@ -112,6 +113,12 @@ private:
                                              std::int64_t companyId);
     // claimDevice within a transaction already open.
     void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
+    // Within a transaction: moves the change counter on and answers its new value, which
+    // the row the transaction writes keeps as its change_seq.
+    std::int64_t nextChange();
+    // Runs `work` in the transaction under way, or in one of its own when there is none, so
+    // that the change counter and the row it stamps are written together.
+    void changing(const std::function<void()>& work);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
     std::int64_t insert(const QString& sql, std::initializer_list<QVariant> values);
 

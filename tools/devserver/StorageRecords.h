@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "PasswordHashing.h"
 #include "model/DrawingRecord.h"
@@ -113,6 +114,20 @@ struct AnnotationSaveResult {
     // The drawing as it stands after the attempt: the saved one, or the one that is in the
     // way of a conflicting save, whose document is left out. Absent when not found.
     std::optional<StoredDrawing> drawing;
+};
+
+// What changed in a company's data since a value of the change counter: the rows written
+// since, the drawings among them without their documents, and the counter's value when the
+// changes were read, which the next sync asks from. A drawing removed since is named in
+// `removedDrawingIds`, not listed. With `complete`, everything is listed (the counter value
+// asked for was 0, or one this database never reached) and anything not listed is gone.
+struct CompanyChanges {
+    std::int64_t revision = 0;
+    bool complete = false;
+    std::vector<Project> projects;
+    std::vector<User> users;
+    std::vector<StoredDrawing> drawings;
+    std::vector<std::int64_t> removedDrawingIds;
 };
 
 // One accepted save, as the audit keeps it: who saved which revision, and when.

@@ -44,10 +44,12 @@ std::string tokenLoginUrl(std::string_view baseUrl) {
     return actionUrl(baseUrl, ApiAction::tokenLogin);
 }
 
-std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis) {
+std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis,
+                           std::optional<std::int64_t> since) {
     std::string url = actionUrl(baseUrl, ApiAction::getProjectData);
     url.append("&user_id=");
     url.append(std::to_string(userId));
+    if (since) url.append("&since=").append(std::to_string(*since));
     appendCacheBuster(url, cbMillis);
     return url;
 }
