@@ -22,7 +22,8 @@ PasswordSignIns::~PasswordSignIns() {
     workers_.waitForDone();
 }
 
-void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+void PasswordSignIns::start(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
     std::chrono::milliseconds delay{0};
     try {
         delay = context_.throttle.delayFor(signIn.email, signIn.peer,
@@ -34,7 +35,8 @@ void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<Deferr
     QTimer::singleShot(delay, this, [this, signIn, answer] { check(signIn, answer); });
 }
 
-void PasswordSignIns::check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+void PasswordSignIns::check(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
     if (checking_ >= workers_.maxThreadCount() + kMostWaiting) {
         answer->send(HttpAnswer::failure(503, "The server is busy; try again later"));
         return;

@@ -50,13 +50,13 @@ SqlRows::SqlRows(SqlRows&& other) noexcept
 SqlRows::~SqlRows() {
     if (home_ == nullptr) return;
     query_.finish();
-    home_->keep(sql_, std::move(query_), opening_);
+    home_->keep(sql_, query_, opening_);
 }
 
-void SqlConnection::keep(const QString& sql, QSqlQuery query, quint64 opening) {
+void SqlConnection::keep(const QString& sql, const QSqlQuery& query, quint64 opening) {
     // A statement prepared before the connection was reopened is unknown to the new one.
     if (opening == opening_ && prepared_.size() < kKeptStatements && !prepared_.contains(sql)) {
-        prepared_.insert(sql, std::move(query));
+        prepared_.insert(sql, query);
     }
 }
 

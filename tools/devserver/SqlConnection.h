@@ -80,7 +80,7 @@ public:
 
 private:
     friend class SqlRows;
-    void keep(const QString& sql, QSqlQuery query, quint64 opening);
+    void keep(const QString& sql, const QSqlQuery& query, quint64 opening);
     SqlRows runOnce(const QString& sql, std::initializer_list<QVariant> values);
     void transactionOnce(const std::function<void()>& work);
     // Throws DatabaseUnavailable when the connection is lost, else DatabaseError.
