@@ -174,7 +174,7 @@ SqlRows SqlConnection::runOnce(const QString& sql, std::initializer_list<QVarian
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         // Kept with the others, it goes quietly when the lost connection is reopened.
-        if (connectionLost(database(), error)) prepared_.insert(sql, std::move(query));
+        if (connectionLost(database(), error)) prepared_.insert(sql, query);
         fail("query failed", error);
     }
     return SqlRows(this, sql, std::move(query), opening_);
