@@ -18,6 +18,7 @@
 #include "model/PinCatalog.h"
 #include "model/PinCatalogSearch.h"
 #include "model/TakeoffFiles.h"
+#include "render/ShapeTakeoff.h"
 #include "render/HexColor.h"
 #include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
@@ -450,7 +451,9 @@ QString DrawingEditorController::writeDeviceSchedule() {
     const QString directory = services::AppPaths::fromEnvironment().temporaryDirectory();
     const QString target = QDir(directory).filePath(
         QString::fromStdString(state::deviceScheduleFileName(state_.document.drawing.name)));
-    const std::string csv = takeoffCsv(state_.document.allPagesAnnotations);
+    const PageMap& pages = state_.document.allPagesAnnotations;
+    const std::string csv =
+        takeoffCsv(pages, render::shapeTakeoff(pages, state_.document.scaleRatio));
     QSaveFile file(target);
     if (QDir().mkpath(directory) && file.open(QIODevice::WriteOnly) &&
         file.write(csv.data(), static_cast<qint64>(csv.size())) ==
