@@ -10,7 +10,6 @@
 #include "DemoServerTest.h"
 #include "ServerDatabase.h"
 #include "model/AnnotationsEnvelope.h"
-#include "protocol/ApiRequests.h"
 
 namespace kestrin::testing {
 namespace {
@@ -25,15 +24,6 @@ std::string textsDocument(int count) {
         pages[1].texts.push_back(label);
     }
     return AnnotationsEnvelope::serialize(pages);
-}
-
-HttpResult save(HttpClient& client, std::int64_t drawingId, const std::string& document,
-                std::optional<std::int64_t> baseRevision) {
-    const protocol::PostBody body =
-        protocol::saveAnnotationRequestBody(drawingId, "", document, std::nullopt, 0, baseRevision);
-    return client.post(QStringLiteral("/api.php?action=save_annotation"),
-                       QByteArray::fromStdString(body.json),
-                       QByteArray::fromStdString(body.contentType));
 }
 
 class DatabaseReconnectTest : public ::testing::Test {
@@ -109,7 +99,7 @@ protected:
 };
 
 TEST_F(DatabaseReconnectTest, AConnectionEndedWhileIdleIsReopenedByTheNextRequest) {
-    ASSERT_EQ(save(*alex_, drawingId_, textsDocument(1), 0).status, 200);
+    ASSERT_EQ(saveDocument(*alex_, drawingId_, textsDocument(1), 0).status, 200);
     endServerConnections();
     // The session look-up meets the lost connection, reopens it and reads again.
     const HttpResult read = projectData();
@@ -117,7 +107,7 @@ TEST_F(DatabaseReconnectTest, AConnectionEndedWhileIdleIsReopenedByTheNextReques
 
     endServerConnections();
     // A save's transaction begins on the reopened connection.
-    const HttpResult saved = save(*alex_, drawingId_, textsDocument(2), 1);
+    const HttpResult saved = saveDocument(*alex_, drawingId_, textsDocument(2), 1);
     EXPECT_EQ(saved.status, 200) << saved.body.toStdString();
 }
 
@@ -129,7 +119,7 @@ TEST_F(DatabaseReconnectTest, WhileTheDatabaseRefusesConnectionsRequestsGet503Un
         EXPECT_EQ(busy.status, 503) << busy.body.toStdString();
         EXPECT_EQ(busy.error(), "The server is busy; try again later");
     }
-    const HttpResult refusedSave = save(*alex_, drawingId_, textsDocument(1), 0);
+    const HttpResult refusedSave = saveDocument(*alex_, drawingId_, textsDocument(1), 0);
     EXPECT_EQ(refusedSave.status, 503) << refusedSave.body.toStdString();
 
     allowConnections(true);
@@ -147,7 +137,7 @@ TEST_F(DatabaseReconnectTest, WhileTheDatabaseRefusesConnectionsRequestsGet503Un
     std::printf("requests answered again %.2f s after the database was back\n",
                 double(sinceBack.elapsed()) / 1000);
     // The refused save stored nothing: the drawing is still at its first revision.
-    const HttpResult saved = save(*alex_, drawingId_, textsDocument(1), 0);
+    const HttpResult saved = saveDocument(*alex_, drawingId_, textsDocument(1), 0);
     EXPECT_EQ(saved.status, 200) << saved.body.toStdString();
 }
 
@@ -165,7 +155,7 @@ TEST_F(DatabaseReconnectTest, ASaveCutByTheLossRunsOnceMoreAndIsStoredOnce) {
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     const std::string document = textsDocument(3);
-    const HttpResult saved = save(*alex_, drawingId_, document, 0);
+    const HttpResult saved = saveDocument(*alex_, drawingId_, document, 0);
     ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
 
     QSqlQuery stored(admin_->database());
@@ -185,11 +175,11 @@ TEST_F(DatabaseReconnectTest, SavesAcrossRepeatedLossesAreAnsweredAndNoneIsLost)
     int busy = 0;
     for (int round = 1; round <= 12; ++round) {
         if (round % 3 == 0) endServerConnections();
-        HttpResult saved = save(*alex_, drawingId_, textsDocument(round), revision);
+        HttpResult saved = saveDocument(*alex_, drawingId_, textsDocument(round), revision);
         // An answer is a save or the busy one, never a server error; the app sends again.
         while (saved.status == 503) {
             ++busy;
-            saved = save(*alex_, drawingId_, textsDocument(round), revision);
+            saved = saveDocument(*alex_, drawingId_, textsDocument(round), revision);
         }
         ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
         ++revision;

@@ -7,7 +7,6 @@
 #include "DemoServerTest.h"
 #include "model/AnnotationsEnvelope.h"
 #include "protocol/ApiAnswers.h"
-#include "protocol/ApiRequests.h"
 
 namespace kestrin::testing {
 namespace {
@@ -60,11 +59,8 @@ void fetch(OldApp& app, std::int64_t drawingId) {
 bool save(OldApp& app, std::int64_t drawingId) {
     std::set<std::string> merged = labelsOf(app.fetched);
     merged.insert(app.made.begin(), app.made.end());
-    const protocol::PostBody body = protocol::saveAnnotationRequestBody(
-        drawingId, "", documentWith(merged), std::nullopt, 0, std::nullopt);
-    const HttpResult answer = app.client->post(QStringLiteral("/api.php?action=save_annotation"),
-                                               QByteArray::fromStdString(body.json),
-                                               QByteArray::fromStdString(body.contentType));
+    const HttpResult answer =
+        saveDocument(*app.client, drawingId, documentWith(merged), std::nullopt);
     if (answer.status != 200) {
         EXPECT_EQ(answer.status, 409) << answer.body.toStdString();
         EXPECT_EQ(answer.json().value_or(Json::object()).value("success", true), false);
@@ -74,15 +70,23 @@ bool save(OldApp& app, std::int64_t drawingId) {
     return true;
 }
 
-TEST(OldAppSavesTest, TwoAppsWithoutBaseRevisionsRacingLoseNoAcknowledgedMarkup) {
-    DevServerProcess server;
-    ASSERT_TRUE(server.started()) << server.startError().toStdString();
-    OldApp alex(server.baseUrl());
-    OldApp sam(server.baseUrl());
-    ASSERT_EQ(alex.client->login(kAlexEmail, kAlexPassword).status, 200);
-    ASSERT_EQ(sam.client->login(kSamEmail, kSamPassword).status, 200);
-    const std::int64_t id = projectDataOf(*alex.client)["drawings"][0].value("id", std::int64_t{0});
+// Alex and Sam on a server of their own, both signed in, and the drawing they save.
+class OldAppSavesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << server.startError().toStdString();
+        ASSERT_EQ(alex.client->login(kAlexEmail, kAlexPassword).status, 200);
+        ASSERT_EQ(sam.client->login(kSamEmail, kSamPassword).status, 200);
+        id = projectDataOf(*alex.client)["drawings"][0].value("id", std::int64_t{0});
+    }
 
+    DevServerProcess server;
+    OldApp alex{server.baseUrl()};
+    OldApp sam{server.baseUrl()};
+    std::int64_t id = 0;
+};
+
+TEST_F(OldAppSavesTest, TwoAppsWithoutBaseRevisionsRacingLoseNoAcknowledgedMarkup) {
     int refused = 0;
     for (int round = 0; round < 30; ++round) {
         alex.made.insert("alex " + std::to_string(round));
@@ -113,15 +117,7 @@ TEST(OldAppSavesTest, TwoAppsWithoutBaseRevisionsRacingLoseNoAcknowledgedMarkup)
     EXPECT_EQ(refused, 30);
 }
 
-TEST(OldAppSavesTest, ASessionThatNeverFetchedTheDrawingSavesAsBefore) {
-    DevServerProcess server;
-    ASSERT_TRUE(server.started()) << server.startError().toStdString();
-    OldApp alex(server.baseUrl());
-    OldApp sam(server.baseUrl());
-    ASSERT_EQ(alex.client->login(kAlexEmail, kAlexPassword).status, 200);
-    ASSERT_EQ(sam.client->login(kSamEmail, kSamPassword).status, 200);
-    const std::int64_t id = projectDataOf(*alex.client)["drawings"][0].value("id", std::int64_t{0});
-
+TEST_F(OldAppSavesTest, ASessionThatNeverFetchedTheDrawingSavesAsBefore) {
     alex.made.insert("alex");
     fetch(alex, id);
     ASSERT_TRUE(save(alex, id));

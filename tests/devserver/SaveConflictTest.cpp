@@ -37,11 +37,7 @@ protocol::DrawingAnnotationAnswer fetch(HttpClient& client, std::int64_t drawing
 
 HttpResult save(HttpClient& client, std::int64_t drawingId, const std::string& document,
                 std::optional<std::int64_t> baseRevision) {
-    const protocol::PostBody body =
-        protocol::saveAnnotationRequestBody(drawingId, "", document, std::nullopt, 0, baseRevision);
-    return client.post(QStringLiteral("/api.php?action=save_annotation"),
-                       QByteArray::fromStdString(body.json),
-                       QByteArray::fromStdString(body.contentType));
+    return saveDocument(client, drawingId, document, baseRevision);
 }
 
 std::optional<std::int64_t> savedRevision(const HttpResult& answer) {
