@@ -1,0 +1,47 @@
+// Each markup of a drawing drawn by the one markup painter on a PDF page of its own, the size
+// of its page's page image in points (the markups' own coordinate space), with the box of what
+// it drew. Those pages become the appearances of the markups' PDF annotations
+// (services/PdfMarkupAnnotations), so every viewer shows each markup as the canvas does.
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/PageAnnotations.h"
+#include "render/GraphicsContext.h"
+
+namespace kestrin::services {
+
+enum class MarkupKind { shape, text, pin };
+
+// One drawn markup: page `pageNumber`'s `kind` list's element `index`, drawn on page
+// `appearancePage` (0-based) of the appearances' PDF within `bounds` (page units).
+struct DrawnMarkup {
+    std::int64_t pageNumber = 1;
+    MarkupKind kind = MarkupKind::shape;
+    std::size_t index = 0;
+    std::size_t layer = 0;  // an index into render::markupLayerNames
+    render::Rect bounds;
+    int appearancePage = 0;
+};
+
+struct MarkupAppearancePages {
+    QByteArray pdf;  // empty when no markup drew anything
+    std::vector<DrawnMarkup> markups;
+    bool failed = false;  // a page size no PDF page can have, or the writer failed
+};
+
+// The drawing's scale on a page, in page units per metre; none when not calibrated.
+using PageScale = std::function<std::optional<double>(std::int64_t pageNumber)>;
+
+// `pageImageSizes[i]` is the size in points of page i + 1's page image; markups of pages
+// beyond them are left out, and so are markups that draw nothing (a pen stroke of one point).
+// Shapes, then texts, then pins, each list in order, page by page.
+MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSizes,
+                                          const PageMap& pages, const PageScale& scaleOf);
+
+}  // namespace kestrin::services
