@@ -24,9 +24,10 @@
 #include "services/MarkupAppearancePdf.h"
 #include "services/MarkupLayerPdf.h"
 #include "services/PageSource.h"
+#include "services/PdfMarkupAnnotations.h"
+#include "services/PdfMeasure.h"
 #include "services/PdfOutput.h"
 #include "services/PdfOverlay.h"
-#include "services/PdfMarkupAnnotations.h"
 #include "services/PdfPages.h"
 #include "services/PdfProtection.h"
 #include "services/WholeWrite.h"
@@ -269,7 +270,8 @@ std::optional<double> scaleOfPage(const ExportJob& job, std::int64_t pageNumber)
 // annotations made in their layers. Nothing, or the reason it failed (and whether qpdf failed
 // on the document).
 Finished annotateMarkups(const ExportJob& job, QPDF& base,
-                         const std::vector<QSizeF>& pageImageSizes, double pageUnitsPerUserUnit,
+                         const std::vector<QSizeF>& pageImageSizes,
+                         const std::map<std::int64_t, QPDFObjectHandle>& measures,
                          OpenedPdf& appearancePdf, QByteArray& appearanceBytes) {
     const PageScale scaleOf = [&job](std::int64_t page) { return scaleOfPage(job, page); };
     MarkupAppearancePages drawn = markupAppearancePdf(pageImageSizes, job.pages, scaleOf);
@@ -284,12 +286,12 @@ Finished annotateMarkups(const ExportJob& job, QPDF& base,
     std::set<int> layers;
     for (const DrawnMarkup& markup : drawn.markups) layers.insert(static_cast<int>(markup.layer));
     try {
-        const std::map<int, QPDFObjectHandle> groups = layerGroups(
-            base, render::markupLayerNames(), hiddenLayers(job.options.layers), layers);
+        const std::map<int, QPDFObjectHandle> groups =
+            layerGroups(base, render::markupLayerNames(), hiddenLayers(job.options.layers), layers);
         const AnnotationDetails details{job.options.authors, job.options.defaultAuthor,
-                                        job.options.time, scaleOf, pageUnitsPerUserUnit};
-        const QString added =
-            addMarkupAnnotations(base, appearancePdf.pdf.get(), drawn, job.pages, groups, details);
+                                        job.options.time, scaleOf};
+        const QString added = addMarkupAnnotations(base, appearancePdf.pdf.get(), drawn, job.pages,
+                                                   groups, measures, details);
         if (!added.isEmpty()) return {failure(added), true};
     } catch (const std::exception& error) {
         return {failure(QString::fromUtf8(error.what())), true};
@@ -319,12 +321,20 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
         layerPdf = openPdfBytes(layers.pdf, QStringLiteral("markup layers"));
         if (!layerPdf.pdf) return {failure(layerPdf.error)};
     }
+    // Every form keeps the scale where measuring tools look for it.
+    std::map<std::int64_t, QPDFObjectHandle> measures;
+    try {
+        measures = addScaleViewports(
+            base, [&job](std::int64_t page) { return scaleOfPage(job, page); },
+            pageUnitsPerUserUnit);
+    } catch (const std::exception& error) {
+        return {failure(QString::fromUtf8(error.what())), true};
+    }
     QByteArray appearanceBytes;
     OpenedPdf appearances;
     if (!flatten) {
         Finished annotated =
-            annotateMarkups(job, base, pageImageSizes, pageUnitsPerUserUnit, appearances,
-                            appearanceBytes);
+            annotateMarkups(job, base, pageImageSizes, measures, appearances, appearanceBytes);
         if (!annotated.result.error.isEmpty()) return annotated;
     }
     QByteArray scheduleBytes;

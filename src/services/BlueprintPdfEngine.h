@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/PageAnnotations.h"

@@ -78,8 +78,7 @@ MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSi
             render::DrawnBounds drawn(context);
             paint(drawn);
             if (const auto bounds = drawn.bounds()) {
-                result.markups.push_back(
-                    {number, kind, index, layer, *bounds, writer.pages() - 1});
+                result.markups.push_back({number, kind, index, layer, *bounds, writer.pages() - 1});
                 pageDrawnOn = true;
             }
         };

@@ -48,9 +48,12 @@ std::string elementJson(const auto& element) {
 
 std::string_view kindName(MarkupKind kind) {
     switch (kind) {
-        case MarkupKind::shape: return "shape";
-        case MarkupKind::text: return "text";
-        case MarkupKind::pin: return "pin";
+        case MarkupKind::shape:
+            return "shape";
+        case MarkupKind::text:
+            return "text";
+        case MarkupKind::pin:
+            return "pin";
     }
     return "shape";
 }
@@ -177,10 +180,9 @@ void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
             line({{shape.x, shape.y}, {shape.x2, shape.y2}});
             annotation.replaceKey("/IT", name("/LineDimension"));
             annotation.replaceKey("/Cap", QPDFObjectHandle::newBool(true));
-            annotation.replaceKey(
-                "/Contents",
-                text(render::rulerLabel(std::hypot(shape.x2 - shape.x, shape.y2 - shape.y),
-                                        scale)));
+            annotation.replaceKey("/Contents",
+                                  text(render::rulerLabel(
+                                      std::hypot(shape.x2 - shape.x, shape.y2 - shape.y), scale)));
             if (measure) annotation.replaceKey("/Measure", *measure);
             break;
         }
@@ -196,8 +198,8 @@ void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
             const auto corners =
                 render::triangleCorners(render::cornerBox(shape), shape.orientation);
             annotation.replaceKey("/Subtype", name("/Polygon"));
-            annotation.replaceKey(
-                "/Vertices", space.points(turned(shape, {corners.begin(), corners.end()})));
+            annotation.replaceKey("/Vertices",
+                                  space.points(turned(shape, {corners.begin(), corners.end()})));
             interior();
             break;
         }
@@ -221,11 +223,20 @@ std::string xmlEscaped(std::string_view value) {
     std::string out;
     for (const char c : value) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -258,16 +269,14 @@ void describeText(QPDFObjectHandle annotation, const TextAnnotation& label,
     annotation.replaceKey("/Contents", text(label.text));
     annotation.replaceKey("/DA", QPDFObjectHandle::newString(da));
     const std::string hex = hexOf(colour);
-    annotation.replaceKey("/DS", text("font: bold " + sizeText +
-                                      "pt Helvetica; color:" + hex));
+    annotation.replaceKey("/DS", text("font: bold " + sizeText + "pt Helvetica; color:" + hex));
     annotation.replaceKey(
         "/RC", text("<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
                     "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" "
                     "xfa:APIVersion=\"Acrobat:11.0.0\" xfa:spec=\"2.0.2\" style=\"font-size:" +
                     sizeText + "pt;font-weight:bold;color:" + hex + "\"><p>" +
                     xmlEscaped(label.text) + "</p></body>"));
-    const double frame =
-        label.hasBorder ? std::max(label.borderWidth, 1.0) * space.scale() : 0.0;
+    const double frame = label.hasBorder ? std::max(label.borderWidth, 1.0) * space.scale() : 0.0;
     annotation.replaceKey("/BS", border(frame));
 }
 
@@ -291,7 +300,8 @@ QPDFObjectHandle::Rectangle userRect(const render::Rect& box, const PageSpace& s
 
 QPDFObjectHandle rectArray(const QPDFObjectHandle::Rectangle& rect) {
     QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (const double value : {rect.llx, rect.lly, rect.urx, rect.ury}) array.appendItem(real(value));
+    for (const double value : {rect.llx, rect.lly, rect.urx, rect.ury})
+        array.appendItem(real(value));
     return array;
 }
 
@@ -315,8 +325,7 @@ std::string markupAnnotationName(MarkupKind kind, std::string_view elementJson, 
     key += '\n';
     key += elementJson;
     char hash[24];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(stableHash(key)));
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stableHash(key)));
     std::string spelled = std::string(kNamePrefix) + hash;
     if (occurrence > 1) spelled += "-" + std::to_string(occurrence);
     return spelled;
@@ -329,6 +338,7 @@ bool isOurAnnotationName(std::string_view name) {
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
+                             const std::map<std::int64_t, QPDFObjectHandle>& measures,
                              const AnnotationDetails& details) {
     try {
         std::vector<QPDFPageObjectHelper> basePages = QPDFPageDocumentHelper(base).getAllPages();
@@ -338,22 +348,6 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             if (scale && *scale > 0 && std::isfinite(*scale)) return scale;
             return std::nullopt;
         };
-        // The measure of each page with a scale, on its viewport and its rulers.
-        std::map<std::int64_t, QPDFObjectHandle> measures;
-        for (std::size_t i = 0; i < basePages.size(); ++i) {
-            const auto number = static_cast<std::int64_t>(i + 1);
-            const std::optional<double> scale = scaleOf(number);
-            if (!scale) continue;
-            QPDFPageObjectHelper& page = basePages[i];
-            QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
-            const double userUnit = unit.isNumber() && unit.getNumericValue() > 0
-                                        ? unit.getNumericValue()
-                                        : 1.0;
-            QPDFObjectHandle measure = base.makeIndirectObject(
-                rectilinearMeasure(details.pageUnitsPerUserUnit / *scale, userUnit));
-            setScaleViewport(page, visibleBox(page), measure);
-            measures.emplace(number, measure);
-        }
         if (drawn.markups.empty()) return {};
         if (!appearances) return QStringLiteral("no markup appearances to place");
         std::vector<QPDFPageObjectHelper> appearancePages =
@@ -369,15 +363,14 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
         std::map<std::string, QPDFObjectHandle> sharedResources;
         const auto finishPage = [&] {
             if (current == 0) return;
-            QPDFObjectHandle page = basePages.at(static_cast<std::size_t>(current - 1))
-                                        .getObjectHandle();
+            QPDFObjectHandle page =
+                basePages.at(static_cast<std::size_t>(current - 1)).getObjectHandle();
             QPDFObjectHandle annots = QPDFObjectHandle::newArray();
             QPDFObjectHandle old = page.getKey("/Annots");
             if (old.isArray()) {
                 for (QPDFObjectHandle annotation : old.aitems()) {
-                    QPDFObjectHandle nm =
-                        annotation.isDictionary() ? annotation.getKey("/NM")
-                                                  : QPDFObjectHandle::newNull();
+                    QPDFObjectHandle nm = annotation.isDictionary() ? annotation.getKey("/NM")
+                                                                    : QPDFObjectHandle::newNull();
                     if (nm.isString() && addedNames.count(nm.getUTF8Value())) continue;
                     annots.appendItem(annotation);
                 }
@@ -393,8 +386,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
                 static_cast<std::size_t>(markup.pageNumber) > basePages.size()) {
                 continue;
             }
-            QPDFPageObjectHelper& page =
-                basePages[static_cast<std::size_t>(markup.pageNumber - 1)];
+            QPDFPageObjectHelper& page = basePages[static_cast<std::size_t>(markup.pageNumber - 1)];
             QPDFPageObjectHelper appearancePage =
                 appearancePages.at(static_cast<std::size_t>(markup.appearancePage));
             QPDFObjectHandle form =
@@ -414,15 +406,14 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
                 current = markup.pageNumber;
                 const QPDFObjectHandle::Rectangle sheet =
                     formDict.getKey("/BBox").getArrayAsRectangle();
-                space.emplace(page.getMatrixForFormXObjectPlacement(form, visibleBox(page),
-                                                                    true, true, true),
-                              sheet.ury - sheet.lly);
+                space.emplace(
+                    page.getMatrixForFormXObjectPlacement(form, visibleBox(page), true, true, true),
+                    sheet.ury - sheet.lly);
             }
             const render::Rect& box = markup.bounds;
-            formDict.replaceKey("/BBox",
-                                QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
-                                    box.x, space->formY(box.y + box.height), box.x + box.width,
-                                    space->formY(box.y))));
+            formDict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                             box.x, space->formY(box.y + box.height),
+                                             box.x + box.width, space->formY(box.y))));
             formDict.replaceKey("/Matrix",
                                 QPDFObjectHandle::newArray(space->matrix().getAsMatrix()));
 
@@ -477,8 +468,8 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             appearance.replaceKey("/N", form);
             annotation.replaceKey("/AP", appearance);
             QPDFObjectHandle data = QPDFObjectHandle::newDictionary();
-            data.replaceKey("/Kind", QPDFObjectHandle::newName("/" +
-                                                               std::string(kindName(markup.kind))));
+            data.replaceKey("/Kind",
+                            QPDFObjectHandle::newName("/" + std::string(kindName(markup.kind))));
             data.replaceKey("/Element", text(json));
             data.replaceKey("/Rect", rectArray(rect));
             annotation.replaceKey(kMarkupDataKey, data);

@@ -28,11 +28,8 @@ struct AnnotationDetails {
     // a user id by `defaultAuthor` ("User" when that is empty).
     std::map<std::int64_t, std::string> authors;
     std::string defaultAuthor;
-    QDateTime time;  // the export's time, as every annotation's /M
-    PageScale scaleOf;
-    // Page units in one unit of a page's default user space: 2 for a PDF source's pages, 1
-    // for the page an image became.
-    double pageUnitsPerUserUnit = 2;
+    QDateTime time;     // the export's time, as every annotation's /M
+    PageScale scaleOf;  // what rulers read
 };
 
 // The /NM of a markup: "kestrin-" and a fingerprint of the markup as the document writes it,
@@ -49,11 +46,12 @@ inline constexpr const char* kMarkupDataKey = "/KdMarkup";
 // Adds an annotation for each drawn markup of `drawn` (whose appearances are the pages of
 // `appearances`) to `base`'s pages, in layer `layerGroups` (by layer index), after the pages'
 // own annotations; an annotation of an earlier export with the same name as one written is
-// replaced. Each page that has a scale gets its viewport (services/PdfMeasure). Nothing, or
-// the reason it failed.
+// replaced. Rulers carry the measure of their page (`measures`, by page number,
+// services/PdfMeasure's addScaleViewports). Nothing, or the reason it failed.
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
+                             const std::map<std::int64_t, QPDFObjectHandle>& measures,
                              const AnnotationDetails& details);
 
 }  // namespace kestrin::services

@@ -1,5 +1,7 @@
 #include "services/PdfMeasure.h"
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 #include "model/JsonWriter.h"
+#include "services/PdfPages.h"
 
 namespace kestrin::services {
 namespace {
@@ -34,12 +37,23 @@ std::optional<double> metresPerUnit(std::string unit) {
     for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     while (!unit.empty() && unit.back() == ' ') unit.pop_back();
     while (!unit.empty() && unit.front() == ' ') unit.erase(unit.begin());
-    static const std::map<std::string, double> units{
-        {"m", 1},           {"meter", 1},      {"meters", 1},      {"metre", 1},
-        {"metres", 1},      {"mm", 0.001},     {"cm", 0.01},       {"km", 1000},
-        {"in", kMetresPerInch}, {"\"", kMetresPerInch}, {"inch", kMetresPerInch},
-        {"ft", 0.3048},     {"'", 0.3048},     {"feet", 0.3048},   {"yd", 0.9144},
-        {"mi", 1609.344},   {"pt", kMetresPerInch / 72}};
+    static const std::map<std::string, double> units{{"m", 1},
+                                                     {"meter", 1},
+                                                     {"meters", 1},
+                                                     {"metre", 1},
+                                                     {"metres", 1},
+                                                     {"mm", 0.001},
+                                                     {"cm", 0.01},
+                                                     {"km", 1000},
+                                                     {"in", kMetresPerInch},
+                                                     {"\"", kMetresPerInch},
+                                                     {"inch", kMetresPerInch},
+                                                     {"ft", 0.3048},
+                                                     {"'", 0.3048},
+                                                     {"feet", 0.3048},
+                                                     {"yd", 0.9144},
+                                                     {"mi", 1609.344},
+                                                     {"pt", kMetresPerInch / 72}};
     const auto found = units.find(unit);
     if (found == units.end()) return std::nullopt;
     return found->second;
@@ -73,8 +87,8 @@ QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit) {
     QPDFObjectHandle measure = QPDFObjectHandle::newDictionary();
     measure.replaceKey("/Type", name("/Measure"));
     measure.replaceKey("/Subtype", name("/RL"));
-    measure.replaceKey("/R", QPDFObjectHandle::newUnicodeString(
-                                 scaleRatioText(metresPerUserUnit, userUnit)));
+    measure.replaceKey(
+        "/R", QPDFObjectHandle::newUnicodeString(scaleRatioText(metresPerUserUnit, userUnit)));
     measure.replaceKey("/X", numberFormat("m", metresPerUserUnit));
     measure.replaceKey("/D", numberFormat("m", 1));
     measure.replaceKey("/A", numberFormat("sq m", 1));
@@ -99,6 +113,27 @@ void setScaleViewport(QPDFPageObjectHelper& page, QPDFObjectHandle::Rectangle bo
     // Viewports are searched from the last: ours wins over any that covers the same area.
     viewports.appendItem(viewport);
     dictionary.replaceKey("/VP", viewports);
+}
+
+std::map<std::int64_t, QPDFObjectHandle> addScaleViewports(
+    QPDF& pdf, const std::function<std::optional<double>(std::int64_t)>& scaleOf,
+    double pageUnitsPerUserUnit) {
+    std::map<std::int64_t, QPDFObjectHandle> measures;
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto number = static_cast<std::int64_t>(i + 1);
+        const std::optional<double> scale = scaleOf ? scaleOf(number) : std::nullopt;
+        if (!scale || !(*scale > 0) || !std::isfinite(*scale)) continue;
+        QPDFPageObjectHelper& page = pages[i];
+        QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+        const double userUnit =
+            unit.isNumber() && unit.getNumericValue() > 0 ? unit.getNumericValue() : 1.0;
+        QPDFObjectHandle measure =
+            pdf.makeIndirectObject(rectilinearMeasure(pageUnitsPerUserUnit / *scale, userUnit));
+        setScaleViewport(page, visibleBox(page), measure);
+        measures.emplace(number, measure);
+    }
+    return measures;
 }
 
 std::optional<double> metresPerUserUnit(QPDFObjectHandle measure) {

@@ -3,11 +3,15 @@
 // one. Distances are in metres, areas in square metres.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+class QPDF;
 class QPDFPageObjectHelper;
 
 namespace kestrin::services {
@@ -23,6 +27,13 @@ QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit);
 // of ours gave it; viewports of other programs stay.
 void setScaleViewport(QPDFPageObjectHelper& page, QPDFObjectHandle::Rectangle box,
                       QPDFObjectHandle measure);
+
+// Gives every page of `pdf` that has a scale (`scaleOf` by page number, in page units per
+// metre, with `pageUnitsPerUserUnit` page units in a unit of its user space) the viewport of
+// that scale over its visible box; the measures, by page number, for its rulers.
+std::map<std::int64_t, QPDFObjectHandle> addScaleViewports(
+    QPDF& pdf, const std::function<std::optional<double>(std::int64_t)>& scaleOf,
+    double pageUnitsPerUserUnit);
 
 // Metres in one unit of default user space by a rectilinear measurement dictionary (its first
 // /X number format and the distance formats' conversion to metres); none when it is not one,

@@ -54,8 +54,7 @@ private:
 
 }  // namespace
 
-PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file,
-                    bool compact) {
+PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file, bool compact) {
     IntoFile into(file);
     try {
         QPDFWriter writer(pdf);

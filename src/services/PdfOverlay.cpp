@@ -115,9 +115,8 @@ void removeFrom(QPDFObjectHandle array, QPDFObjectHandle object) {
 // A group an earlier export of ours made for the layer `name`, in the document's groups.
 QPDFObjectHandle ourGroupNamed(QPDFObjectHandle all, const std::string& name) {
     for (QPDFObjectHandle group : all.aitems()) {
-        if (group.isDictionary() && group.isIndirect() &&
-            group.getKey(kOurLayerKey).isBool() && group.getKey("/Name").isString() &&
-            group.getKey("/Name").getUTF8Value() == name) {
+        if (group.isDictionary() && group.isIndirect() && group.getKey(kOurLayerKey).isBool() &&
+            group.getKey("/Name").isString() && group.getKey("/Name").getUTF8Value() == name) {
             return group;
         }
     }

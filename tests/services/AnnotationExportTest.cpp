@@ -171,7 +171,8 @@ class AnnotationExport : public ::testing::Test {
 protected:
     void SetUp() override {
         source = dir.filePath(QStringLiteral("plan.pdf"));
-        ASSERT_TRUE(testing::writeBytes(source, testing::pdfWithPages({{kPageWidth, kPageHeight}})));
+        ASSERT_TRUE(
+            testing::writeBytes(source, testing::pdfWithPages({{kPageWidth, kPageHeight}})));
         PageAnnotations& page = pages[1];
         ShapeAnnotation rect = shape("rect", 60, 60, 220, 180, "#34c759");
         rect.fill = true;
@@ -260,16 +261,18 @@ TEST_F(AnnotationExport, PyMuPdfAndPdfJsListEveryMarkupAsItsStandardAnnotation) 
     ASSERT_FALSE(file.isEmpty());
 
     const QJsonObject fitz =
-        QJsonDocument::fromJson(judged(QStringLiteral("/usr/bin/python3"),
-                                       {judgesDir() + QStringLiteral("/fitz-annotations.py"), file}))
+        QJsonDocument::fromJson(
+            judged(QStringLiteral("/usr/bin/python3"),
+                   {judgesDir() + QStringLiteral("/fitz-annotations.py"), file}))
             .object();
     expectListed(listedIn(fitz["annotations"].toArray()), expected(), "PyMuPDF");
     // 50 page units a metre: 25 points, 8.82 mm of paper, stand for a metre.
     EXPECT_EQ(fitz["ratios"].toObject()["1"].toString(), QStringLiteral("1:113"));
 
     const QJsonArray pdfjs =
-        QJsonDocument::fromJson(judged(QStringLiteral("node"),
-                                       {judgesDir() + QStringLiteral("/pdfjs-annotations.mjs"), file}))
+        QJsonDocument::fromJson(
+            judged(QStringLiteral("node"),
+                   {judgesDir() + QStringLiteral("/pdfjs-annotations.mjs"), file}))
             .array();
     expectListed(listedIn(pdfjs), expected(), "pdf.js");
 
@@ -294,10 +297,10 @@ TEST_F(AnnotationExport, PopplerAndMupdfDrawItAsTheFlattenedExport) {
     const auto mupdf = [&](const QString& pdf) {
         const QString png = dir.filePath(QStringLiteral("mupdf.png"));
         QFile::remove(png);
-        QProcess::execute(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
-                                                     QStringLiteral("-r"), QStringLiteral("144"),
-                                                     QStringLiteral("-o"), png, pdf,
-                                                     QStringLiteral("1")});
+        QProcess::execute(
+            QStringLiteral("mutool"),
+            {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+             QStringLiteral("144"), QStringLiteral("-o"), png, pdf, QStringLiteral("1")});
         return QImage(png).convertToFormat(QImage::Format_RGB32);
     };
     const QImage mupdfAnnotated = mupdf(annotated);
@@ -307,9 +310,8 @@ TEST_F(AnnotationExport, PopplerAndMupdfDrawItAsTheFlattenedExport) {
     const QImage blank = testing::popplerPage(source, 1, resolution, dir.path());
     const int markupPixels = pixelsWithoutPartner(popplerFlattened, blank, 0);
     ASSERT_GT(markupPixels, 5000) << "the markups are drawn";
-    for (const auto& [name, a, b] :
-         {std::tuple{"poppler", popplerAnnotated, popplerFlattened},
-          std::tuple{"mupdf", mupdfAnnotated, mupdfFlattened}}) {
+    for (const auto& [name, a, b] : {std::tuple{"poppler", popplerAnnotated, popplerFlattened},
+                                     std::tuple{"mupdf", mupdfAnnotated, mupdfFlattened}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(a.size(), b.size());
         // Every markup pixel of either has its like within 2 pixels in the other.

@@ -16,12 +16,12 @@
 #include <set>
 #include <string>
 
-#include "DecimalCommaLocale.h"
-#include "MarkupBuilders.h"
-#include "MemorySecureStore.h"
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include "DecimalCommaLocale.h"
+#include "MarkupBuilders.h"
+#include "MemorySecureStore.h"
 
 #include <algorithm>
 
@@ -107,8 +107,7 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
             QPDF pdf;
             pdf.processFile(result.filePath->toLocal8Bit().constData());
             QPDFObjectHandle annotations =
-                QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey(
-                    "/Annots");
+                QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Annots");
             std::vector<std::string> contents;
             for (QPDFObjectHandle annotation : annotations.aitems()) {
                 EXPECT_EQ(annotation.getKey("/Rect").getArrayNItems(), 4);

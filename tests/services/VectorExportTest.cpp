@@ -64,7 +64,8 @@ QImage renderedByQt(const QString& pdf, double pixelsPerPoint) {
     QPdfDocument document;
     EXPECT_EQ(document.load(pdf), QPdfDocument::Error::None);
     const QSizeF points = document.pagePointSize(0);
-    const QImage image = document.render(0, (points * pixelsPerPoint).toSize(), testing::withAnnotations());
+    const QImage image =
+        document.render(0, (points * pixelsPerPoint).toSize(), testing::withAnnotations());
     QImage onWhite(image.size(), QImage::Format_RGB32);
     onWhite.fill(Qt::white);
     QPainter(&onWhite).drawImage(0, 0, image);
@@ -230,9 +231,9 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupHiddenOnesOff) {
     unknown.baseType = "Not In The Catalogue";
     unknown.type = "X 1";
     pages[1].pins = {smoke, unknown};
-    for (const auto& [form, flatten] : {std::pair{ExportForm::vector, false},
-                                         std::pair{ExportForm::vector, true},
-                                         std::pair{ExportForm::raster, false}}) {
+    for (const auto& [form, flatten] :
+         {std::pair{ExportForm::vector, false}, std::pair{ExportForm::vector, true},
+          std::pair{ExportForm::raster, false}}) {
         SCOPED_TRACE(form == ExportForm::vector ? "vector" : "raster");
         SCOPED_TRACE(flatten ? "flattened markups" : "annotations");
         ExportOptions options{.form = form, .density = 1.0, .flattenMarkups = flatten};

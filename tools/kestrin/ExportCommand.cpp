@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <iostream>
+#include <map>
 
 #include "GuiRuntime.h"
 #include "NumberOptions.h"
@@ -30,7 +30,8 @@ constexpr const char* kHelp =
     "edit (squares, circles, lines, polygons, ink, free texts and stamps), in the optional\n"
     "layers Shapes, Texts and one per trade (General / Site, Electrical, Data & Telecom,\n"
     "Fire Alarm System, Security & Access Control). With a scale, every page carries it as\n"
-    "its measurement viewport. An image blueprint becomes one page of its pixel size in points. The\n"
+    "its measurement viewport. An image blueprint becomes one page of its pixel size in points. "
+    "The\n"
     "blueprint's encryption and permissions are put on the export again.\n"
     "\n"
     "A blueprint whose structure cannot be read but whose pages render is exported as\n"

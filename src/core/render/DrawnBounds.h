@@ -54,8 +54,8 @@ public:
     void strokeRoundedRect(const Rect& rect, double radius) override;
 
     void drawImage(const DrawableImage& image, const Rect& rect) override;
-    void drawText(std::string_view text, const Point& topLeft, const Font& font,
-                  const Color& color, const std::optional<Color>& background) override;
+    void drawText(std::string_view text, const Point& topLeft, const Font& font, const Color& color,
+                  const std::optional<Color>& background) override;
 
 private:
     // x' = a x + c y + e, y' = b x + d y + f
