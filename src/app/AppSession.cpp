@@ -32,6 +32,11 @@ QString hiddenLayersKey(const std::string& localId) {
     return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
 }
 
+// Whether the drawing's blueprint was offered to bring its annotations in as markups: once.
+QString importOfferedKey(const std::string& localId) {
+    return QStringLiteral("kestrin_annotation_import_offered/") + QString::fromStdString(localId);
+}
+
 BuiltSave buildPhoneSave(const DrawingRecord& drawing, PageMap pages,
                          std::optional<double> scaleRatio) {
     DrawingRecord record = state::phoneSavedRecord(drawing, pages, scaleRatio);
@@ -73,6 +78,11 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
                 viewModel_.api().defaults().settings().setText(hiddenLayersKey(*editorDrawingKey_),
                                                                hidden.join(QLatin1Char('\n')));
             });
+    connect(&editor_, &DrawingEditorController::importOfferAnswered, this, [this] {
+        if (!editorDrawingKey_) return;
+        viewModel_.api().defaults().settings().setText(importOfferedKey(*editorDrawingKey_),
+                                                       QStringLiteral("1"));
+    });
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
                 viewModel_.setStatusBannerMessage(message.toStdString());
@@ -116,6 +126,9 @@ void AppSession::activeDrawingChanged() {
     const auto hidden =
         viewModel_.api().defaults().settings().text(hiddenLayersKey(drawing->localId));
     if (hidden && !hidden->isEmpty()) editor_.setHiddenLayers(hidden->split(QLatin1Char('\n')));
+    if (!viewModel_.api().defaults().settings().text(importOfferedKey(drawing->localId))) {
+        editor_.offerAnnotationImport();
+    }
 }
 
 void AppSession::currentUserChanged() {

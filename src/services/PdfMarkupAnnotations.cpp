@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "editor/MarkupList.h"
 #include "model/JsonWriter.h"
 #include "model/ShapeKind.h"
 #include "model/TextHash.h"
@@ -72,11 +73,10 @@ QPDFObjectHandle colourArray(const render::Color& colour) {
     return array;
 }
 
+// The markups panel's name for the author.
 std::string author(std::optional<std::int64_t> userId, const AnnotationDetails& details) {
     if (!userId) return details.defaultAuthor.empty() ? "User" : details.defaultAuthor;
-    const auto found = details.authors.find(*userId);
-    if (found != details.authors.end() && !found->second.empty()) return found->second;
-    return "User " + std::to_string(*userId);
+    return editor::authorName(*userId, details.authors);
 }
 
 // From page units (the markups' space, y down) to the page's default user space.

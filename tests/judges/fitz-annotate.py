@@ -4,6 +4,7 @@ free text and a text note, plus a highlight, a kind the app has no markup for.
 
 usage: python3 fitz-annotate.py OUT.pdf
 """
+import os
 import sys
 
 import fitz
@@ -52,3 +53,6 @@ note.update()
 page.add_highlight_annot(fitz.Rect(18, 268, 100, 284))
 
 doc.save(sys.argv[1])
+# This PyMuPDF's wrappers report leaks on standard output as the interpreter ends.
+sys.stdout.flush()
+os._exit(0)

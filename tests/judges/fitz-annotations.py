@@ -6,6 +6,7 @@ to compare with what was exported.
 usage: python3 fitz-annotations.py FILE.pdf
 """
 import json
+import os
 import re
 import sys
 
@@ -25,7 +26,7 @@ def viewport_ratio(doc, page):
     return ratios[-1] if ratios else None
 
 
-def main():
+def main(out):
     doc = fitz.open(sys.argv[1])
     found = []
     ratios = {}
@@ -48,7 +49,14 @@ def main():
         ratio = viewport_ratio(doc, page)
         if ratio is not None:
             ratios[str(page.number + 1)] = ratio
-    print(json.dumps({"annotations": found, "ratios": ratios}))
+    out.write(json.dumps({"annotations": found, "ratios": ratios}) + "\n")
+    out.flush()
 
 
-main()
+# This PyMuPDF's wrappers report leaks on standard output as they go: they are sent to
+# standard error, so the JSON stays the only output.
+sys.stdout.flush()
+json_out = os.fdopen(os.dup(1), "w")
+os.dup2(2, 1)
+main(json_out)
+os._exit(0)

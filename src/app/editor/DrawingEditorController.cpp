@@ -419,6 +419,8 @@ void DrawingEditorController::exportPdf() {
     services::ExportOptions options;
     options.deviceSchedule = exportSchedule_;
     options.layers = state_.view.layers;
+    options.flattenMarkups = exportFlattened_;
+    options.authors = teamNames_;
     watcher->setFuture(QtConcurrent::run([source, name, directory, options,
                                           pages = state_.document.allPagesAnnotations,
                                           scale = state_.document.scaleRatio] {
@@ -432,6 +434,13 @@ void DrawingEditorController::setExportSchedule(bool on) {
     if (on == exportSchedule_) return;
     exportSchedule_ = on;
     emit exportScheduleChanged();
+    if (state_.chrome.showShareSheet) exportPdf();
+}
+
+void DrawingEditorController::setExportFlattened(bool on) {
+    if (on == exportFlattened_) return;
+    exportFlattened_ = on;
+    emit exportFlattenedChanged();
     if (state_.chrome.showShareSheet) exportPdf();
 }
 
