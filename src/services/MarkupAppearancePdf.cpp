@@ -4,6 +4,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <map>
+#include <string>
+
+#include "model/JsonWriter.h"
 
 #include "render/DrawnBounds.h"
 #include "render/MarkupLayers.h"
@@ -49,6 +53,52 @@ private:
     int pages_ = 0;
 };
 
+// A markup moved to the origin by `anchor`, with no author: what its appearance depends on
+// besides its place, as the document writes it.
+template <typename Markup>
+std::string appearanceKey(MarkupKind kind, Markup markup, render::Point anchor,
+                          std::optional<double> scale, QSizeF page) {
+    markup.userId.reset();
+    if constexpr (std::is_same_v<Markup, ShapeAnnotation>) {
+        markup.x2 -= anchor.x;
+        markup.y2 -= anchor.y;
+        if (markup.points) {
+            for (Point2D& point : *markup.points) {
+                point.x -= anchor.x;
+                point.y -= anchor.y;
+            }
+        }
+    }
+    markup.x -= anchor.x;
+    markup.y -= anchor.y;
+    JsonWriter out;
+    out.value(static_cast<std::int64_t>(kind));
+    out.value(scale.value_or(-1));
+    out.value(page.width());
+    out.value(page.height());
+    markup.writeJson(out);
+    return out.take();
+}
+
+render::Point anchorOf(const ShapeAnnotation& shape) {
+    if (shape.points && !shape.points->empty()) {
+        return {shape.points->front().x, shape.points->front().y};
+    }
+    return {shape.x, shape.y};
+}
+
+template <typename Markup>
+render::Point anchorOf(const Markup& markup) {
+    return {markup.x, markup.y};
+}
+
+// An appearance drawn once, for the markups that look alike elsewhere.
+struct Drawn {
+    int page = 0;
+    render::Rect bounds;
+    render::Point anchor;
+};
+
 }  // namespace
 
 MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSizes,
@@ -59,14 +109,27 @@ MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSi
     buffer.open(QIODevice::WriteOnly);
     AppearanceWriter writer(buffer);
     bool pageDrawnOn = true;  // whether the last page begun holds a markup
+    std::map<std::string, Drawn> drawnAlike;
     for (const auto& [number, page] : pages) {
         if (number < 1 || static_cast<std::size_t>(number) > pageImageSizes.size()) continue;
         const QSizeF& size = pageImageSizes[static_cast<std::size_t>(number - 1)];
         const render::MarkupLook look = render::MarkupLook::exported(scaleOf(number));
         // Draws one markup on a page of its own and notes it when it drew anything; a page
-        // left blank is used by the next markup.
-        const auto draw = [&](MarkupKind kind, std::size_t index, std::size_t layer,
-                              const auto& paint) {
+        // left blank is used by the next markup. A markup that looks like one drawn before
+        // (the same but for its place) takes that one's appearance, moved.
+        const auto draw = [&](MarkupKind kind, std::size_t index, const auto& markup) {
+            const std::size_t layer = render::layerOf(markup);
+            const render::Point anchor = anchorOf(markup);
+            const std::string key = appearanceKey(kind, markup, anchor, look.scaleRatio, size);
+            if (const auto found = drawnAlike.find(key); found != drawnAlike.end()) {
+                const Drawn& alike = found->second;
+                render::Rect bounds = alike.bounds;
+                bounds.x += anchor.x - alike.anchor.x;
+                bounds.y += anchor.y - alike.anchor.y;
+                result.markups.push_back(
+                    {number, kind, index, layer, bounds, alike.page, alike.bounds});
+                return;
+            }
             if (pageDrawnOn || writer.pageSize() != size) {
                 if (!writer.beginPage(size)) {
                     result.failed = true;
@@ -76,23 +139,28 @@ MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSi
             }
             QtGraphicsContext context(writer.painter());
             render::DrawnBounds drawn(context);
-            paint(drawn);
+            if constexpr (std::is_same_v<std::decay_t<decltype(markup)>, ShapeAnnotation>) {
+                render::drawShape(drawn, markup, look);
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(markup)>, TextAnnotation>) {
+                render::drawText(drawn, markup, look);
+            } else {
+                render::drawPin(drawn, markup, look);
+            }
             if (const auto bounds = drawn.bounds()) {
-                result.markups.push_back({number, kind, index, layer, *bounds, writer.pages() - 1});
+                result.markups.push_back(
+                    {number, kind, index, layer, *bounds, writer.pages() - 1, *bounds});
+                drawnAlike.emplace(key, Drawn{writer.pages() - 1, *bounds, anchor});
                 pageDrawnOn = true;
             }
         };
         for (std::size_t i = 0; i < page.shapes.size() && !result.failed; ++i) {
-            draw(MarkupKind::shape, i, render::layerOf(page.shapes[i]),
-                 [&](render::GraphicsContext& cg) { render::drawShape(cg, page.shapes[i], look); });
+            draw(MarkupKind::shape, i, page.shapes[i]);
         }
         for (std::size_t i = 0; i < page.texts.size() && !result.failed; ++i) {
-            draw(MarkupKind::text, i, render::layerOf(page.texts[i]),
-                 [&](render::GraphicsContext& cg) { render::drawText(cg, page.texts[i], look); });
+            draw(MarkupKind::text, i, page.texts[i]);
         }
         for (std::size_t i = 0; i < page.pins.size() && !result.failed; ++i) {
-            draw(MarkupKind::pin, i, render::layerOf(page.pins[i]),
-                 [&](render::GraphicsContext& cg) { render::drawPin(cg, page.pins[i], look); });
+            draw(MarkupKind::pin, i, page.pins[i]);
         }
         if (result.failed) break;
     }

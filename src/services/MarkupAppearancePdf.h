@@ -1,7 +1,9 @@
 // Each markup of a drawing drawn by the one markup painter on a PDF page of its own, the size
 // of its page's page image in points (the markups' own coordinate space), with the box of what
-// it drew. Those pages become the appearances of the markups' PDF annotations
-// (services/PdfMarkupAnnotations), so every viewer shows each markup as the canvas does.
+// it drew. Markups that look alike but for their place (a device type's pins with one caption,
+// shapes of one size) share the page of the first of them. Those pages become the appearances of
+// the markups' PDF annotations (services/PdfMarkupAnnotations), so every viewer shows each markup
+// as the canvas does.
 #pragma once
 
 #include <QByteArray>
@@ -18,8 +20,9 @@ namespace kestrin::services {
 
 enum class MarkupKind { shape, text, pin };
 
-// One drawn markup: page `pageNumber`'s `kind` list's element `index`, drawn on page
-// `appearancePage` (0-based) of the appearances' PDF within `bounds` (page units).
+// One drawn markup: page `pageNumber`'s `kind` list's element `index`, whose appearance is
+// page `appearancePage` (0-based) of the appearances' PDF, its own drawing within `bounds`
+// (page units) or, where it shares the page, that drawing moved to `bounds`.
 struct DrawnMarkup {
     std::int64_t pageNumber = 1;
     MarkupKind kind = MarkupKind::shape;
@@ -27,6 +30,7 @@ struct DrawnMarkup {
     std::size_t layer = 0;  // an index into render::markupLayerNames
     render::Rect bounds;
     int appearancePage = 0;
+    render::Rect appearanceBounds;  // the box of the drawing on that page
 };
 
 struct MarkupAppearancePages {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "editor/MarkupList.h"
@@ -361,6 +362,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
         std::vector<QPDFObjectHandle> added;
         std::set<std::string> addedNames;
         std::map<std::string, QPDFObjectHandle> sharedResources;
+        std::map<std::tuple<int, double, double, double, double>, QPDFObjectHandle> forms;
         const auto finishPage = [&] {
             if (current == 0) return;
             QPDFObjectHandle page =
@@ -389,33 +391,47 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             QPDFPageObjectHelper& page = basePages[static_cast<std::size_t>(markup.pageNumber - 1)];
             QPDFPageObjectHelper appearancePage =
                 appearancePages.at(static_cast<std::size_t>(markup.appearancePage));
-            QPDFObjectHandle form =
-                base.copyForeignObject(appearancePage.getFormXObjectForPage(false));
-            QPDFObjectHandle formDict = form.getDict();
-            // Markups drawn alike (the same fonts, colour spaces and states) share one
-            // resource dictionary.
-            QPDFObjectHandle resources = formDict.getKey("/Resources");
-            if (resources.isDictionary() && !resources.isIndirect()) {
-                const std::string spelled = resources.unparseResolved();
-                auto [shared, fresh] = sharedResources.try_emplace(spelled);
-                if (fresh) shared->second = base.makeIndirectObject(resources);
-                formDict.replaceKey("/Resources", shared->second);
-            }
             if (markup.pageNumber != current) {
                 finishPage();
                 current = markup.pageNumber;
+                // The appearance pages of a page are its page image's size: placed as the
+                // flattened layers are.
+                QPDFObjectHandle sheetForm = appearancePage.getFormXObjectForPage(false);
                 const QPDFObjectHandle::Rectangle sheet =
-                    formDict.getKey("/BBox").getArrayAsRectangle();
-                space.emplace(
-                    page.getMatrixForFormXObjectPlacement(form, visibleBox(page), true, true, true),
-                    sheet.ury - sheet.lly);
+                    sheetForm.getDict().getKey("/BBox").getArrayAsRectangle();
+                space.emplace(page.getMatrixForFormXObjectPlacement(sheetForm, visibleBox(page),
+                                                                    true, true, true),
+                              sheet.ury - sheet.lly);
             }
+            // One form per drawing and way of placing it: markups that look alike share it,
+            // each annotation's /Rect placing it where that markup is.
+            const QPDFObjectHandle::Matrix placing = space->matrix().getAsMatrix();
+            const auto formKey =
+                std::make_tuple(markup.appearancePage, placing.a, placing.b, placing.c, placing.d);
+            auto [cached, fresh] = forms.try_emplace(formKey);
+            if (fresh) {
+                QPDFObjectHandle form =
+                    base.copyForeignObject(appearancePage.getFormXObjectForPage(false));
+                QPDFObjectHandle formDict = form.getDict();
+                // Markups drawn alike (the same fonts, colour spaces and states) share one
+                // resource dictionary.
+                QPDFObjectHandle resources = formDict.getKey("/Resources");
+                if (resources.isDictionary() && !resources.isIndirect()) {
+                    const std::string spelled = resources.unparseResolved();
+                    auto [shared, unseen] = sharedResources.try_emplace(spelled);
+                    if (unseen) shared->second = base.makeIndirectObject(resources);
+                    formDict.replaceKey("/Resources", shared->second);
+                }
+                const render::Rect& drawnBox = markup.appearanceBounds;
+                formDict.replaceKey("/BBox",
+                                    QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                        drawnBox.x, space->formY(drawnBox.y + drawnBox.height),
+                                        drawnBox.x + drawnBox.width, space->formY(drawnBox.y))));
+                formDict.replaceKey("/Matrix", QPDFObjectHandle::newArray(placing));
+                cached->second = form;
+            }
+            QPDFObjectHandle form = cached->second;
             const render::Rect& box = markup.bounds;
-            formDict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
-                                             box.x, space->formY(box.y + box.height),
-                                             box.x + box.width, space->formY(box.y))));
-            formDict.replaceKey("/Matrix",
-                                QPDFObjectHandle::newArray(space->matrix().getAsMatrix()));
 
             const PageAnnotations& markups = pages.at(markup.pageNumber);
             QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();

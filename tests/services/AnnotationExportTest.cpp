@@ -283,6 +283,17 @@ TEST_F(AnnotationExport, PyMuPdfAndPdfJsListEveryMarkupAsItsStandardAnnotation) 
 }
 
 TEST_F(AnnotationExport, PopplerAndMupdfDrawItAsTheFlattenedExport) {
+    // Markups that look alike elsewhere share their appearance, each drawn where it is.
+    ShapeAnnotation circle = pages[1].shapes[1];
+    circle.x += 300;
+    circle.y += 330;
+    circle.x2 += 300;
+    circle.y2 += 330;
+    pages[1].shapes.push_back(circle);
+    PinAnnotation pin = pages[1].pins[0];
+    pin.x -= 420;
+    pin.y -= 20;
+    pages[1].pins.push_back(pin);
     const QString annotated = exported(QStringLiteral("annotated"), options);
     ExportOptions flat = options;
     flat.flattenMarkups = true;
