@@ -1,11 +1,14 @@
-// The offer, as a drawing opens, to bring the blueprint's own annotations in as markups: a
-// PDF that PyMuPDF annotated (as a desktop markup tool would) asks once with its count; Yes
-// turns them into markups and takes them out of the blueprint, so they are drawn once; No
-// leaves them in it. Either way the question does not come again.
+// Markups as PDF annotations on the editor screen. The offer, as a drawing opens, to bring the
+// blueprint's own annotations in as markups: a PDF that PyMuPDF annotated (as a desktop markup
+// tool would) asks once with its count; Yes turns them into markups and takes them out of the
+// blueprint, so they are drawn once; No leaves them in it. Either way the question does not
+// come again. And the share sheet's "Flatten markups", which exports them drawn into the page.
 #include <QFile>
 #include <QProcess>
 
 #include "EditorScreenBase.h"
+#include "MarkupBuilders.h"
+#include "model/AnnotationsEnvelope.h"
 #include "services/PdfAnnotationImport.h"
 
 namespace kestrin::ui::testing {
@@ -72,6 +75,35 @@ TEST_F(AnnotationImportScreen, NoLeavesThemInTheBlueprintAndAsksNoMore) {
     reopen();
     EXPECT_FALSE(shown("annotationImportYes"));
     EXPECT_TRUE(page().isEmpty());
+}
+
+class ShareSheetMarkups : public EditorScreenBase {
+protected:
+    void SetUp() override {
+        DrawingRecord plan = planOnDevice();
+        PageMap pages;
+        pages[1].shapes = {kestrin::testing::shape("rect", 100, 100, 300, 200)};
+        pages[1].pins = {kestrin::testing::device("Smoke Detector", "SD 1", 400, 300, 7)};
+        plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+        openOnDeviceOffline(plan);
+    }
+    // How many annotations of the exported PDF import as markups.
+    int exportedAnnotations() {
+        return services::importPdfAnnotations(editor().exportedFilePath()).imported;
+    }
+};
+
+TEST_F(ShareSheetMarkups, FlattenMarkupsExportsThemDrawnIntoThePageInstead) {
+    ASSERT_TRUE(click("exportButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("flattenSwitch") && !editor().busy(); }));
+    EXPECT_EQ(exportedAnnotations(), 2) << "annotations other programs can edit";
+    EXPECT_EQ(text("flattenSwitch"), "Flatten markups");
+
+    ASSERT_TRUE(click("flattenSwitch"));
+    EXPECT_TRUE(editor().exportFlattened());
+    ASSERT_TRUE(waitFor([&] { return !editor().busy() && exportedAnnotations() == 0; }))
+        << "exported again, the markups drawn into the page";
+    screenshot("editor-share-flatten");
 }
 
 }  // namespace
