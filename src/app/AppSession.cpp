@@ -28,15 +28,6 @@ struct BuiltSave {
 };
 
 // The layers an engineer hid in a drawing, remembered on the device: their names, one a line.
-QString hiddenLayersKey(const std::string& localId) {
-    return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
-}
-
-// Whether the drawing's blueprint was offered to bring its annotations in as markups: once.
-QString importOfferedKey(const std::string& localId) {
-    return QStringLiteral("kestrin_annotation_import_offered/") + QString::fromStdString(localId);
-}
-
 BuiltSave buildPhoneSave(const DrawingRecord& drawing, PageMap pages,
                          std::optional<double> scaleRatio) {
     DrawingRecord record = state::phoneSavedRecord(drawing, pages, scaleRatio);
@@ -75,13 +66,11 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
     connect(&editor_, &DrawingEditorController::hiddenLayersChanged, this,
             [this](const QStringList& hidden) {
                 if (!editorDrawingKey_) return;
-                viewModel_.api().defaults().settings().setText(hiddenLayersKey(*editorDrawingKey_),
-                                                               hidden.join(QLatin1Char('\n')));
+                viewModel_.api().defaults().setHiddenLayers(*editorDrawingKey_, hidden);
             });
     connect(&editor_, &DrawingEditorController::importOfferAnswered, this, [this] {
         if (!editorDrawingKey_) return;
-        viewModel_.api().defaults().settings().setText(importOfferedKey(*editorDrawingKey_),
-                                                       QStringLiteral("1"));
+        viewModel_.api().defaults().setAnnotationImportOffered(*editorDrawingKey_);
     });
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
@@ -123,10 +112,9 @@ void AppSession::activeDrawingChanged() {
     }
     editorDrawingKey_ = drawing->localId;
     editor_.load(*drawing, userIdOf(viewModel_));
-    const auto hidden =
-        viewModel_.api().defaults().settings().text(hiddenLayersKey(drawing->localId));
-    if (hidden && !hidden->isEmpty()) editor_.setHiddenLayers(hidden->split(QLatin1Char('\n')));
-    if (!viewModel_.api().defaults().settings().text(importOfferedKey(drawing->localId))) {
+    const QStringList hidden = viewModel_.api().defaults().hiddenLayers(drawing->localId);
+    if (!hidden.isEmpty()) editor_.setHiddenLayers(hidden);
+    if (!viewModel_.api().defaults().annotationImportOffered(drawing->localId)) {
         editor_.offerAnnotationImport();
     }
 }

@@ -56,6 +56,17 @@ public:
     // The folder the last imported file was picked from, as stored.
     std::optional<QString> lastImportFolder() const;
     void setLastImportFolder(const QString& folder);
+    // The folder the last exported copy was saved in, as stored.
+    std::optional<QString> lastSaveFolder() const;
+    void setLastSaveFolder(const QString& folder);
+    // The markup layers the engineer hid on one drawing (by its local id), in the order kept;
+    // none hidden when nothing is stored.
+    QStringList hiddenLayers(const std::string& localId) const;
+    void setHiddenLayers(const std::string& localId, const QStringList& layers);
+    // Whether the engineer was asked, once, to bring a drawing's blueprint annotations in as
+    // markups (answered either way).
+    bool annotationImportOffered(const std::string& localId) const;
+    void setAnnotationImportOffered(const std::string& localId);
 
     // The saved sign-ins, newest first, each with its password from the secure store; empty
     // when the list is absent or does not decode.

@@ -110,7 +110,9 @@ MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSi
     AppearanceWriter writer(buffer);
     bool pageDrawnOn = true;  // whether the last page begun holds a markup
     std::map<std::string, Drawn> drawnAlike;
-    for (const auto& [number, page] : pages) {
+    for (const auto& entry : pages) {
+        const std::int64_t number = entry.first;
+        const PageAnnotations& page = entry.second;
         if (number < 1 || static_cast<std::size_t>(number) > pageImageSizes.size()) continue;
         const QSizeF& size = pageImageSizes[static_cast<std::size_t>(number - 1)];
         const render::MarkupLook look = render::MarkupLook::exported(scaleOf(number));

@@ -92,7 +92,7 @@ std::string hexColour(double r, double g, double b) {
 }
 
 // A colour array of 1 (grey), 3 (RGB) or 4 (CMYK) components; none for an empty or odd one.
-std::optional<std::string> colourOf(QPDFObjectHandle array) {
+std::optional<std::string> colourOf(const QPDFObjectHandle& array) {
     const std::vector<double> c = numbers(array);
     switch (c.size()) {
         case 1:
@@ -308,7 +308,7 @@ bool takeForeign(QPDFObjectHandle annotation, std::string_view subtype, const Us
         QPDFObjectHandle strokes = annotation.getKey("/InkList");
         if (!strokes.isArray()) return false;
         bool any = false;
-        for (QPDFObjectHandle stroke : strokes.aitems()) {
+        for (const QPDFObjectHandle& stroke : strokes.aitems()) {
             const std::vector<Point2D> points = pointsOf(numbers(stroke), space);
             if (points.empty()) continue;
             ShapeAnnotation shape = newShape("pen");

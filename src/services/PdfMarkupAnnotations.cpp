@@ -377,7 +377,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
                     annots.appendItem(annotation);
                 }
             }
-            for (QPDFObjectHandle annotation : added) annots.appendItem(annotation);
+            for (const QPDFObjectHandle& annotation : added) annots.appendItem(annotation);
             page.replaceKey("/Annots", annots);
             added.clear();
             addedNames.clear();

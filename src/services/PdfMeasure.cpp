@@ -96,12 +96,12 @@ QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit) {
 }
 
 void setScaleViewport(QPDFPageObjectHelper& page, QPDFObjectHandle::Rectangle box,
-                      QPDFObjectHandle measure) {
+                      const QPDFObjectHandle& measure) {
     QPDFObjectHandle dictionary = page.getObjectHandle();
     QPDFObjectHandle viewports = QPDFObjectHandle::newArray();
     QPDFObjectHandle old = dictionary.getKey("/VP");
     if (old.isArray()) {
-        for (QPDFObjectHandle viewport : old.aitems()) {
+        for (const QPDFObjectHandle& viewport : old.aitems()) {
             if (!isOurViewport(viewport)) viewports.appendItem(viewport);
         }
     }

@@ -26,7 +26,7 @@ QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit);
 // Gives the page one viewport over `box` with `measure`, in place of the one an earlier export
 // of ours gave it; viewports of other programs stay.
 void setScaleViewport(QPDFPageObjectHelper& page, QPDFObjectHandle::Rectangle box,
-                      QPDFObjectHandle measure);
+                      const QPDFObjectHandle& measure);
 
 // Gives every page of `pdf` that has a scale (`scaleOf` by page number, in page units per
 // metre, with `pageUnitsPerUserUnit` page units in a unit of its user space) the viewport of

@@ -43,7 +43,7 @@ void collectGroups(QPDFObjectHandle object, std::map<QPDFObjGen, QPDFObjectHandl
     if (!object.getKey("/Type").isNameAndEquals("/OCMD")) return;
     QPDFObjectHandle members = object.getKey("/OCGs");
     if (members.isArray()) {
-        for (QPDFObjectHandle member : members.aitems()) addIfGroup(member, groups);
+        for (const QPDFObjectHandle& member : members.aitems()) addIfGroup(member, groups);
     } else {
         addIfGroup(members, groups);
     }
@@ -104,7 +104,7 @@ QPDFObjectHandle arrayIn(QPDFObjectHandle dictionary, const char* key) {
 }
 
 // Removes every entry of `array` that is `object`.
-void removeFrom(QPDFObjectHandle array, QPDFObjectHandle object) {
+void removeFrom(QPDFObjectHandle array, const QPDFObjectHandle& object) {
     if (!array.isArray()) return;
     for (int i = array.getArrayNItems() - 1; i >= 0; --i) {
         QPDFObjectHandle item = array.getArrayItem(i);
@@ -124,7 +124,7 @@ QPDFObjectHandle ourGroupNamed(QPDFObjectHandle all, const std::string& name) {
 }
 
 // Adds `form` to the page's resources under a name no resource of the page uses yet.
-std::string addForm(QPDFPageObjectHelper& page, QPDFObjectHandle form) {
+std::string addForm(QPDFPageObjectHelper& page, const QPDFObjectHandle& form) {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
     if (!resources.isDictionary()) {
         resources = QPDFObjectHandle::newDictionary();
@@ -219,7 +219,7 @@ std::map<int, QPDFObjectHandle> layerGroups(QPDF& base, const std::vector<std::s
     }
     QPDFObjectHandle order = arrayIn(defaults, "/Order");
     QPDFObjectHandle on = arrayIn(defaults, "/ON");
-    for (QPDFObjectHandle group : alreadyUsed) {
+    for (const QPDFObjectHandle& group : alreadyUsed) {
         all.appendItem(group);
         on.appendItem(group);
     }

@@ -149,7 +149,7 @@ void reportPeakMemory(benchmark::State& state) {
 }
 
 void BM_RenderA1SetPages(benchmark::State& state) {
-    const QString file = a1DrawingSet();
+    const QString& file = a1DrawingSet();
     for (auto _ : state) {
         for (int page = 1; page <= 10; ++page) {
             auto image = services::BlueprintPdfEngine::renderPageImage(file, page, 2.0);
@@ -166,7 +166,7 @@ BENCHMARK(BM_RenderA1SetPages)->Unit(benchmark::kMillisecond)->Iterations(2);
 // 3 the default export of markups that all look different. Reports the file's size beside
 // the source's, and what the markups add to each page.
 void BM_ExportA1Set(benchmark::State& state) {
-    const QString file = a1DrawingSet();
+    const QString& file = a1DrawingSet();
     const int form = static_cast<int>(state.range(0));
     const PageMap pages = markupsForA1Set(form == 3);
     const bool raster = form == 1;

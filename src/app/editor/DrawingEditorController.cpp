@@ -16,6 +16,7 @@
 #include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
+#include "model/PinCatalogSearch.h"
 #include "model/TakeoffFiles.h"
 #include "render/HexColor.h"
 #include "services/AppPaths.h"
@@ -358,6 +359,16 @@ QVariantList DrawingEditorController::pinCatalog() const {
         return list;
     }();
     return catalog;
+}
+
+QVariantList DrawingEditorController::pinCatalogEntries(const QString& search) const {
+    QVariantList list;
+    for (const PinCatalogEntry& entry : kestrin::pinCatalogEntries(search.toStdString())) {
+        list.append(QVariantMap{{"header", entry.header},
+                                {"text", QString::fromStdString(entry.text)},
+                                {"name", QString::fromStdString(entry.name)}});
+    }
+    return list;
 }
 
 // ---- Controls ----------------------------------------------------------------------------

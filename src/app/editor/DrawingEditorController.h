@@ -325,6 +325,8 @@ public:
     QVariantList widthChoices() const;
     QVariantList toolSections() const;
     QVariantList pinCatalog() const;
+    // The picker's list for what was typed: {header, text, name} maps, headers above devices.
+    Q_INVOKABLE QVariantList pinCatalogEntries(const QString& search) const;
 
     // Header bar.
     Q_INVOKABLE void back();
