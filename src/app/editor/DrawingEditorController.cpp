@@ -432,6 +432,10 @@ void DrawingEditorController::exportPdf() {
     options.layers = state_.view.layers;
     options.flattenMarkups = exportFlattened_;
     options.authors = teamNames_;
+    // Markups without an author are the exporting engineer's.
+    if (const auto engineer = host_.currentUserId()) {
+        options.defaultAuthor = editor::authorName(*engineer, teamNames_);
+    }
     watcher->setFuture(QtConcurrent::run([source, name, directory, options,
                                           pages = state_.document.allPagesAnnotations,
                                           scale = state_.document.scaleRatio] {
