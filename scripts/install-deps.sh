@@ -61,7 +61,14 @@ install_judges() {
   local judges
   judges="$(cd "$(dirname "$0")/.." && pwd)/tests/judges"
   [[ -d "$judges/node_modules/pdfjs-dist" ]] && return 0
-  command -v npm >/dev/null || { echo "install-deps: npm is missing (nodejs)" >&2; return 1; }
+  if ! command -v npm >/dev/null; then
+    # Debian's nodejs comes without npm; a nodejs of its own vendor brings it.
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "install-deps: installing npm"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+      --no-install-recommends npm
+  fi
   echo "install-deps: installing the PDF judges (npm ci)"
   npm ci --prefix "$judges" --no-audit --no-fund --loglevel=error
 }
