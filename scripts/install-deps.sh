@@ -27,6 +27,9 @@ PACKAGES=(
   locales
   # The CSV of `kestrin takeoff` is read back with Python's csv module.
   python3
+  # The annotations of an export are read back by readers nobody here wrote: PyMuPDF, mutool,
+  # and pdf.js under node (its package installed by npm below).
+  python3-fitz mupdf-tools nodejs
   # make package and its test: CPack's dependency lookup (dpkg-shlibdeps, which needs file),
   # the icon's PNG sizes (rsvg-convert) and the desktop entry and AppStream validators.
   dpkg-dev file librsvg2-bin desktop-file-utils appstream
@@ -54,7 +57,26 @@ has_test_locale() {
   grep -qix 'de_DE\.utf-\?8' <<<"$available"
 }
 
+# pdf.js, the browsers' PDF reader, judges the exports' annotations under node; its version is
+# pinned by tests/judges/package-lock.json.
+install_judges() {
+  local judges
+  judges="$(cd "$(dirname "$0")/.." && pwd)/tests/judges"
+  [[ -d "$judges/node_modules/pdfjs-dist" ]] && return 0
+  if ! command -v npm >/dev/null; then
+    # Debian's nodejs comes without npm; a nodejs of its own vendor brings it.
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "install-deps: installing npm"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+      --no-install-recommends npm
+  fi
+  echo "install-deps: installing the PDF judges (npm ci)"
+  npm ci --prefix "$judges" --no-audit --no-fund --loglevel=error
+}
+
 if ((${#missing[@]} == 0)) && has_test_locale; then
+  install_judges
   exit 0
 fi
 
@@ -82,3 +104,4 @@ if ! has_test_locale; then
     "${SUDO[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
   fi
 fi
+install_judges

@@ -68,6 +68,10 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
                 if (!editorDrawingKey_) return;
                 viewModel_.api().defaults().setHiddenLayers(*editorDrawingKey_, hidden);
             });
+    connect(&editor_, &DrawingEditorController::importOfferAnswered, this, [this] {
+        if (!editorDrawingKey_) return;
+        viewModel_.api().defaults().setAnnotationImportOffered(*editorDrawingKey_);
+    });
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
                 viewModel_.setStatusBannerMessage(message.toStdString());
@@ -110,6 +114,9 @@ void AppSession::activeDrawingChanged() {
     editor_.load(*drawing, userIdOf(viewModel_));
     const QStringList hidden = viewModel_.api().defaults().hiddenLayers(drawing->localId);
     if (!hidden.isEmpty()) editor_.setHiddenLayers(hidden);
+    if (!viewModel_.api().defaults().annotationImportOffered(drawing->localId)) {
+        editor_.offerAnnotationImport();
+    }
 }
 
 void AppSession::currentUserChanged() {

@@ -21,8 +21,11 @@
 #include "render/MarkupPainter.h"
 #include "services/DeviceSchedulePdf.h"
 #include "services/ImagePagePdf.h"
+#include "services/MarkupAppearancePdf.h"
 #include "services/MarkupLayerPdf.h"
 #include "services/PageSource.h"
+#include "services/PdfMarkupAnnotations.h"
+#include "services/PdfMeasure.h"
 #include "services/PdfOutput.h"
 #include "services/PdfOverlay.h"
 #include "services/PdfPages.h"
@@ -262,14 +265,56 @@ struct Finished {
     bool documentFailed = false;  // qpdf failed on the document (not the disk or the markups)
 };
 
+// The drawing's scale on page `pageNumber`: the drawing's one scale on every page.
+std::optional<double> scaleOfPage(const ExportJob& job, std::int64_t pageNumber) {
+    (void)pageNumber;
+    return job.scaleRatio;
+}
+
+// The markups of `job` as annotations on `base`'s pages: their appearances drawn, and the
+// annotations made in their layers. Nothing, or the reason it failed (and whether qpdf failed
+// on the document).
+Finished annotateMarkups(const ExportJob& job, QPDF& base,
+                         const std::vector<QSizeF>& pageImageSizes,
+                         const std::map<std::int64_t, QPDFObjectHandle>& measures,
+                         OpenedPdf& appearancePdf, QByteArray& appearanceBytes) {
+    const PageScale scaleOf = [&job](std::int64_t page) { return scaleOfPage(job, page); };
+    MarkupAppearancePages drawn = markupAppearancePdf(pageImageSizes, job.pages, scaleOf);
+    if (drawn.failed) {
+        return {failure(QStringLiteral("the markups of %1 could not be drawn").arg(job.source))};
+    }
+    appearanceBytes = drawn.pdf;
+    if (!drawn.markups.empty()) {
+        appearancePdf = openPdfBytes(appearanceBytes, QStringLiteral("markup appearances"));
+        if (!appearancePdf.pdf) return {failure(appearancePdf.error)};
+    }
+    std::set<int> layers;
+    for (const DrawnMarkup& markup : drawn.markups) layers.insert(static_cast<int>(markup.layer));
+    try {
+        const std::map<int, QPDFObjectHandle> groups =
+            layerGroups(base, render::markupLayerNames(), hiddenLayers(job.options.layers), layers);
+        const AnnotationDetails details{job.options.authors, job.options.defaultAuthor,
+                                        job.options.time, scaleOf};
+        const QString added = addMarkupAnnotations(base, appearancePdf.pdf.get(), drawn, job.pages,
+                                                   groups, measures, details);
+        if (!added.isEmpty()) return {failure(added), true};
+    } catch (const std::exception& error) {
+        return {failure(QString::fromUtf8(error.what())), true};
+    }
+    return {};
+}
+
 // Puts the markups, the schedule, the document information and `protection` on `base`,
 // whose pages are the pages the editor shows, with page images of `pageImageSizes`, and
 // writes it to the target.
 Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF>& pageImageSizes,
-                      const PdfProtection& protection) {
+                      double pageUnitsPerUserUnit, const PdfProtection& protection) {
     const int pages = static_cast<int>(pageImageSizes.size());
-    const MarkupLayerPages layers = markupLayerPdf(pageImageSizes, job.pages, job.scaleRatio);
-    if (const auto page = pageWithoutItsMarkups(job.pages, pages, layers.placements)) {
+    const bool flatten = job.options.flattenMarkups;
+    const MarkupLayerPages layers =
+        flatten ? markupLayerPdf(pageImageSizes, job.pages, job.scaleRatio) : MarkupLayerPages{};
+    if (const auto page =
+            flatten ? pageWithoutItsMarkups(job.pages, pages, layers.placements) : std::nullopt) {
         return {failure(QStringLiteral("the markups of page %1 of %2 could not be drawn")
                             .arg(*page)
                             .arg(job.source))};
@@ -280,6 +325,22 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
     if (!layers.placements.empty()) {
         layerPdf = openPdfBytes(layers.pdf, QStringLiteral("markup layers"));
         if (!layerPdf.pdf) return {failure(layerPdf.error)};
+    }
+    // Every form keeps the scale where measuring tools look for it.
+    std::map<std::int64_t, QPDFObjectHandle> measures;
+    try {
+        measures = addScaleViewports(
+            base, [&job](std::int64_t page) { return scaleOfPage(job, page); },
+            pageUnitsPerUserUnit);
+    } catch (const std::exception& error) {
+        return {failure(QString::fromUtf8(error.what())), true};
+    }
+    QByteArray appearanceBytes;
+    OpenedPdf appearances;
+    if (!flatten) {
+        Finished annotated =
+            annotateMarkups(job, base, pageImageSizes, measures, appearances, appearanceBytes);
+        if (!annotated.result.error.isEmpty()) return annotated;
     }
     QByteArray scheduleBytes;
     OpenedPdf schedule;
@@ -315,7 +376,7 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
     if (!file.open(QIODevice::WriteOnly)) {
         return {failure(QStringLiteral("cannot write %1: %2").arg(job.target, file.errorString()))};
     }
-    const PdfWritten written = writePdf(base, protection, file);
+    const PdfWritten written = writePdf(base, protection, file, !flatten);
     if (!written.ok()) {
         file.cancelWriting();
         if (written.fileFailed) {
@@ -353,7 +414,9 @@ ExportResult exportFlattened(const ExportJob& job, double pageScale) {
     if (!flattened.file) return failure(flattened.error);
     const OpenedPdf base = openPdfFile(flattened.file->fileName());
     if (!base.pdf) return failure(base.error);
-    return finishExport(job, *base.pdf, flattened.pageImageSizes, *protection.protection).result;
+    return finishExport(job, *base.pdf, flattened.pageImageSizes, 1 / pageScale,
+                        *protection.protection)
+        .result;
 }
 
 // How many pages the editor shows of `source` (Qt PDF's count, 0 when it cannot open it), on a
@@ -414,7 +477,7 @@ ExportResult exportVector(const ExportJob& job) {
     } catch (const std::exception& error) {
         return exportFallback(job, QString::fromUtf8(error.what()));
     }
-    Finished finished = finishExport(job, *base.pdf, sizes, protection);
+    Finished finished = finishExport(job, *base.pdf, sizes, isPdf ? 2.0 : 1.0, protection);
     if (finished.documentFailed) return exportFallback(job, finished.result.error);
     return finished.result;
 }

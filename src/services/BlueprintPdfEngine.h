@@ -2,12 +2,16 @@
 // Stateless; every operation may run on any thread (Qt PDF serialises its own rendering).
 #pragma once
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/PageAnnotations.h"
@@ -49,6 +53,15 @@ struct ExportOptions {
     // The layers the engineer hid in the editor: they stay in the file, switched off in its
     // default view, so a viewer shows what the editor showed and can still turn them on.
     render::LayerVisibility layers;
+    // The markups as today's flattened drawing (vector content in the layers over each
+    // page) instead of standard PDF annotations that other programs can select and edit.
+    bool flattenMarkups = false;
+    // The annotations' authors: the team's names by user id, and the name of the one who
+    // exports for markups without a user id (services/PdfMarkupAnnotations).
+    std::map<std::int64_t, std::string> authors;
+    std::string defaultAuthor;
+    // The annotations' modification time; now when not set.
+    QDateTime time;
 };
 
 class BlueprintPdfEngine {
@@ -95,6 +108,10 @@ public:
     // points, the image embedded without loss. A source whose structure qpdf cannot read (or
     // reads otherwise than the editor shows it) but that renders is exported as flattened
     // pages at the source's size instead, with ExportResult::warning saying so.
+    //
+    // The markups are standard PDF annotations (services/PdfMarkupAnnotations) in those
+    // layers, each page with a scale gets its measurement viewport, unless
+    // ExportOptions::flattenMarkups asks for the layers' vector drawing instead.
     //
     // As a raster export, one image page per page of the source, each the size of its page
     // image in points. The next page renders while one is written.

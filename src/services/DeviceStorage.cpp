@@ -28,6 +28,9 @@ const QString lastSaveFolder = QStringLiteral("kestrin_last_save_folder");
 QString hiddenLayers(const std::string& localId) {
     return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
 }
+QString annotationImportOffered(const std::string& localId) {
+    return QStringLiteral("kestrin_annotation_import_offered/") + QString::fromStdString(localId);
+}
 const QString deviceId = QStringLiteral("kestrin_device_id");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
@@ -248,6 +251,14 @@ QStringList DeviceStorage::hiddenLayers(const std::string& localId) const {
 
 void DeviceStorage::setHiddenLayers(const std::string& localId, const QStringList& layers) {
     impl_->settings.setText(keys::hiddenLayers(localId), layers.join(QLatin1Char('\n')));
+}
+
+bool DeviceStorage::annotationImportOffered(const std::string& localId) const {
+    return impl_->settings.text(keys::annotationImportOffered(localId)).has_value();
+}
+
+void DeviceStorage::setAnnotationImportOffered(const std::string& localId) {
+    impl_->settings.setText(keys::annotationImportOffered(localId), QStringLiteral("1"));
 }
 
 std::optional<QString> DeviceStorage::savedEmail() const {

@@ -67,6 +67,10 @@ public:
     // none hidden when nothing is stored.
     QStringList hiddenLayers(const std::string& localId) const;
     void setHiddenLayers(const std::string& localId, const QStringList& layers);
+    // Whether the engineer was asked, once, to bring a drawing's blueprint annotations in as
+    // markups (answered either way).
+    bool annotationImportOffered(const std::string& localId) const;
+    void setAnnotationImportOffered(const std::string& localId);
 
     // The saved sign-ins, newest first, each with its password from the secure store; empty
     // when the list is absent or does not decode.

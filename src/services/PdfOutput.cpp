@@ -54,12 +54,13 @@ private:
 
 }  // namespace
 
-PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file) {
+PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file, bool compact) {
     IntoFile into(file);
     try {
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&into);
         protect(writer, protection);
+        if (compact) writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
         if (!into.handOn()) return {into.failure(), true};
         return {};

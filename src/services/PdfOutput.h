@@ -17,6 +17,9 @@ struct PdfWritten {
     bool ok() const { return error.isEmpty(); }
 };
 
-PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file);
+// `compact` packs the objects that are not streams into compressed object streams (PDF 1.5),
+// which many small annotations call for.
+PdfWritten writePdf(QPDF& pdf, const PdfProtection& protection, QFileDevice& file,
+                    bool compact = false);
 
 }  // namespace kestrin::services

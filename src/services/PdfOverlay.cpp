@@ -52,6 +52,9 @@ void collectGroups(QPDFObjectHandle object, std::map<QPDFObjGen, QPDFObjectHandl
 // Forms nest deeper than this only in files made to exhaust a reader.
 constexpr int kMaxFormDepth = 32;
 
+// Marks the optional content groups our exports make, so a later export finds them again.
+constexpr const char* kOurLayerKey = "/KdLayer";
+
 // The groups that the resources (and, within them, the forms) of a page refer to.
 void collectUsedGroups(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen,
                        std::map<QPDFObjGen, QPDFObjectHandle>& groups, int depth = 0) {
@@ -100,55 +103,24 @@ QPDFObjectHandle arrayIn(QPDFObjectHandle dictionary, const char* key) {
     return array;
 }
 
-// The optional content group of each layer name in use, registered in the catalogue's
-// /OCProperties (kept and extended when the document has layers of its own), in the default
-// view on, or off where `hidden` says so.
-std::map<int, QPDFObjectHandle> addLayerGroups(QPDF& base, const std::vector<std::string>& names,
-                                               const std::vector<bool>& hidden,
-                                               const std::vector<LayerPlacement>& placements) {
-    std::map<int, QPDFObjectHandle> groups;
-    for (const LayerPlacement& placement : placements) {
-        if (groups.count(placement.layer)) continue;
-        auto group = QPDFObjectHandle::newDictionary();
-        group.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
-        group.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(
-                                      names.at(static_cast<std::size_t>(placement.layer))));
-        groups.emplace(placement.layer, base.makeIndirectObject(group));
+// Removes every entry of `array` that is `object`.
+void removeFrom(QPDFObjectHandle array, const QPDFObjectHandle& object) {
+    if (!array.isArray()) return;
+    for (int i = array.getArrayNItems() - 1; i >= 0; --i) {
+        QPDFObjectHandle item = array.getArrayItem(i);
+        if (item.isIndirect() && item.getObjGen() == object.getObjGen()) array.eraseItem(i);
     }
-    if (groups.empty()) return groups;
+}
 
-    QPDFObjectHandle root = base.getRoot();
-    QPDFObjectHandle properties = root.getKey("/OCProperties");
-    std::vector<QPDFObjectHandle> alreadyUsed;
-    if (!properties.isDictionary()) {
-        alreadyUsed = unregisteredGroups(base);
-        properties = QPDFObjectHandle::newDictionary();
-        root.replaceKey("/OCProperties", properties);
-    }
-    QPDFObjectHandle all = arrayIn(properties, "/OCGs");
-    QPDFObjectHandle defaults = properties.getKey("/D");
-    if (!defaults.isDictionary()) {
-        defaults = QPDFObjectHandle::newDictionary();
-        properties.replaceKey("/D", defaults);
-    }
-    QPDFObjectHandle order = arrayIn(defaults, "/Order");
-    QPDFObjectHandle on = arrayIn(defaults, "/ON");
-    for (const QPDFObjectHandle& group : alreadyUsed) {
-        all.appendItem(group);
-        on.appendItem(group);
-    }
-    for (const auto& [layer, group] : groups) {
-        all.appendItem(group);
-        order.appendItem(group);
-        const bool off = static_cast<std::size_t>(layer) < hidden.size() &&
-                         hidden[static_cast<std::size_t>(layer)];
-        if (off) {
-            arrayIn(defaults, "/OFF").appendItem(group);
-        } else {
-            on.appendItem(group);
+// A group an earlier export of ours made for the layer `name`, in the document's groups.
+QPDFObjectHandle ourGroupNamed(QPDFObjectHandle all, const std::string& name) {
+    for (QPDFObjectHandle group : all.aitems()) {
+        if (group.isDictionary() && group.isIndirect() && group.getKey(kOurLayerKey).isBool() &&
+            group.getKey("/Name").isString() && group.getKey("/Name").getUTF8Value() == name) {
+            return group;
         }
     }
-    return groups;
+    return QPDFObjectHandle::newNull();
 }
 
 // Adds `form` to the page's resources under a name no resource of the page uses yet.
@@ -226,6 +198,61 @@ void setDocumentInfo(QPDF& base, const QString& title, const QString& creator) {
     info.replaceKey("/Creator", text(creator));
 }
 
+std::map<int, QPDFObjectHandle> layerGroups(QPDF& base, const std::vector<std::string>& names,
+                                            const std::vector<bool>& hidden,
+                                            const std::set<int>& layers) {
+    std::map<int, QPDFObjectHandle> groups;
+    if (layers.empty()) return groups;
+    QPDFObjectHandle root = base.getRoot();
+    QPDFObjectHandle properties = root.getKey("/OCProperties");
+    std::vector<QPDFObjectHandle> alreadyUsed;
+    if (!properties.isDictionary()) {
+        alreadyUsed = unregisteredGroups(base);
+        properties = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/OCProperties", properties);
+    }
+    QPDFObjectHandle all = arrayIn(properties, "/OCGs");
+    QPDFObjectHandle defaults = properties.getKey("/D");
+    if (!defaults.isDictionary()) {
+        defaults = QPDFObjectHandle::newDictionary();
+        properties.replaceKey("/D", defaults);
+    }
+    QPDFObjectHandle order = arrayIn(defaults, "/Order");
+    QPDFObjectHandle on = arrayIn(defaults, "/ON");
+    for (const QPDFObjectHandle& group : alreadyUsed) {
+        all.appendItem(group);
+        on.appendItem(group);
+    }
+    for (const int layer : layers) {
+        const std::string& name = names.at(static_cast<std::size_t>(layer));
+        // A blueprint that is an export of ours keeps one group per layer, however often it
+        // goes out and comes back.
+        QPDFObjectHandle group = ourGroupNamed(all, name);
+        if (group.isNull()) {
+            auto made = QPDFObjectHandle::newDictionary();
+            made.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
+            made.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(name));
+            made.replaceKey(kOurLayerKey, QPDFObjectHandle::newBool(true));
+            group = base.makeIndirectObject(made);
+            all.appendItem(group);
+        } else {
+            removeFrom(order, group);
+            removeFrom(on, group);
+            removeFrom(defaults.getKey("/OFF"), group);
+        }
+        order.appendItem(group);
+        const bool off = static_cast<std::size_t>(layer) < hidden.size() &&
+                         hidden[static_cast<std::size_t>(layer)];
+        if (off) {
+            arrayIn(defaults, "/OFF").appendItem(group);
+        } else {
+            on.appendItem(group);
+        }
+        groups.emplace(layer, group);
+    }
+    return groups;
+}
+
 QString placeLayers(QPDF& base, QPDF* layers, const std::vector<std::string>& layerNames,
                     const std::vector<bool>& hiddenLayers,
                     const std::vector<LayerPlacement>& placements) {
@@ -235,8 +262,10 @@ QString placeLayers(QPDF& base, QPDF* layers, const std::vector<std::string>& la
         std::vector<QPDFPageObjectHelper> layerPages =
             QPDFPageDocumentHelper(*layers).getAllPages();
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(base).getAllPages();
+        std::set<int> used;
+        for (const LayerPlacement& placement : placements) used.insert(placement.layer);
         const std::map<int, QPDFObjectHandle> groups =
-            addLayerGroups(base, layerNames, hiddenLayers, placements);
+            layerGroups(base, layerNames, hiddenLayers, used);
 
         std::map<int, std::string> drawn;  // page → content that places its layers
         for (const LayerPlacement& placement : placements) {

@@ -6,9 +6,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 class QPDF;
 
@@ -48,6 +52,14 @@ QString appendPages(QPDF& base, QPDF& from);
 QString placeLayers(QPDF& base, QPDF* layers, const std::vector<std::string>& layerNames,
                     const std::vector<bool>& hiddenLayers,
                     const std::vector<LayerPlacement>& placements);
+
+// The optional content group of each layer in `layers` (indexes into `layerNames`),
+// registered in the catalogue's /OCProperties (kept and extended when the document has layers
+// of its own; the groups an earlier export of ours made are used again), in the default view
+// on, or off where `hiddenLayers` says so.
+std::map<int, QPDFObjectHandle> layerGroups(QPDF& base, const std::vector<std::string>& layerNames,
+                                            const std::vector<bool>& hiddenLayers,
+                                            const std::set<int>& layers);
 
 // Sets the document information's Title and Creator.
 void setDocumentInfo(QPDF& base, const QString& title, const QString& creator);

@@ -1,5 +1,7 @@
 // Page images of the corpus's large vector sheets beside pdftoppm and mutool on the same pages,
-// and the export of a 10-page A1 drawing with 500 markups a page.
+// and the export of a 10-page A1 drawing with 500 markups a page (its annotations should take
+// at most 5 % of the time the pages take to render, BM_RenderA1SetPages, and add at most
+// 200 KB a page).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -101,7 +103,10 @@ const QString& a1DrawingSet() {
     return path;
 }
 
-PageMap markupsForA1Set() {
+// 500 markups a page: 200 pins, 150 shapes and 150 texts. With `unique`, no two markups of
+// the set look alike (each caption and text names its page, each shape has its own size), so
+// none shares its appearance with another.
+PageMap markupsForA1Set(bool unique = false) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> x(0, 3368), y(0, 4768);
     PageMap pages;
@@ -112,6 +117,7 @@ PageMap markupsForA1Set() {
             pin.x = x(rng);
             pin.y = y(rng);
             pin.type = "D-" + std::to_string(i);
+            if (unique) pin.type += "/" + std::to_string(page);
             pin.baseType = i % 2 ? "Smoke Detector" : "Power Socket";
             p.pins.push_back(pin);
         }
@@ -120,7 +126,7 @@ PageMap markupsForA1Set() {
             shape.type = i % 3 == 0 ? "ruler" : (i % 3 == 1 ? "rect" : "arrow");
             shape.x = x(rng);
             shape.y = y(rng);
-            shape.x2 = shape.x + 120;
+            shape.x2 = shape.x + 120 + (unique ? page * 0.5 + i : 0);
             shape.y2 = shape.y + 60;
             p.shapes.push_back(shape);
         }
@@ -129,6 +135,7 @@ PageMap markupsForA1Set() {
             text.x = x(rng);
             text.y = y(rng);
             text.text = "Check riser " + std::to_string(i);
+            if (unique) text.text += " on sheet " + std::to_string(page);
             p.texts.push_back(text);
         }
     }
@@ -154,28 +161,36 @@ void BM_RenderA1SetPages(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderA1SetPages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// range(0): 0 the vector export (the source's pages with the markups over them), 1 the
-// flattened raster export. Reports the file's size beside the source's.
+// range(0): 0 the default export (the source's pages with the markups as annotations over
+// them), 1 the raster export, 2 the markups flattened into the source's pages (--flatten),
+// 3 the default export of markups that all look different. Reports the file's size beside
+// the source's, and what the markups add to each page.
 void BM_ExportA1Set(benchmark::State& state) {
     const QString& file = a1DrawingSet();
-    const PageMap pages = markupsForA1Set();
-    const bool raster = state.range(0) == 1;
-    state.SetLabel(raster ? "raster" : "vector");
+    const int form = static_cast<int>(state.range(0));
+    const PageMap pages = markupsForA1Set(form == 3);
+    const bool raster = form == 1;
+    const char* const labels[] = {"annotations", "raster", "flattened", "annotations, unique"};
+    state.SetLabel(labels[form]);
     std::optional<QString> written;
     for (auto _ : state) {
         const auto result = services::BlueprintPdfEngine::exportAnnotatedPdf(
             file, "A1 set", pages, 50.0, QString::fromStdString(scratch()),
-            {.form = raster ? services::ExportForm::raster : services::ExportForm::vector});
+            {.form = raster ? services::ExportForm::raster : services::ExportForm::vector,
+             .flattenMarkups = form == 2});
         if (!result.filePath) state.SkipWithError(result.error.toStdString().c_str());
         written = result.filePath;
     }
     if (written) {
-        state.counters["fileMB"] = static_cast<double>(QFileInfo(*written).size()) / 1e6;
-        state.counters["sourceMB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+        const double fileBytes = static_cast<double>(QFileInfo(*written).size());
+        const double sourceBytes = static_cast<double>(QFileInfo(file).size());
+        state.counters["fileMB"] = fileBytes / 1e6;
+        state.counters["sourceMB"] = sourceBytes / 1e6;
+        state.counters["addedKBPerPage"] = (fileBytes - sourceBytes) / 10 / 1e3;
     }
     reportPeakMemory(state);
 }
-BENCHMARK(BM_ExportA1Set)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportA1Set)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace kestrin::bench

@@ -43,7 +43,7 @@ protected:
     QImage renderExported(const QString& pdf, int page, QPdfDocument& document) {
         EXPECT_EQ(document.load(pdf), QPdfDocument::Error::None);
         const QSizeF size = document.pagePointSize(page);
-        QImage image = document.render(page, size.toSize());
+        QImage image = document.render(page, size.toSize(), testing::withAnnotations());
         QImage onWhite(image.size(), QImage::Format_RGB32);
         onWhite.fill(Qt::white);
         QPainter(&onWhite).drawImage(0, 0, image);
@@ -107,8 +107,9 @@ TEST_F(ExportAnnotatedPdf, TextsAreRealTextAndPinSymbolsAreColourImages) {
     ruler.y2 = 500;
     pages[1].shapes.push_back(ruler);
 
-    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(pdf, QStringLiteral("plan"),
-                                                                       pages, 50.0, dir.path());
+    // Flattened, the markups' texts are the page's text.
+    const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+        pdf, QStringLiteral("plan"), pages, 50.0, dir.path(), {.flattenMarkups = true});
     ASSERT_TRUE(result.filePath) << result.error.toStdString();
     QPdfDocument document;
     const QImage page = renderExported(*result.filePath, 0, document);

@@ -70,7 +70,7 @@ TEST_F(ExportFallback, AnUnreadablePageTreeIsFlattenedAtTheBlueprintsSizeAndSays
     EXPECT_NEAR(exported.pagePointSize(0).height(), shown.pagePointSize(0).height(), 0.5);
     // At 2 pixels per point, one pixel per page unit: the rectangle where the editor has it.
     const QSizeF points = exported.pagePointSize(0);
-    const QImage image = exported.render(0, (points * 2).toSize());
+    const QImage image = exported.render(0, (points * 2).toSize(), testing::withAnnotations());
     QImage onWhite(image.size(), QImage::Format_RGB32);
     onWhite.fill(Qt::white);
     QPainter(&onWhite).drawImage(0, 0, image);

@@ -16,9 +16,15 @@
 #include <set>
 #include <string>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include "DecimalCommaLocale.h"
 #include "MarkupBuilders.h"
 #include "MemorySecureStore.h"
+
+#include <algorithm>
+
 #include "PdfFixtures.h"
 #include "TextSampleDrawings.h"
 #include "TextSamples.h"
@@ -74,12 +80,15 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
     struct Case {
         ExportForm form;
         double scale;  // exported points per page image point
+        bool flatten;
     };
-    for (const Case& c : {Case{ExportForm::vector, 0.5}, Case{ExportForm::raster, 1}}) {
+    for (const Case& c : {Case{ExportForm::vector, 0.5, true}, Case{ExportForm::vector, 0.5, false},
+                          Case{ExportForm::raster, 1, true}}) {
         SCOPED_TRACE(c.form == ExportForm::vector ? "vector" : "raster");
-        const ExportResult result =
-            BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"), pages, 50.0,
-                                                   dir.path(), {.form = c.form, .density = 1.0});
+        SCOPED_TRACE(c.flatten ? "flattened markups" : "annotations");
+        const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
+            source, QStringLiteral("plan"), pages, 50.0, dir.path(),
+            {.form = c.form, .density = 1.0, .flattenMarkups = c.flatten});
         ASSERT_TRUE(result.filePath) << result.error.toStdString();
         QPdfDocument document;
         ASSERT_EQ(document.load(*result.filePath), QPdfDocument::Error::None);
@@ -89,11 +98,28 @@ TEST_F(DecimalCommaLocaleOnDevice, ExportedPdfsKeepTheirGeometryAndLabels) {
                     0.5);
         EXPECT_NEAR(document.pagePointSize(0).height(), pageImage->pointSize().height() * c.scale,
                     0.5);
-        const QString text = document.getAllText(0).text();
-        EXPECT_TRUE(text.contains(QStringLiteral("2.48 m"))) << text.toStdString();
+        if (c.flatten) {
+            const QString text = document.getAllText(0).text();
+            EXPECT_TRUE(text.contains(QStringLiteral("2.48 m"))) << text.toStdString();
+        } else {
+            // Every number of the annotations reads back (a comma would end it), and the
+            // ruler's caption is spelt with a point.
+            QPDF pdf;
+            pdf.processFile(result.filePath->toLocal8Bit().constData());
+            QPDFObjectHandle annotations =
+                QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Annots");
+            std::vector<std::string> contents;
+            for (QPDFObjectHandle annotation : annotations.aitems()) {
+                EXPECT_EQ(annotation.getKey("/Rect").getArrayNItems(), 4);
+                contents.push_back(annotation.getKey("/Contents").isString()
+                                       ? annotation.getKey("/Contents").getUTF8Value()
+                                       : "");
+            }
+            EXPECT_NE(std::find(contents.begin(), contents.end(), "2.48 m"), contents.end());
+        }
 
         const QSizeF size = document.pagePointSize(0);
-        QImage rendered = document.render(0, size.toSize());
+        QImage rendered = document.render(0, size.toSize(), testing::withAnnotations());
         QImage onWhite(rendered.size(), QImage::Format_RGB32);
         onWhite.fill(Qt::white);
         QPainter(&onWhite).drawImage(0, 0, rendered);

@@ -49,6 +49,12 @@ QByteArray pdfWithPages(const std::vector<QSizeF>& mediaBoxes) {
     return pdfOfObjects(objects);
 }
 
+QPdfDocumentRenderOptions withAnnotations() {
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    return options;
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

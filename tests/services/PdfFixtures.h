@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPdfDocumentRenderOptions>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,10 @@ QByteArray pdfOfObjects(const std::vector<QByteArray>& objects);
 QByteArray pdfStream(const QByteArray& dictionary, const QByteArray& data);
 
 bool writeBytes(const QString& path, const QByteArray& bytes);
+
+// Qt PDF's rendering with the annotations drawn, as every viewer draws them (an export's
+// markups are annotations).
+QPdfDocumentRenderOptions withAnnotations();
 
 // Page `page` (1-based) of `pdf` as poppler renders it (pdftoppm with `options`, e.g. "-r 72"),
 // on white; a null image when it gave none. `scratch` is a folder for its file.

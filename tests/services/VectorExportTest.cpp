@@ -64,7 +64,8 @@ QImage renderedByQt(const QString& pdf, double pixelsPerPoint) {
     QPdfDocument document;
     EXPECT_EQ(document.load(pdf), QPdfDocument::Error::None);
     const QSizeF points = document.pagePointSize(0);
-    const QImage image = document.render(0, (points * pixelsPerPoint).toSize());
+    const QImage image =
+        document.render(0, (points * pixelsPerPoint).toSize(), testing::withAnnotations());
     QImage onWhite(image.size(), QImage::Format_RGB32);
     onWhite.fill(Qt::white);
     QPainter(&onWhite).drawImage(0, 0, image);
@@ -198,8 +199,9 @@ TEST_F(VectorExport, TheBlueprintsOwnTextSurvivesBesideTheMarkupsText) {
     pin.type = "SD-07";
     pin.baseType = "Smoke Detector";
     pages[1].pins = {pin};
-    const auto result = BlueprintPdfEngine::exportAnnotatedPdf(source, QStringLiteral("plan"),
-                                                               pages, std::nullopt, dir.path());
+    // Flattened, the markups' texts are the page's text; as annotations, their contents.
+    const auto result = BlueprintPdfEngine::exportAnnotatedPdf(
+        source, QStringLiteral("plan"), pages, std::nullopt, dir.path(), {.flattenMarkups = true});
     ASSERT_TRUE(result.filePath) << result.error.toStdString();
     const QString text = pdfText(*result.filePath);
     for (const char* word : {"Switchroom", "Cable tray level 2", "SD-07"}) {
@@ -229,9 +231,12 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupHiddenOnesOff) {
     unknown.baseType = "Not In The Catalogue";
     unknown.type = "X 1";
     pages[1].pins = {smoke, unknown};
-    for (const ExportForm form : {ExportForm::vector, ExportForm::raster}) {
+    for (const auto& [form, flatten] :
+         {std::pair{ExportForm::vector, false}, std::pair{ExportForm::vector, true},
+          std::pair{ExportForm::raster, false}}) {
         SCOPED_TRACE(form == ExportForm::vector ? "vector" : "raster");
-        ExportOptions options{.form = form, .density = 1.0};
+        SCOPED_TRACE(flatten ? "flattened markups" : "annotations");
+        ExportOptions options{.form = form, .density = 1.0, .flattenMarkups = flatten};
         const auto shown = BlueprintPdfEngine::exportAnnotatedPdf(
             source, QStringLiteral("shown"), pages, std::nullopt, dir.path(), options);
         options.layers.setShown(0, false);  // "Shapes"
@@ -262,7 +267,8 @@ TEST_F(VectorExport, MarkupsSitInOneOptionalLayerPerGroupHiddenOnesOff) {
                   "KestrinDrawings");
 
         EXPECT_FALSE(testing::blueBox(renderedByQt(*shown.filePath, 1)).isEmpty());
-        EXPECT_TRUE(testing::blueBox(renderedByQt(*result.filePath, 1)).isEmpty());
+        // Qt PDF draws annotations whatever their layer; poppler, pdf.js and mupdf hide them.
+        if (flatten) EXPECT_TRUE(testing::blueBox(renderedByQt(*result.filePath, 1)).isEmpty());
         const QImage poppler = renderedByPoppler(*result.filePath, 72, dir.path());
         if (!poppler.isNull()) EXPECT_TRUE(testing::blueBox(poppler).isEmpty());
 

@@ -1,7 +1,8 @@
 // Every real-world PDF and scan of the corpus, and every PDF that showed an export fault,
 // through `kestrin render` and `kestrin export` (both forms), each in a child process with a
 // time limit: damaged, encrypted and huge files give a bounded image or a clean one-line
-// refusal, never a crash or a hang. Every written export holds exactly the pages the editor
+// refusal, never a crash or a hang; their annotations import with the count PyMuPDF gives,
+// or are refused in one line. Every written export holds exactly the pages the editor
 // shows, each with its markup layer, at the blueprint's own size (twice it for the raster
 // form) and with the blueprint's encryption and permissions; a flattened fallback says so in
 // one warning line.
@@ -11,11 +12,16 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <future>
 #include <set>
@@ -26,6 +32,7 @@
 #include "ToolRunner.h"
 #include "model/AnnotationsEnvelope.h"
 #include "services/PageSource.h"
+#include "services/PdfAnnotationImport.h"
 
 namespace kestrin::testing {
 namespace {
@@ -120,8 +127,8 @@ int popplerPageCount(const QString& pdf) {
     return -1;
 }
 
-// How many pages of the export carry a form in one of the document's optional content groups
-// (a markup layer), and how many pages it has, as qpdf reads it.
+// How many pages of the export carry an annotation or a form in one of the document's
+// optional content groups (a markup layer), and how many pages it has, as qpdf reads it.
 struct LayeredPages {
     int pages = 0;
     int layered = 0;
@@ -139,6 +146,18 @@ LayeredPages layeredPages(const std::string& pdf) {
     LayeredPages counted;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
         ++counted.pages;
+        QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+        bool annotated = false;
+        if (annotations.isArray()) {
+            for (QPDFObjectHandle annotation : annotations.aitems()) {
+                annotated = annotated || (annotation.isDictionary() &&
+                                          groups.count(annotation.getKey("/OC").getObjGen()));
+            }
+        }
+        if (annotated) {
+            ++counted.layered;
+            continue;
+        }
         QPDFObjectHandle xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
         if (!xobjects.isDictionary()) continue;
         for (auto& [name, xobject] : xobjects.ditems()) {
@@ -261,6 +280,48 @@ TEST_P(CorpusFile, RendersAndExportsWhatTheEditorShowsOrRefusesInOneLine) {
         // The flattened fallback keeps the blueprint's size, as its own pages would.
         expectTrueExport(file, exported.out.substr(0, exported.out.size() - 1), run.pageScale);
     }
+}
+
+// The annotations of every corpus PDF (a consultant's comments, stamps and ink among them),
+// through `kestrin annotations` with a time limit: counted as PyMuPDF counts them wherever it
+// reads the file, or refused in one line; and taken out of a copy of the blueprint, after
+// which only those of other kinds are left.
+TEST_P(CorpusFile, AnnotationsImportWithTheirCountOrAreRefusedInOneLine) {
+    const std::filesystem::path file = GetParam();
+    if (file.extension() != ".pdf") GTEST_SKIP() << "an image has no annotations";
+    const ToolRun read = runToolWithin(150, {"annotations", file.string()});
+    ASSERT_TRUE(read.exitCode == 0 || read.exitCode == 2) << read.exitCode << " " << read.err;
+    if (read.exitCode == 2) {
+        EXPECT_EQ(read.out, "");
+        EXPECT_TRUE(!read.err.empty() && read.err.find('\n') == read.err.size() - 1)
+            << "one line: " << read.err;
+        return;
+    }
+    int markups = -1, others = -1;
+    ASSERT_EQ(std::sscanf(read.err.c_str(), "%d markups, %d annotations", &markups, &others), 2)
+        << read.err;
+    EXPECT_EQ(read.out == AnnotationsEnvelope::serialize({}) + "\n", markups == 0);
+
+    QProcess fitz;
+    fitz.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(KESTRIN_JUDGES_DIR "/fitz-annotations.py"),
+                QString::fromStdString(file.string())});
+    ASSERT_TRUE(fitz.waitForFinished(150000));
+    if (fitz.exitCode() == 0) {
+        const QJsonObject listed = QJsonDocument::fromJson(fitz.readAllStandardOutput()).object();
+        EXPECT_EQ(listed["annotations"].toArray().size(), markups + others) << "as PyMuPDF";
+    }
+
+    if (markups == 0) return;
+    const ScratchDir dir;
+    const QString copy = QString::fromStdString((dir.path() / "copy.pdf").string());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(file.string()), copy));
+    const services::ImportedAnnotations imported = services::importPdfAnnotations(copy);
+    ASSERT_EQ(imported.imported, markups);
+    ASSERT_TRUE(services::removeImportedAnnotations(copy, imported.places).isEmpty());
+    const services::ImportedAnnotations left = services::importPdfAnnotations(copy);
+    EXPECT_EQ(left.imported, 0);
+    EXPECT_EQ(left.unknown, others);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpusFiles()),

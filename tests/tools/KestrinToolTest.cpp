@@ -106,6 +106,11 @@ TEST(KestrinTool, BadCommandLinesAndUnreadableFilesExitTwoWithOneLine) {
         {"merge", "--local", local.string(), "--base", missing},
         {"merge", "--local", local.string(), "extra"},
         {"merge", "--local", "-", "--server", "-"},
+        {"annotations"},
+        {"annotations", missing},
+        {"annotations", local.string()},
+        {"annotations", local.string(), local.string()},
+        {"export", local.string(), "--annotations", local.string(), "--author", "seven=Alex"},
     };
     for (const auto& args : cases) expectRefusedWithOneLine(args);
 }
@@ -201,6 +206,33 @@ TEST(KestrinTool, ExportWritesTheAnnotatedPdfAndPrintsItsPath) {
                                     "--output-dir", dir.path().string()});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
+}
+
+// The export's annotations, read back by `kestrin annotations`, are the markups it was given;
+// --flatten draws them into the page instead, with no annotation left to read.
+TEST(KestrinTool, AnnotationsPrintsWhatAnExportsAnnotationsImportAs) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("plan.pdf", onePagePdf(300, 200));
+    const auto doc = dir.write("doc.json", kTwoPages);
+    for (const bool flatten : {false, true}) {
+        SCOPED_TRACE(flatten ? "flattened" : "annotations");
+        std::vector<std::string> args{"export",        pdf.string(),   "--annotations",
+                                      doc.string(),    "--output-dir", dir.path().string(),
+                                      "--scale-ratio", "40",           "--author=7=Alex"};
+        if (flatten) args.push_back("--flatten");
+        const ToolRun exported = runTool(args);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        const ToolRun read = runTool({"annotations", (dir.path() / "plan_Annotated.pdf").string()});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        const PageMap wrote = AnnotationsEnvelope::parse(kTwoPages);
+        PageMap expected;
+        if (!flatten) {
+            // Only the pages the blueprint has: it has one.
+            expected[1] = wrote.at(1);
+        }
+        EXPECT_EQ(read.out, AnnotationsEnvelope::serialize(expected) + "\n");
+        EXPECT_NE(read.err.find("scale: 40\n"), std::string::npos) << read.err;
+    }
 }
 
 // --hide-layer, as often as needed: those layers stay in the PDF, off in its default view.

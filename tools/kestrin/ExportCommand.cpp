@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <map>
 
 #include "GuiRuntime.h"
 #include "NumberOptions.h"
@@ -17,16 +19,19 @@ namespace {
 constexpr const char* kHelp =
     "usage: kestrin export FILE --annotations DOC [--name NAME] [--scale-ratio R]\n"
     "                      [--output-dir DIR] [--raster [--density D]] [--schedule]\n"
-    "                      [--hide-layer LAYER]...\n"
+    "                      [--hide-layer LAYER]... [--flatten] [--author ID=NAME]...\n"
     "\n"
     "Writes the annotated PDF of the blueprint FILE: every page the app shows, each with the\n"
     "markups of the annotation document DOC over it. Prints the path of the written PDF,\n"
     "which is named NAME_Annotated.pdf (with / and : in NAME replaced by _).\n"
     "\n"
     "The pages stay the blueprint's own (true size, vector, searchable text), with the\n"
-    "markups over them as vector content in the optional layers Shapes, Texts and one per\n"
-    "trade (General / Site, Electrical, Data & Telecom, Fire Alarm System, Security &\n"
-    "Access Control). An image blueprint becomes one page of its pixel size in points. The\n"
+    "markups over them as standard PDF annotations that other PDF programs can select and\n"
+    "edit (squares, circles, lines, polygons, ink, free texts and stamps), in the optional\n"
+    "layers Shapes, Texts and one per trade (General / Site, Electrical, Data & Telecom,\n"
+    "Fire Alarm System, Security & Access Control). With a scale, every page carries it as\n"
+    "its measurement viewport. An image blueprint becomes one page of its pixel size in points. "
+    "The\n"
     "blueprint's encryption and permissions are put on the export again.\n"
     "\n"
     "A blueprint whose structure cannot be read but whose pages render is exported as\n"
@@ -44,6 +49,10 @@ constexpr const char* kHelp =
     "  --density D        pixels per point of the flattened pages' images (default 2)\n"
     "  --schedule         end the PDF with the device schedule: A4 pages listing each device\n"
     "                     type with its trade, its count and its count per page\n"
+    "  --flatten          draw the markups into the pages as vector content in the same\n"
+    "                     layers instead of annotations\n"
+    "  --author ID=NAME   the name of the user ID as the annotations' author (may be given\n"
+    "                     more than once); others are User ID\n"
     "  --hide-layer LAYER keep the layer LAYER (a name as above) in the PDF but switched off\n"
     "                     in its default view, as a layer hidden in the editor; viewers can\n"
     "                     turn it on (may be given more than once)\n"
@@ -68,6 +77,22 @@ render::LayerVisibility hiddenLayers(const std::vector<std::string>& names) {
     return layers;
 }
 
+// The authors --author names: ID=NAME each.
+std::map<std::int64_t, std::string> authorNames(const std::vector<std::string>& given) {
+    std::map<std::int64_t, std::string> names;
+    for (const std::string& entry : given) {
+        const std::size_t equals = entry.find('=');
+        std::int64_t id = 0;
+        const char* end = entry.data() + (equals == std::string::npos ? 0 : equals);
+        const auto [at, error] = std::from_chars(entry.data(), end, id);
+        if (equals == std::string::npos || equals == 0 || error != std::errc{} || at != end) {
+            throw CommandError("--author: " + entry + " is not ID=NAME");
+        }
+        names[id] = entry.substr(equals + 1);
+    }
+    return names;
+}
+
 // One line, whatever the reason holds.
 std::string oneLine(const QString& text) {
     QString line = text;
@@ -78,7 +103,7 @@ std::string oneLine(const QString& text) {
 int runExport(const std::vector<std::string>& args) {
     const ParsedArguments parsed = parseArguments(
         args, {"--annotations", "--name", "--scale-ratio", "--output-dir", "--density"},
-        {"--raster", "--schedule"}, {"--hide-layer"});
+        {"--raster", "--schedule", "--flatten"}, {"--hide-layer", "--author"});
     if (parsed.help) {
         std::cout << kHelp;
         return 0;
@@ -94,6 +119,10 @@ int runExport(const std::vector<std::string>& args) {
     const auto hidden = parsed.lists.find("--hide-layer");
     const render::LayerVisibility layers =
         hidden == parsed.lists.end() ? render::LayerVisibility{} : hiddenLayers(hidden->second);
+    const auto authors = parsed.lists.find("--author");
+    const std::map<std::int64_t, std::string> authorNamesById =
+        authors == parsed.lists.end() ? std::map<std::int64_t, std::string>{}
+                                      : authorNames(authors->second);
     const std::string& source = parsed.positional.front();
     requireReadableFile(source);
     const std::string document = readInput(doc->second);
@@ -116,7 +145,9 @@ int runExport(const std::vector<std::string>& args) {
                                                 : services::ExportForm::vector,
          .density = density,
          .deviceSchedule = parsed.flags.count("--schedule") > 0,
-         .layers = layers});
+         .layers = layers,
+         .flattenMarkups = parsed.flags.count("--flatten") > 0,
+         .authors = authorNamesById});
     if (!result.filePath) {
         std::cerr << "kestrin export: " << oneLine(result.error) << '\n';
         return 1;

@@ -1,6 +1,7 @@
 // kestrin: the core of KestrinDrawings on the command line, for scripting, support and checks.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,14 +21,16 @@ const std::vector<const Subcommand*>& subcommands() {
         &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand,
         &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
         &kestrin::cli::kTakeoffCommand, &kestrin::cli::kReplayCommand,
-        &kestrin::cli::kSessionCommand};
+        &kestrin::cli::kSessionCommand, &kestrin::cli::kAnnotationsCommand};
     return all;
 }
 
 void printUsage(std::ostream& out) {
     out << "usage: kestrin COMMAND [OPTIONS]\n\ncommands:\n";
     for (const Subcommand* command : subcommands()) {
-        out << "  " << command->name << std::string(10 - command->name.size(), ' ')
+        // Names of ten letters or more keep one space before their summary.
+        const std::size_t column = std::max<std::size_t>(10, command->name.size() + 1);
+        out << "  " << command->name << std::string(column - command->name.size(), ' ')
             << command->summary << '\n';
     }
     out << "\n'kestrin COMMAND --help' describes the options of a command.\n";

@@ -431,6 +431,12 @@ void DrawingEditorController::exportPdf() {
     services::ExportOptions options;
     options.deviceSchedule = exportSchedule_;
     options.layers = state_.view.layers;
+    options.flattenMarkups = exportFlattened_;
+    options.authors = teamNames_;
+    // Markups without an author are the exporting engineer's.
+    if (const auto engineer = host_.currentUserId()) {
+        options.defaultAuthor = editor::authorName(*engineer, teamNames_);
+    }
     watcher->setFuture(QtConcurrent::run([source, name, directory, options,
                                           pages = state_.document.allPagesAnnotations,
                                           scale = state_.document.scaleRatio] {
@@ -444,6 +450,13 @@ void DrawingEditorController::setExportSchedule(bool on) {
     if (on == exportSchedule_) return;
     exportSchedule_ = on;
     emit exportScheduleChanged();
+    if (state_.chrome.showShareSheet) exportPdf();
+}
+
+void DrawingEditorController::setExportFlattened(bool on) {
+    if (on == exportFlattened_) return;
+    exportFlattened_ = on;
+    emit exportFlattenedChanged();
     if (state_.chrome.showShareSheet) exportPdf();
 }
 

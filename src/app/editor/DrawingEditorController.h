@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "editor/MarkupList.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
+#include "services/PdfAnnotationImport.h"
 
 namespace kestrin::app {
 
@@ -183,6 +185,14 @@ class DrawingEditorController : public QObject {
     // sheet shows a PDF exports that PDF again.
     Q_PROPERTY(bool exportSchedule READ exportSchedule WRITE setExportSchedule NOTIFY
                    exportScheduleChanged)
+    // Whether the export draws the markups into the pages (vector, in layers) instead of
+    // writing them as annotations other PDF programs can edit; changing it while the share
+    // sheet shows a PDF exports that PDF again.
+    Q_PROPERTY(bool exportFlattened READ exportFlattened WRITE setExportFlattened NOTIFY
+                   exportFlattenedChanged)
+    // The one-time offer to bring the blueprint's own annotations in as markups; empty while
+    // there is none (DrawingEditorImport.cpp).
+    Q_PROPERTY(QString importOfferText READ importOfferText NOTIFY importOfferChanged)
 
     // Fixed menu contents: lists of maps, built once.
     // [{hex, name}] in menu order.
@@ -367,6 +377,15 @@ public:
     Q_INVOKABLE void closeShareSheet();
     bool exportSchedule() const { return exportSchedule_; }
     void setExportSchedule(bool on);
+    bool exportFlattened() const { return exportFlattened_; }
+    void setExportFlattened(bool on);
+    // Reads the open drawing's PDF for annotations of other programs, and offers to bring
+    // them in when it holds any; importOfferAnswered follows Yes or No.
+    void offerAnnotationImport();
+    QString importOfferText() const { return importOfferText_; }
+    // Yes: the annotations become markups and leave the blueprint file. No: they stay in it.
+    Q_INVOKABLE void acceptAnnotationImport();
+    Q_INVOKABLE void declineAnnotationImport();
     // Writes the drawing's device schedule as CSV beside the exported PDF and gives its path;
     // an empty path, with an error notice, when it cannot be written.
     Q_INVOKABLE QString writeDeviceSchedule();
@@ -439,6 +458,9 @@ signals:
     void saveToCloudRequested();
     void exportFinished(const QString& filePath);
     void exportScheduleChanged();
+    void exportFlattenedChanged();
+    void importOfferChanged();
+    void importOfferAnswered();
     void backRequested();
     // A message for the status line.
     void statusMessagePosted(const QString& message);
@@ -480,6 +502,9 @@ private:
     bool loaded_ = false;
     bool busy_ = false;
     bool exportSchedule_ = false;
+    bool exportFlattened_ = false;
+    QString importOfferText_;
+    std::shared_ptr<const services::ImportedAnnotations> offeredImport_;
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
 };

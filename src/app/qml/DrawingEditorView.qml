@@ -116,6 +116,9 @@ Rectangle {
     ShareSheet {
         controller: root.controller
     }
+    AnnotationImportDialog {
+        controller: root.controller
+    }
     ShortcutSheet {
         controller: root.controller
     }

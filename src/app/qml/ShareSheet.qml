@@ -71,24 +71,20 @@ Popup {
                 }
             }
         }
-        Switch {
-            id: scheduleSwitch
-            objectName: "scheduleSwitch"
-            text: "Device schedule page at the end"
-            checked: sheet.controller.exportSchedule
+        component ShareSwitch: Switch {
+            id: shareSwitch
             enabled: !sheet.controller.busy
             focusPolicy: Qt.NoFocus
-            onToggled: sheet.controller.exportSchedule = checked
             indicator: Rectangle {
                 implicitWidth: 40
                 implicitHeight: 22
-                x: scheduleSwitch.leftPadding
-                y: (scheduleSwitch.height - height) / 2
+                x: shareSwitch.leftPadding
+                y: (shareSwitch.height - height) / 2
                 radius: height / 2
-                color: scheduleSwitch.checked ? Theme.amber : Theme.idleControl
+                color: shareSwitch.checked ? Theme.amber : Theme.idleControl
                 border.color: Theme.toolbarOutline
                 Rectangle {
-                    x: scheduleSwitch.checked ? parent.width - width - 3 : 3
+                    x: shareSwitch.checked ? parent.width - width - 3 : 3
                     anchors.verticalCenter: parent.verticalCenter
                     width: 16
                     height: 16
@@ -97,12 +93,24 @@ Popup {
                 }
             }
             contentItem: Text {
-                text: scheduleSwitch.text
+                text: shareSwitch.text
                 color: "white"
                 font.pixelSize: 13
                 verticalAlignment: Text.AlignVCenter
-                leftPadding: scheduleSwitch.indicator.width + scheduleSwitch.spacing
+                leftPadding: shareSwitch.indicator.width + shareSwitch.spacing
             }
+        }
+        ShareSwitch {
+            objectName: "scheduleSwitch"
+            text: "Device schedule page at the end"
+            checked: sheet.controller.exportSchedule
+            onToggled: sheet.controller.exportSchedule = checked
+        }
+        ShareSwitch {
+            objectName: "flattenSwitch"
+            text: "Flatten markups"
+            checked: sheet.controller.exportFlattened
+            onToggled: sheet.controller.exportFlattened = checked
         }
         GridLayout {
             columns: 2

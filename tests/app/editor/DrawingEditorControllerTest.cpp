@@ -364,7 +364,8 @@ TEST(DrawingEditorControllerTest, ExportWritesTheAnnotatedPdfInTheBackground) {
 }
 
 // The export measures rulers with the drawing's scale: in metres once it is calibrated, in
-// page pixels before.
+// page pixels before; flattened ("Flatten markups") in the page's text, else in the ruler
+// annotation's contents.
 TEST(DrawingEditorControllerTest, ExportedRulersReadInTheDrawingsScale) {
     ScopedDataDir data;
     PageMap pages;
@@ -374,18 +375,35 @@ TEST(DrawingEditorControllerTest, ExportedRulersReadInTheDrawingsScale) {
         QString label;
         QString otherLabel;
     };
-    for (const Case& c : {Case{std::nullopt, "123 px", "2.48 m"}, Case{50.0, "2.48 m", "123 px"}}) {
-        SCOPED_TRACE(c.label.toStdString());
-        DrawingEditorController controller;
-        controller.load(testing::planDrawing(pages, c.scale), 7);
-        QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
-        controller.exportPdf();
-        ASSERT_TRUE(finished.wait(120000));
-        QPdfDocument pdf;
-        ASSERT_EQ(pdf.load(finished.at(0).at(0).toString()), QPdfDocument::Error::None);
-        const QString text = pdf.getAllText(0).text();
-        EXPECT_TRUE(text.contains(c.label)) << text.toStdString();
-        EXPECT_FALSE(text.contains(c.otherLabel)) << text.toStdString();
+    for (const bool flattened : {true, false}) {
+        SCOPED_TRACE(flattened ? "flattened" : "annotations");
+        for (const Case& c :
+             {Case{std::nullopt, "123 px", "2.48 m"}, Case{50.0, "2.48 m", "123 px"}}) {
+            SCOPED_TRACE(c.label.toStdString());
+            DrawingEditorController controller;
+            controller.load(testing::planDrawing(pages, c.scale), 7);
+            controller.setExportFlattened(flattened);
+            QSignalSpy finished(&controller, &DrawingEditorController::exportFinished);
+            controller.exportPdf();
+            ASSERT_TRUE(finished.wait(120000));
+            const QString file = finished.at(0).at(0).toString();
+            QString text;
+            if (flattened) {
+                QPdfDocument pdf;
+                ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+                text = pdf.getAllText(0).text();
+            } else {
+                QPDF pdf;
+                pdf.processFile(file.toLocal8Bit().constData());
+                QPDFObjectHandle page = pdf.getAllPages().at(0);
+                QPDFObjectHandle annotations = page.getKey("/Annots");
+                for (QPDFObjectHandle annotation : annotations.aitems()) {
+                    text += QString::fromStdString(annotation.getKey("/Contents").getUTF8Value());
+                }
+            }
+            EXPECT_TRUE(text.contains(c.label)) << text.toStdString();
+            EXPECT_FALSE(text.contains(c.otherLabel)) << text.toStdString();
+        }
     }
 }
 
