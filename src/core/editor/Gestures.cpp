@@ -152,6 +152,9 @@ bool isShapeTool(DrawingTool tool) {
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             return false;
     }
     return false;
@@ -255,6 +258,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:  // clicked out point by point, at each drag's end
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:  // its rectangle previews from the drag's two points
             break;
     }
 }
