@@ -4,9 +4,9 @@
 #include "ApiHandlers.h"
 
 #include <QDateTime>
-#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "DevServerOptions.h"
 #include "RequestJson.h"
@@ -15,6 +15,7 @@
 #include "Sessions.h"
 #include "SignInThrottle.h"
 #include "model/JsonReader.h"
+#include "protocol/ApiActions.h"
 
 namespace kestrin::devserver {
 
@@ -38,8 +39,7 @@ std::optional<QString> deviceIdOf(RequestJson& body, std::optional<HttpAnswer>& 
 }
 
 struct Action {
-    const char* name;
-    bool post;
+    protocol::ApiAction action;
     ApiOutcome (*handler)(ApiContext&, const ApiRequest&);
 };
 
@@ -54,16 +54,17 @@ HttpAnswer uploadWithoutLength(ApiContext&, const ApiRequest&) {
     return HttpAnswer::failure(411, "An upload needs a Content-Length header");
 }
 
-const std::array<Action, 8> kActions{{
-    {"login", true, login},
-    {"token_login", true, answered<tokenLogin>},
-    {"get_project_data", false, answered<getProjectData>},
-    {"get_users", false, answered<getUsers>},
-    {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
-    {"save_annotation", true, saveAnnotation},
-    {"check_app_version", false, answered<checkAppVersion>},
-    {"upload_drawing", true, answered<uploadWithoutLength>},
-}};
+// Each action's handler; names and methods come from the protocol's table.
+const std::vector<Action> kActions{
+    {protocol::ApiAction::login, login},
+    {protocol::ApiAction::tokenLogin, answered<tokenLogin>},
+    {protocol::ApiAction::getProjectData, answered<getProjectData>},
+    {protocol::ApiAction::getUsers, answered<getUsers>},
+    {protocol::ApiAction::getDrawingAnnotation, answered<getDrawingAnnotation>},
+    {protocol::ApiAction::saveAnnotation, saveAnnotation},
+    {protocol::ApiAction::checkAppVersion, answered<checkAppVersion>},
+    {protocol::ApiAction::uploadDrawing, answered<uploadWithoutLength>},
+};
 
 HttpAnswer wrongPassword() {
     return HttpAnswer::failure(401, "Invalid email or password");
@@ -152,12 +153,14 @@ ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request) {
     if (!request.query.hasQueryItem(QStringLiteral("action"))) {
         return HttpAnswer::failure(400, "Missing action parameter");
     }
-    const QString action = request.query.queryItemValue(QStringLiteral("action"));
+    const std::optional<protocol::ApiAction> action =
+        protocol::actionNamed(request.query.queryItemValue(QStringLiteral("action")).toStdString());
     for (const Action& candidate : kActions) {
-        if (action != QLatin1String(candidate.name)) continue;
-        if (candidate.post != request.isPost) {
-            return HttpAnswer::failure(405, candidate.post ? "This action needs a POST request"
-                                                           : "This action needs a GET request");
+        if (!action || candidate.action != *action) continue;
+        const bool post = protocol::apiAction(*action).post;
+        if (post != request.isPost) {
+            return HttpAnswer::failure(
+                405, post ? "This action needs a POST request" : "This action needs a GET request");
         }
         return candidate.handler(context, request);
     }

@@ -11,6 +11,7 @@
 
 #include "RequestHeader.h"
 #include "SocketAnswers.h"
+#include "protocol/ApiActions.h"
 
 namespace kestrin::devserver {
 
@@ -30,7 +31,9 @@ bool isSignIn(const QByteArray& header) {
     const qsizetype query = target.indexOf('?');
     if (query < 0) return false;
     for (const QByteArray& pair : target.mid(query + 1).split('&')) {
-        if (pair == "action=login" || pair == "action=token_login") return true;
+        if (!pair.startsWith("action=")) continue;
+        const auto action = protocol::actionNamed(pair.mid(7).toStdString());
+        if (action && protocol::isSignInAction(*action)) return true;
     }
     return false;
 }

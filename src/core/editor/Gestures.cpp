@@ -258,9 +258,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
-        case DrawingTool::measureLength:  // clicked out point by point, at each drag's end
+        case DrawingTool::measureLength:
         case DrawingTool::measureArea:
-        case DrawingTool::scaleRegion:  // its rectangle previews from the drag's two points
+        case DrawingTool::scaleRegion:
             break;
     }
 }
@@ -305,8 +305,7 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();
             state.prompts.showTextPrompt = true;
-        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop,
-                                    view.scale)) {
+        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop, view.scale)) {
             // A point of a length or area, or a scale region's rectangle.
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
