@@ -229,7 +229,8 @@ TEST(TakeoffFiles, MeasuredShapesHaveARowEachAndTotalsPerColour) {
     const auto table = state::measuredShapesTable("Level 2", shapes);
     EXPECT_EQ(table.title, "Measured shapes: Level 2");
     ASSERT_EQ(table.rows.size(), 7u);
-    EXPECT_EQ(table.rows[0], (state::ScheduleRow{"Rectangle, p1", "#FF3B30", "6.00 m", "2.00 m\u00B2"}));
+    EXPECT_EQ(table.rows[0],
+              (state::ScheduleRow{"Rectangle, p1", "#FF3B30", "6.00 m", "2.00 m\u00B2"}));
     EXPECT_EQ(table.rows[2], (state::ScheduleRow{"Ruler, p2", "#007AFF", "3'-3\u00A03/8\"", ""}));
     EXPECT_EQ(table.rows[5], (state::ScheduleRow{"Total", "#FF3B30", "5.91 m", "2.01 m\u00B2"}));
     EXPECT_EQ(table.note, "5 measured shapes in all.");
