@@ -19,6 +19,7 @@
 #include "render/HexColor.h"
 #include "render/MarkupLayers.h"
 #include "render/MarkupPainter.h"
+#include "render/ShapeTakeoff.h"
 #include "services/DeviceSchedulePdf.h"
 #include "services/ImagePagePdf.h"
 #include "services/MarkupAppearancePdf.h"
@@ -33,6 +34,7 @@
 #include "services/WholeWrite.h"
 #include "state/BlueprintFileNames.h"
 #include "state/DeviceScheduleTable.h"
+#include "state/MeasuredShapesTable.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::services {
@@ -124,8 +126,16 @@ QString BlueprintPdfEngine::exportFileName(const QString& drawingName) {
 
 namespace {
 
-state::DeviceScheduleTable scheduleOf(const QString& drawingName, const PageMap& pages) {
-    return state::deviceScheduleTable(drawingName.toStdString(), deviceCounts(pages));
+// The device schedule, and the measured shapes' when the drawing has any.
+std::vector<state::DeviceScheduleTable> scheduleOf(const QString& drawingName, const PageMap& pages,
+                                                   std::optional<double> scaleRatio) {
+    std::vector<state::DeviceScheduleTable> tables{
+        state::deviceScheduleTable(drawingName.toStdString(), deviceCounts(pages))};
+    const ShapeTakeoff shapes = render::shapeTakeoff(pages, scaleRatio);
+    if (!shapes.rows.empty()) {
+        tables.push_back(state::measuredShapesTable(drawingName.toStdString(), shapes));
+    }
+    return tables;
 }
 
 // The failed export when page `number` did not render in time.
@@ -345,7 +355,7 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
     QByteArray scheduleBytes;
     OpenedPdf schedule;
     if (job.options.deviceSchedule) {
-        scheduleBytes = deviceSchedulePdf(scheduleOf(job.drawingName, job.pages));
+        scheduleBytes = deviceSchedulePdf(scheduleOf(job.drawingName, job.pages, job.scaleRatio));
         schedule = openPdfBytes(scheduleBytes, QStringLiteral("device schedule"));
         if (!schedule.pdf) {
             return {failure(

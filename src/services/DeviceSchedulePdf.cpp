@@ -18,8 +18,7 @@ constexpr double kTitleSize = 16;
 constexpr double kTextSize = 10;
 constexpr double kCellPadding = 4;
 constexpr double kGap = 14;  // below the title, above the total
-// Of the width between the margins: device type, trade, count, per page.
-constexpr std::array<double, state::kScheduleColumns> kColumnShares{0.32, 0.3, 0.1, 0.28};
+// The column aligned right: the device count, the measured length.
 constexpr std::size_t kCountColumn = 2;
 
 const QPageSize& a4() {
@@ -57,7 +56,7 @@ public:
         double x = kMargin;
         for (std::size_t i = 0; i < state::kScheduleColumns; ++i) {
             left_[i] = x;
-            width_[i] = (right_ - kMargin) * kColumnShares[i];
+            width_[i] = (right_ - kMargin) * table_.columnShares[i];
             x += width_[i];
         }
     }
@@ -157,6 +156,10 @@ private:
 }  // namespace
 
 QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table) {
+    return deviceSchedulePdf(std::span(&table, 1));
+}
+
+QByteArray deviceSchedulePdf(std::span<const state::DeviceScheduleTable> tables) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -165,7 +168,14 @@ QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table) {
     nextPagesA4(writer);
     QPainter painter;
     if (!painter.begin(&writer)) return {};
-    const bool painted = SchedulePages(writer, painter, table).paint();
+    bool painted = true;
+    for (std::size_t i = 0; painted && i < tables.size(); ++i) {
+        if (i > 0) {
+            nextPagesA4(writer);
+            painted = writer.newPage();
+        }
+        painted = painted && SchedulePages(writer, painter, tables[i]).paint();
+    }
     painter.end();
     return painted ? bytes : QByteArray();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <span>
 
 #include "state/DeviceScheduleTable.h"
 
@@ -12,5 +13,8 @@ namespace kestrin::services {
 
 // The schedule as a PDF document of its own; empty when it cannot be written.
 QByteArray deviceSchedulePdf(const state::DeviceScheduleTable& table);
+// Several schedules (the devices, the measured shapes) in one document, each from a page of
+// its own.
+QByteArray deviceSchedulePdf(std::span<const state::DeviceScheduleTable> tables);
 
 }  // namespace kestrin::services

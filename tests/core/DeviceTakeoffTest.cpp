@@ -11,6 +11,7 @@
 #include "model/TakeoffFiles.h"
 #include "render/ShapeTakeoff.h"
 #include "state/DeviceScheduleTable.h"
+#include "state/MeasuredShapesTable.h"
 
 namespace kestrin {
 namespace {
@@ -224,6 +225,16 @@ TEST(TakeoffFiles, MeasuredShapesHaveARowEachAndTotalsPerColour) {
     ASSERT_EQ(unscaled.rows.back().areaUnit, "px²");
     EXPECT_EQ(unscaled.totals.front().area, 20000 + 100);
     EXPECT_EQ(unscaled.totals.front().areaUnit, "px²");
+    // The schedule page's table: feet as feet and inches, page units whole, colours in capitals.
+    const auto table = state::measuredShapesTable("Level 2", shapes);
+    EXPECT_EQ(table.title, "Measured shapes: Level 2");
+    ASSERT_EQ(table.rows.size(), 7u);
+    EXPECT_EQ(table.rows[0],
+              (state::ScheduleRow{"Rectangle, p1", "#FF3B30", "6.00 m", "2.00 m\u00B2"}));
+    EXPECT_EQ(table.rows[2], (state::ScheduleRow{"Ruler, p2", "#007AFF", "3'-3\u00A03/8\"", ""}));
+    EXPECT_EQ(table.rows[5], (state::ScheduleRow{"Total", "#FF3B30", "5.91 m", "2.01 m\u00B2"}));
+    EXPECT_EQ(table.note, "5 measured shapes in all.");
+    EXPECT_EQ(state::measuredShapesTable("x", unscaled).rows[4][3], "100 px\u00B2");
     const auto json = nlohmann::json::parse(takeoffJson(pages, shapes));
     EXPECT_EQ(json["shapes"].size(), 5u);
     EXPECT_EQ(json["shapes"][1]["area"], nullptr);

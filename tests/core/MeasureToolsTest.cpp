@@ -7,6 +7,7 @@
 #include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
+#include "editor/Manipulation.h"
 #include "editor/MarkupMeasures.h"
 #include "editor/ScaleSetting.h"
 #include "editor/ViewTransform.h"
@@ -160,13 +161,25 @@ TEST_F(MeasureToolsTest, LengthAndAreaToolsClickOutTheirPathsAndFinishOnTheLastP
     EXPECT_TRUE(page(1).shapes.empty()) << "still being clicked out";
     click({402, 801});  // on the last point again: a double-click
     ASSERT_EQ(page(1).shapes.size(), 1u);
-    const ShapeAnnotation& length = page(1).shapes[0];
+    const ShapeAnnotation length = page(1).shapes[0];
     EXPECT_EQ(length.type, "line");
     ASSERT_TRUE(length.points);
     EXPECT_EQ(length.points->size(), 3u);
     EXPECT_NEAR(length.x, 100, 1e-9);
     EXPECT_NEAR(length.y2, 800, 1e-9);
     EXPECT_EQ(selectedReadout(), "Length 8.00 m \u00B7 2 legs: 5.00 m, 3.00 m");
+    // Resized, its points scale with its ends, so every reader draws the same line.
+    state.selection.selectionManipMode = SelectionManipMode::resize;
+    state.gesture.initialShapeSnapshot = length;
+    applyManipulationDrag(state, host, SelectedElementRef{ElementKind::shape, 0}, {100, 100},
+                          {-50, -250});
+    const ShapeAnnotation grown = page(1).shapes[0];
+    ASSERT_TRUE(grown.points);
+    EXPECT_NEAR(grown.points->front().x, grown.x, 1e-9);
+    EXPECT_NEAR(grown.points->front().y, grown.y, 1e-9);
+    EXPECT_NEAR(grown.points->back().x, grown.x2, 1e-9);
+    EXPECT_NEAR(grown.points->back().y, grown.y2, 1e-9);
+    EXPECT_GT(grown.x2 - grown.x, length.x2 - length.x);
     // A tap on its bend picks it, though the bend lies beyond its two ends' box.
     ShapeAnnotation bent = length;
     bent.points = std::vector<Point2D>{{100, 100}, {800, 400}, {200, 600}};

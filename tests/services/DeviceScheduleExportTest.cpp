@@ -1,6 +1,7 @@
 // The annotated PDF's device schedule: asked for, it adds A4 pages after the blueprint's whose
 // text (as poppler extracts it) lists each device type with its trade and counts, continued
-// over as many pages as the list needs; the blueprint's pages and their markups stay the same.
+// over as many pages as the list needs, then the measured shapes' from a page of their own;
+// the blueprint's pages and their markups stay the same.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -97,7 +98,7 @@ TEST_F(DeviceScheduleExport, AddsAPageListingEachDeviceTypeAndLeavesTheBlueprint
         ASSERT_EQ(without.load(plain), QPdfDocument::Error::None);
         ASSERT_EQ(with.load(scheduled), QPdfDocument::Error::None);
         EXPECT_EQ(without.pageCount(), 2);
-        ASSERT_EQ(with.pageCount(), 3);
+        ASSERT_EQ(with.pageCount(), 4) << "the devices' page and the measured shapes'";
         for (int page = 0; page < 2; ++page) {
             EXPECT_EQ(with.pagePointSize(page), without.pagePointSize(page)) << page;
             EXPECT_TRUE(rendered(with, page) == rendered(without, page)) << "page " << page + 1;
@@ -122,6 +123,20 @@ TEST_F(DeviceScheduleExport, AddsAPageListingEachDeviceTypeAndLeavesTheBlueprint
             EXPECT_TRUE(line.match(text).hasMatch()) << row.deviceType << " in\n"
                                                      << text.toStdString();
         }
+        // The room of 360 by 260 page units at 50 to the metre, and its colour's total.
+        const QString shapes = popplerText(scheduled, 4, 4);
+        EXPECT_TRUE(shapes.contains(QStringLiteral("Measured shapes: Level 2")))
+            << shapes.toStdString();
+        // The total sums areas; a rectangle's perimeter is no length of the takeoff.
+        for (const QString& row : {QStringLiteral("Rectangle, p1\\s{2,}#FF3B30\\s+24\\.80 m"),
+                                   QStringLiteral("Total\\s{2,}#FF3B30")}) {
+            const QRegularExpression line(
+                QStringLiteral("^\\s*%1\\s+37\\.44 m\u00B2\\s*$").arg(row),
+                QRegularExpression::MultilineOption);
+            EXPECT_TRUE(line.match(shapes).hasMatch()) << row.toStdString() << " in\n"
+                                                       << shapes.toStdString();
+        }
+        EXPECT_TRUE(shapes.contains(QStringLiteral("1 measured shape in all.")));
     }
 }
 

@@ -423,11 +423,13 @@ TEST(KestrinTool, ExportWithScheduleEndsTheAnnotatedPdfWithTheDeviceSchedule) {
         const std::string text = pdfText(dir.path() / "plan_Annotated.pdf");
 
         EXPECT_EQ(std::count(plainText.begin(), plainText.end(), '\f'), 2);
-        ASSERT_EQ(std::count(text.begin(), text.end(), '\f'), 3);
+        ASSERT_EQ(std::count(text.begin(), text.end(), '\f'), 4) << "devices, then shapes";
         EXPECT_EQ(text.substr(0, plainText.size()), plainText) << "the blueprint's pages";
         const std::string schedule = text.substr(plainText.size());
-        for (const char* word : {"Device schedule: plan", "Smoke Detector", "Fire Alarm System",
-                                 "p1: 1, p2: 1", "Card Reader", "5 devices in all."}) {
+        for (const char* word :
+             {"Device schedule: plan", "Smoke Detector", "Fire Alarm System", "p1: 1, p2: 1",
+              "Card Reader", "5 devices in all.", "Measured shapes: plan", "Rectangle, p1",
+              "20000 px²", "1 measured shape in all."}) {
             EXPECT_NE(schedule.find(word), std::string::npos) << word << " in\n" << schedule;
         }
     }

@@ -1,7 +1,7 @@
 // The takeoff on the editor screen, over a three-page blueprint with a scale: the markups
 // panel turns to the page of the row chosen and selects its pin, totals the shapes' areas per
 // colour, the property bar shows the selected shape's area and perimeter, and the share sheet
-// adds the schedule page to the PDF and writes the device schedule as CSV.
+// adds the schedule pages (devices, measured shapes) to the PDF and writes the takeoff as CSV.
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
@@ -112,8 +112,8 @@ TEST_F(TakeoffScreen, TheShareSheetAddsTheSchedulePageAndWritesTheCsv) {
 
     ASSERT_TRUE(click("scheduleSwitch"));
     EXPECT_TRUE(editor().exportSchedule());
-    ASSERT_TRUE(waitFor([&] { return !editor().busy() && pageCount() == 4; }))
-        << "the PDF is exported again with the schedule's page";
+    ASSERT_TRUE(waitFor([&] { return !editor().busy() && pageCount() == 5; }))
+        << "the PDF is exported again with the schedule's pages: devices, measured shapes";
     EXPECT_TRUE(shown("shareFileName"));
     screenshot("editor-share-schedule");
 

@@ -7,6 +7,7 @@
 #include "editor/ElementAt.h"
 #include "editor/ElementGeometry.h"
 #include "editor/SmartSnap.h"
+#include "measuring/ShapeLengths.h"
 #include "render/MarkupBoxes.h"
 
 namespace kestrin::editor {
@@ -89,6 +90,14 @@ void resizeShape(const ShapeAnnotation& s, PagePoint start, PagePoint current,
     out.x2 = q.x + f * (s.x2 - s.x) / 2;
     out.y = q.y - f * (s.y2 - s.y) / 2;
     out.y2 = q.y + f * (s.y2 - s.y) / 2;
+    // The length tool's line is drawn through its points: they scale with its ends.
+    if (measuring::isPolyline(s)) {
+        out.points = *s.points;
+        for (Point2D& p : *out.points) {
+            p.x = q.x + f * (p.x - q.x);
+            p.y = q.y + f * (p.y - q.y);
+        }
+    }
 }
 
 void resizePin(const PinAnnotation& s, PagePoint start, PagePoint current, PinAnnotation& out) {

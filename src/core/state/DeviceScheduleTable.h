@@ -21,6 +21,8 @@ struct DeviceScheduleTable {
     // Device type, trade, total, and the pages that hold any as "p1: 2, p3: 1".
     std::vector<ScheduleRow> rows;
     std::string note;  // under the table: the total, or that the drawing has no devices
+    // Of the width between the margins, per column; the third column is aligned right.
+    std::array<double, kScheduleColumns> columnShares{0.32, 0.3, 0.1, 0.28};
 };
 
 DeviceScheduleTable deviceScheduleTable(std::string_view drawingName,
