@@ -95,10 +95,10 @@ QNetworkReply* send(NetworkSession& session, const HttpRequest& request) {
 
 std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes) {
     if (const auto address = NetworkSession::refusedRedirect(reply)) {
-        return networkError(QNetworkReply::InsecureRedirectError,
-                            QStringLiteral("The server redirected the request to another address "
-                                           "(%1); it was not followed.")
-                                .arg(*address));
+        return networkError(
+            QNetworkReply::InsecureRedirectError,
+            QStringLiteral("The server redirected to another address (%1); not followed.")
+                .arg(*address));
     }
     const QNetworkReply::NetworkError code = reply.error();
     if (code == QNetworkReply::OperationCanceledError) return timeoutError();

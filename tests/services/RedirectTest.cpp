@@ -34,8 +34,8 @@ protected:
     }
 
     std::string refusedText() const {
-        return "The server redirected the request to another address (" + other.hostAndPort() +
-               "); it was not followed.";
+        return "The server redirected to another address (" + other.hostAndPort() +
+               "); not followed.";
     }
 
     ScriptedHttpServer other{QHostAddress(QStringLiteral("127.0.0.2"))};
