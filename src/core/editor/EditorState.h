@@ -14,6 +14,8 @@
 #include "model/DrawingRecord.h"
 #include "model/DrawingTool.h"
 #include "model/PageAnnotations.h"
+#include "model/PinNumbering.h"
+#include "model/PinStatus.h"
 #include "model/SelectionManipMode.h"
 #include "render/GraphicsContext.h"
 #include "render/MarkupLayers.h"
@@ -73,6 +75,7 @@ struct StyleState {
     bool continuousLineMode = false;
     std::optional<PagePoint> lastLineEnd;
     double rulerTotalMeters = 0;
+    PinLabelPrefixes pinLabelPrefixes;  // per device type, for the labels of new pins
 };
 
 // The selected element and how a drag changes it.
@@ -116,6 +119,7 @@ struct MarkupFilter {
     std::optional<std::string> section;  // a trade, "Texts" or "Shapes"
     std::optional<std::int64_t> authorId;
     std::optional<std::int64_t> page;
+    std::optional<PinStatus> status;  // lets only pins of that status through
     friend bool operator==(const MarkupFilter&, const MarkupFilter&) = default;
 };
 
