@@ -3,7 +3,15 @@
 // markups panel's status filter and counts.
 #include <gtest/gtest.h>
 
+#include "FakeEditorHost.h"
 #include "MarkupBuilders.h"
+#include "RecordingContext.h"
+#include "render/HexColor.h"
+#include "render/MarkupPainter.h"
+#include "editor/ChromeControls.h"
+#include "editor/EditorCommand.h"
+#include "editor/EditorDocument.h"
+#include "editor/Gestures.h"
 #include "editor/MarkupList.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/JsonFields.h"
@@ -221,6 +229,89 @@ TEST(PinRecords, TheMarkupsPanelFiltersAndCountsByStatus) {
         }
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+TEST(PinRecords, TheStatusIsARingOfItsColourRoundTheSymbol) {
+    for (const PinStatus status : allPinStatuses()) {
+        SCOPED_TRACE(std::string(statusLabel(status)));
+        PinAnnotation pin = device("Smoke Detector", "SD 1", 100, 200);
+        pin.scale = 2;
+        setPinStatus(pin, status);
+        render::RecordingContext cg;
+        render::drawPin(cg, pin, render::MarkupLook::exported(std::nullopt));
+        const auto rings = cg.callsNamed("strokeEllipse");
+        if (status == PinStatus::none) {
+            EXPECT_TRUE(rings.empty());
+            continue;
+        }
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_EQ(rings[0].numbers, (std::vector<double>{70, 170, 60, 60})) << "radius 15, scaled";
+        const auto colours = cg.callsNamed("setStrokeColor");
+        ASSERT_FALSE(colours.empty());
+        const render::Color ring = render::parseHexColor(statusColorHex(status));
+        EXPECT_EQ(colours.back().numbers,
+                  (std::vector<double>{ring.red, ring.green, ring.blue, ring.alpha}));
+    }
+}
+
+TEST(PinRecords, ThePinEditorSetsLabelNoteStatusAndTheTypesPrefixInOneUndoStep) {
+    using namespace editor;
+    testing::FakeEditorHost host;
+    EditorState state = makeEditorState(DrawingRecord{});
+    PageAnnotations page;
+    page.pins = {device("Smoke Detector", "Smoke Detector 1", 100, 100)};
+    page.texts = {testing::label("Riser", 16, 400, 400)};
+    storePage(state, page);
+    const auto pin = [&] { return activePageView(state).pins.at(0); };
+
+    EXPECT_FALSE(apply(state, host, command::OpenPinEditor{})) << "nothing selected";
+    state.selection.selectedElement = SelectedElementRef{ElementKind::text, 0};
+    EXPECT_FALSE(apply(state, host, command::OpenPinEditor{})) << "a text is no pin";
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    state.selection.selectionManipMode = SelectionManipMode::resize;
+    ASSERT_TRUE(apply(state, host, command::OpenPinEditor{}));
+    EXPECT_EQ(state.selection.selectionManipMode, SelectionManipMode::move);
+    EXPECT_FALSE(chromeValues(state).editingKeysActive) << "the keys are the editor's";
+    EXPECT_EQ(pinInEditor(state), pin());
+
+    // Saving it as it is changes nothing and leaves no undo step.
+    apply(state, host, command::SavePinRecord{{" Smoke Detector 1 ", "", PinStatus::none, ""}});
+    EXPECT_FALSE(pinInEditor(state));
+    EXPECT_TRUE(state.document.undoStack.empty());
+
+    apply(state, host, command::OpenPinEditor{});
+    apply(state, host,
+          command::SavePinRecord{{"SD-L1-014", "  Needs a longer bracket ", PinStatus::installed,
+                                  "SD-L1-"}});
+    EXPECT_EQ(pin().type, "SD-L1-014");
+    EXPECT_EQ(pin().note, "Needs a longer bracket");
+    EXPECT_EQ(pin().status, "installed");
+    EXPECT_EQ(state.document.undoStack.size(), 1u);
+    // The next smoke detector takes the prefix, numbered on from the label just set.
+    state.selection.selectedElement.reset();
+    state.style.activeTool = DrawingTool::pin;
+    state.style.selectedPinBaseType = "Smoke Detector";
+    ViewTransform view;
+    dragEnded(state, host, {{600, 600}, {600, 600}, {0, 0}}, view);
+    EXPECT_EQ(activePageView(state).pins.back().type, "SD-L1-015");
+
+    // An empty label keeps the old one; an empty note and no status remove the fields.
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    apply(state, host, command::OpenPinEditor{});
+    apply(state, host, command::SavePinRecord{{"  ", " ", PinStatus::none, ""}});
+    EXPECT_EQ(pin().type, "SD-L1-014");
+    EXPECT_FALSE(pin().note);
+    EXPECT_FALSE(pin().status);
+    EXPECT_TRUE(state.style.pinLabelPrefixes.empty()) << "an empty prefix: the device type again";
+    apply(state, host, command::Undo{});
+    EXPECT_EQ(pin().status, "installed");
+
+    // Escape closes the editor and keeps the selection.
+    state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
+    apply(state, host, command::OpenPinEditor{});
+    EXPECT_TRUE(apply(state, host, command::DismissTopmost{}));
+    EXPECT_FALSE(pinInEditor(state));
+    EXPECT_TRUE(state.selection.selectedElement);
 }
 
 }  // namespace

@@ -116,6 +116,19 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString markupSection READ markupSection NOTIFY editorChanged)
     Q_PROPERTY(QString markupAuthor READ markupAuthor NOTIFY editorChanged)
     Q_PROPERTY(int markupPage READ markupPage NOTIFY editorChanged)
+    // The status filter (app/editor/DrawingEditorPinRecords.cpp): "All statuses", then each
+    // status with its count of pins ("Installed (3)"); the chosen one's index, 0 for all.
+    Q_PROPERTY(QStringList markupStatusChoices READ markupStatusChoices NOTIFY markupListChanged)
+    Q_PROPERTY(int markupStatusIndex READ markupStatusIndex NOTIFY editorChanged)
+    // The pin editor, open on the selected pin: its fields as they are, and the statuses.
+    Q_PROPERTY(bool pinEditorShown READ pinEditorShown NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorTitle READ pinEditorTitle NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorLabel READ pinEditorLabel NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorNote READ pinEditorNote NOTIFY editorChanged)
+    Q_PROPERTY(int pinEditorStatusIndex READ pinEditorStatusIndex NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorPrefix READ pinEditorPrefix NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorPrefixLabel READ pinEditorPrefixLabel NOTIFY editorChanged)
+    Q_PROPERTY(QStringList pinStatusChoices READ pinStatusChoices CONSTANT)
     // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
     Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
@@ -329,6 +342,27 @@ public:
     // Writes the drawing's device schedule as CSV beside the exported PDF and gives its path;
     // an empty path, with an error notice, when it cannot be written.
     Q_INVOKABLE QString writeDeviceSchedule();
+    // The handover files (app/editor/DrawingEditorReports.cpp): the markup register as CSV,
+    // written at once, its path given (empty, with an error notice, when not written); the
+    // markup report as PDF, written on a worker and announced by markupReportWritten.
+    Q_INVOKABLE QString writeMarkupRegister();
+    Q_INVOKABLE void writeMarkupReport();
+    // The pin editor and the status filter.
+    Q_INVOKABLE void editSelectedPin();
+    Q_INVOKABLE void savePinRecord(const QString& label, const QString& note, int statusIndex,
+                                   const QString& prefix);
+    Q_INVOKABLE void cancelPinEditor();
+    Q_INVOKABLE void setMarkupStatus(int index);
+    QStringList markupStatusChoices() const;
+    int markupStatusIndex() const;
+    bool pinEditorShown() const;
+    QString pinEditorTitle() const;
+    QString pinEditorLabel() const;
+    QString pinEditorNote() const;
+    int pinEditorStatusIndex() const;
+    QString pinEditorPrefix() const;
+    QString pinEditorPrefixLabel() const;
+    QStringList pinStatusChoices() const;
 
     // Floating toolbar, colour and width menus.
     Q_INVOKABLE void chooseMove();
@@ -395,6 +429,8 @@ signals:
     void statusMessagePosted(const QString& message);
     // The engineer showed or hid a layer: what the device should remember for this drawing.
     void hiddenLayersChanged(const QStringList& hidden);
+    // The markup report is written at `filePath`.
+    void markupReportWritten(const QString& filePath);
 
 private:
     // Runs one operation on the state, then announces the change.

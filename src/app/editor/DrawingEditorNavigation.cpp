@@ -191,6 +191,9 @@ void DrawingEditorController::runKey(int index) {
         case editor::KeyAction::deleteSelection:
             deleteSelection();
             return;
+        case editor::KeyAction::editPin:
+            editSelectedPin();
+            return;
         case editor::KeyAction::dismiss:
             dismissTopmost();
             return;

@@ -98,6 +98,11 @@ void EditorCanvasItem::abandonGestures() {
     if (pinching_) endPinch();
 }
 
+void EditorCanvasItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (controller_ && event->button() == Qt::LeftButton) controller_->editSelectedPin();
+}
+
 void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {
     if (!controller_ || dragging_ || panning_) {
         event->ignore();

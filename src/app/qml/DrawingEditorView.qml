@@ -113,6 +113,9 @@ Rectangle {
     ScalePrompt {
         controller: root.controller
     }
+    PinRecordDialog {
+        controller: root.controller
+    }
     ShareSheet {
         controller: root.controller
     }

@@ -72,6 +72,12 @@ Rectangle {
             currentIndex: panel.controller.markupPage
             onActivated: index => panel.controller.setMarkupPage(index)
         }
+        Filter {
+            objectName: "markupStatusFilter"
+            model: panel.controller.markupStatusChoices
+            currentIndex: panel.controller.markupStatusIndex
+            onActivated: index => panel.controller.setMarkupStatus(index)
+        }
 
         ListView {
             id: list

@@ -11,6 +11,7 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorState.h"
 #include "editor/MarkupList.h"
+#include "editor/PinEditing.h"
 #include "model/DrawingTool.h"
 
 namespace kestrin::editor::command {
@@ -127,6 +128,12 @@ struct ToggleShortcutSheet {};
 // the tools menu, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
+// The pin editor (editor/PinEditing): open it on the selected pin, save it, or cancel.
+struct OpenPinEditor {};
+struct SavePinRecord {
+    PinRecordInput input;
+};
+struct CancelPinEditor {};
 
 }  // namespace kestrin::editor::command
 
@@ -143,7 +150,8 @@ using EditorCommand = std::variant<
     command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived>;
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived,
+    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

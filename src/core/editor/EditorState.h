@@ -112,6 +112,9 @@ struct PromptState {
     // Why "Set Scale" refused the input; empty while there is nothing to say.
     std::string scalePromptError;
     bool isCalibratingScale = false;
+
+    // The pin editor (editor/PinEditing), open on this pin of the current page.
+    std::optional<std::int64_t> editingPinIndex;
 };
 
 // What the markups panel lists; an absent field lets everything through.

@@ -23,6 +23,7 @@ const std::vector<KeyBinding>& keyBindings() {
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
         {deleteSelection, std::nullopt, {"Del", "Backspace"}, "Delete the selection"},
+        {editPin, std::nullopt, {"Return", "Enter"}, "Edit the selected pin"},
         {dismiss, std::nullopt, {"Esc"}, "Close the prompt or sheet, else deselect"},
         {zoomIn, std::nullopt, {"Ctrl+=", "Ctrl++"}, "Zoom in"},
         {zoomOut, std::nullopt, {"Ctrl+-"}, "Zoom out"},
@@ -105,6 +106,8 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
             return chrome.saveKeysActive;
         case KeyAction::deleteSelection:
             return chrome.editingKeysActive && chrome.deleteEnabled;
+        case KeyAction::editPin:
+            return chrome.editingKeysActive && chrome.pinSelected;
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
         case KeyAction::undo:

@@ -30,6 +30,7 @@ enum class KeyAction {
     previousPage,
     nextPage,
     showShortcuts,
+    editPin,
 };
 
 struct KeyBinding {
