@@ -1,0 +1,132 @@
+// Pins as installation records through the real window: a double click opens the pin editor,
+// where the engineer sets the label, status and note; Enter opens it on a selected pin; the
+// markups panel counts the statuses; and the share sheet writes the markup register and report.
+#include <QFile>
+#include <QPdfDocument>
+
+#include "EditorScreenBase.h"
+#include "MarkupBuilders.h"
+#include "model/AnnotationsEnvelope.h"
+#include "model/PinStatus.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+class PinRecordScreen : public EditorScreenBase {
+protected:
+    QObject* dialog() { return object("pinRecordDialog"); }
+    bool dialogShown() { return dialog() && dialog()->property("visible").toBool(); }
+};
+
+TEST_F(PinRecordScreen, ADoubleClickOpensThePinEditorAndSavesLabelStatusAndNote) {
+    openOnDeviceOffline(planOnDevice());
+    QTest::keyClick(window, Qt::Key_P);  // the pin tool
+    ASSERT_EQ(editor().activeTool(), "pin");
+    tapCanvas(0.5, 0.5);
+    ASSERT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(page().pins[0].type, "Standard Pin 1");
+
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onCanvas(0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return dialogShown(); }, 3000));
+    EXPECT_EQ(page().pins.size(), 1u) << "the double click placed no second pin";
+    EXPECT_EQ(text("pinLabelField"), "Standard Pin 1");
+    // The label is selected: typing replaces it.
+    typeText("SD-L1-014");
+    ASSERT_TRUE(click("pinStatusChoice"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(click("pinNoteField"));
+    typeText("Needs a longer bracket");
+    screenshot("editor-pin-record-dialog");
+    ASSERT_TRUE(click("pinSaveButton"));
+    ASSERT_TRUE(waitFor([&] { return !dialogShown(); }, 3000));
+
+    ASSERT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(page().pins[0].type, "SD-L1-014");
+    EXPECT_EQ(pinStatusOf(page().pins[0]), PinStatus::installed);
+    EXPECT_EQ(page().pins[0].note, "Needs a longer bracket");
+    screenshot("editor-pin-installed-ring");
+
+    // Enter on the selected pin opens the editor again, with what was saved; Escape closes it.
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return dialogShown(); }, 3000));
+    EXPECT_EQ(text("pinLabelField"), "SD-L1-014");
+    EXPECT_EQ(text("pinNoteField"), "Needs a longer bracket");
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialogShown(); }, 3000));
+    EXPECT_EQ(page().pins[0].type, "SD-L1-014");
+
+    // The markups panel counts the statuses and filters by one.
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("markupStatusFilter"); }, 3000));
+    const QStringList choices = editor().markupStatusChoices();
+    EXPECT_TRUE(choices.contains("Installed (1)")) << choices.join(" | ").toStdString();
+    EXPECT_TRUE(choices.contains("Defective (0)"));
+    editor().setMarkupStatus(1 + static_cast<int>(PinStatus::defective));
+    EXPECT_TRUE(waitFor([&] { return editor().markupEntries().isEmpty(); }, 3000));
+    editor().setMarkupStatus(1 + static_cast<int>(PinStatus::installed));
+    EXPECT_TRUE(waitFor([&] { return editor().markupEntries().size() == 2; }, 3000));
+    screenshot("editor-markups-status-filter");
+}
+
+TEST_F(PinRecordScreen, ThePinToolPlacesAPinInsideARectangle) {
+    DrawingRecord plan = planOnDevice();
+    PageMap pages;
+    pages[1].shapes.push_back(kestrin::testing::shape("rect", 0, 0, 4000, 4000));
+    plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+    openOnDeviceOffline(plan);
+    QTest::keyClick(window, Qt::Key_P);  // the pin tool
+    ASSERT_EQ(editor().activeTool(), "pin");
+    tapCanvas(0.45, 0.45);
+    ASSERT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(editor().state().selection.selectedElement,
+              (editor::SelectedElementRef{editor::ElementKind::pin, 0}));
+}
+
+TEST_F(PinRecordScreen, TheShareSheetWritesTheMarkupRegisterAndReport) {
+    DrawingRecord plan = planOnDevice();
+    PageMap pages;
+    PinAnnotation pin = kestrin::testing::device("Smoke Detector", "SD-L1-014", 300, 250, 7);
+    pin.status = "defective";
+    pin.note = "=cracked housing";
+    pages[1].pins.push_back(pin);
+    plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+    openOnDeviceOffline(plan);
+    ASSERT_TRUE(click("exportButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("shareMarkupRegister") && !editor().busy(); }));
+    screenshot("editor-share-handover");
+
+    ASSERT_TRUE(click("shareMarkupRegister"));
+    QObject* registerDialog = object("saveMarkupRegisterDialog");
+    ASSERT_NE(registerDialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return registerDialog->property("visible").toBool(); }, 3000));
+    const QString csvPath = registerDialog->property("filePath").toString();
+    EXPECT_TRUE(csvPath.endsWith("Level 2 East_Markup_Register.csv")) << csvPath.toStdString();
+    QMetaObject::invokeMethod(registerDialog, "reject");
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(),
+              QByteArray("\xEF\xBB\xBFpage,kind,trade,device_type,label,status,note,author,x,y,"
+                         "x_real,y_real,length,area,unit,photos\r\n"
+                         "1,pin,Fire Alarm System,Smoke Detector,SD-L1-014,defective,"
+                         "'=cracked housing,User 7,300,250,,,,,,0\r\n"));
+
+    ASSERT_TRUE(click("shareMarkupReport"));
+    QObject* reportDialog = object("saveMarkupReportDialog");
+    ASSERT_NE(reportDialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return reportDialog->property("visible").toBool(); }));
+    const QString pdfPath = reportDialog->property("filePath").toString();
+    EXPECT_TRUE(pdfPath.endsWith("Level 2 East_Markup_Report.pdf")) << pdfPath.toStdString();
+    QMetaObject::invokeMethod(reportDialog, "reject");
+    QPdfDocument report;
+    ASSERT_EQ(report.load(pdfPath), QPdfDocument::Error::None);
+    ASSERT_EQ(report.pageCount(), 2);
+    EXPECT_TRUE(report.getAllText(0).text().contains("Defective"));
+    const QString entry = report.getAllText(1).text();
+    EXPECT_TRUE(entry.contains("SD-L1-014")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("Note: =cracked housing")) << entry.toStdString();
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
