@@ -8,6 +8,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/ShapeInProgress.h"
 #include "editor/SmartSnap.h"
+#include "render/PhotoMarkerPainter.h"
 
 namespace kestrin::canvas {
 namespace {
@@ -264,6 +265,8 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
+    // Photo markers are few: drawn live over the markups, never in a cached run.
+    for (const PhotoAnnotation& photo : page.photos) render::drawPhotoMarker(cg, photo);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);
     cg.restore();
@@ -344,3 +347,4 @@ bool sameCanvasRun(const PageAnnotations& a, std::size_t aBegin, std::size_t aEn
 }
 
 }  // namespace kestrin::canvas
+

@@ -205,6 +205,18 @@ struct Runner {
         cancelPinEditor(state);
         return true;
     }
+    bool operator()(const command::PlacePhoto& c) const {
+        const auto at = c.at ? c.at : state.prompts.pendingPhotoPoint;
+        state.prompts.pendingPhotoPoint.reset();
+        if (!at) return false;
+        placePhoto(state, host, *at, c.localPath, c.caption);
+        return true;
+    }
+    bool operator()(const command::CancelPhotoPick&) const {
+        if (!state.prompts.pendingPhotoPoint) return false;
+        state.prompts.pendingPhotoPoint.reset();
+        return true;
+    }
     bool operator()(const command::DismissTopmost&) const {
         if (state.prompts.editingPinIndex) return (*this)(command::CancelPinEditor{});
         if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});

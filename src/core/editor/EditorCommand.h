@@ -11,6 +11,7 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorState.h"
 #include "editor/MarkupList.h"
+#include "editor/PhotoMarkers.h"
 #include "editor/PinEditing.h"
 #include "model/DrawingTool.h"
 
@@ -134,6 +135,14 @@ struct SavePinRecord {
     PinRecordInput input;
 };
 struct CancelPinEditor {};
+// A photo marker for the device's copy of a picture (editor/PhotoMarkers): at `at` (a drop),
+// or where the Photo tool was clicked; or the Photo tool's picture not picked.
+struct PlacePhoto {
+    std::optional<PagePoint> at;
+    std::string localPath;
+    std::string caption;
+};
+struct CancelPhotoPick {};
 
 }  // namespace kestrin::editor::command
 
@@ -151,7 +160,8 @@ using EditorCommand = std::variant<
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived,
-    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor>;
+    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor,
+    command::PlacePhoto, command::CancelPhotoPick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

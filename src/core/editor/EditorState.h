@@ -115,6 +115,8 @@ struct PromptState {
 
     // The pin editor (editor/PinEditing), open on this pin of the current page.
     std::optional<std::int64_t> editingPinIndex;
+    // Where the Photo tool was clicked, while the engineer picks the picture.
+    std::optional<PagePoint> pendingPhotoPoint;
 };
 
 // What the markups panel lists; an absent field lets everything through.

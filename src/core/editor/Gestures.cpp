@@ -281,6 +281,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             // Nothing can be placed there.
         } else if (tool == DrawingTool::pin) {
             placePin(state, host, e);
+        } else if (tool == DrawingTool::photo) {
+            state.prompts.pendingPhotoPoint = e;
         } else if (tool == DrawingTool::text) {
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();

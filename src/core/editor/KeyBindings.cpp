@@ -19,6 +19,7 @@ const std::vector<KeyBinding>& keyBindings() {
         {chooseTool, DrawingTool::rect, {"R"}, "Rectangle"},
         {chooseTool, DrawingTool::circle, {"C"}, "Circle"},
         {chooseTool, DrawingTool::triangle, {"G"}, "Triangle"},
+        {chooseTool, DrawingTool::photo, {"F"}, "Photo"},
         {calibrate, std::nullopt, {"K"}, "Calibrate the scale"},
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
