@@ -63,9 +63,9 @@ QString number(double value) {
 }
 
 // A picture on the device, upright; none when the file is missing or not a picture.
-std::optional<QImage> devicePicture(const std::optional<std::string>& path) {
-    if (!path || path->empty()) return std::nullopt;
-    QImageReader reader(text(*path));
+std::optional<QImage> devicePicture(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
@@ -281,7 +281,9 @@ private:
         for (const std::size_t index : shown) {
             if (index >= photos.size()) continue;
             if (x + side > right_) break;
-            const auto picture = devicePicture(photos[index].localPath);
+            const PhotoAnnotation& photo = photos[index];
+            const auto picture = devicePicture(
+                source_.pictureOf ? source_.pictureOf(photo) : text(photo.localPath.value_or("")));
             if (picture) {
                 drawFitted(painter_, *picture, QPointF(x, top_), side);
             } else {

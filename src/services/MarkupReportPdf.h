@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,6 +25,8 @@ struct MarkupReportSource {
     std::map<std::int64_t, std::string> team;  // user id → name, for the authors
     editor::RegisterScale scale;
     std::chrono::milliseconds pageTimeout = kPageRenderTimeout;
+    // The file of a photo's picture on this device; by default its localPath.
+    std::function<QString(const PhotoAnnotation&)> pictureOf;
 };
 
 struct MarkupReportResult {

@@ -2,6 +2,9 @@
 // where the engineer sets the label, status and note; Enter opens it on a selected pin; the
 // markups panel counts the statuses; and the share sheet writes the markup register and report.
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
 #include <QPdfDocument>
 
 #include "EditorScreenBase.h"
@@ -126,6 +129,65 @@ TEST_F(PinRecordScreen, TheShareSheetWritesTheMarkupRegisterAndReport) {
     const QString entry = report.getAllText(1).text();
     EXPECT_TRUE(entry.contains("SD-L1-014")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("Note: =cracked housing")) << entry.toStdString();
+}
+
+// Drags `files` from outside the window and drops them at `at` (window coordinates).
+void dropFiles(QQuickWindow* window, const QList<QUrl>& files, QPoint at) {
+    QMimeData mime;
+    mime.setUrls(files);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+TEST_F(PinRecordScreen, APngDroppedOnTheCanvasBecomesAPhotoMarkerWithItsPicture) {
+    openOnDeviceOffline(planOnDevice());
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(QColor("#2f6fdf"));
+    QPainter(&picture).fillRect(QRect(0, 120, 320, 120), QColor("#f2c230"));
+    const QString png = folder.filePath("bracket fitted.png");
+    ASSERT_TRUE(picture.save(png));
+    const QString text = folder.filePath("notes.png");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+
+    dropFiles(window, {QUrl::fromLocalFile(png), QUrl::fromLocalFile(text)}, onCanvas(0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return page().photos.size() == 1; }, 3000));
+    const PhotoAnnotation photo = page().photos[0];
+    EXPECT_EQ(photo.caption, "bracket fitted");
+    ASSERT_TRUE(photo.localPath);
+    const QString copy = QString::fromStdString(*photo.localPath);
+    EXPECT_TRUE(copy.startsWith(services::AppPaths::fromEnvironment().blueprintsDirectory()))
+        << copy.toStdString();
+    EXPECT_EQ(QImage(copy).size(), QSize(320, 240)) << "the picture copied as it is";
+    EXPECT_TRUE(waitFor([&] { return editor().notice().contains("notes.png"); }, 3000))
+        << "what is not a picture is said";
+
+    // Hovering the marker shows its picture beside it.
+    QTest::mouseMove(window, onCanvas(0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return shown("photoPreviewImage"); }, 3000));
+    QQuickItem* preview = item("photoPreviewImage");
+    EXPECT_TRUE(waitFor([&] { return preview->property("status").toInt() == 1; }, 3000))
+        << "the image is ready";
+    screenshot("editor-photo-hover");
+
+    // A double click opens it large.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onCanvas(0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return shown("largePhotoImage"); }, 3000));
+    screenshot("editor-photo-large");
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown("largePhotoImage"); }, 3000));
+
+    // The markups panel shows it with its picture small.
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("photoThumbnail_0"); }, 3000));
+    screenshot("editor-photo-panel");
 }
 
 }  // namespace

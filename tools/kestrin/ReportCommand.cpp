@@ -86,7 +86,11 @@ int runReport(const std::vector<std::string>& args) {
     }
     ensureGuiRuntime();
     const QString file = QString::fromStdString(blueprint->second);
-    services::MarkupReportSource source{file, QFileInfo(file).completeBaseName(), pages, {}, scale};
+    services::MarkupReportSource source;
+    source.blueprintPath = file;
+    source.drawingName = QFileInfo(file).completeBaseName();
+    source.pages = pages;
+    source.scale = scale;
     const services::MarkupReportResult result =
         services::writeMarkupReportPdf(source, QString::fromStdString(output->second));
     if (!result.written) {

@@ -20,8 +20,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -129,6 +131,15 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString pinEditorPrefix READ pinEditorPrefix NOTIFY editorChanged)
     Q_PROPERTY(QString pinEditorPrefixLabel READ pinEditorPrefixLabel NOTIFY editorChanged)
     Q_PROPERTY(QStringList pinStatusChoices READ pinStatusChoices CONSTANT)
+    // Photo markers (app/editor/DrawingEditorPhotos.cpp): the Photo tool waits for a picture;
+    // the drawing's photos for the markups panel, [{caption, detail, source, page, index}]
+    // (source: the picture's file URL on this device, empty until a colleague's is here); the
+    // picture shown large, empty while none is.
+    Q_PROPERTY(bool photoPickShown READ photoPickShown NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList photoEntries READ photoEntries NOTIFY editorChanged)
+    Q_PROPERTY(QString largePhotoSource READ largePhotoSource NOTIFY photoViewChanged)
+    Q_PROPERTY(QString largePhotoCaption READ largePhotoCaption NOTIFY photoViewChanged)
+    Q_PROPERTY(QVariantMap shownPhoto READ shownPhoto NOTIFY photoViewChanged)
     // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
     Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
@@ -363,6 +374,27 @@ public:
     QString pinEditorPrefix() const;
     QString pinEditorPrefixLabel() const;
     QStringList pinStatusChoices() const;
+    // Photos: pictures dropped on the canvas (canvas points) or picked for the Photo tool
+    // are copied into the device's photos folder and placed; what is not a picture is said.
+    Q_INVOKABLE bool dropPictures(const QList<QUrl>& files, QPointF at);
+    Q_INVOKABLE void placePickedPhoto(const QUrl& file);
+    Q_INVOKABLE void cancelPhotoPick();
+    // The photo marker under a canvas point, for the hover preview: {source, caption, x, y}
+    // (x, y the marker's canvas point), empty when there is none.
+    Q_INVOKABLE QVariantMap photoAtCanvas(QPointF at);
+    Q_INVOKABLE void showPhotoLarge(int page, int index);
+    Q_INVOKABLE void closeLargePhoto();
+    // A double click: the photo marker under it opens large, else the selected pin's editor.
+    void canvasDoubleClicked(QPointF at);
+    // A tap: the photo marker under it shows its picture (shownPhoto), until a tap elsewhere.
+    void canvasTapped(QPointF at);
+    QVariantMap shownPhoto() const { return shownPhoto_; }
+    bool photoPickShown() const;
+    QVariantList photoEntries() const;
+    QString largePhotoSource() const { return largePhotoSource_; }
+    QString largePhotoCaption() const { return largePhotoCaption_; }
+    // How the editor finds a photo's picture, and asks for a colleague's to be downloaded.
+    void setPhotoDownloader(std::function<void(const std::string& url)> download);
 
     // Floating toolbar, colour and width menus.
     Q_INVOKABLE void chooseMove();
@@ -431,6 +463,7 @@ signals:
     void hiddenLayersChanged(const QStringList& hidden);
     // The markup report is written at `filePath`.
     void markupReportWritten(const QString& filePath);
+    void photoViewChanged();
 
 private:
     // Runs one operation on the state, then announces the change.
@@ -455,6 +488,12 @@ private:
     QVariantList areaTotalEntries_;
     std::vector<std::optional<editor::MarkupRow>> markupRows_;
     std::map<std::int64_t, std::string> teamNames_;
+    QString largePhotoSource_;
+    QString largePhotoCaption_;
+    QVariantMap shownPhoto_;
+    std::function<void(const std::string& url)> downloadPhoto_;
+    // The picture's file URL on this device; asks for a colleague's to be downloaded.
+    QString photoSource(const PhotoAnnotation& photo) const;
 
     QtEditorHost host_;
     editor::EditorState state_;

@@ -10,6 +10,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/MarkupRegister.h"
 #include "services/AppPaths.h"
+#include "services/DevicePhotos.h"
 #include "services/MarkupReportPdf.h"
 #include "services/WholeWrite.h"
 #include "state/BlueprintFileNames.h"
@@ -43,12 +44,15 @@ QString DrawingEditorController::writeMarkupRegister() {
 
 void DrawingEditorController::writeMarkupReport() {
     if (busy_ || !state_.document.drawing.localFilePath) return;
-    services::MarkupReportSource source{
-        QString::fromStdString(*state_.document.drawing.localFilePath),
-        QString::fromStdString(state_.document.drawing.name),
-        state_.document.allPagesAnnotations,
-        teamNames_,
-        {state_.document.scaleRatio, editor::RegisterUnit::metres}};
+    services::MarkupReportSource source;
+    source.blueprintPath = QString::fromStdString(*state_.document.drawing.localFilePath);
+    source.drawingName = QString::fromStdString(state_.document.drawing.name);
+    source.pages = state_.document.allPagesAnnotations;
+    source.team = teamNames_;
+    source.scale = {state_.document.scaleRatio, editor::RegisterUnit::metres};
+    source.pictureOf = [paths = services::AppPaths::fromEnvironment()](const PhotoAnnotation& p) {
+        return services::photoPictureOnDevice(paths, p);
+    };
     const QString target = temporaryFile(state::markupReportFileName(state_.document.drawing.name));
     const std::uint64_t generation = loadGeneration_;
     auto* watcher = new QFutureWatcher<services::MarkupReportResult>(this);

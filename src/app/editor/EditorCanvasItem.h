@@ -56,7 +56,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A double click on a pin opens the pin editor (the first click selected the pin).
+    // A double click opens a photo marker's picture large, or the pin editor on the pin the
+    // first click selected.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
     void touchEvent(QTouchEvent* event) override;

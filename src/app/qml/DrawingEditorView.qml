@@ -56,6 +56,10 @@ Rectangle {
                     anchors.fill: parent
                     controller: root.controller
                 }
+                PhotoLayer {
+                    anchors.fill: parent
+                    controller: root.controller
+                }
 
                 BusyBar {
                     objectName: "editorBusyBar"
