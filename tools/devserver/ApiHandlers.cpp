@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "DevServerOptions.h"
+#include "PhotoFiles.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
 #include "ServerStorage.h"
@@ -54,7 +55,7 @@ HttpAnswer uploadWithoutLength(ApiContext&, const ApiRequest&) {
     return HttpAnswer::failure(411, "An upload needs a Content-Length header");
 }
 
-const std::array<Action, 8> kActions{{
+const std::array<Action, 9> kActions{{
     {"login", true, login},
     {"token_login", true, answered<tokenLogin>},
     {"get_project_data", false, answered<getProjectData>},
@@ -63,6 +64,7 @@ const std::array<Action, 8> kActions{{
     {"save_annotation", true, saveAnnotation},
     {"check_app_version", false, answered<checkAppVersion>},
     {"upload_drawing", true, answered<uploadWithoutLength>},
+    {"upload_photo", true, answered<uploadPhoto>},
 }};
 
 HttpAnswer wrongPassword() {
