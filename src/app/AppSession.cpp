@@ -62,6 +62,8 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
                 if (editorDrawingKey_) editor_.postNotice(text, isError);
             });
     connect(&editor_, &DrawingEditorController::editorChanged, this, &AppSession::editorChanged);
+    editor_.setPhotoDownloader([this](const std::string& url) { photos_.want(url); });
+    connect(&photos_, &PhotoDownloads::arrived, &editor_, &DrawingEditorController::photoArrived);
     connect(&editor_, &DrawingEditorController::saveToPhoneRequested, this,
             [this] { startPhoneSave(true); });
     connect(&editor_, &DrawingEditorController::saveToCloudRequested, this,

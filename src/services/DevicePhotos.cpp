@@ -49,8 +49,14 @@ QString downloadedPhotoPath(const AppPaths& paths, const std::string& url) {
 
 QString photoPictureOnDevice(const AppPaths& paths, const PhotoAnnotation& photo) {
     if (photo.localPath && !photo.localPath->empty()) {
-        const QString local = QString::fromStdString(*photo.localPath);
-        if (QFileInfo(local).isFile()) return local;
+        // A path into another device's folder (a colleague's, or another data folder of this
+        // computer) is not this device's copy.
+        const QFileInfo local(QString::fromStdString(*photo.localPath));
+        const QString folder = QFileInfo(devicePhotosDirectory(paths)).canonicalFilePath();
+        if (local.isFile() && !folder.isEmpty() &&
+            QFileInfo(local.canonicalPath()).canonicalFilePath() == folder) {
+            return local.filePath();
+        }
     }
     if (!photo.url.empty()) {
         const QString downloaded = downloadedPhotoPath(paths, photo.url);

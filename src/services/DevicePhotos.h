@@ -26,8 +26,8 @@ KeptPhoto keepPhotoOnDevice(const AppPaths& paths, const QString& source);
 // Where a colleague's picture at `url` is kept once downloaded: a name made from the url.
 QString downloadedPhotoPath(const AppPaths& paths, const std::string& url);
 
-// The picture this device holds for the marker: its localPath when that file is here, else
-// its downloaded copy; empty when it holds neither.
+// The picture this device holds for the marker: its localPath when that is a file of this
+// device's photos folder, else its downloaded copy; empty when it holds neither.
 QString photoPictureOnDevice(const AppPaths& paths, const PhotoAnnotation& photo);
 
 }  // namespace kestrin::services

@@ -93,6 +93,12 @@ public:
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
 
+    // Posts the picture at `filePath` for the drawing (upload_photo, services/PhotoTransfers)
+    // and gives the url the server keeps it under; -13 "Failed to upload the photo". A
+    // colleague's picture comes down with downloadBlueprintFile, the same guarded files.
+    QCoro::Task<protocol::ApiResult<std::string>> uploadPhoto(std::int64_t drawingId,
+                                                               QString filePath);
+
 private:
     // Signs in again with the remember token, whatever the server answers; false when there is
     // no token to do it with.

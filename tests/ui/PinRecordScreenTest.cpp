@@ -7,7 +7,12 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "DevServerProcess.h"
 #include "EditorScreenBase.h"
+#include "HttpClient.h"
 #include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinStatus.h"
@@ -188,6 +193,73 @@ TEST_F(PinRecordScreen, APngDroppedOnTheCanvasBecomesAPhotoMarkerWithItsPicture)
     ASSERT_TRUE(click("markupsButton"));
     ASSERT_TRUE(waitFor([&] { return shown("photoThumbnail_0"); }, 3000));
     screenshot("editor-photo-panel");
+}
+
+// The photo's way to a colleague: dropped in the real window, cloud-saved, then seen and
+// downloaded by a second device (`kestrin session`), and refused to another company.
+class PhotoCloudScreen : public PinRecordScreen {
+protected:
+    void TearDown() override { close(); }
+    kestrin::testing::DevServerProcess server{{"--seed", "demo"}};
+};
+
+TEST_F(PhotoCloudScreen, ACloudSavedPhotoReachesAColleaguesDeviceAndNoOtherCompany) {
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    serverUrl = server.baseUrl();
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
+    typeCredentials(demoEmail, demoPassword);
+    ASSERT_TRUE(click("signInButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    openFirstCard();
+    const std::string localId = vm->activeDrawing()->localId;
+
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(QColor("#c0392b"));
+    const QString png = folder.filePath("riser valve.png");
+    ASSERT_TRUE(picture.save(png));
+    const std::size_t before = page().photos.size();
+    dropFiles(window, {QUrl::fromLocalFile(png)}, onCanvas(0.5, 0.5));
+    ASSERT_TRUE(waitFor([&] { return page().photos.size() == before + 1; }, 3000));
+
+    ASSERT_TRUE(click("saveCloudButton"));
+    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !page().photos.back().url.empty(); }, 5000))
+        << "the editor takes the url the upload answered";
+    const std::string url = page().photos.back().url;
+    EXPECT_TRUE(url.starts_with("files/photo_d")) << url;
+
+    // A colleague's device sees the marker and downloads its picture.
+    QTemporaryDir colleague;
+    QProcess session;
+    session.start(QStringLiteral(KESTRIN_TOOL_PATH),
+                  {"session", "--data-dir", colleague.path(), "login", serverUrl,
+                   "sam@demo.kestrin.example", "demo-sam-2026", "open",
+                   QString::fromStdString(localId), "photos"});
+    ASSERT_TRUE(session.waitForFinished(120000));
+    ASSERT_EQ(session.exitCode(), 0) << session.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = session.readAllStandardOutput().trimmed().split('\n');
+    const Json seen = Json::parse(lines.back().toStdString());
+    const Json& photos = seen["photos"];
+    const auto found = std::find_if(photos.begin(), photos.end(), [&](const Json& p) {
+        return p.value("url", "") == url;
+    });
+    ASSERT_NE(found, photos.end()) << seen.dump();
+    EXPECT_EQ(found->value("caption", ""), "riser valve");
+    const QString file = QString::fromStdString(found->value("file", ""));
+    EXPECT_TRUE(file.startsWith(colleague.path())) << file.toStdString();
+    QFile downloaded(file);
+    QFile original(png);
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), original.readAll()) << "the picture as it was dropped";
+
+    // Another company's session gets the 404 of a missing file.
+    kestrin::testing::HttpClient casey(server.baseUrl());
+    ASSERT_EQ(casey.login("casey@northgate.kestrin.example", "demo-casey-2026").status, 200);
+    EXPECT_EQ(casey.get("/" + QString::fromStdString(url)).status, 404);
 }
 
 }  // namespace

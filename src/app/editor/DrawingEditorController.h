@@ -395,6 +395,8 @@ public:
     QString largePhotoCaption() const { return largePhotoCaption_; }
     // How the editor finds a photo's picture, and asks for a colleague's to be downloaded.
     void setPhotoDownloader(std::function<void(const std::string& url)> download);
+    // A colleague's picture is now on this device: the photos show it.
+    void photoArrived();
 
     // Floating toolbar, colour and width menus.
     Q_INVOKABLE void chooseMove();
@@ -491,6 +493,7 @@ private:
     QString largePhotoSource_;
     QString largePhotoCaption_;
     QVariantMap shownPhoto_;
+    std::optional<std::pair<int, int>> largePhoto_;  // page and index of the picture shown large
     std::function<void(const std::string& url)> downloadPhoto_;
     // The picture's file URL on this device; asks for a colleague's to be downloaded.
     QString photoSource(const PhotoAnnotation& photo) const;

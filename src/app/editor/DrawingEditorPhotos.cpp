@@ -107,9 +107,11 @@ void DrawingEditorController::showPhotoLarge(int page, int index) {
         return;
     }
     const PhotoAnnotation& photo = found->second.photos[static_cast<std::size_t>(index)];
+    const bool again = largePhoto_ == std::pair{page, index};
+    largePhoto_ = std::pair{page, index};
     largePhotoSource_ = photoSource(photo);
     largePhotoCaption_ = qs(photo.caption);
-    if (largePhotoSource_.isEmpty()) {
+    if (largePhotoSource_.isEmpty() && !again) {
         postNotice(QStringLiteral("The picture of “%1” is not on this computer yet")
                        .arg(largePhotoCaption_),
                    false);
@@ -117,7 +119,18 @@ void DrawingEditorController::showPhotoLarge(int page, int index) {
     emit photoViewChanged();
 }
 
+void DrawingEditorController::photoArrived() {
+    if (!shownPhoto_.isEmpty()) {
+        shownPhoto_ = photoAtCanvas(QPointF(shownPhoto_.value("x").toDouble(),
+                                            shownPhoto_.value("y").toDouble()));
+    }
+    if (largePhoto_) showPhotoLarge(largePhoto_->first, largePhoto_->second);
+    emit photoViewChanged();
+    changed();
+}
+
 void DrawingEditorController::closeLargePhoto() {
+    largePhoto_.reset();
     largePhotoSource_.clear();
     largePhotoCaption_.clear();
     emit photoViewChanged();
