@@ -12,7 +12,9 @@
 #include "editor/Gestures.h"
 #include "editor/MarkupRegister.h"
 #include "editor/PhotoMarkers.h"
+#include "protocol/PhotoUpload.h"
 #include "render/PhotoMarkerPainter.h"
+#include "state/PhotoUploads.h"
 
 namespace kestrin::editor {
 namespace {
@@ -111,3 +113,67 @@ TEST(PhotoMarkerLook, CaptionsComeFromTheFileName) {
 
 }  // namespace
 }  // namespace kestrin::editor
+
+namespace kestrin::state {
+namespace {
+
+TEST(PhotoUploads, ACloudSaveUploadsThePhotosWithAPictureHereAndNoUrl) {
+    PageMap pages;
+    PhotoAnnotation mine;
+    mine.localPath = "/device/photos/a.png";
+    PhotoAnnotation uploaded = mine;
+    uploaded.url = "files/photo_d1_x.png";
+    PhotoAnnotation colleagues;  // no picture on this device
+    colleagues.url = "files/photo_d1_y.png";
+    PhotoAnnotation emptyPath;
+    emptyPath.localPath = "";
+    pages[2].photos = {mine};
+    pages[1].photos = {uploaded, colleagues, emptyPath, mine};
+    const auto photos = photosToUpload(pages);
+    EXPECT_EQ(photos, (std::vector<PhotoToUpload>{{1, 3, "/device/photos/a.png"},
+                                                  {2, 0, "/device/photos/a.png"}}));
+    setUploadedUrl(pages, photos[1], "files/photo_d1_z.png");
+    EXPECT_EQ(pages[2].photos[0].url, "files/photo_d1_z.png");
+    setUploadedUrl(pages, {3, 0, ""}, "files/none.png");  // a page that is gone
+    setUploadedUrl(pages, {1, 9, ""}, "files/none.png");  // a marker that is gone
+    EXPECT_EQ(pages.count(3), 0u);
+    EXPECT_EQ(photosToUpload(pages).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrin::state
+
+namespace kestrin::protocol {
+namespace {
+
+TEST(PhotoUploads, TheAnswerGivesTheUrlOrTheUploadFails) {
+    EXPECT_EQ(uploadPhotoUrl("https://plans.example", 42),
+              "https://plans.example/api.php?action=upload_photo&drawing_id=42");
+    struct Case {
+        const char* body;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        {R"({"success":true,"url":"files/photo_d42_ab.png"})", "files/photo_d42_ab.png"},
+        {R"({"success":1,"url":"files/p.jpg"})", "files/p.jpg"},
+        {R"({"success":true,"url":""})", std::nullopt},
+        {R"({"success":true,"url":7})", std::nullopt},
+        {R"({"success":true})", std::nullopt},
+        {R"({"success":false,"error":"Drawing not found","url":"files/x.png"})", std::nullopt},
+        {"<html>502</html>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto answer = readUploadPhotoAnswer(c.body);
+        if (c.url) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+            EXPECT_EQ(std::get<std::string>(answer), *c.url);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<ClientError>(answer));
+            EXPECT_EQ(std::get<ClientError>(answer).code, -13);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::protocol
