@@ -206,14 +206,8 @@ protected:
 TEST_F(PhotoCloudScreen, ACloudSavedPhotoReachesAColleaguesDeviceAndNoOtherCompany) {
     ASSERT_TRUE(server.started()) << server.startError().toStdString();
     serverUrl = server.baseUrl();
-    launch();
-    ASSERT_TRUE(waitForScreen("loginView"));
-    ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
-    typeCredentials(demoEmail, demoPassword);
-    ASSERT_TRUE(click("signInButton"));
-    ASSERT_TRUE(waitForScreen("dashboardView"));
-    ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
-    openFirstCard();
+    signInAndOpenFirstCard(demoEmail, demoPassword);
+    if (HasFatalFailure()) return;
     const std::string localId = vm->activeDrawing()->localId;
 
     QImage picture(200, 150, QImage::Format_RGB32);
