@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-locales run package bench fuzz format format-check clean
+.PHONY: all deps configure build test test-sanitize test-locales run package bench fuzz format format-check tidy-check clean
 
 all: build
 
@@ -102,6 +102,11 @@ format: deps
 
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# clang-tidy's checks of .clang-tidy over every source, with the build's compile commands (the
+# build first: sources include files the build generates).
+tidy-check: build
+	@scripts/tidy-check.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ make cmake ninja-build pkgconf ccache clang-format
+  g++ make cmake ninja-build pkgconf ccache clang-format clang-tidy
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev
   qt6-base-dev qt6-pdf-dev libgl-dev libqpdf-dev poppler-utils
   # qpdf's own tool judges the exports' encryption in the tests (qpdf --show-encryption).

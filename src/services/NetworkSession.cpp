@@ -51,13 +51,15 @@ QNetworkRequest NetworkSession::request(const QUrl& url,
     return request;
 }
 
-QNetworkReply* NetworkSession::watched(QNetworkReply* reply) const {
+QNetworkReply* NetworkSession::watched(QNetworkReply* reply, bool bounded) const {
     // The idle timeout restarts with every byte; this one bounds the whole exchange.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-    deadline->start(totalTimeout_);
+    if (bounded) {
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+        deadline->start(totalTimeout_);
+    }
 
     // Each hop is checked against the one before it, so a chain never leaves the server.
     QObject::connect(reply, &QNetworkReply::redirected, reply,
@@ -89,6 +91,15 @@ QNetworkReply* NetworkSession::post(const QUrl& url, const QByteArray& contentTy
     QNetworkRequest post = request(url, idleTimeout.value_or(idleTimeout_));
     post.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return watched(manager_.post(post, body));
+}
+
+QNetworkReply* NetworkSession::postStreamed(const QUrl& url, const QByteArray& contentType,
+                                            QIODevice* body, qint64 size,
+                                            std::chrono::milliseconds idleTimeout) {
+    QNetworkRequest post = request(url, idleTimeout);
+    post.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    post.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    return watched(manager_.post(post, body), false);
 }
 
 }  // namespace kestrin::services

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <optional>
 
+class QIODevice;
 class QNetworkCookieJar;
 class QNetworkReply;
 
@@ -39,6 +40,11 @@ public:
     // session's own for this request when given.
     QNetworkReply* post(const QUrl& url, const QByteArray& contentType, const QByteArray& body,
                         std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
+    // Starts a POST whose body is read from `body` (open at its start, `size` bytes, alive
+    // until the reply has finished) as it is sent. Only the idle timeout applies: a large file
+    // takes as long as it takes while its bytes move.
+    QNetworkReply* postStreamed(const QUrl& url, const QByteArray& contentType, QIODevice* body,
+                                qint64 size, std::chrono::milliseconds idleTimeout);
 
     // The address ("host" or "host:port") of the redirect `reply` refused; nothing when it
     // refused none.
@@ -50,7 +56,7 @@ public:
 
 private:
     QNetworkRequest request(const QUrl& url, std::chrono::milliseconds idleTimeout) const;
-    QNetworkReply* watched(QNetworkReply* reply) const;
+    QNetworkReply* watched(QNetworkReply* reply, bool bounded = true) const;
 
     QNetworkAccessManager manager_;
     std::chrono::milliseconds idleTimeout_;

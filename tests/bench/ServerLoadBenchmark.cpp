@@ -123,7 +123,7 @@ struct Tally {
 // a connection the server closed is opened again.
 class Connection {
 public:
-    Connection(quint16 port, QHostAddress from) : port_(port), from_(std::move(from)) {}
+    Connection(quint16 port, const QHostAddress& from) : port_(port), from_(from) {}
 
     HttpResult send(const QByteArray& request) {
         if (open_ && open_->socket().state() == QAbstractSocket::ConnectedState) {
@@ -321,7 +321,7 @@ private:
 // was refused): the process then fails, so its figures are not taken for measures.
 bool workFailed = false;
 
-std::unique_ptr<DevServerProcess> startServer(Storage& storage, QStringList extra = {}) {
+std::unique_ptr<DevServerProcess> startServer(Storage& storage, const QStringList& extra = {}) {
     const std::optional<QStringList> arguments = storage.serverArguments();
     if (!arguments) return nullptr;
     auto server =

@@ -23,9 +23,9 @@ PinAnnotation device(std::string baseType, std::string caption = "Pin 1",
     return p;
 }
 
-PageMap pagesWithPins(std::map<std::int64_t, std::vector<PinAnnotation>> pins) {
+PageMap pagesWithPins(const std::map<std::int64_t, std::vector<PinAnnotation>>& pins) {
     PageMap pages;
-    for (auto& [number, list] : pins) pages[number].pins = std::move(list);
+    for (const auto& [number, list] : pins) pages[number].pins = list;
     return pages;
 }
 

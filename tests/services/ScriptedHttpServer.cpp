@@ -107,20 +107,20 @@ std::string ScriptedHttpServer::hostAndPort() const {
            std::to_string(server_.serverPort());
 }
 
-void ScriptedHttpServer::on(const QByteArray& path, ScriptedResponse response) {
+void ScriptedHttpServer::on(const QByteArray& path, const ScriptedResponse& response) {
     handlers_.insert(path, [response](const RecordedRequest&) { return response; });
 }
 
-void ScriptedHttpServer::on(const QByteArray& path, Handler handler) {
-    handlers_.insert(path, std::move(handler));
+void ScriptedHttpServer::on(const QByteArray& path, const Handler& handler) {
+    handlers_.insert(path, handler);
 }
 
-void ScriptedHttpServer::onAction(const QByteArray& action, ScriptedResponse response) {
+void ScriptedHttpServer::onAction(const QByteArray& action, const ScriptedResponse& response) {
     actionHandlers_.insert(action, [response](const RecordedRequest&) { return response; });
 }
 
-void ScriptedHttpServer::onAction(const QByteArray& action, Handler handler) {
-    actionHandlers_.insert(action, std::move(handler));
+void ScriptedHttpServer::onAction(const QByteArray& action, const Handler& handler) {
+    actionHandlers_.insert(action, handler);
 }
 
 ScriptedHttpServer::Handler ScriptedHttpServer::handlerFor(const RecordedRequest& request) const {

@@ -63,12 +63,12 @@ public:
     std::string hostAndPort() const;
 
     // Answers every request whose path (before "?") is `path`. Unknown paths get a 404 page.
-    void on(const QByteArray& path, ScriptedResponse response);
-    void on(const QByteArray& path, Handler handler);
+    void on(const QByteArray& path, const ScriptedResponse& response);
+    void on(const QByteArray& path, const Handler& handler);
     // Answers requests to "/api.php" whose "action" query parameter is `action`; they take
     // precedence over a handler for the whole path.
-    void onAction(const QByteArray& action, ScriptedResponse response);
-    void onAction(const QByteArray& action, Handler handler);
+    void onAction(const QByteArray& action, const ScriptedResponse& response);
+    void onAction(const QByteArray& action, const Handler& handler);
 
     const QList<RecordedRequest>& requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QByteArray& path) const;

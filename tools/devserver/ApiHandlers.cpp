@@ -93,7 +93,7 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
+HttpAnswer signedIn(ApiContext& context, const User& user, const Json& answer) {
     const QByteArray sessionId =
         context.sessions.start(Session{user.id, context.storage.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);

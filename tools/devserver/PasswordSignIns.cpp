@@ -39,13 +39,15 @@ PasswordSignIns::~PasswordSignIns() {
     workers_.waitForDone();
 }
 
-void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+void PasswordSignIns::start(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
     const std::chrono::milliseconds delay =
         context_.throttle.beginAttempt(signIn.email, signIn.peer, SignInThrottle::Clock::now());
     QTimer::singleShot(delay, this, [this, signIn, answer] { check(signIn, answer); });
 }
 
-void PasswordSignIns::check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+void PasswordSignIns::check(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
     QtConcurrent::run(&workers_, [signIn] {
         lowerThisThreadsPriority();
         return passwordMatches(signIn);

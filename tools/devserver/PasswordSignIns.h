@@ -18,10 +18,10 @@ public:
     PasswordSignIns(ApiContext context, QObject* parent = nullptr);
     ~PasswordSignIns() override;
 
-    void start(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer);
+    void start(const PasswordSignIn& signIn, const std::shared_ptr<DeferredAnswer>& answer);
 
 private:
-    void check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer);
+    void check(const PasswordSignIn& signIn, const std::shared_ptr<DeferredAnswer>& answer);
 
     ApiContext context_;
     QThreadPool workers_;

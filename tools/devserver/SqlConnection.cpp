@@ -30,12 +30,12 @@ SqlRows::SqlRows(SqlRows&& other) noexcept
 SqlRows::~SqlRows() {
     if (home_ == nullptr) return;
     query_.finish();
-    home_->keep(sql_, std::move(query_));
+    home_->keep(sql_, query_);
 }
 
-void SqlConnection::keep(const QString& sql, QSqlQuery query) {
+void SqlConnection::keep(const QString& sql, const QSqlQuery& query) {
     if (prepared_.size() < kKeptStatements && !prepared_.contains(sql)) {
-        prepared_.insert(sql, std::move(query));
+        prepared_.insert(sql, query);
     }
 }
 

@@ -66,7 +66,7 @@ public:
 
 private:
     friend class SqlRows;
-    void keep(const QString& sql, QSqlQuery query);
+    void keep(const QString& sql, const QSqlQuery& query);
 
     QString driver_;
     QString name_;

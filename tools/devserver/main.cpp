@@ -22,6 +22,7 @@
 #include "Sessions.h"
 #include "SignInThrottle.h"
 #include "StorageLocation.h"
+#include "UploadLeftovers.h"
 #include "Uploads.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
             printError(QStringLiteral("cannot create %1").arg(folder));
             return 1;
         }
+    }
+    // Bodies a crashed server was receiving are of no use to anyone.
+    if (const int leftovers = removeLeftoverUploads(location.uploadsDir()); leftovers > 0) {
+        std::fprintf(stderr, "kestrin-devserver: removed %d half-received upload(s) from %s\n",
+                     leftovers, qUtf8Printable(location.uploadsDir()));
     }
 
     std::unique_ptr<ServerStorage> storage;

@@ -144,9 +144,17 @@ bool isShapeTool(DrawingTool tool) {
         case DrawingTool::circle:
         case DrawingTool::triangle:
             return true;
-        default:
+        case DrawingTool::select:
+        case DrawingTool::pan:
+        case DrawingTool::eraser:
+        case DrawingTool::pin:
+        case DrawingTool::pen:
+        case DrawingTool::photo:
+        case DrawingTool::text:
+        case DrawingTool::editPdfText:
             return false;
     }
+    return false;
 }
 
 bool picksMarkups(DrawingTool tool) {
@@ -240,7 +248,16 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::eraser:
             eraseAt(state, host, current);
             break;
-        default:
+        case DrawingTool::pin:
+        case DrawingTool::ruler:
+        case DrawingTool::line:
+        case DrawingTool::arrow:
+        case DrawingTool::rect:
+        case DrawingTool::circle:
+        case DrawingTool::triangle:
+        case DrawingTool::photo:
+        case DrawingTool::text:
+        case DrawingTool::editPdfText:
             break;
     }
 }

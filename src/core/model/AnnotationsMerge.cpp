@@ -97,6 +97,9 @@ struct KindRules {
     double blockDistance;
     Blocks blocks;
 };
+// Spelled out for compilers (and tools built on them) without deduction for aggregates.
+template <typename AnchorOf, typename Matches, typename Blocks>
+KindRules(double, AnchorOf, Matches, double, Blocks) -> KindRules<AnchorOf, Matches, Blocks>;
 
 template <typename AnchorOf, typename Matches>
 KindRules<AnchorOf, Matches, Matches> sameRules(double distance, AnchorOf anchorOf,
