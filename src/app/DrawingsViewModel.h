@@ -299,8 +299,8 @@ private:
     // (app/DrawingsViewModelPhotos.cpp); their urls go into the record, which the device keeps.
     // A picture that does not go up waits for the next save. The error that ended the session,
     // when one did.
-    QCoro::Task<std::optional<kestrin::protocol::ClientError>> uploadNewPhotos(DrawingRecord& saved,
-                                                           std::optional<double> scaleRatio);
+    QCoro::Task<std::optional<kestrin::protocol::ClientError>> uploadNewPhotos(
+        DrawingRecord& saved, std::optional<double> scaleRatio);
     // The server accepted `mergedDocument`, merged from `sent`: the list takes it (merged with
     // any save made since), and so does the open drawing when it is this one.
     void adoptCloudResult(const DrawingRecord& sent, const std::string& mergedDocument,

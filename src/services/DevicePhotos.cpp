@@ -31,7 +31,8 @@ KeptPhoto keepPhotoOnDevice(const AppPaths& paths, const QString& source) {
                                        QString::fromLatin1(format == "jpeg" ? "jpg" : format)));
     QFile file(source);
     if (!file.copy(target)) {
-        return {std::nullopt, QStringLiteral("“%1” could not be copied: %2").arg(name, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("“%1” could not be copied: %2").arg(name, file.errorString())};
     }
     return {target, {}};
 }

@@ -98,7 +98,7 @@ public:
     // and gives the url the server keeps it under; -13 "Failed to upload the photo". A
     // colleague's picture comes down with downloadBlueprintFile, the same guarded files.
     QCoro::Task<protocol::ApiResult<std::string>> uploadPhoto(std::int64_t drawingId,
-                                                               QString filePath);
+                                                              QString filePath);
 
     // Adds the blueprint file at `filePath` to the project as a new drawing named `name`
     // (upload_drawing), the file read as it is sent; the new drawing's record as the server

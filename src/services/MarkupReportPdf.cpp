@@ -152,8 +152,8 @@ private:
              right_ - kMargin);
         line(source_.drawingName, kHeadingSize, render::FontWeight::regular, kMargin,
              right_ - kMargin);
-        line(QStringLiteral("Blueprint: ") + QFileInfo(source_.blueprintPath).fileName(),
-             kTextSize, render::FontWeight::regular, kMargin, right_ - kMargin);
+        line(QStringLiteral("Blueprint: ") + QFileInfo(source_.blueprintPath).fileName(), kTextSize,
+             render::FontWeight::regular, kMargin, right_ - kMargin);
         const editor::ReportCover cover = editor::reportCover(source_.pages);
         countList(QStringLiteral("Markups"), cover.kinds);
         countList(QStringLiteral("Pins by trade"), cover.trades);
@@ -179,8 +179,8 @@ private:
         painter_.setClipRect(box);
         painter_.fillRect(box, Qt::white);
         const double scale = kCropSide / kCropPageUnits;
-        const QRectF region(row.x - kCropPageUnits / 2, row.y - kCropPageUnits / 2,
-                            kCropPageUnits, kCropPageUnits);
+        const QRectF region(row.x - kCropPageUnits / 2, row.y - kCropPageUnits / 2, kCropPageUnits,
+                            kCropPageUnits);
         painter_.translate(box.topLeft());
         painter_.scale(scale, scale);
         painter_.translate(-region.topLeft());
@@ -190,9 +190,9 @@ private:
                 QRectF(region.topLeft() * density, region.size() * density).toAlignedRect() &
                 image->image().rect();
             if (!pixels.isEmpty()) {
-                painter_.drawImage(QRectF(QPointF(pixels.topLeft()) / density,
-                                          QSizeF(pixels.size()) / density),
-                                   image->image().copy(pixels));
+                painter_.drawImage(
+                    QRectF(QPointF(pixels.topLeft()) / density, QSizeF(pixels.size()) / density),
+                    image->image().copy(pixels));
             }
         }
         const auto page = source_.pages.find(row.page);
@@ -217,12 +217,12 @@ private:
     }
 
     QString position(const editor::RegisterRow& row) const {
-        QString words = QStringLiteral("Page %1 · x %2, y %3")
-                            .arg(row.page)
-                            .arg(number(row.x), number(row.y));
+        QString words =
+            QStringLiteral("Page %1 · x %2, y %3").arg(row.page).arg(number(row.x), number(row.y));
         if (row.xReal && row.yReal) {
             const QString unit = text(editor::registerUnitName(source_.scale));
-            words += QStringLiteral(" (%1 %3, %2 %3)").arg(number(*row.xReal), number(*row.yReal), unit);
+            words +=
+                QStringLiteral(" (%1 %3, %2 %3)").arg(number(*row.xReal), number(*row.yReal), unit);
         }
         return words;
     }
@@ -233,8 +233,9 @@ private:
         const double left = kMargin + kCropSide + 16;
         const double width = right_ - left;
         const bool isPin = row.kind == editor::RegisterKind::pin;
-        const QString title = row.label.empty() ? (isPin ? QStringLiteral("Pin") : QStringLiteral("Photo"))
-                                                : text(row.label);
+        const QString title = row.label.empty()
+                                  ? (isPin ? QStringLiteral("Pin") : QStringLiteral("Photo"))
+                                  : text(row.label);
         line(title, kHeadingSize, render::FontWeight::bold, left, width);
         if (isPin) {
             line(text(row.trade) + QStringLiteral(" · ") + text(row.deviceType), kTextSize,
@@ -318,7 +319,8 @@ MarkupReportResult writeMarkupReportPdf(const MarkupReportSource& source, const 
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(QStringLiteral("Markup report · ") + source.drawingName);
         QPainter painter;
-        if (!painter.begin(&writer)) return {false, QStringLiteral("The report could not be drawn")};
+        if (!painter.begin(&writer))
+            return {false, QStringLiteral("The report could not be drawn")};
         const bool painted = ReportPages(writer, painter, source).paint();
         painter.end();
         if (!painted) return {false, QStringLiteral("The report could not be drawn")};

@@ -168,9 +168,13 @@ TEST(MarkupList, AreaTotalsPerColourFollowTheFilters) {
     const MarkupFilter byAuthor{std::nullopt, 7, std::nullopt, std::nullopt};
     ASSERT_EQ(areaTotals(pages, byAuthor, 100.0).size(), 1u);
     EXPECT_DOUBLE_EQ(areaTotals(pages, byAuthor, 100.0)[0].area, 20000);
-    EXPECT_EQ(areaTotals(pages, {std::string("Shapes"), std::nullopt, std::nullopt, std::nullopt}, 1.0).size(),
-              3u);
-    EXPECT_TRUE(areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt, std::nullopt}, 1.0).empty());
+    EXPECT_EQ(
+        areaTotals(pages, {std::string("Shapes"), std::nullopt, std::nullopt, std::nullopt}, 1.0)
+            .size(),
+        3u);
+    EXPECT_TRUE(
+        areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt, std::nullopt}, 1.0)
+            .empty());
 }
 
 // Spellings of one colour make one group, and a colour string the canvas cannot read counts

@@ -25,7 +25,8 @@ PageMap drawing() {
     PinAnnotation sd = device("Smoke Detector", "SD-L1-014", 100, 200, 7);
     sd.status = "installed";
     sd.note = "Needs a longer bracket";
-    pages[2].pins = {sd, device("Mystery Box", "MB", 500, 500, 9), device("Power Socket", "P", 0, 0)};
+    pages[2].pins = {sd, device("Mystery Box", "MB", 500, 500, 9),
+                     device("Power Socket", "P", 0, 0)};
     pages[2].photos = {photo(139.9, 200, "Fitted"), photo(100, 240, "Too far"),
                        photo(500, 510, "Box")};
     pages[2].texts = {testing::label("Riser", 16, 10, 20)};
@@ -39,9 +40,9 @@ TEST(MarkupRegister, RowsRunByPageThenKindWithTheRecordedFields) {
     const auto rows = registerRows(drawing(), team, {100, RegisterUnit::metres});
     std::vector<std::string> order;
     for (const auto& row : rows) order.push_back(std::to_string(row.page) + " " + row.kindName);
-    EXPECT_EQ(order, (std::vector<std::string>{"1 pin", "2 pin", "2 pin", "2 pin", "2 text",
-                                               "2 rect", "2 line", "2 photo", "2 photo",
-                                               "2 photo"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"1 pin", "2 pin", "2 pin", "2 pin", "2 text", "2 rect",
+                                        "2 line", "2 photo", "2 photo", "2 photo"}));
     const RegisterRow& sd = rows[1];
     EXPECT_EQ(sd.trade, "Fire Alarm System");
     EXPECT_EQ(sd.deviceType, "Smoke Detector");
@@ -116,12 +117,11 @@ TEST(MarkupRegister, CellsAreSafeForSpreadsheetsAndNumbersStayNumbers) {
     pin.note = "Line one\r\n\"two\", three";
     pages[1].pins = {pin};
     const std::string csv = markupRegisterCsv(registerRows(pages, {}, {}), {});
-    EXPECT_EQ(csv,
-              std::string(kUtf8ByteOrderMark) +
-                  "page,kind,trade,device_type,label,status,note,author,x,y,x_real,y_real,"
-                  "length,area,unit,photos\r\n"
-                  "1,pin,Fire Alarm System,Smoke Detector,'=1+2,,\"Line one\r\n\"\"two\"\", "
-                  "three\",User 4,-12.5,3,,,,,,0\r\n");
+    EXPECT_EQ(csv, std::string(kUtf8ByteOrderMark) +
+                       "page,kind,trade,device_type,label,status,note,author,x,y,x_real,y_real,"
+                       "length,area,unit,photos\r\n"
+                       "1,pin,Fire Alarm System,Smoke Detector,'=1+2,,\"Line one\r\n\"\"two\"\", "
+                       "three\",User 4,-12.5,3,,,,,,0\r\n");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include "FakeEditorHost.h"
 #include "MarkupBuilders.h"
 #include "RecordingContext.h"
-#include "render/HexColor.h"
-#include "render/MarkupPainter.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
@@ -18,6 +16,8 @@
 #include "model/JsonWriter.h"
 #include "model/PinNumbering.h"
 #include "model/PinStatus.h"
+#include "render/HexColor.h"
+#include "render/MarkupPainter.h"
 
 namespace kestrin {
 namespace {
@@ -107,14 +107,22 @@ TEST(PinRecords, TheMergeTakesAChangeOfNoteOrStatusAsAnEditOfThePin) {
         std::vector<PinAnnotation> merged;
     };
     const Case cases[] = {
-        {"an unchanged pin takes a colleague's new status", with(PinStatus::installed), planned,
+        {"an unchanged pin takes a colleague's new status",
+         with(PinStatus::installed),
+         planned,
          {with(PinStatus::installed)}},
-        {"an unchanged pin takes a colleague's note", with(PinStatus::planned, "Bracket"), planned,
+        {"an unchanged pin takes a colleague's note",
+         with(PinStatus::planned, "Bracket"),
+         planned,
          {with(PinStatus::planned, "Bracket")}},
-        {"the engineer's own status stays", planned, with(PinStatus::tested),
+        {"the engineer's own status stays",
+         planned,
+         with(PinStatus::tested),
          {with(PinStatus::tested)}},
         {"both changed: the engineer's copy, the colleague's one matching it",
-         with(PinStatus::defective), with(PinStatus::tested), {with(PinStatus::tested)}},
+         with(PinStatus::defective),
+         with(PinStatus::tested),
+         {with(PinStatus::tested)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,34 +142,68 @@ TEST(PinRecords, LabelsAreNumberedPerDeviceType) {
         const char* label;
     };
     const Case cases[] = {
-        {"the first of its type after other types", {device("Power Socket", "Power Socket 1", 0, 0),
-          device("Power Socket", "Power Socket 2", 0, 0)}, {}, "Smoke Detector", none,
+        {"the first of its type after other types",
+         {device("Power Socket", "Power Socket 1", 0, 0),
+          device("Power Socket", "Power Socket 2", 0, 0)},
+         {},
+         "Smoke Detector",
+         none,
          "Smoke Detector 1"},
-        {"counted over every page", {device("Smoke Detector", "Smoke Detector 1", 0, 0)},
-         {device("Smoke Detector", "Smoke Detector 2", 0, 0)}, "Smoke Detector", none,
+        {"counted over every page",
+         {device("Smoke Detector", "Smoke Detector 1", 0, 0)},
+         {device("Smoke Detector", "Smoke Detector 2", 0, 0)},
+         "Smoke Detector",
+         none,
          "Smoke Detector 3"},
         {"one more than the highest, not the count",
-         {device("Smoke Detector", "Smoke Detector 7", 0, 0)}, {}, "Smoke Detector", none,
+         {device("Smoke Detector", "Smoke Detector 7", 0, 0)},
+         {},
+         "Smoke Detector",
+         none,
          "Smoke Detector 8"},
         {"letter case of the base type ignored: the catalogue's spelling",
-         {device("smoke detector", "Smoke Detector 4", 0, 0)}, {}, "SMOKE DETECTOR", none,
+         {device("smoke detector", "Smoke Detector 4", 0, 0)},
+         {},
+         "SMOKE DETECTOR",
+         none,
          "Smoke Detector 5"},
-        {"relabelled pins do not count", {device("Smoke Detector", "Lobby", 0, 0),
-          device("Smoke Detector", "Smoke Detector 2b", 0, 0)}, {}, "Smoke Detector", none,
+        {"relabelled pins do not count",
+         {device("Smoke Detector", "Lobby", 0, 0),
+          device("Smoke Detector", "Smoke Detector 2b", 0, 0)},
+         {},
+         "Smoke Detector",
+         none,
          "Smoke Detector 1"},
         {"another type's label with this prefix does not count",
-         {device("Heat Detector", "Smoke Detector 5", 0, 0)}, {}, "Smoke Detector", none,
+         {device("Heat Detector", "Smoke Detector 5", 0, 0)},
+         {},
+         "Smoke Detector",
+         none,
          "Smoke Detector 1"},
         {"the engineer's prefix, digits kept as wide as the highest",
          {device("Smoke Detector", "SD-L1-014", 0, 0), device("Smoke Detector", "SD-L1-9", 0, 0)},
-         {}, "Smoke Detector", labelPrinter, "SD-L1-015"},
-        {"a prefix of one type leaves the others alone", {}, {}, "Power Socket", labelPrinter,
+         {},
+         "Smoke Detector",
+         labelPrinter,
+         "SD-L1-015"},
+        {"a prefix of one type leaves the others alone",
+         {},
+         {},
+         "Power Socket",
+         labelPrinter,
          "Power Socket 1"},
-        {"a base type the catalogue lacks, as stored", {device("Riser Valve", "Riser Valve 1", 0, 0)},
-         {}, "Riser Valve", none, "Riser Valve 2"},
+        {"a base type the catalogue lacks, as stored",
+         {device("Riser Valve", "Riser Valve 1", 0, 0)},
+         {},
+         "Riser Valve",
+         none,
+         "Riser Valve 2"},
         {"a number too long to count is a label like any other",
-         {device("Smoke Detector", "Smoke Detector 1234567890123456789012", 0, 0)}, {},
-         "Smoke Detector", none, "Smoke Detector 1"},
+         {device("Smoke Detector", "Smoke Detector 1234567890123456789012", 0, 0)},
+         {},
+         "Smoke Detector",
+         none,
+         "Smoke Detector 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,9 +219,9 @@ TEST(PinRecords, StatusWordsAndLabels) {
         const char* word;
         PinStatus status;
     };
-    const Case cases[] = {{"planned", PinStatus::planned},   {"INSTALLED", PinStatus::installed},
-                          {"Tested", PinStatus::tested},     {"defective", PinStatus::defective},
-                          {"", PinStatus::none},             {"none", PinStatus::none},
+    const Case cases[] = {{"planned", PinStatus::planned}, {"INSTALLED", PinStatus::installed},
+                          {"Tested", PinStatus::tested},   {"defective", PinStatus::defective},
+                          {"", PinStatus::none},           {"none", PinStatus::none},
                           {"installed ", PinStatus::none}};
     for (const Case& c : cases) EXPECT_EQ(pinStatusFromWord(c.word), c.status) << c.word;
     for (const PinStatus status : allPinStatuses()) {
@@ -211,17 +253,22 @@ TEST(PinRecords, TheMarkupsPanelFiltersAndCountsByStatus) {
     const Case cases[] = {
         {"no filter", {}, {1, 0, 2, 0, 1}, {"PS 1", "SD 1", "SD 2", "SD 3", "Riser"}},
         {"installed", {.status = PinStatus::installed}, {1, 0, 2, 0, 1}, {"SD 1", "SD 3"}},
-        {"no status: pins without one, not texts", {.status = PinStatus::none}, {1, 0, 2, 0, 1},
+        {"no status: pins without one, not texts",
+         {.status = PinStatus::none},
+         {1, 0, 2, 0, 1},
          {"PS 1"}},
         {"tested: nothing", {.status = PinStatus::tested}, {1, 0, 2, 0, 1}, {}},
-        {"counts follow the other filters", {.authorId = 7, .status = PinStatus::installed},
-         {1, 0, 2, 0, 0}, {"SD 1", "SD 3"}},
+        {"counts follow the other filters",
+         {.authorId = 7, .status = PinStatus::installed},
+         {1, 0, 2, 0, 0},
+         {"SD 1", "SD 3"}},
         {"and the page", {.page = 1}, {1, 0, 1, 0, 1}, {"PS 1", "SD 1", "SD 2", "Riser"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::size_t> counts;
-        for (const auto& count : editor::statusCounts(pages, c.filter)) counts.push_back(count.count);
+        for (const auto& count : editor::statusCounts(pages, c.filter))
+            counts.push_back(count.count);
         EXPECT_EQ(counts, c.counts);
         std::vector<std::string> rows;
         for (const auto& group : editor::markupGroups(pages, 1, c.filter)) {
@@ -281,8 +328,8 @@ TEST(PinRecords, ThePinEditorSetsLabelNoteStatusAndTheTypesPrefixInOneUndoStep) 
 
     apply(state, host, command::OpenPinEditor{});
     apply(state, host,
-          command::SavePinRecord{{"SD-L1-014", "  Needs a longer bracket ", PinStatus::installed,
-                                  "SD-L1-"}});
+          command::SavePinRecord{
+              {"SD-L1-014", "  Needs a longer bracket ", PinStatus::installed, "SD-L1-"}});
     EXPECT_EQ(pin().type, "SD-L1-014");
     EXPECT_EQ(pin().note, "Needs a longer bracket");
     EXPECT_EQ(pin().status, "installed");

@@ -407,30 +407,31 @@ TEST(KestrinTool, ReportWritesTheRegisterAndTheSearchablePdfReport) {
 
     const ToolRun csv = runTool({"report", doc.string(), "--blueprint", pdf.string()});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
-    EXPECT_EQ(csv.out.find("\xEF\xBB\xBFpage,kind,trade,device_type,label,status,note,author,"), 0u);
+    EXPECT_EQ(csv.out.find("\xEF\xBB\xBFpage,kind,trade,device_type,label,status,note,author,"),
+              0u);
     const auto written = dir.path() / "register.csv";
-    const ToolRun toFile = runTool({"report", doc.string(), "--blueprint", pdf.string(),
-                                    "--format", "csv", "--output", written.string()});
+    const ToolRun toFile = runTool({"report", doc.string(), "--blueprint", pdf.string(), "--format",
+                                    "csv", "--output", written.string()});
     ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(readFileBytes(written), csv.out);
 
     const auto report = dir.path() / "report.pdf";
-    const ToolRun run = runTool({"report", doc.string(), "--blueprint", pdf.string(),
-                                 "--scale-ratio", "50", "--format", "pdf", "--output",
-                                 report.string()});
+    const ToolRun run =
+        runTool({"report", doc.string(), "--blueprint", pdf.string(), "--scale-ratio", "50",
+                 "--format", "pdf", "--output", report.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string text = pdfText(report);
     const std::string cover = text.substr(0, text.find('\f'));
-    for (const char* words : {"Markup report", "Level 1", "Pins by trade", "Electrical",
-                              "Fire Alarm System", "Pins by device type", "Smoke Detector",
-                              "Pins by status", "Installed", "Defective"}) {
+    for (const char* words :
+         {"Markup report", "Level 1", "Pins by trade", "Electrical", "Fire Alarm System",
+          "Pins by device type", "Smoke Detector", "Pins by status", "Installed", "Defective"}) {
         EXPECT_NE(cover.find(words), std::string::npos) << words << " on the cover:\n" << cover;
     }
     const std::string entries = text.substr(cover.size());
-    for (const char* words : {"SD-L1-014", "Status: Installed", "Note: Needs a longer bracket",
-                              "By User 7", "(6 m, 5 m)", "Photos: 1", "PS-3",
-                              "Status: Defective", "Bracket in place"}) {
+    for (const char* words :
+         {"SD-L1-014", "Status: Installed", "Note: Needs a longer bracket", "By User 7",
+          "(6 m, 5 m)", "Photos: 1", "PS-3", "Status: Defective", "Bracket in place"}) {
         EXPECT_NE(entries.find(words), std::string::npos) << words << " in the entries:\n"
                                                           << entries;
     }

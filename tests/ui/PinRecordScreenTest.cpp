@@ -228,18 +228,17 @@ TEST_F(PhotoCloudScreen, ACloudSavedPhotoReachesAColleaguesDeviceAndNoOtherCompa
     // A colleague's device sees the marker and downloads its picture.
     QTemporaryDir colleague;
     QProcess session;
-    session.start(QStringLiteral(KESTRIN_TOOL_PATH),
-                  {"session", "--data-dir", colleague.path(), "login", serverUrl,
-                   "sam@demo.kestrin.example", "demo-sam-2026", "open",
-                   QString::fromStdString(localId), "photos"});
+    session.start(
+        QStringLiteral(KESTRIN_TOOL_PATH),
+        {"session", "--data-dir", colleague.path(), "login", serverUrl, "sam@demo.kestrin.example",
+         "demo-sam-2026", "open", QString::fromStdString(localId), "photos"});
     ASSERT_TRUE(session.waitForFinished(120000));
     ASSERT_EQ(session.exitCode(), 0) << session.readAllStandardError().toStdString();
     const QList<QByteArray> lines = session.readAllStandardOutput().trimmed().split('\n');
     const Json seen = Json::parse(lines.back().toStdString());
     const Json& photos = seen["photos"];
-    const auto found = std::find_if(photos.begin(), photos.end(), [&](const Json& p) {
-        return p.value("url", "") == url;
-    });
+    const auto found = std::find_if(photos.begin(), photos.end(),
+                                    [&](const Json& p) { return p.value("url", "") == url; });
     ASSERT_NE(found, photos.end()) << seen.dump();
     EXPECT_EQ(found->value("caption", ""), "riser valve");
     const QString file = QString::fromStdString(found->value("file", ""));

@@ -46,7 +46,8 @@ HttpAnswer uploadPhoto(ApiContext& context, const ApiRequest& request) {
             return HttpAnswer::failure(404, "Drawing not found");
         }
         const QString extension = pictureExtension(request.body);
-        if (extension.isEmpty()) return HttpAnswer::failure(400, "The photo is not a PNG or JPEG picture");
+        if (extension.isEmpty())
+            return HttpAnswer::failure(400, "The photo is not a PNG or JPEG picture");
         QString name;
         do {
             name = QStringLiteral("photo_d%1_%2.%3")

@@ -23,7 +23,9 @@ constexpr const char* kHelp =
     "csv (the default): the markup register, one row per markup (pages in order; on each\n"
     "  page its pins, texts, shapes and photos in list order), UTF-8 with a byte-order mark,\n"
     "  rows ending in CRLF, under the header\n"
-    "  page,kind,trade,device_type,label,status,note,author,x,y,x_real,y_real,length,area,unit,photos\n"
+    "  "
+    "page,kind,trade,device_type,label,status,note,author,x,y,x_real,y_real,length,area,unit,"
+    "photos\n"
     "  kind is pin, text, the shape's type or photo; x and y in page units; x_real, y_real,\n"
     "  length and area in metres (unit m), empty without a scale; photos the number of photo\n"
     "  markers within 40 page units of a pin. A text cell that starts with =, +, -, @, a tab\n"
@@ -70,7 +72,8 @@ int runReport(const std::vector<std::string>& args) {
     const PageMap pages = AnnotationsEnvelope::parse(readInput(parsed.positional.front()));
 
     if (chosen == "csv") {
-        const std::string csv = editor::markupRegisterCsv(editor::registerRows(pages, {}, scale), scale);
+        const std::string csv =
+            editor::markupRegisterCsv(editor::registerRows(pages, {}, scale), scale);
         if (output == parsed.options.end()) {
             std::cout << csv;
             return 0;
@@ -102,7 +105,7 @@ int runReport(const std::vector<std::string>& args) {
 
 }  // namespace
 
-const Subcommand kReportCommand{"report", "write the markup register or report of a drawing",
-                                kHelp, runReport};
+const Subcommand kReportCommand{"report", "write the markup register or report of a drawing", kHelp,
+                                runReport};
 
 }  // namespace kestrin::cli

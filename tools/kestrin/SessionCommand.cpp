@@ -105,9 +105,9 @@ const std::map<std::string, std::size_t>& stepArity() {
         {"import", 3},       {"save-phone", 1},
         {"save-cloud", 1},   {"save-cloud-adding", 1},
         {"close", 0},        {"state", 0},
-        {"photos", 0},
         {"rename", 2},       {"add-to-project", 2},
         {"delete", 1},       {"remove-local", 2},
+        {"photos", 0},
     };
     return arity;
 }
@@ -210,8 +210,8 @@ void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {
     QCoro::waitFor(viewModel.idle());
 }
 
-void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor,
-             const Step& step, const services::AppPaths& paths) {
+void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor, const Step& step,
+             const services::AppPaths& paths) {
     const auto& a = step.arguments;
     const auto text = [](const std::string& word) { return QString::fromStdString(word); };
     if (step.name == "login") {

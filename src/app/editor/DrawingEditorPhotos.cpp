@@ -121,8 +121,8 @@ void DrawingEditorController::showPhotoLarge(int page, int index) {
 
 void DrawingEditorController::photoArrived() {
     if (!shownPhoto_.isEmpty()) {
-        shownPhoto_ = photoAtCanvas(QPointF(shownPhoto_.value("x").toDouble(),
-                                            shownPhoto_.value("y").toDouble()));
+        shownPhoto_ = photoAtCanvas(
+            QPointF(shownPhoto_.value("x").toDouble(), shownPhoto_.value("y").toDouble()));
     }
     if (largePhoto_) showPhotoLarge(largePhoto_->first, largePhoto_->second);
     emit photoViewChanged();

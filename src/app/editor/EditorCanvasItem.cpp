@@ -339,4 +339,3 @@ bool EditorCanvasItem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kestrin::app
-

@@ -347,4 +347,3 @@ bool sameCanvasRun(const PageAnnotations& a, std::size_t aBegin, std::size_t aEn
 }
 
 }  // namespace kestrin::canvas
-

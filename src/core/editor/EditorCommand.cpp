@@ -192,9 +192,7 @@ struct Runner {
     bool operator()(const command::ShowMarkup& c) const {
         return showMarkup(state, host, c.row, c.canvas);
     }
-    bool operator()(const command::OpenPinEditor&) const {
-        return openPinEditor(state);
-    }
+    bool operator()(const command::OpenPinEditor&) const { return openPinEditor(state); }
     bool operator()(const command::SavePinRecord& c) const {
         if (!state.prompts.editingPinIndex) return false;
         savePinRecord(state, c.input);

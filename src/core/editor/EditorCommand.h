@@ -148,20 +148,21 @@ struct CancelPhotoPick {};
 
 namespace kestrin::editor {
 
-using EditorCommand = std::variant<
-    command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd, command::ZoomAbout,
-    command::ZoomToScale, command::PanBy, command::ResizeCanvas, command::ChooseTool,
-    command::ChoosePin, command::StartCalibration, command::GoToPage, command::PreviousPage,
-    command::NextPage, command::Undo, command::Redo, command::Clone, command::Delete,
-    command::ChooseColor, command::SetFill, command::SetBorder, command::SetWidth,
-    command::ChooseMove, command::ToggleContinuousLine, command::RotateView,
-    command::ToggleFocusMode, command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
-    command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
-    command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
-    command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived,
-    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor,
-    command::PlacePhoto, command::CancelPhotoPick>;
+using EditorCommand =
+    std::variant<command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd,
+                 command::ZoomAbout, command::ZoomToScale, command::PanBy, command::ResizeCanvas,
+                 command::ChooseTool, command::ChoosePin, command::StartCalibration,
+                 command::GoToPage, command::PreviousPage, command::NextPage, command::Undo,
+                 command::Redo, command::Clone, command::Delete, command::ChooseColor,
+                 command::SetFill, command::SetBorder, command::SetWidth, command::ChooseMove,
+                 command::ToggleContinuousLine, command::RotateView, command::ToggleFocusMode,
+                 command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
+                 command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
+                 command::SetScale, command::CancelScale, command::CloseShareSheet,
+                 command::ToggleShortcutSheet, command::SetLayerShown, command::ToggleMarkupPanel,
+                 command::SetMarkupFilter, command::ShowMarkup, command::DismissTopmost,
+                 command::PageImageArrived, command::OpenPinEditor, command::SavePinRecord,
+                 command::CancelPinEditor, command::PlacePhoto, command::CancelPhotoPick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

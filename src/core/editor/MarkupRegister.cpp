@@ -167,9 +167,9 @@ std::vector<RegisterRow> registerRows(const PageMap& pages,
 
 std::string markupRegisterCsv(const std::vector<RegisterRow>& rows, const RegisterScale& scale) {
     CsvWriter csv;
-    for (const char* name : {"page", "kind", "trade", "device_type", "label", "status", "note",
-                             "author", "x", "y", "x_real", "y_real", "length", "area", "unit",
-                             "photos"}) {
+    for (const char* name :
+         {"page", "kind", "trade", "device_type", "label", "status", "note", "author", "x", "y",
+          "x_real", "y_real", "length", "area", "unit", "photos"}) {
         csv.field(std::string_view(name));
     }
     csv.endRow();

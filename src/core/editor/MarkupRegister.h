@@ -34,8 +34,8 @@ inline constexpr double kPinPhotoDistance = 40;
 struct RegisterRow {
     std::int64_t page = 1;
     RegisterKind kind = RegisterKind::pin;
-    std::size_t index = 0;  // in the page's list of its kind
-    std::string kindName;   // "pin", "text", the shape's type, "photo"
+    std::size_t index = 0;   // in the page's list of its kind
+    std::string kindName;    // "pin", "text", the shape's type, "photo"
     std::string trade;       // pins only
     std::string deviceType;  // pins only
     std::string label;       // the pin's caption, the text's words, the photo's caption
@@ -46,8 +46,8 @@ struct RegisterRow {
     double y = 0;
     std::optional<double> xReal;  // in the unit, with a usable scale
     std::optional<double> yReal;
-    std::optional<double> length;  // shapes: the drawn length or perimeter, with a scale
-    std::optional<double> area;    // closed shapes, with a scale
+    std::optional<double> length;        // shapes: the drawn length or perimeter, with a scale
+    std::optional<double> area;          // closed shapes, with a scale
     std::optional<std::int64_t> photos;  // pins: photo markers within kPinPhotoDistance
 };
 

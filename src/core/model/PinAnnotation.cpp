@@ -63,8 +63,7 @@ bool operator==(const PinAnnotation& a, const PinAnnotation& b) {
            canonicallyEqual(a.baseType, b.baseType) && canonicallyEqual(a.color, b.color) &&
            a.scale == b.scale && a.rotation == b.rotation &&
            unicode::canonicallyEqualOptionals(a.note, b.note) &&
-           unicode::canonicallyEqualOptionals(a.status, b.status) &&
-           a.userId == b.userId;
+           unicode::canonicallyEqualOptionals(a.status, b.status) && a.userId == b.userId;
 }
 
 }  // namespace kestrin

@@ -32,7 +32,8 @@ std::optional<UsedNumber> numberAfter(std::string_view label, std::string_view p
 
 std::string pinLabelPrefix(std::string_view baseType, const PinLabelPrefixes& prefixes) {
     const DeviceKind kind = deviceKindOf(baseType);
-    if (const auto set = prefixes.find(kind.deviceType); set != prefixes.end() && !set->second.empty())
+    if (const auto set = prefixes.find(kind.deviceType);
+        set != prefixes.end() && !set->second.empty())
         return set->second;
     return kind.deviceType + " ";
 }

@@ -19,33 +19,48 @@ std::span<const PinStatus> allPinStatuses() {
 
 std::string_view statusWord(PinStatus status) {
     switch (status) {
-        case PinStatus::none: return "";
-        case PinStatus::planned: return "planned";
-        case PinStatus::installed: return "installed";
-        case PinStatus::tested: return "tested";
-        case PinStatus::defective: return "defective";
+        case PinStatus::none:
+            return "";
+        case PinStatus::planned:
+            return "planned";
+        case PinStatus::installed:
+            return "installed";
+        case PinStatus::tested:
+            return "tested";
+        case PinStatus::defective:
+            return "defective";
     }
     return "";
 }
 
 std::string_view statusLabel(PinStatus status) {
     switch (status) {
-        case PinStatus::none: return "No status";
-        case PinStatus::planned: return "Planned";
-        case PinStatus::installed: return "Installed";
-        case PinStatus::tested: return "Tested";
-        case PinStatus::defective: return "Defective";
+        case PinStatus::none:
+            return "No status";
+        case PinStatus::planned:
+            return "Planned";
+        case PinStatus::installed:
+            return "Installed";
+        case PinStatus::tested:
+            return "Tested";
+        case PinStatus::defective:
+            return "Defective";
     }
     return "";
 }
 
 std::string_view statusColorHex(PinStatus status) {
     switch (status) {
-        case PinStatus::none: return "";
-        case PinStatus::planned: return "#8e8e93";
-        case PinStatus::installed: return "#007aff";
-        case PinStatus::tested: return "#34c759";
-        case PinStatus::defective: return "#ff3b30";
+        case PinStatus::none:
+            return "";
+        case PinStatus::planned:
+            return "#8e8e93";
+        case PinStatus::installed:
+            return "#007aff";
+        case PinStatus::tested:
+            return "#34c759";
+        case PinStatus::defective:
+            return "#ff3b30";
     }
     return "";
 }

@@ -29,10 +29,10 @@ void drawPhotoMarker(GraphicsContext& cg, const PhotoAnnotation& photo) {
     if (!photo.caption.empty()) {
         const Font captionFont{kPhotoCaptionSize * k, FontWeight::bold};
         const Size caption = cg.measureText(photo.caption, captionFont);
-        cg.drawText(photo.caption,
-                    {photo.x - caption.width / 2,
-                     photo.y + kPhotoCaptionDrop * k - caption.height / 2},
-                    captionFont, Color::white(), kCaptionPlate);
+        cg.drawText(
+            photo.caption,
+            {photo.x - caption.width / 2, photo.y + kPhotoCaptionDrop * k - caption.height / 2},
+            captionFont, Color::white(), kCaptionPlate);
     }
     cg.restore();
 }

@@ -8,8 +8,8 @@
 
 namespace kestrin::render {
 
-inline constexpr double kPhotoSymbolSize = 20;   // page units, times the scale
-inline constexpr double kPhotoHitRadius = 16;    // page units, times the scale
+inline constexpr double kPhotoSymbolSize = 20;  // page units, times the scale
+inline constexpr double kPhotoHitRadius = 16;   // page units, times the scale
 inline constexpr double kPhotoCaptionSize = 9;
 inline constexpr double kPhotoCaptionDrop = 19;  // the caption's centre below the position
 inline constexpr double kPhotoMinScale = 0.5;
