@@ -27,6 +27,9 @@ struct BuiltSave {
     PageMap pages;
 };
 
+// The engineer's numbering prefixes per device type, for every drawing.
+const QString kPinLabelPrefixesKey = QStringLiteral("kestrin_pin_label_prefixes");
+
 // The layers an engineer hid in a drawing, remembered on the device: their names, one a line.
 QString hiddenLayersKey(const std::string& localId) {
     return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
@@ -63,6 +66,11 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
             });
     connect(&editor_, &DrawingEditorController::editorChanged, this, &AppSession::editorChanged);
     editor_.setPhotoDownloader([this](const std::string& url) { photos_.want(url); });
+    connect(&editor_, &DrawingEditorController::pinLabelPrefixesChanged, this, [this] {
+        viewModel_.api().defaults().settings().setText(
+            kPinLabelPrefixesKey,
+            QString::fromStdString(pinLabelPrefixesText(editor_.pinLabelPrefixes())));
+    });
     connect(&photos_, &PhotoDownloads::arrived, &editor_, &DrawingEditorController::photoArrived);
     connect(&editor_, &DrawingEditorController::saveToPhoneRequested, this,
             [this] { startPhoneSave(true); });
@@ -118,6 +126,8 @@ void AppSession::activeDrawingChanged() {
     const auto hidden =
         viewModel_.api().defaults().settings().text(hiddenLayersKey(drawing->localId));
     if (hidden && !hidden->isEmpty()) editor_.setHiddenLayers(hidden->split(QLatin1Char('\n')));
+    const auto prefixes = viewModel_.api().defaults().settings().text(kPinLabelPrefixesKey);
+    if (prefixes) editor_.setPinLabelPrefixes(pinLabelPrefixesFromText(prefixes->toStdString()));
 }
 
 void AppSession::currentUserChanged() {

@@ -214,6 +214,24 @@ TEST(PinRecords, LabelsAreNumberedPerDeviceType) {
     }
 }
 
+TEST(PinRecords, ThePrefixesAreKeptAsOneJsonObject) {
+    const PinLabelPrefixes prefixes{{"Smoke Detector", "SD-L1-"}, {"Power Socket", "PS \"A\" "}};
+    EXPECT_EQ(pinLabelPrefixesFromText(pinLabelPrefixesText(prefixes)), prefixes);
+    EXPECT_EQ(pinLabelPrefixesText({}), "{}");
+    struct Case {
+        const char* text;
+        PinLabelPrefixes prefixes;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"not json", {}},
+        {"[\"SD-\"]", {}},
+        {R"({"Smoke Detector":"SD-","Heat Detector":7,"Card Reader":"","Switch":"SW"})",
+         {{"Smoke Detector", "SD-"}, {"Switch", "SW"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pinLabelPrefixesFromText(c.text), c.prefixes) << c.text;
+}
+
 TEST(PinRecords, StatusWordsAndLabels) {
     struct Case {
         const char* word;
@@ -230,6 +248,16 @@ TEST(PinRecords, StatusWordsAndLabels) {
     }
     EXPECT_EQ(statusLabel(PinStatus::none), "No status");
     EXPECT_EQ(statusLabel(PinStatus::defective), "Defective");
+}
+
+editor::MarkupFilter filter(std::optional<PinStatus> status,
+                            std::optional<std::int64_t> author = std::nullopt,
+                            std::optional<std::int64_t> page = std::nullopt) {
+    editor::MarkupFilter filter;
+    filter.status = status;
+    filter.authorId = author;
+    filter.page = page;
+    return filter;
 }
 
 TEST(PinRecords, TheMarkupsPanelFiltersAndCountsByStatus) {
@@ -252,17 +280,20 @@ TEST(PinRecords, TheMarkupsPanelFiltersAndCountsByStatus) {
     };
     const Case cases[] = {
         {"no filter", {}, {1, 0, 2, 0, 1}, {"PS 1", "SD 1", "SD 2", "SD 3", "Riser"}},
-        {"installed", {.status = PinStatus::installed}, {1, 0, 2, 0, 1}, {"SD 1", "SD 3"}},
+        {"installed", filter(PinStatus::installed), {1, 0, 2, 0, 1}, {"SD 1", "SD 3"}},
         {"no status: pins without one, not texts",
-         {.status = PinStatus::none},
+         filter(PinStatus::none),
          {1, 0, 2, 0, 1},
          {"PS 1"}},
-        {"tested: nothing", {.status = PinStatus::tested}, {1, 0, 2, 0, 1}, {}},
+        {"tested: nothing", filter(PinStatus::tested), {1, 0, 2, 0, 1}, {}},
         {"counts follow the other filters",
-         {.authorId = 7, .status = PinStatus::installed},
+         filter(PinStatus::installed, 7),
          {1, 0, 2, 0, 0},
          {"SD 1", "SD 3"}},
-        {"and the page", {.page = 1}, {1, 0, 1, 0, 1}, {"PS 1", "SD 1", "SD 2", "Riser"}},
+        {"and the page",
+         filter(std::nullopt, std::nullopt, 1),
+         {1, 0, 1, 0, 1},
+         {"PS 1", "SD 1", "SD 2", "Riser"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,6 +16,8 @@
 #include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinStatus.h"
+#include "services/KestrinApiClient.h"
+#include "services/SettingsStore.h"
 
 namespace kestrin::ui::testing {
 namespace {
@@ -65,6 +67,20 @@ TEST_F(PinRecordScreen, ADoubleClickOpensThePinEditorAndSavesLabelStatusAndNote)
     ASSERT_TRUE(waitFor([&] { return !dialogShown(); }, 3000));
     EXPECT_EQ(page().pins[0].type, "SD-L1-014");
 
+    // A prefix set for the type numbers its next pins, on this device from now on.
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return dialogShown(); }, 3000));
+    ASSERT_TRUE(click("pinPrefixField"));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText("SD-L1-");
+    ASSERT_TRUE(click("pinSaveButton"));
+    ASSERT_TRUE(waitFor([&] { return !dialogShown(); }, 3000));
+    EXPECT_EQ(vm->api().defaults().settings().text("kestrin_pin_label_prefixes").value_or(""),
+              R"({"Standard Pin":"SD-L1-"})");
+    tapCanvas(0.3, 0.3);
+    ASSERT_EQ(page().pins.size(), 2u);
+    EXPECT_EQ(page().pins[1].type, "SD-L1-015");
+
     // The markups panel counts the statuses and filters by one.
     ASSERT_TRUE(click("markupsButton"));
     ASSERT_TRUE(waitFor([&] { return shown("markupStatusFilter"); }, 3000));
@@ -74,7 +90,8 @@ TEST_F(PinRecordScreen, ADoubleClickOpensThePinEditorAndSavesLabelStatusAndNote)
     editor().setMarkupStatus(1 + static_cast<int>(PinStatus::defective));
     EXPECT_TRUE(waitFor([&] { return editor().markupEntries().isEmpty(); }, 3000));
     editor().setMarkupStatus(1 + static_cast<int>(PinStatus::installed));
-    EXPECT_TRUE(waitFor([&] { return editor().markupEntries().size() == 2; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return editor().markupEntries().size() == 2; }, 3000))
+        << "the installed pin under its group";
     screenshot("editor-markups-status-filter");
 }
 

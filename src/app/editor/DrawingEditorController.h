@@ -362,6 +362,9 @@ public:
     Q_INVOKABLE void editSelectedPin();
     Q_INVOKABLE void savePinRecord(const QString& label, const QString& note, int statusIndex,
                                    const QString& prefix);
+    // The numbering prefixes per device type, which the device keeps for the engineer.
+    void setPinLabelPrefixes(PinLabelPrefixes prefixes);
+    const PinLabelPrefixes& pinLabelPrefixes() const { return state_.style.pinLabelPrefixes; }
     Q_INVOKABLE void cancelPinEditor();
     Q_INVOKABLE void setMarkupStatus(int index);
     QStringList markupStatusChoices() const;
@@ -463,6 +466,8 @@ signals:
     void statusMessagePosted(const QString& message);
     // The engineer showed or hid a layer: what the device should remember for this drawing.
     void hiddenLayersChanged(const QStringList& hidden);
+    // The engineer set or cleared a type's numbering prefix in the pin editor.
+    void pinLabelPrefixesChanged();
     // The markup report is written at `filePath`.
     void markupReportWritten(const QString& filePath);
     void photoViewChanged();

@@ -27,9 +27,15 @@ void DrawingEditorController::editSelectedPin() {
 void DrawingEditorController::savePinRecord(const QString& label, const QString& note,
                                             int statusIndex, const QString& prefix) {
     markupsDirty_ = true;
+    const PinLabelPrefixes before = state_.style.pinLabelPrefixes;
     run(cmd::SavePinRecord{{label.toStdString(), note.toStdString(),
                             statusAt(statusIndex).value_or(PinStatus::none),
                             prefix.toStdString()}});
+    if (state_.style.pinLabelPrefixes != before) emit pinLabelPrefixesChanged();
+}
+
+void DrawingEditorController::setPinLabelPrefixes(PinLabelPrefixes prefixes) {
+    state_.style.pinLabelPrefixes = std::move(prefixes);
 }
 
 void DrawingEditorController::cancelPinEditor() {

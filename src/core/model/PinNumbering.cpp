@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "model/DeviceTakeoff.h"
+#include "model/JsonFields.h"
+#include "model/JsonWriter.h"
 
 namespace kestrin {
 
@@ -58,6 +60,26 @@ std::string nextPinLabel(const PageMap& pages, std::string_view baseType,
     std::string digits = std::to_string(highest.value + 1);
     if (digits.size() < highest.digits) digits.insert(0, highest.digits - digits.size(), '0');
     return prefix + digits;
+}
+
+std::string pinLabelPrefixesText(const PinLabelPrefixes& prefixes) {
+    JsonWriter out;
+    out.beginObject();
+    for (const auto& [deviceType, prefix] : prefixes) out.field(deviceType, prefix);
+    out.endObject();
+    return out.text();
+}
+
+PinLabelPrefixes pinLabelPrefixesFromText(std::string_view text) {
+    PinLabelPrefixes prefixes;
+    const auto json = parseJsonText(text);
+    if (!json || !json->is_object()) return prefixes;
+    for (const auto& [deviceType, prefix] : json->items()) {
+        if (prefix.is_string() && !prefix.get<std::string>().empty()) {
+            prefixes[deviceType] = prefix.get<std::string>();
+        }
+    }
+    return prefixes;
 }
 
 }  // namespace kestrin

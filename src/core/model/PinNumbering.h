@@ -26,4 +26,10 @@ std::string pinLabelPrefix(std::string_view baseType, const PinLabelPrefixes& pr
 std::string nextPinLabel(const PageMap& pages, std::string_view baseType,
                          const PinLabelPrefixes& prefixes);
 
+// The prefixes as the device keeps them (the setting kestrin_pin_label_prefixes): one JSON
+// object, device type to prefix. Reading is tolerant: text that is not such an object gives
+// no prefixes, a member that is not a non-empty string is skipped.
+std::string pinLabelPrefixesText(const PinLabelPrefixes& prefixes);
+PinLabelPrefixes pinLabelPrefixesFromText(std::string_view text);
+
 }  // namespace kestrin
