@@ -16,6 +16,7 @@
 #include "editor/MarkupReportCover.h"
 #include "model/JsonWriter.h"
 #include "render/MarkupPainter.h"
+#include "render/PhotoMarkerPainter.h"
 #include "services/QtGraphicsContext.h"
 #include "services/QtTextMetrics.h"
 #include "services/WholeWrite.h"
@@ -200,6 +201,9 @@ private:
             QtGraphicsContext cg(painter_);
             render::drawMarkups(cg, page->second,
                                 render::MarkupLook::exported(source_.scale.pixelsPerMetre));
+            for (const PhotoAnnotation& photo : page->second.photos) {
+                render::drawPhotoMarker(cg, photo);
+            }
         }
         QPen ring(QColor(QStringLiteral("#ff3b30")));
         ring.setWidthF(4);
