@@ -84,6 +84,22 @@ TEST_F(PhotoMarkers, ThePhotoToolAsksForThePictureWhereItWasClicked) {
     EXPECT_FALSE(photoAt(state, {730, 500}));
 }
 
+TEST_F(PhotoMarkers, TheEraserRemovesAPhotoMarkerItTouches) {
+    drop({600, 400}, "/p/a.png");
+    drop({900, 400}, "/p/b.png");
+    state.style.activeTool = DrawingTool::eraser;
+    ViewTransform view;
+    const CanvasPoint start{600, 300};
+    dragChanged(state, host, {start, start, {0, 0}}, view);
+    dragChanged(state, host, {start, {604, 398}, {4, 98}}, view);
+    dragEnded(state, host, {start, {604, 398}, {4, 98}}, view);
+    ASSERT_EQ(photos().size(), 1u);
+    EXPECT_EQ(photos()[0].caption, "b");
+    EXPECT_EQ(activePageView(state).pins.size(), 1u) << "the pin it did not touch stays";
+    apply(state, host, command::Undo{});
+    EXPECT_EQ(photos().size(), 2u);
+}
+
 TEST(PhotoMarkerLook, ACameraSymbolWithItsCaptionUnderIt) {
     PhotoAnnotation photo;
     photo.x = 50;

@@ -384,6 +384,12 @@ TEST(PinRecords, ThePinEditorSetsLabelNoteStatusAndTheTypesPrefixInOneUndoStep) 
     apply(state, host, command::Undo{});
     EXPECT_EQ(pin().status, "installed");
 
+    // The prefix as the editor shows it for the type is no prefix of the engineer's.
+    apply(state, host, command::OpenPinEditor{});
+    apply(state, host,
+          command::SavePinRecord{{"SD-L1-014", "", PinStatus::none, "Smoke Detector "}});
+    EXPECT_TRUE(state.style.pinLabelPrefixes.empty());
+
     // Escape closes the editor and keeps the selection.
     state.selection.selectedElement = SelectedElementRef{ElementKind::pin, 0};
     apply(state, host, command::OpenPinEditor{});

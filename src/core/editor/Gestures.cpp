@@ -8,6 +8,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
+#include "editor/PhotoMarkers.h"
 #include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
 #include "model/PinNumbering.h"
@@ -69,6 +70,8 @@ void eraseAt(EditorState& state, const EditorHost& host, PagePoint p) {
             findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers)) {
         state.selection.selectedElement = hit;
         deleteSelectedElement(state);
+    } else {
+        erasePhotoAt(state, p);
     }
 }
 

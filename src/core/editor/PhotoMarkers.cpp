@@ -65,6 +65,16 @@ std::optional<std::size_t> photoAt(const EditorState& state, PagePoint p) {
     return std::nullopt;
 }
 
+bool erasePhotoAt(EditorState& state, PagePoint p) {
+    const auto index = photoAt(state, p);
+    if (!index) return false;
+    pushUndoSnapshot(state);
+    PageAnnotations page = activePageAnnotations(state);
+    page.photos.erase(page.photos.begin() + static_cast<std::ptrdiff_t>(*index));
+    storePage(state, std::move(page));
+    return true;
+}
+
 std::string photoCaption(std::string_view fileName) {
     if (const auto slash = fileName.find_last_of("/\\"); slash != std::string_view::npos) {
         fileName.remove_prefix(slash + 1);

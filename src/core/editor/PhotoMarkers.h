@@ -27,6 +27,9 @@ void placePhoto(EditorState& state, EditorHost& host, PagePoint at, std::string 
 // The topmost photo marker of the current page whose symbol `p` lands on.
 std::optional<std::size_t> photoAt(const EditorState& state, PagePoint p);
 
+// The eraser on a photo marker: removes it, as one undo step; false when `p` hits none.
+bool erasePhotoAt(EditorState& state, PagePoint p);
+
 // A picture's caption from its file name: the name without folders and extension.
 std::string photoCaption(std::string_view fileName);
 

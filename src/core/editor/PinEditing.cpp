@@ -38,7 +38,9 @@ void savePinRecord(EditorState& state, const PinRecordInput& input) {
     state.prompts.editingPinIndex.reset();
     if (!pin || !index) return;
     const std::string deviceType = deviceKindOf(pin->baseType).deviceType;
-    const std::string prefix = trimmed(input.prefix).empty() ? std::string() : input.prefix;
+    // The device type's own prefix, as the editor shows it, is no prefix of the engineer's.
+    const bool ownPrefix = trimmed(input.prefix).empty() || input.prefix == deviceType + " ";
+    const std::string prefix = ownPrefix ? std::string() : input.prefix;
     if (prefix.empty()) {
         state.style.pinLabelPrefixes.erase(deviceType);
     } else {
