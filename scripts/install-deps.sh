@@ -16,6 +16,8 @@ PACKAGES=(
   # The development server's second database, and the throwaway clusters (pg_virtualenv) its
   # tests run in.
   libqt6sql6-psql postgresql postgresql-common
+  # The server tells a lost PostgreSQL connection from a failed statement by libpq's state.
+  libpq-dev
   libsecret-1-0 gnome-keyring dbus-daemon
   qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript

@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <utility>
 
+#include "model/JsonReader.h"
 #include "protocol/ApiUrls.h"
 
 namespace kestrin::services {
@@ -30,6 +31,14 @@ bool reportsHttpStatus(QNetworkReply::NetworkError code) {
         default:
             return false;
     }
+}
+
+// Qt's network layer refuses a compressed body that unpacks to far more than its size
+// (a decompression bomb) as "Decompression failed: " with an empty reason.
+QString withDecompressionReason(const QString& message) {
+    static const QString kPrefix = QStringLiteral("Decompression failed:");
+    if (!message.startsWith(kPrefix) || message.size() > kPrefix.size() + 1) return message;
+    return kPrefix + QStringLiteral(" the compressed answer unpacks to far more than its size");
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, q
     if (code == QNetworkReply::OperationCanceledError) return timeoutError();
     const bool answeredWithStatus = httpStatus(reply) >= 400 && reportsHttpStatus(code);
     if (code != QNetworkReply::NoError && !answeredWithStatus) {
-        return networkError(code, reply.errorString());
+        return networkError(code, withDecompressionReason(reply.errorString()));
     }
     // Qt reports a connection closed before the announced length itself, except on an error
     // status, whose own error can take its place. A compressed body is counted after
@@ -112,12 +121,11 @@ std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, q
 std::optional<protocol::ClientError> statusError(const QNetworkReply& reply) {
     const int status = httpStatus(reply);
     if (status < 400) return std::nullopt;
-    if (reply.error() != QNetworkReply::NoError) {
-        return networkError(reply.error(), reply.errorString());
-    }
     const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return networkError(QNetworkReply::UnknownContentError,
-                        QStringLiteral("The server replied: %1 %2").arg(status).arg(reason));
+    return networkError(
+        reply.error() != QNetworkReply::NoError ? reply.error()
+                                                : QNetworkReply::UnknownContentError,
+        QStringLiteral("The server answered %1 %2").arg(status).arg(reason).trimmed());
 }
 
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
@@ -147,7 +155,12 @@ QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
             std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) {
         co_return protocol::ClientError::sessionEnded();
     }
-    if (request.errorStatusFails) {
+    // An error page (a proxy's "502 Bad Gateway", say) is not the server's answer: it is named
+    // by its status, not read as a malformed answer.
+    if (request.errorStatusFails ||
+        (request.errorPageFails &&
+         jsonTextType(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))) !=
+             Json::value_t::object)) {
         if (auto error = statusError(*reply)) co_return std::move(*error);
     }
     co_return body;

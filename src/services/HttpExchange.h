@@ -37,6 +37,10 @@ struct HttpRequest {
     // An HTTP status of 400 or more fails the exchange (statusError) instead of handing over
     // the body: for answers that must not be taken from an error page.
     bool errorStatusFails = false;
+    // Only an error status whose body is no JSON object (a proxy's error page) fails the
+    // exchange with statusError, which names the status ("The server answered 502 Bad
+    // Gateway"); the server's own JSON answers are handed over whatever their status.
+    bool errorPageFails = false;
     // The request needs a live session: an answer that refuses it (protocol::refusesSession:
     // HTTP 401 or 403, or the server's "Not signed in") fails the exchange with
     // ClientError::sessionEnded, before any other reading of the answer.
@@ -66,8 +70,8 @@ QNetworkReply* send(NetworkSession& session, const HttpRequest& request);
 // InsecureRedirectError naming the address.
 std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes);
 
-// The error of a reply whose HTTP status is 400 or more, with the reply's own code and
-// message; none below 400.
+// The error of a reply whose HTTP status is 400 or more, with the reply's own code and a
+// message naming the status ("The server answered 502 Bad Gateway"); none below 400.
 std::optional<protocol::ClientError> statusError(const QNetworkReply& reply);
 
 // The reply's HTTP status, or 0 before headers arrived or when there were none.

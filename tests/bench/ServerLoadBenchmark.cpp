@@ -50,6 +50,7 @@
 #include "BlueprintSamples.h"
 #include "DevServerProcess.h"
 #include "HttpClient.h"
+#include "ServerMemory.h"
 #include "protocol/ApiAnswers.h"
 #include "protocol/ApiRequests.h"
 
@@ -333,17 +334,6 @@ std::unique_ptr<DevServerProcess> startServer(Storage& storage, const QStringLis
         return nullptr;
     }
     return server;
-}
-
-// A line of the server's /proc status, in MiB ("VmRSS", "VmHWM").
-double memoryMiB(qint64 pid, const char* field) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith(field)) continue;
-        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void printRow(const char* scenario, const QString& storage, const char* what, Tally& tally,

@@ -116,7 +116,7 @@ for line in 'After=network-online.target' 'Wants=network-online.target' 'Restart
     'NoNewPrivileges=yes' 'PrivateTmp=yes' 'ProtectSystem=strict' 'ProtectHome=yes' \
     'DynamicUser=yes' 'StateDirectory=kestrindrawings-server' \
     'ReadWritePaths=/var/lib/kestrindrawings-server' \
-    'EnvironmentFile=-/etc/default/kestrindrawings-server'; do
+    'EnvironmentFile=-/etc/default/kestrindrawings-server' 'LimitNOFILE=65536'; do
     grep -qxF "$line" "$unit" || fail "unit lacks $line"
 done
 exec_start=$(sed -n 's/^ExecStart=//p' "$unit")

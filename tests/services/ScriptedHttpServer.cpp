@@ -45,8 +45,10 @@ QByteArray head(const ScriptedResponse& response) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    return out;
+    if (!response.withoutLength) {
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    }
+    return out + "\r\n";
 }
 
 }  // namespace
@@ -175,8 +177,10 @@ void ScriptedHttpServer::accept() {
             auto send = [connection, response, finished] {
                 QTcpSocket* socket = connection->socket;
                 if (socket == nullptr) return;
-                if (response.cutAfter >= 0) {
-                    socket->write(head(response) + response.body.left(response.cutAfter));
+                if (response.cutAfter >= 0 || response.withoutLength) {
+                    socket->write(head(response) + (response.cutAfter >= 0
+                                                        ? response.body.left(response.cutAfter)
+                                                        : response.body));
                     socket->disconnectFromHost();
                     return;
                 }

@@ -39,10 +39,11 @@ struct ScriptedResponse {
     QByteArray reason = "OK";
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;          // silence before anything is sent
-    int trickleMs = 0;        // when > 0, the body goes out one byte per this many milliseconds
-    qsizetype cutAfter = -1;  // when >= 0, only this many body bytes are sent, then the
-                              // connection closes (the headers still promise the whole body)
+    int delayMs = 0;             // silence before anything is sent
+    int trickleMs = 0;           // when > 0, the body goes out one byte per this many milliseconds
+    qsizetype cutAfter = -1;     // when >= 0, only this many body bytes are sent, then the
+                                 // connection closes (the headers still promise the whole body)
+    bool withoutLength = false;  // no Content-Length: the body ends as the connection closes
 
     static ScriptedResponse json(QByteArray body, int status = 200);
     static ScriptedResponse htmlPage(int status, QByteArray reason, QByteArray html);

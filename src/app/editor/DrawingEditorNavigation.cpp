@@ -182,6 +182,17 @@ void DrawingEditorController::runKey(int index) {
         case editor::KeyAction::calibrate:
             startCalibration();
             return;
+        case editor::KeyAction::sheetScale:
+            openSheetScale();
+            return;
+        case editor::KeyAction::finishMeasure:
+            // Enter finishes a length or area being clicked out, else opens the selected pin.
+            if (chrome_.measurePathActive) {
+                finishMeasure();
+            } else {
+                editSelectedPin();
+            }
+            return;
         case editor::KeyAction::undo:
             undo();
             return;
@@ -190,9 +201,6 @@ void DrawingEditorController::runKey(int index) {
             return;
         case editor::KeyAction::deleteSelection:
             deleteSelection();
-            return;
-        case editor::KeyAction::editPin:
-            editSelectedPin();
             return;
         case editor::KeyAction::dismiss:
             dismissTopmost();

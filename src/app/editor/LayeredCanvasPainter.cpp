@@ -234,7 +234,7 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
     const PageAnnotations& page = editor::activePageView(state);
     Frame frame{Key{canvas, devicePixelRatio, state.view.rotationAngle, state.document.currentPage,
                     state.document.pageImage.get(), std::vector<const render::DrawableImage*>(),
-                    state.view.layers, state.document.scaleRatio},
+                    state.view.layers, state.document.scaleRatio, page.scales},
                 editor::computeViewTransform(state, canvas),
                 canvas::canvasSequence(page).size(),
                 {},

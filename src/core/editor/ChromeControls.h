@@ -52,6 +52,8 @@ struct ChromeValues {
     // saving and export is shown (focus mode takes it away).
     bool saveKeysActive = false;
     bool pinSelected = false;  // what Enter opens the pin editor on
+    // A length or area is being clicked out: Enter finishes it.
+    bool measurePathActive = false;
 };
 
 ChromeValues chromeValues(const EditorState& state);

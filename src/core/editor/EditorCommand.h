@@ -125,8 +125,28 @@ struct SetLayerShown {
     bool shown = true;
 };
 struct ToggleShortcutSheet {};
+// Measuring (editor/MeasureTools, editor/ScaleSetting): Enter finishes the length or area
+// being clicked out (false when there is none); the scale prompt's choices and fields; the
+// prompt opened for a scale as the sheet states it.
+struct FinishMeasure {};
+struct OpenSheetScale {};
+struct ChooseScaleMethod {
+    ScaleMethod method = ScaleMethod::knownLength;
+};
+struct ChooseScaleScope {
+    ScaleScope scope = ScaleScope::thisPage;
+};
+struct ChooseMeasureUnits {
+    MeasureUnits units = MeasureUnits::metres;
+};
+struct TypeSheetScale {
+    std::string text;
+};
+struct TypeRegionName {
+    std::string text;
+};
 // The Escape key: cancels the open prompt, else closes the share sheet, the shortcuts sheet or
-// the tools menu, else ends the selection.
+// the tools menu, else drops the length or area being clicked out, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
 // The pin editor (editor/PinEditing): open it on the selected pin, save it, or cancel.
@@ -148,21 +168,22 @@ struct CancelPhotoPick {};
 
 namespace kestrin::editor {
 
-using EditorCommand =
-    std::variant<command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd,
-                 command::ZoomAbout, command::ZoomToScale, command::PanBy, command::ResizeCanvas,
-                 command::ChooseTool, command::ChoosePin, command::StartCalibration,
-                 command::GoToPage, command::PreviousPage, command::NextPage, command::Undo,
-                 command::Redo, command::Clone, command::Delete, command::ChooseColor,
-                 command::SetFill, command::SetBorder, command::SetWidth, command::ChooseMove,
-                 command::ToggleContinuousLine, command::RotateView, command::ToggleFocusMode,
-                 command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
-                 command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
-                 command::SetScale, command::CancelScale, command::CloseShareSheet,
-                 command::ToggleShortcutSheet, command::SetLayerShown, command::ToggleMarkupPanel,
-                 command::SetMarkupFilter, command::ShowMarkup, command::DismissTopmost,
-                 command::PageImageArrived, command::OpenPinEditor, command::SavePinRecord,
-                 command::CancelPinEditor, command::PlacePhoto, command::CancelPhotoPick>;
+using EditorCommand = std::variant<
+    command::DragMove, command::DragEnd, command::Pinch, command::PinchEnd, command::ZoomAbout,
+    command::ZoomToScale, command::PanBy, command::ResizeCanvas, command::ChooseTool,
+    command::ChoosePin, command::StartCalibration, command::GoToPage, command::PreviousPage,
+    command::NextPage, command::Undo, command::Redo, command::Clone, command::Delete,
+    command::ChooseColor, command::SetFill, command::SetBorder, command::SetWidth,
+    command::ChooseMove, command::ToggleContinuousLine, command::RotateView,
+    command::ToggleFocusMode, command::ToggleToolsMenu, command::CloseToolsMenu, command::FitPage,
+    command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
+    command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
+    command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived,
+    command::FinishMeasure, command::OpenSheetScale, command::ChooseScaleMethod,
+    command::ChooseScaleScope, command::ChooseMeasureUnits, command::TypeSheetScale,
+    command::TypeRegionName, command::OpenPinEditor, command::SavePinRecord,
+    command::CancelPinEditor, command::PlacePhoto, command::CancelPhotoPick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

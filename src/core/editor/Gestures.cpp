@@ -9,6 +9,7 @@
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
 #include "editor/PhotoMarkers.h"
+#include "editor/MeasureTools.h"
 #include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
 #include "model/PinNumbering.h"
@@ -135,7 +136,8 @@ std::optional<ShapeInProgress> shapeToCommit(EditorState& state, PagePoint end) 
 }  // namespace
 
 bool isDrawingTool(DrawingTool tool) {
-    return isShapeTool(tool) || tool == DrawingTool::pen;
+    return isShapeTool(tool) || tool == DrawingTool::pen || isMeasurePathTool(tool) ||
+           tool == DrawingTool::scaleRegion;
 }
 
 bool isShapeTool(DrawingTool tool) {
@@ -155,6 +157,9 @@ bool isShapeTool(DrawingTool tool) {
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             return false;
     }
     return false;
@@ -261,6 +266,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::photo:
         case DrawingTool::text:
         case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             break;
     }
 }
@@ -307,6 +315,9 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();
             state.prompts.showTextPrompt = true;
+        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop,
+                                    view.scale)) {
+            // A point of a length or area, or a scale region's rectangle.
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
         } else if (state.prompts.isCalibratingScale && tool == DrawingTool::ruler) {

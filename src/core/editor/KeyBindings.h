@@ -17,6 +17,8 @@ namespace kestrin::editor {
 enum class KeyAction {
     chooseTool,
     calibrate,
+    sheetScale,
+    finishMeasure,
     undo,
     redo,
     deleteSelection,
@@ -30,7 +32,6 @@ enum class KeyAction {
     previousPage,
     nextPage,
     showShortcuts,
-    editPin,
 };
 
 struct KeyBinding {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/UnicodeText.h"
+#include "protocol/ApiUrls.h"
 #include "protocol/UrlText.h"
 
 namespace kestrin::protocol {
@@ -33,8 +34,8 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowered) {
 
 std::string uploadDrawingUrl(std::string_view baseUrl, std::int64_t projectId,
                              std::string_view name) {
-    std::string url(baseUrl);
-    url.append("/api.php?action=upload_drawing&project_id=");
+    std::string url = actionUrl(baseUrl, ApiAction::uploadDrawing);
+    url.append("&project_id=");
     url.append(std::to_string(projectId));
     url.append("&name=");
     appendPercentEncoded(url, name, isUnreserved);

@@ -1,12 +1,13 @@
 #include "protocol/PhotoUpload.h"
 
 #include "model/JsonFields.h"
+#include "protocol/ApiUrls.h"
 
 namespace kestrin::protocol {
 
 std::string uploadPhotoUrl(std::string_view baseUrl, std::int64_t drawingId) {
-    std::string url(baseUrl);
-    url.append("/api.php?action=upload_photo&drawing_id=");
+    std::string url = actionUrl(baseUrl, ApiAction::uploadPhoto);
+    url.append("&drawing_id=");
     url.append(std::to_string(drawingId));
     return url;
 }
