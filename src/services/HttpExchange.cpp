@@ -129,23 +129,35 @@ std::optional<protocol::ClientError> statusError(const QNetworkReply& reply) {
 }
 
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
-    ReplyPtr reply(send(session, request));
-    // The reply buffers what arrives; an answer that passes the cap is cut off there.
-    bool tooLarge = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [&tooLarge, cap = request.maxAnswerBytes, watched = reply.get()](
-                             qint64 received, qint64 total) {
-                             if (tooLarge || (received <= cap && total <= cap)) return;
-                             tooLarge = true;
-                             watched->abort();
-                         });
-    co_await reply.get();
-    QObject::disconnect(watch);
-    if (tooLarge) co_return protocol::ClientError::answerTooLarge();
-    // An aborted reply has no body: it timed out or refused a redirect.
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        co_return *transferError(*reply, 0);
+    ReplyPtr reply;
+    for (int redirects = 0;; ++redirects) {
+        reply.reset(send(session, request));
+        // The reply buffers what arrives; an answer that passes the cap is cut off there.
+        bool tooLarge = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                             [&tooLarge, cap = request.maxAnswerBytes, watched = reply.get()](
+                                 qint64 received, qint64 total) {
+                                 if (tooLarge || (received <= cap && total <= cap)) return;
+                                 tooLarge = true;
+                                 watched->abort();
+                             });
+        co_await reply.get();
+        QObject::disconnect(watch);
+        if (tooLarge) co_return protocol::ClientError::answerTooLarge();
+        // An aborted reply has no body: it timed out or refused a redirect.
+        if (reply->error() == QNetworkReply::OperationCanceledError) {
+            co_return *transferError(*reply, 0);
+        }
+        // A redirected POST comes back here rather than being sent again by Qt.
+        const auto next = NetworkSession::nextHop(*reply);
+        if (!next) break;
+        if (redirects == NetworkSession::maxRedirects) {
+            co_return networkError(QNetworkReply::TooManyRedirectsError,
+                                   QStringLiteral("Too many redirects"));
+        }
+        request.url = next->target;
+        if (!next->keepsBody) request.postBody.reset();
     }
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);

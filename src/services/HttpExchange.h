@@ -58,7 +58,9 @@ using HttpResult = protocol::ApiResult<QByteArray>;
 // letter case) with a host; none otherwise (spaces, a missing host, other schemes).
 std::optional<QUrl> parseHttpUrl(const QString& text);
 
-// Sends the request and waits for the whole body.
+// Sends the request and waits for the whole body. A POST the server redirects within itself
+// is sent again from here (with its body on 307 and 308, as a GET otherwise), at most
+// NetworkSession::maxRedirects times before it fails with TooManyRedirectsError.
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request);
 
 // Starts the request on the session without waiting; the caller owns the reply.

@@ -141,12 +141,13 @@ TEST(TakeoffFiles, CsvHasTheHeaderAndOneRowPerPinWithJsonNumbers) {
     const std::string header =
         "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id,colour,length,length_unit,area,"
         "area_unit\r\n";
-    EXPECT_EQ(takeoffCsv(smallDrawing()),
-              header +
-                  "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7,,,,,\r\n"
-                  "2,General / Site,\"Kitchen \"\"Hob\"\", gas\",\"Hob, \"\"gas\"\"\",0.25,1e-07,,,,,,"
-                  "\r\n"
-                  "2,Fire Alarm System,Smoke Detector,\"SD\n2\",3,4,8,,,,,\r\n");
+    EXPECT_EQ(
+        takeoffCsv(smallDrawing()),
+        header +
+            "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7,,,,,\r\n"
+            "2,General / Site,\"Kitchen \"\"Hob\"\", gas\",\"Hob, \"\"gas\"\"\",0.25,1e-07,,,,,,"
+            "\r\n"
+            "2,Fire Alarm System,Smoke Detector,\"SD\n2\",3,4,8,,,,,\r\n");
     EXPECT_EQ(takeoffCsv({}), header);
 }
 
@@ -182,10 +183,10 @@ TEST_F(DecimalCommaLocale, TakeoffNumbersKeepTheDecimalPoint) {
 // after the pins, and a total per colour.
 TEST(TakeoffFiles, MeasuredShapesHaveARowEachAndTotalsPerColour) {
     PageMap pages = pagesWithPins({{1, {device("Smoke Detector", "SD 1", 7, 10, 10)}}});
-    pages[1].shapes = {testing::shape("rect", 100, 100, 300, 200),    // 2 m by 1 m at 100
-                       testing::shape("ruler", 0, 500, 300, 900),     // 5 m
-                       testing::shape("arrow", 0, 0, 50, 50),         // measures nothing
-                       testing::shape("line", 0, 0, 50, 50)};         // nor does a line
+    pages[1].shapes = {testing::shape("rect", 100, 100, 300, 200),             // 2 m by 1 m at 100
+                       testing::shape("ruler", 0, 500, 300, 900),              // 5 m
+                       testing::shape("arrow", 0, 0, 50, 50),                  // measures nothing
+                       testing::shape("line", 0, 0, 50, 50)};                  // nor does a line
     ShapeAnnotation detail = testing::shape("ruler", 1010, 1010, 1510, 1010);  // 1 m at 500
     detail.color = "#007AFF";
     ScaleRegion region;

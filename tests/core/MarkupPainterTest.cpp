@@ -464,8 +464,8 @@ TEST(MarkupPainter, RulersAndLengthsReadAtTheirPagesAndRegionsScales) {
     detail.y2 = 1000;
     detail.unitsPerMetre = 500;
     page.scales.regions = {detail};
-    page.shapes = {shape("ruler", 10, 10, 510, 10),       // in the detail: 1 m
-                   shape("ruler", 2000, 10, 2500, 10)};   // on the sheet: 5 m
+    page.shapes = {shape("ruler", 10, 10, 510, 10),      // in the detail: 1 m
+                   shape("ruler", 2000, 10, 2500, 10)};  // on the sheet: 5 m
     ShapeAnnotation length = shape("line", 2000, 100, 2300, 500);
     length.points = std::vector<Point2D>{{2000, 100}, {2300, 100}, {2300, 500}};
     page.shapes.push_back(length);
@@ -483,7 +483,8 @@ TEST(MarkupPainter, RulersAndLengthsReadAtTheirPagesAndRegionsScales) {
     page.scales.units = MeasureUnits::feetInches;
     page.scales.regions.clear();
     page.scales.unitsPerMetre.reset();
-    EXPECT_EQ(textsOf(draw(page, 100.0)).front(), "16'-4\u00A07/8\"") << "5 m at the drawing's scale";
+    EXPECT_EQ(textsOf(draw(page, 100.0)).front(), "16'-4\u00A07/8\"")
+        << "5 m at the drawing's scale";
 }
 
 using testing::DecimalCommaLocale;

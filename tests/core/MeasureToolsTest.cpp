@@ -91,7 +91,8 @@ TEST_F(MeasureToolsTest, EveryPageSetsTheDrawingsScaleAndTheUnitsGoToEveryPage) 
     ASSERT_TRUE(state.document.scaleRatio);
     EXPECT_NEAR(*state.document.scaleRatio, 2 * 72 / 0.0254 / 96, 1e-9);
     EXPECT_EQ(page(3).scales.unitsPerMetre, std::nullopt) << "every page: none of its own";
-    for (const std::int64_t n : {1, 2, 3}) EXPECT_EQ(page(n).scales.units, MeasureUnits::feetInches);
+    for (const std::int64_t n : {1, 2, 3})
+        EXPECT_EQ(page(n).scales.units, MeasureUnits::feetInches);
     EXPECT_EQ(host.statusMessages.back(), "Scale set for every page: 1 page unit = 0.667 in");
 
     // A line of 1.5 paper inches (216 page units) is 12'-0" at 1/8" = 1'-0".

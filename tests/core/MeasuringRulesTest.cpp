@@ -75,8 +75,7 @@ TEST(ScaleChoice, AShapeTakesTheScaleOfItsFirstPoint) {
     page.units = MeasureUnits::millimetres;
     page.regions = {region("Detail", 0, 0, 100, 100, 1000)};
     // Starts inside the region, ends outside it.
-    EXPECT_EQ(scaleOfShape(page, std::nullopt, testing::shape("ruler", 50, 50, 250, 50))
-                  .source,
+    EXPECT_EQ(scaleOfShape(page, std::nullopt, testing::shape("ruler", 50, 50, 250, 50)).source,
               ScaleSource::region);
     ShapeAnnotation polyline = testing::shape("line", 300, 300, 50, 50);
     polyline.points = std::vector<Point2D>{{300, 300}, {50, 50}};
@@ -116,8 +115,8 @@ TEST(SheetScales, RatiosAndArchitecturalScalesReadTrueToThePaper) {
          "40'-0\""},
         {"Letter: 1 inch at 1 1/2\" = 1'-0\"", 72, pdf, "1 1/2\" = 1'-0\"",
          MeasureUnits::feetInches, "0'-8\""},
-        {"an image: 100 mm of pixels-as-points at 1:20", mm(100), 1, "1:20",
-         MeasureUnits::metres, "2.00 m"},
+        {"an image: 100 mm of pixels-as-points at 1:20", mm(100), 1, "1:20", MeasureUnits::metres,
+         "2.00 m"},
     };
     for (const Case& c : cases) {
         const auto ratio = parseSheetScale(c.sheetScale);
@@ -184,8 +183,8 @@ TEST(ShapeLengths, PolylineLegsAndTotalAndPolygonMeasures) {
 
     // The area tool's polygon: an L-shaped room of 4 × 3 less 2 × 1.
     ShapeAnnotation room = testing::shape("polygon", 0, 0, 0, 0);
-    room.points = std::vector<Point2D>{{0, 0}, {400, 0}, {400, 300}, {200, 300}, {200, 200},
-                                       {0, 200}};
+    room.points =
+        std::vector<Point2D>{{0, 0}, {400, 0}, {400, 300}, {200, 300}, {200, 200}, {0, 200}};
     const auto measures = render::shapeMeasures(room);
     ASSERT_TRUE(measures);
     EXPECT_DOUBLE_EQ(measures->area, 400 * 300 - 200 * 100);
@@ -194,8 +193,8 @@ TEST(ShapeLengths, PolylineLegsAndTotalAndPolygonMeasures) {
 }
 
 TEST(LengthInput, RefusesAnythingButAPositiveLengthInWords) {
-    for (const char* refused : {"0", "-5", "abc", "", "  ", "0,0", "1e999", "nan", "inf",
-                                "2.5 m", "5 ft"}) {
+    for (const char* refused :
+         {"0", "-5", "abc", "", "  ", "0,0", "1e999", "nan", "inf", "2.5 m", "5 ft"}) {
         const LengthInput read = readLengthInput(refused, MeasureUnits::metres);
         EXPECT_FALSE(read.metres) << refused;
         EXPECT_EQ(read.refusal, "Enter a length greater than 0 metres") << refused;

@@ -53,7 +53,8 @@ TEST(PageScalesDocument, RoundTripsAndIsPassedOverByReadersWithoutIt) {
     for (auto& [number, page] : withoutScales) page.scales = {};
     const std::string oldWritten = AnnotationsEnvelope::serialize(withoutScales);
     EXPECT_EQ(oldWritten.find("scales"), std::string::npos);
-    EXPECT_EQ(written.substr(0, oldWritten.size() - 1), oldWritten.substr(0, oldWritten.size() - 1));
+    EXPECT_EQ(written.substr(0, oldWritten.size() - 1),
+              oldWritten.substr(0, oldWritten.size() - 1));
 }
 
 TEST(PageScalesDocument, AnOldDocumentReadsAsBeforeAndUnusableScalesArePassedOver) {
@@ -107,8 +108,8 @@ TEST(PageScalesDocument, MergeKeepsAColleaguesRegionAndTheEngineersOwnChangeWins
 
     const MergeResult result = merge(base, server, local);
     const PageScales& merged = result.merged.at(2).scales;
-    EXPECT_EQ(merged.unitsPerMetre, 120);                 // the engineer's change wins
-    EXPECT_EQ(merged.units, MeasureUnits::feetInches);    // the colleague's comes in
+    EXPECT_EQ(merged.unitsPerMetre, 120);               // the engineer's change wins
+    EXPECT_EQ(merged.units, MeasureUnits::feetInches);  // the colleague's comes in
     // Edited by both: the engineer's stays, and blocks the colleague's copy at its place;
     // Detail B went, as the colleague deleted it.
     ASSERT_EQ(merged.regions.size(), 3u);

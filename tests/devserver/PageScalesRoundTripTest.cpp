@@ -32,14 +32,14 @@ TEST_F(PageScalesRoundTripTest, ScalesAndRegionsComeBackByteForByte) {
     const std::string document = AnnotationsEnvelope::serialize(pages);
     ASSERT_NE(document.find("\"scales\""), std::string::npos);
 
-    const QByteArray body = "{\"drawing_id\": " + QByteArray::number(id) +
-                            ", \"annotations_data\": " +
-                            QByteArray::fromStdString(dumpCompact(Json(document))) + "}";
+    const QByteArray body =
+        "{\"drawing_id\": " + QByteArray::number(id) +
+        ", \"annotations_data\": " + QByteArray::fromStdString(dumpCompact(Json(document))) + "}";
     const HttpResult saved = alex->post(QStringLiteral("/api.php?action=save_annotation"), body);
     ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
 
-    const HttpResult fetched = alex->get(
-        QStringLiteral("/api.php?action=get_drawing_annotation&drawing_id=%1").arg(id));
+    const HttpResult fetched =
+        alex->get(QStringLiteral("/api.php?action=get_drawing_annotation&drawing_id=%1").arg(id));
     const Json drawing = fetched.json().value_or(Json::object()).value("drawing", Json());
     const std::string answered = drawing.value("annotations_data", "");
     EXPECT_EQ(answered, document);

@@ -80,8 +80,8 @@ TEST_F(MeasuringScreen, PageTwoCalibratedAloneMeasuresInMetresWhilePageOneReadsP
     const double calibrated = editor().state().prompts.pendingScalePxDist;
     replaceText(QStringLiteral("8"));
     EXPECT_EQ(text("scalePromptReadout"),
-              QString::fromStdString("1 page unit = " +
-                                     measuring::fixedDecimal(8000 / calibrated, 2) + " mm"));
+              QString::fromStdString(
+                  "1 page unit = " + measuring::fixedDecimal(8000 / calibrated, 2) + " mm"));
     EXPECT_TRUE(shown("scaleScope_1")) << "every page is offered on a drawing of several";
     screenshot("measuring-calibrate-page-two");
     QTest::keyClick(window, Qt::Key_Enter);
@@ -96,8 +96,8 @@ TEST_F(MeasuringScreen, PageTwoCalibratedAloneMeasuresInMetresWhilePageOneReadsP
     ASSERT_TRUE(waitFor([&] { return shown("selectionMeasures"); }, 3000));
     EXPECT_EQ(text("selectionMeasures"),
               QString::fromStdString(
-                  "Length " + measuring::lengthLabel(rulerLength(onTwo),
-                                                     {*page().scales.unitsPerMetre, {}})));
+                  "Length " +
+                  measuring::lengthLabel(rulerLength(onTwo), {*page().scales.unitsPerMetre, {}})));
     EXPECT_TRUE(text("selectionMeasures").endsWith(" m"));
     screenshot("measuring-page-two-in-metres");
 
@@ -105,7 +105,8 @@ TEST_F(MeasuringScreen, PageTwoCalibratedAloneMeasuresInMetresWhilePageOneReadsP
     ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
     drawRuler(0.3, 0.6, 0.7, 0.6);
     ASSERT_TRUE(waitFor([&] { return shown("selectionMeasures"); }, 3000));
-    EXPECT_TRUE(text("selectionMeasures").endsWith(" px")) << text("selectionMeasures").toStdString();
+    EXPECT_TRUE(text("selectionMeasures").endsWith(" px"))
+        << text("selectionMeasures").toStdString();
     screenshot("measuring-page-one-in-pixels");
 }
 

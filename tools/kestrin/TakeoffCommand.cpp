@@ -2,9 +2,9 @@
 // device type, as CSV or JSON.
 #include <iostream>
 
+#include "NumberOptions.h"
 #include "Subcommands.h"
 #include "model/AnnotationsEnvelope.h"
-#include "NumberOptions.h"
 #include "model/TakeoffFiles.h"
 #include "render/ShapeTakeoff.h"
 

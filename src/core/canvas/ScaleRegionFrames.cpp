@@ -10,9 +10,9 @@
 namespace kestrin::canvas {
 namespace {
 
-constexpr double kFrameWidth = 1.5;     // canvas points
-constexpr double kCaptionSize = 12;     // canvas points
-constexpr double kCaptionInset = 4;     // canvas points
+constexpr double kFrameWidth = 1.5;  // canvas points
+constexpr double kCaptionSize = 12;  // canvas points
+constexpr double kCaptionInset = 4;  // canvas points
 
 }  // namespace
 

@@ -230,9 +230,7 @@ struct Runner {
         state.selection.smartAlignmentGuide.reset();
         return true;
     }
-    bool operator()(const command::FinishMeasure&) const {
-        return finishMeasurePath(state, host);
-    }
+    bool operator()(const command::FinishMeasure&) const { return finishMeasurePath(state, host); }
     bool operator()(const command::OpenSheetScale&) const {
         openSheetScalePrompt(state);
         closeToolsMenu(state);

@@ -179,11 +179,11 @@ using EditorCommand = std::variant<
     command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived,
-    command::FinishMeasure, command::OpenSheetScale, command::ChooseScaleMethod,
-    command::ChooseScaleScope, command::ChooseMeasureUnits, command::TypeSheetScale,
-    command::TypeRegionName, command::OpenPinEditor, command::SavePinRecord,
-    command::CancelPinEditor, command::PlacePhoto, command::CancelPhotoPick>;
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::FinishMeasure,
+    command::OpenSheetScale, command::ChooseScaleMethod, command::ChooseScaleScope,
+    command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName,
+    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor, command::PlacePhoto,
+    command::CancelPhotoPick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -8,8 +8,8 @@
 #include "editor/ElementGeometry.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
-#include "editor/PhotoMarkers.h"
 #include "editor/MeasureTools.h"
+#include "editor/PhotoMarkers.h"
 #include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
 #include "model/PinNumbering.h"
@@ -315,8 +315,7 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();
             state.prompts.showTextPrompt = true;
-        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop,
-                                    view.scale)) {
+        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop, view.scale)) {
             // A point of a length or area, or a scale region's rectangle.
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));

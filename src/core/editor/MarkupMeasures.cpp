@@ -132,7 +132,8 @@ std::vector<AreaTotal> areaTotals(const PageMap& pages, const MarkupFilter& filt
         total.label = total.shapes > 0 ? colour.areas.areaLabel() : std::string();
         total.lengthLabel = total.lengths > 0 ? colour.lengths.lengthLabel() : std::string();
         total.summary = total.colorName;
-        if (total.shapes > 0) total.summary += " \u00B7 " + counted(total.shapes, "shape", "shapes");
+        if (total.shapes > 0)
+            total.summary += " \u00B7 " + counted(total.shapes, "shape", "shapes");
         if (total.lengths > 0) {
             total.summary += " \u00B7 " + counted(total.lengths, "length", "lengths");
         }

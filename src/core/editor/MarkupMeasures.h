@@ -30,11 +30,11 @@ std::string selectionMeasureLabel(const EditorState& state);
 
 // The summed measures of the shapes of one colour.
 struct AreaTotal {
-    std::string colorHex;   // "#rrggbb" as the canvas paints it
-    std::string colorName;  // the palette's name ("Red"), else the hex
-    std::size_t shapes = 0;  // shapes with an area
-    double area = 0;         // page units squared
-    std::string label;       // "24.00 m²", or "2400 px²" when some shape has no scale
+    std::string colorHex;     // "#rrggbb" as the canvas paints it
+    std::string colorName;    // the palette's name ("Red"), else the hex
+    std::size_t shapes = 0;   // shapes with an area
+    double area = 0;          // page units squared
+    std::string label;        // "24.00 m²", or "2400 px²" when some shape has no scale
     std::size_t lengths = 0;  // rulers and the length tool's lines
     std::string lengthLabel;  // "18.40 m", or "1840 px" when some line has no scale
     std::string summary;      // "Red · 2 shapes", "Red · 2 shapes · 1 length"

@@ -1,6 +1,5 @@
 #include "editor/Prompts.h"
 
-
 #include "editor/EditorDocument.h"
 #include "editor/ScaleSetting.h"
 #include "model/UnicodeText.h"

@@ -68,8 +68,8 @@ MeasureUnits drawingUnits(const EditorState& state) {
 
 double blueprintUnitsPerPoint(const EditorState& state) {
     const auto& path = state.document.drawing.localFilePath;
-    return measuring::pageUnitsPerPoint(path ? std::string_view(*path)
-                                             : std::string_view(state.document.drawing.originalPath));
+    return measuring::pageUnitsPerPoint(
+        path ? std::string_view(*path) : std::string_view(state.document.drawing.originalPath));
 }
 
 void openSheetScalePrompt(EditorState& state) {
@@ -224,14 +224,14 @@ std::string scaleSetMessage(const EditorState& state, double unitsPerMetre,
     const std::string measure = pageUnitText(unitsPerMetre, state.measure.units);
     switch (state.measure.scope) {
         case ScaleScope::region:
-            return "Scale region \u201C" + (state.measure.pendingRegion
-                                                 ? state.measure.pendingRegion->name
-                                                 : std::string()) +
+            return "Scale region \u201C" +
+                   (state.measure.pendingRegion ? state.measure.pendingRegion->name
+                                                : std::string()) +
                    "\u201D set: " + scaleText;
         case ScaleScope::thisPage:
             if (state.document.totalPages > 1) {
-                return "Scale set for page " + std::to_string(state.document.currentPage) +
-                       ": " + measure;
+                return "Scale set for page " + std::to_string(state.document.currentPage) + ": " +
+                       measure;
             }
             return "Scale set: " + measure;
         case ScaleScope::everyPage:
@@ -247,9 +247,9 @@ void applyPromptScale(EditorState& state, EditorHost& host) {
         return;
     }
     const double unitsPerMetre = *scale.unitsPerMetre;
-    const bool toDrawing = state.measure.scope == ScaleScope::everyPage ||
-                           (state.measure.scope == ScaleScope::thisPage &&
-                            state.document.totalPages <= 1);
+    const bool toDrawing =
+        state.measure.scope == ScaleScope::everyPage ||
+        (state.measure.scope == ScaleScope::thisPage && state.document.totalPages <= 1);
     PageAnnotations page = activePageAnnotations(state);
     switch (state.measure.scope) {
         case ScaleScope::region:

@@ -43,7 +43,7 @@ std::vector<ScaleMethod> scaleMethodChoices(const EditorState& state);
 // every page when the drawing has several.
 std::vector<ScaleScope> scaleScopeChoices(const EditorState& state);
 std::string_view scaleMethodLabel(ScaleMethod method);  // "Known length", "Sheet scale"
-std::string_view scaleScopeLabel(ScaleScope scope);  // "This page", "Every page", "This region"
+std::string_view scaleScopeLabel(ScaleScope scope);     // "This page", "Every page", "This region"
 
 // "Calibrate Blueprint Scale", or "Scale Region" for the region tool's rectangle.
 std::string_view scalePromptTitle(const EditorState& state);

@@ -64,7 +64,8 @@ std::string lengthPlaceholder(MeasureUnits units) {
 
 LengthInput readLengthInput(std::string_view input, MeasureUnits units) {
     const std::optional<double> metres = metresOf(input, units);
-    if (!metres || !std::isfinite(*metres) || !(*metres > 0)) return {std::nullopt, lengthRefusal(units)};
+    if (!metres || !std::isfinite(*metres) || !(*metres > 0))
+        return {std::nullopt, lengthRefusal(units)};
     return {metres, {}};
 }
 

@@ -22,8 +22,7 @@ struct ScaleChoice {
 
 // `drawingRatio`: the record's scale, page units per metre. A region or page scale that is
 // not a positive number is passed over.
-ScaleChoice scaleAt(const PageScales& page, std::optional<double> drawingRatio, double x,
-                    double y);
+ScaleChoice scaleAt(const PageScales& page, std::optional<double> drawingRatio, double x, double y);
 
 // Where a shape's measure is taken: its first point ((x, y), or the first of its points for
 // the shapes drawn through them).

@@ -229,8 +229,8 @@ PageScales mergeScales(const PageScales& base, const PageScales& server, const P
                        const Rules& regionRules, ColleagueChanges changes, MergeResult& result) {
     const bool applied = changes == ColleagueChanges::applied;
     PageScales merged;
-    merged.unitsPerMetre =
-        merge::mergedSetting(base.unitsPerMetre, server.unitsPerMetre, local.unitsPerMetre, applied);
+    merged.unitsPerMetre = merge::mergedSetting(base.unitsPerMetre, server.unitsPerMetre,
+                                                local.unitsPerMetre, applied);
     merged.units = merge::mergedSetting(base.units, server.units, local.units, applied);
     merged.regions =
         mergeKind(base.regions, server.regions, local.regions, regionRules, changes, result);

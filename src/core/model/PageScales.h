@@ -28,9 +28,9 @@ struct ScaleRegion {
     double y = 0;
     double x2 = 0;  // the opposite corner
     double y2 = 0;
-    std::string name;           // "Detail A"
-    double unitsPerMetre = 0;   // page units per real metre
-    std::string scaleText;      // how the engineer gave the scale: "1:20", "1/4\" = 1'-0\""
+    std::string name;          // "Detail A"
+    double unitsPerMetre = 0;  // page units per real metre
+    std::string scaleText;     // how the engineer gave the scale: "1:20", "1/4\" = 1'-0\""
     std::optional<std::int64_t> userId;
 
     // Tolerant like the markups: fails only when `value` is not an object.

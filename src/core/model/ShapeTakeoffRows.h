@@ -41,8 +41,8 @@ struct ShapeColourTotal {
 };
 
 struct ShapeTakeoff {
-    std::vector<ShapeTakeoffRow> rows;        // pages in order, then list order
-    std::vector<ShapeColourTotal> totals;     // colours in order of their first shape
+    std::vector<ShapeTakeoffRow> rows;     // pages in order, then list order
+    std::vector<ShapeColourTotal> totals;  // colours in order of their first shape
 };
 
 }  // namespace kestrin

@@ -87,8 +87,8 @@ void drawPolyline(GraphicsContext& cg, const ShapeAnnotation& shape, const Color
                             (points[i].y + points[i + 1].y) / 2, color);
         }
     }
-    drawLengthLabel(cg, "Total " + measuring::lengthLabel(measure.total, scale),
-                    points.back().x, points.back().y + kRulerLabelFontSize * 2, color);
+    drawLengthLabel(cg, "Total " + measuring::lengthLabel(measure.total, scale), points.back().x,
+                    points.back().y + kRulerLabelFontSize * 2, color);
 }
 
 void drawPen(GraphicsContext& cg, const ShapeAnnotation& shape) {

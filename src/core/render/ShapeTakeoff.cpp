@@ -60,8 +60,8 @@ Quantity areaIn(double pageUnits, const measuring::MeasureScale& scale) {
 // metres) where pages of other units meet, and in page units once a shape has no scale.
 struct Sum {
     std::size_t shapes = 0;
-    double value = 0;      // in `unit`
-    double metric = 0;     // metres or square metres
+    double value = 0;   // in `unit`
+    double metric = 0;  // metres or square metres
     double pageUnits = 0;
     std::string unit;
     bool sameUnits = true;
@@ -127,7 +127,7 @@ std::string paintedHex(std::string_view stored) {
 
 ShapeTakeoff shapeTakeoff(const PageMap& pages, std::optional<double> drawingRatio) {
     ShapeTakeoff takeoff;
-    std::vector<std::string> colours;  // in order of their first shape
+    std::vector<std::string> colours;                 // in order of their first shape
     std::map<std::string, std::pair<Sum, Sum>> sums;  // lengths, areas
     for (const auto& [number, page] : pages) {
         for (const ShapeAnnotation& shape : page.shapes) {
