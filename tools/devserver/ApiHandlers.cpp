@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DevServerOptions.h"
+#include "PhotoFiles.h"
 #include "ProjectDataChanges.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
@@ -65,6 +66,7 @@ const std::vector<Action> kActions{
     {protocol::ApiAction::saveAnnotation, saveAnnotation},
     {protocol::ApiAction::checkAppVersion, answered<checkAppVersion>},
     {protocol::ApiAction::uploadDrawing, answered<uploadWithoutLength>},
+    {protocol::ApiAction::uploadPhoto, answered<uploadPhoto>},
 };
 
 HttpAnswer wrongPassword() {
