@@ -39,15 +39,16 @@ protected:
     ViewTransform view;  // canvas points are page points
 };
 
-TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
+TEST_F(GesturesTest, SelectToolDrawsABandOnEmptyCanvasAndStepsTheModeOnTheSelection) {
     PageAnnotations p;
     p.shapes = {line(100, 100, 200, 100)};
     storePage(state, p);
     state.style.activeTool = DrawingTool::select;
 
+    // A drag from empty space is a rubber band (editor/GroupGestures), never a pan.
     drag({{500, 500}, {530, 540}});
-    EXPECT_EQ(state.view.panOffset, (SizeValue{30, 40}));
-    EXPECT_EQ(state.view.lastPanOffset, (SizeValue{30, 40}));
+    EXPECT_EQ(state.view.panOffset, (SizeValue{0, 0}));
+    EXPECT_FALSE(state.selection.selectedElement);
 
     tap({150, 100});
     EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));

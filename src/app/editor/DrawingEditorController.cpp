@@ -138,14 +138,16 @@ void DrawingEditorController::dismissNotice() {
     emit noticeChanged();
 }
 
-void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas) {
-    run(cmd::DragMove{
-        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
+void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas,
+                                          bool toggles) {
+    run(cmd::DragMove{canvasPoint(startLocation), canvasPoint(location),
+                      {canvas.width(), canvas.height()}, toggles});
 }
 
-void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas) {
-    run(cmd::DragEnd{
-        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
+void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas,
+                                        bool toggles) {
+    run(cmd::DragEnd{canvasPoint(startLocation), canvasPoint(location),
+                     {canvas.width(), canvas.height()}, toggles});
 }
 
 void DrawingEditorController::pinchChanged(double scale) {
@@ -228,6 +230,7 @@ int DrawingEditorController::currentWidth() const {
     return static_cast<int>(chrome_.currentWidth);
 }
 QString DrawingEditorController::widthButtonLabel() const {
+    if (!chrome_.widthShared) return QStringLiteral("Mixed \u25BC");
     return QString::fromStdString(editor::widthButtonLabel(chrome_.currentWidth));
 }
 QString DrawingEditorController::continuousLabel() const {

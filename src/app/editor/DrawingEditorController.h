@@ -164,6 +164,9 @@ class DrawingEditorController : public QObject {
                    exportScheduleChanged)
 
     // Fixed menu contents: lists of maps, built once.
+    // A selection of many: "3 markups selected"; empty otherwise (editor/Selection).
+    Q_PROPERTY(QString selectionCountLabel READ selectionCountLabel NOTIFY editorChanged)
+
     // [{hex, name}] in menu order.
     Q_PROPERTY(QVariantList colorPalette READ colorPalette CONSTANT)
     // [{value, label}]: "0px (No Border)", "1px", ...
@@ -199,8 +202,10 @@ public:
     const editor::EditorState& state() const { return state_; }
 
     // Canvas gestures, in canvas points (the canvas item's coordinates).
-    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas);
-    void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas);
+    // `toggles`: Shift or Ctrl is held, so a click adds to the selection or takes away.
+    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas,
+                     bool toggles = false);
+    void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas, bool toggles = false);
     void pinchChanged(double scale);
     void pinchEnded();
     // Desktop navigation, in canvas points: a Ctrl+wheel step or touchpad pinch about the
@@ -371,6 +376,30 @@ public:
     Q_INVOKABLE void runKey(int index);
     Q_INVOKABLE void closeToolsMenu();
 
+    // The selection of many, the clipboard and the right-click menu
+    // (DrawingEditorSelection.cpp). The clipboard carries markups as the document format
+    // under editor::kMarkupsMimeType and as text for other programs.
+    QString selectionCountLabel() const;
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void copySelection();
+    Q_INVOKABLE void cutSelection();
+    // At the pointer while it is over the canvas, else a step from the copied place.
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void duplicateSelection();
+    Q_INVOKABLE void bringToFront();
+    Q_INVOKABLE void sendToBack();
+    // Whether the system clipboard holds markups.
+    Q_INVOKABLE bool clipboardHasMarkups() const;
+    // A right-click at `at` (canvas points): selects what is under it and gives the menu's
+    // entries [{action, label, keys, enabled}]; runContextAction(action) runs one.
+    Q_INVOKABLE QVariantList openContextMenu(QPointF at);
+    Q_INVOKABLE void runContextAction(int action);
+    // Enter on the selected text, or a double-click on a text (canvas points): edits it.
+    Q_INVOKABLE void editSelectedText();
+    void doubleClicked(QPointF at);
+    // Where the pointer is over the canvas, in canvas points; none once it has left.
+    void setPointer(std::optional<QPointF> at) { pointer_ = at; }
+
     // Prompts.
     Q_INVOKABLE void commitText(bool withBorder);
     Q_INVOKABLE void cancelText();
@@ -433,6 +462,8 @@ private:
     bool exportSchedule_ = false;
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
+    std::optional<QPointF> pointer_;
+    int pasteSteps_ = 1;  // pastes away from the pointer since the last copy, plus one
 };
 
 }  // namespace kestrin::app

@@ -221,6 +221,30 @@ void DrawingEditorController::runKey(int index) {
         case editor::KeyAction::showShortcuts:
             toggleShortcutSheet();
             return;
+        case editor::KeyAction::selectAll:
+            selectAll();
+            return;
+        case editor::KeyAction::copy:
+            copySelection();
+            return;
+        case editor::KeyAction::cut:
+            cutSelection();
+            return;
+        case editor::KeyAction::paste:
+            paste();
+            return;
+        case editor::KeyAction::duplicate:
+            duplicateSelection();
+            return;
+        case editor::KeyAction::bringToFront:
+            bringToFront();
+            return;
+        case editor::KeyAction::sendToBack:
+            sendToBack();
+            return;
+        case editor::KeyAction::editText:
+            editSelectedText();
+            return;
     }
 }
 

@@ -51,12 +51,17 @@ public:
 
 signals:
     void controllerChanged();
+    // A right-click at `at` (canvas points): the screen shows the controller's context menu.
+    void contextMenuRequested(QPointF at);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
     void touchEvent(QTouchEvent* event) override;
     void touchUngrabEvent() override;
     void wheelEvent(QWheelEvent* event) override;
@@ -88,6 +93,7 @@ private:
     QPointF dragStart_;
     QPointF dragLast_;
     int dragTouchId_ = -1;  // the touch point that drives the drag; -1 for the mouse
+    bool dragToggles_ = false;  // Shift or Ctrl was held when the mouse drag began
 
     QHash<int, QPointF> fingers_;  // last known position of each touch point, by id
     bool pinching_ = false;

@@ -55,6 +55,12 @@ Rectangle {
                     objectName: "editorCanvas"
                     anchors.fill: parent
                     controller: root.controller
+                    onContextMenuRequested: at => contextMenu.openAt(canvas, at)
+                }
+
+                CanvasContextMenu {
+                    id: contextMenu
+                    controller: root.controller
                 }
 
                 BusyBar {

@@ -81,6 +81,14 @@ Rectangle {
                 visible: bar.controller.floatingToolbarShown
                 spacing: 6
 
+                Text {
+                    objectName: "selectionCountLabel"
+                    visible: text !== ""
+                    text: bar.controller.selectionCountLabel
+                    color: "white"
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
                 Pill {
                     objectName: "moveButton"
                     text: "✋ Move"

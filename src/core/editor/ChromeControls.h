@@ -51,6 +51,11 @@ struct ChromeValues {
     // The save and export keys work: as the editing keys, and the header bar that holds
     // saving and export is shown (focus mode takes it away).
     bool saveKeysActive = false;
+    // A selection of many: "3 markups selected", and whether its members share one line width
+    // (the colour name reads "Mixed" when they share no colour).
+    std::string selectionCount;
+    bool widthShared = true;
+    bool textSelected = false;  // exactly one text is selected: Enter edits it
 };
 
 ChromeValues chromeValues(const EditorState& state);

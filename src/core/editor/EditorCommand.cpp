@@ -1,9 +1,14 @@
 #include "editor/EditorCommand.h"
 
 #include "editor/ChromeControls.h"
+#include "editor/ContextMenu.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
+#include "editor/GroupEdits.h"
+#include "editor/MarkupClipboard.h"
+#include "editor/Selection.h"
+#include "editor/TextEditing.h"
 #include "editor/Prompts.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
@@ -17,17 +22,17 @@ struct Runner {
     EditorState& state;
     EditorHost& host;
 
-    static DragEvent dragEvent(CanvasPoint start, CanvasPoint location) {
-        return {start, location, {location.x - start.x, location.y - start.y}};
+    static DragEvent dragEvent(CanvasPoint start, CanvasPoint location, bool toggles) {
+        return {start, location, {location.x - start.x, location.y - start.y}, toggles};
     }
 
     bool operator()(const command::DragMove& c) const {
-        dragChanged(state, host, dragEvent(c.start, c.location),
+        dragChanged(state, host, dragEvent(c.start, c.location, c.toggles),
                     computeViewTransform(state, c.canvas));
         return true;
     }
     bool operator()(const command::DragEnd& c) const {
-        dragEnded(state, host, dragEvent(c.start, c.location),
+        dragEnded(state, host, dragEvent(c.start, c.location, c.toggles),
                   computeViewTransform(state, c.canvas));
         return true;
     }
@@ -90,16 +95,22 @@ struct Runner {
     }
     bool operator()(const command::Clone&) const {
         if (!chromeValues(state).cloneEnabled) return false;
+        if (hasGroupSelection(state)) return duplicateSelection(state, host);
         cloneControl(state);
         return true;
     }
     bool operator()(const command::Delete&) const {
         if (!chromeValues(state).deleteEnabled) return false;
+        if (hasGroupSelection(state)) return deleteSelection(state);
         deleteSelectedElement(state);
         return true;
     }
     bool operator()(const command::ChooseColor& c) const {
-        applyColorSelection(state, c.hex);
+        if (hasGroupSelection(state)) {
+            recolourSelection(state, c.hex);
+        } else {
+            applyColorSelection(state, c.hex);
+        }
         return true;
     }
     bool operator()(const command::SetFill& c) const {
@@ -111,7 +122,11 @@ struct Runner {
         return true;
     }
     bool operator()(const command::SetWidth& c) const {
-        applyLineWidth(state, c.width);
+        if (hasGroupSelection(state)) {
+            setSelectionWidth(state, c.width);
+        } else {
+            applyLineWidth(state, c.width);
+        }
         return true;
     }
     bool operator()(const command::ChooseMove&) const {
@@ -199,8 +214,34 @@ struct Runner {
         if (state.chrome.showShortcutSheet) return (*this)(command::ToggleShortcutSheet{});
         if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
         if (!state.selection.selectedElement) return false;
-        state.selection.selectedElement.reset();
-        state.selection.smartAlignmentGuide.reset();
+        clearSelection(state);
+        return true;
+    }
+    bool operator()(const command::SelectAll&) const {
+        return selectAllOnPage(state);
+    }
+    bool operator()(const command::BringToFront&) const {
+        return arrangeSelection(state, Arrangement::toFront);
+    }
+    bool operator()(const command::SendToBack&) const {
+        return arrangeSelection(state, Arrangement::toBack);
+    }
+    bool operator()(const command::Paste& c) const {
+        PastePlace place{std::nullopt, c.steps};
+        if (c.at) place.centre = computeViewTransform(state, c.canvas).toPage(*c.at);
+        return pasteMarkups(state, host, c.markups, place);
+    }
+    bool operator()(const command::Duplicate&) const {
+        return duplicateSelection(state, host);
+    }
+    bool operator()(const command::EditSelectedText&) const {
+        return editSelectedText(state);
+    }
+    bool operator()(const command::DoubleClick& c) const {
+        return editTextAt(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
+    }
+    bool operator()(const command::ContextPress& c) const {
+        pressForContextMenu(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
         return true;
     }
 };
@@ -208,7 +249,10 @@ struct Runner {
 }  // namespace
 
 bool apply(EditorState& state, EditorHost& host, const EditorCommand& command) {
-    return std::visit(Runner{state, host}, command);
+    const bool acted = std::visit(Runner{state, host}, command);
+    // Whatever ended the selection ended its group too.
+    if (!state.selection.selectedElement) state.selection.group.clear();
+    return acted;
 }
 
 }  // namespace kestrin::editor

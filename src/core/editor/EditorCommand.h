@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,15 +17,18 @@
 namespace kestrin::editor::command {
 
 // A finger or the mouse moved (or ended) a drag on a canvas of `canvas` points.
+// `toggles`: Shift or Ctrl is held (editor/GroupGestures).
 struct DragMove {
     CanvasPoint start;
     CanvasPoint location;
     SizeValue canvas;
+    bool toggles = false;
 };
 struct DragEnd {
     CanvasPoint start;
     CanvasPoint location;
     SizeValue canvas;
+    bool toggles = false;
 };
 struct Pinch {
     double scale = 1;
@@ -127,6 +131,33 @@ struct ToggleShortcutSheet {};
 // the tools menu, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
+// Ctrl+A: selects every markup of the page on a layer that shows.
+struct SelectAll {};
+// Bring to front, send to back: the selection is drawn after (before) the rest of its kind.
+struct BringToFront {};
+struct SendToBack {};
+// Ctrl+V: `markups` (editor/MarkupClipboard) onto the current page, centred on the pointer at
+// `at` when it is over the canvas, else `steps` paste steps from where they were copied.
+struct Paste {
+    PageAnnotations markups;
+    std::optional<CanvasPoint> at;
+    SizeValue canvas;
+    int steps = 1;
+};
+// Ctrl+D: a copy of the selection a step away.
+struct Duplicate {};
+// Enter on the one selected text, or a double-click on a text: opens it for editing
+// (editor/TextEditing).
+struct EditSelectedText {};
+struct DoubleClick {
+    CanvasPoint at;
+    SizeValue canvas;
+};
+// A right-click at `at`: selects for the context menu (editor/ContextMenu).
+struct ContextPress {
+    CanvasPoint at;
+    SizeValue canvas;
+};
 
 }  // namespace kestrin::editor::command
 
@@ -143,7 +174,9 @@ using EditorCommand = std::variant<
     command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived>;
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
+    command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
+    command::ContextPress, command::EditSelectedText, command::DoubleClick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -80,6 +80,18 @@ struct SelectionState {
     std::optional<SelectedElementRef> selectedElement;
     SelectionManipMode selectionManipMode = SelectionManipMode::move;
     std::optional<SmartAlignmentGuide> smartAlignmentGuide;
+    // Every element selected together, `selectedElement` among them; it counts only while it
+    // holds `selectedElement` (editor/Selection reads it), so a single selection made elsewhere
+    // never inherits an old group.
+    std::vector<SelectedElementRef> group;
+};
+
+// What a drag does to a selection of many (editor/GroupGestures).
+enum class GroupGesture {
+    none,
+    band,     // a rubber band from empty space selects what lies inside it
+    move,     // a drag on a member of the selection moves them all
+    toggled,  // Shift or Ctrl took a markup into the selection or out of it
 };
 
 // The drag in progress.
@@ -94,6 +106,12 @@ struct GestureState {
     std::optional<TextAnnotation> initialTextSnapshot;
     std::optional<std::uint64_t> longPressTask;  // token of the scheduled long-press action
     bool longPressTriggered = false;
+    GroupGesture groupGesture = GroupGesture::none;
+    // The selection when a band with Shift or Ctrl began (it adds to it), and the page when a
+    // group move began (every step moves from it).
+    std::vector<SelectedElementRef> bandBase;
+    std::optional<PageAnnotations> groupStartPage;
+    std::optional<SelectedElementRef> groupHit;  // the member a group move began on
 };
 
 // The text and scale prompts.

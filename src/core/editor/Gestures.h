@@ -25,6 +25,7 @@ struct DragEvent {
     CanvasPoint startLocation;
     CanvasPoint location;
     SizeValue translation;
+    bool toggles = false;  // Shift or Ctrl is held: a press adds to the selection or takes away
 };
 
 bool isDrawingTool(DrawingTool tool);

@@ -30,6 +30,14 @@ enum class KeyAction {
     previousPage,
     nextPage,
     showShortcuts,
+    selectAll,
+    copy,
+    cut,
+    paste,
+    duplicate,
+    bringToFront,
+    sendToBack,
+    editText,
 };
 
 struct KeyBinding {

@@ -1,0 +1,183 @@
+// The editor as a desktop program, through the real window: a rubber band with Select takes
+// exactly the markups inside it, Shift-click adds and removes, a group move and a group delete
+// undo in one step, Ctrl+C on one drawing and Ctrl+V on another carries the markups (pins
+// numbered anew), the right-click menu offers a pin's actions with their keys, and a
+// double-click opens a text.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "EditorScreenBase.h"
+#include "MarkupBuilders.h"
+#include "editor/MarkupClipboard.h"
+#include "editor/Selection.h"
+#include "editor/ViewTransform.h"
+#include "model/AnnotationsEnvelope.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+using kestrin::testing::device;
+using kestrin::testing::label;
+using kestrin::testing::line;
+
+class EditorSelectionScreen : public EditorScreenBase {
+protected:
+    // The plan with two smoke detectors, a line and a text on page 1, and an empty second
+    // drawing, both on the device; the plan opens.
+    void SetUp() override {
+        DrawingRecord plan = planOnDevice();
+        PageMap pages;
+        pages[1].pins = {device("Smoke Detector", "Smoke Detector 1", 300, 300),
+                         device("Smoke Detector", "Smoke Detector 2", 420, 320)};
+        pages[1].shapes = {line(280, 400, 460, 400)};
+        pages[1].texts = {label("Riser", 16, 900, 900)};
+        plan.annotationsData = AnnotationsEnvelope::serialize(pages);
+        DrawingRecord other = planOnDevice();
+        other.id = 43;
+        other.localId = "srv_43";
+        other.name = "Level 3 West";
+        storage().saveLocalDrawingsManifest({plan, other});
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(click("workOfflineButton"));
+        openFirstCard();
+        ASSERT_EQ(text("drawingNameLabel"), "Level 2 East");
+    }
+
+    editor::ViewTransform view() {
+        QQuickItem* canvas = item("editorCanvas");
+        return editor::computeViewTransform(editor().state(), {canvas->width(), canvas->height()});
+    }
+    // A page point, in window coordinates.
+    QPoint onPage(double x, double y) {
+        const editor::CanvasPoint at = view().toCanvas({x, y});
+        return item("editorCanvas")->mapToScene(QPointF(at.x, at.y)).toPoint();
+    }
+    void clickPage(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, onPage(x, y));
+    }
+    std::size_t selectedCount() { return editor::selectedRefs(editor().state()).size(); }
+};
+
+TEST_F(EditorSelectionScreen, BandShiftClickAndGroupEditsUndoInOneStep) {
+    window->resize(1280, 800);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 1280; }, 3000));
+    chooseTool("tool_select");
+    const PageAnnotations before = page();
+
+    // The band about the two detectors and the line, but not the text far away.
+    drag(onPage(240, 240), onPage(500, 440));
+    EXPECT_EQ(selectedCount(), 3u);
+    EXPECT_FALSE(editor::isSelected(editor().state(), {editor::ElementKind::text, 0}));
+    EXPECT_EQ(text("selectionCountLabel"), "3 markups selected");
+    screenshot("editor-band-selection");
+
+    // Shift-click takes the line out and the text in.
+    clickPage(370, 400, Qt::ShiftModifier);
+    EXPECT_EQ(selectedCount(), 2u);
+    clickPage(910, 895, Qt::ShiftModifier);
+    EXPECT_EQ(selectedCount(), 3u);
+    EXPECT_TRUE(editor::isSelected(editor().state(), {editor::ElementKind::text, 0}));
+
+    // A drag on one of them moves all three; one undo puts them back.
+    drag(onPage(300, 300), onPage(400, 350));
+    const PageAnnotations moved = page();
+    EXPECT_GT(moved.pins[0].x, 350);
+    EXPECT_GT(moved.pins[1].x, 470);
+    EXPECT_GT(moved.texts[0].x, 950);
+    EXPECT_EQ(moved.shapes[0], before.shapes[0]);
+    ASSERT_TRUE(click("undoButton"));
+    EXPECT_EQ(page(), before);
+    EXPECT_FALSE(enabled("undoButton"));
+
+    // Delete takes the group; one undo brings every one back.
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectedCount(), 4u);
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_TRUE(page().pins.empty() && page().shapes.empty() && page().texts.empty());
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(page(), before);
+
+    // Pan still pans from empty space.
+    chooseTool("tool_pan");
+    const QPoint cornerBefore = onPage(0, 0);
+    drag(onPage(700, 200), onPage(760, 260));
+    EXPECT_NE(onPage(0, 0), cornerBefore);
+}
+
+TEST_F(EditorSelectionScreen, CopyOnOneDrawingPasteOnAnother) {
+    chooseTool("tool_select");
+    drag(onPage(240, 240), onPage(500, 440));
+    ASSERT_EQ(selectedCount(), 3u);
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(editor::kMarkupsMimeType)));
+    EXPECT_EQ(data->text(), "Smoke Detector 1\nSmoke Detector 2\nline\n");
+
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_TRUE(click("drawingCard_1"));
+    ASSERT_TRUE(waitFor([&] { return text("drawingNameLabel") == "Level 3 West"; }));
+    ASSERT_TRUE(waitFor([&] { return editor().loaded() && !editor().pageImagePending(); }));
+    ASSERT_TRUE(page().pins.empty());
+
+    // With the pointer over the canvas, the paste lands about it.
+    QTest::mouseMove(window, onPage(800, 600));
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page().pins.size(), 2u);
+    ASSERT_EQ(page().shapes.size(), 1u);
+    const double centreX = (page().shapes[0].x + page().shapes[0].x2) / 2;
+    EXPECT_NEAR(centreX, 800, 20);
+    EXPECT_EQ(selectedCount(), 3u) << "the pasted markups are selected";
+    // A second paste numbers its pins after the first's.
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(page().pins.size(), 4u);
+    EXPECT_EQ(page().pins[2].type, "Smoke Detector 3");
+    EXPECT_EQ(page().pins[3].type, "Smoke Detector 4");
+    // Ctrl+D duplicates on the spot, numbered on.
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(page().pins.size(), 6u);
+    EXPECT_EQ(page().pins[5].type, "Smoke Detector 6");
+    screenshot("editor-pasted");
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(page().pins.size(), 2u) << "each paste one undoable step";
+}
+
+TEST_F(EditorSelectionScreen, RightClickOnAPinShowsItsActionsWithTheirKeys) {
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, onPage(420, 320));
+    ASSERT_TRUE(waitFor([&] { return shown("contextEntry_0"); }, 3000));
+    EXPECT_EQ(editor::selectedRefs(editor().state()),
+              (std::vector<editor::SelectedElementRef>{{editor::ElementKind::pin, 1}}));
+    QStringList labels;
+    for (int i = 0; shown(QStringLiteral("contextEntry_%1").arg(i)); ++i) {
+        labels << text(QStringLiteral("contextEntry_%1").arg(i));
+    }
+    EXPECT_EQ(labels, (QStringList{"Copy", "Cut", "Paste", "Duplicate", "Delete",
+                                   "Bring to Front", "Send to Back",
+                                   "Hide Layer \u201CFire Alarm System\u201D"}));
+    const auto keysOf = [&](int i) {
+        return item(QStringLiteral("contextEntry_%1").arg(i))
+            ->property("modelData").toMap().value("keys").toString();
+    };
+    EXPECT_EQ(keysOf(0), "Ctrl+C");
+    EXPECT_EQ(keysOf(4), "Del");
+    EXPECT_FALSE(enabled("contextEntry_2")) << "nothing to paste yet";
+    screenshot("editor-context-menu");
+    ASSERT_TRUE(click("contextEntry_4"));  // Delete
+    ASSERT_EQ(page().pins.size(), 1u);
+    EXPECT_EQ(page().pins[0].type, "Smoke Detector 1");
+}
+
+TEST_F(EditorSelectionScreen, DoubleClickOpensATextForEditing) {
+    chooseTool("tool_select");
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onPage(910, 895));
+    ASSERT_TRUE(waitFor([&] { return editor().showTextPrompt(); }, 3000));
+    EXPECT_EQ(text("textPromptField"), "Riser");
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
