@@ -729,3 +729,38 @@ TEST(MarkupPainter, PinRotatesAboutItsAnchorBeyondAHundredthOfADegree) {
 
 }  // namespace
 }  // namespace kestrin::render
+
+namespace kestrin::render {
+namespace {
+
+// Dashed and dotted outlines follow the line's width; an arrow's head stays whole; any other
+// written style, and none, strokes solid without touching the dash.
+TEST(MarkupPainter, LineStylesDashTheOutlineByItsWidth) {
+    struct Case {
+        const char* type;
+        std::optional<std::string> style;
+        double width;
+        std::vector<std::string> dashes;  // the setLineDash calls, in order
+    };
+    const std::vector<Case> cases{
+        {"line", "dashed", 2, {"setLineDash 8 5 phase 0"}},
+        {"rect", "dotted", 3, {"setLineDash 0.3 5.7 phase 0"}},
+        {"pen", "dashed", 0.5, {"setLineDash 4 2.5 phase 0"}},
+        {"arrow", "dashed", 2, {"setLineDash 8 5 phase 0", "setLineDash phase 0"}},
+        {"arrow", std::nullopt, 2, {}},
+        {"line", "wavy", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.style.value_or("(none)"));
+        ShapeAnnotation s = kestrin::testing::shape(c.type, 0, 0, 100, 40);
+        s.points = std::vector<Point2D>{{0, 0}, {50, 20}, {100, 40}};
+        s.lineWidth = c.width;
+        s.lineStyle = c.style;
+        std::vector<std::string> dashes;
+        for (const auto& call : draw(s).callsNamed("setLineDash")) dashes.push_back(call.line);
+        EXPECT_EQ(dashes, c.dashes);
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::render

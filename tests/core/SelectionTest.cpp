@@ -189,6 +189,12 @@ TEST_F(SelectionTest, GroupEditsAreOneUndoableStepEach) {
              EXPECT_EQ(p.shapes[2].lineWidth, 10);
              EXPECT_EQ(p.shapes[1].lineWidth, 3);
          }},
+        {"line style", cmd::SetLineStyle{LineStyle::dashed},
+         [](const PageAnnotations& p) {
+             EXPECT_EQ(p.shapes[0].lineStyle, "dashed");
+             EXPECT_EQ(p.shapes[2].lineStyle, "dashed");
+             EXPECT_EQ(p.shapes[1].lineStyle, std::nullopt);
+         }},
         {"to back", cmd::SendToBack{},
          [](const PageAnnotations& p) {
              EXPECT_EQ(p.shapes[0].x, 100);
@@ -251,6 +257,14 @@ TEST_F(SelectionTest, PropertyBarShowsWhatTheSelectionShares) {
     click({150, 100}, true);
     click({550, 575}, true);
     EXPECT_FALSE(chromeValues(state).widthShared) << "6 px and 3 px";
+    EXPECT_EQ(chromeValues(state).lineStyle, LineStyle::solid);
+    run(cmd::DismissTopmost{});
+    click({150, 100});
+    run(cmd::SetLineStyle{LineStyle::dotted});
+    click({550, 575}, true);
+    EXPECT_EQ(chromeValues(state).lineStyle, std::nullopt) << "dotted and solid";
+    EXPECT_TRUE(chromeValues(state).lineStyleShown);
+    EXPECT_EQ(state.style.lineStyle, LineStyle::dotted) << "new shapes take the last chosen";
 }
 
 }  // namespace

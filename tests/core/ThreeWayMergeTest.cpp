@@ -476,6 +476,7 @@ const ShapeAnnotation kPen = [] {
 }();
 const ShapeAnnotation kLine = [] {
     ShapeAnnotation s = shape("line", 100, 100, 300, 100);
+    s.lineStyle = "dashed";
     s.userId = 7;
     return s;
 }();

@@ -1,11 +1,14 @@
 // The editor as a desktop program, through the real window: a rubber band with Select takes
 // exactly the markups inside it, Shift-click adds and removes, a group move and a group delete
 // undo in one step, Ctrl+C on one drawing and Ctrl+V on another carries the markups (pins
-// numbered anew), the right-click menu offers a pin's actions with their keys, and a
-// double-click opens a text.
+// numbered anew), the right-click menu offers a pin's actions with their keys, a double-click
+// opens a text, and a dashed line shows dashed on the canvas and in the exported PDF as
+// poppler renders it.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QProcess>
 
 #include "EditorScreenBase.h"
 #include "MarkupBuilders.h"
@@ -56,6 +59,16 @@ protected:
     }
     void clickPage(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(window, Qt::LeftButton, modifiers, onPage(x, y));
+    }
+    // Waits for the window to show a frame, so the bars are laid out as the state now says
+    // (a selection brings its own controls) before the next click aims at one.
+    void nextFrame() {
+        bool swapped = false;
+        const auto connection =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        window->update();
+        EXPECT_TRUE(waitFor([&] { return swapped; }, 5000));
+        QObject::disconnect(connection);
     }
     std::size_t selectedCount() { return editor::selectedRefs(editor().state()).size(); }
 };
@@ -177,6 +190,107 @@ TEST_F(EditorSelectionScreen, DoubleClickOpensATextForEditing) {
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onPage(910, 895));
     ASSERT_TRUE(waitFor([&] { return editor().showTextPrompt(); }, 3000));
     EXPECT_EQ(text("textPromptField"), "Riser");
+}
+
+// The runs of red pixels along row `y` of `image` from x0 to x1: a solid line is one run.
+int redRuns(const QImage& image, int y, int x0, int x1) {
+    int runs = 0;
+    bool inRun = false;
+    for (int x = x0; x <= x1; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const bool red = c.red() > 180 && c.green() < 140 && c.blue() < 140;
+        if (red && !inRun) ++runs;
+        inRun = red;
+    }
+    return runs;
+}
+
+TEST_F(EditorSelectionScreen, DashedAndDottedLinesShowOnTheCanvasAndInTheExportedPdf) {
+    window->resize(1280, 800);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 1280; }, 3000));
+    chooseTool("tool_line");
+    ASSERT_TRUE(click("widthMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("widthEntry_3"); }, 3000));
+    ASSERT_TRUE(click("widthEntry_3"));  // 6 px
+    // A dashed line at 600 and a dotted one at 700, page units.
+    const std::vector<std::pair<QString, double>> styles{{"Dashed", 600}, {"Dotted", 700}};
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        nextFrame();
+        ASSERT_TRUE(click("lineStyleButton"));
+        const QString entry = QStringLiteral("lineStyleEntry_%1").arg(i + 1);
+        ASSERT_TRUE(waitFor([&] { return shown(entry); }, 3000));
+        EXPECT_EQ(text(entry), styles[i].first);
+        ASSERT_TRUE(click(entry));
+        EXPECT_EQ(text("lineStyleButton"), styles[i].first + " \u25BC");
+        drag(onPage(200, styles[i].second), onPage(900, styles[i].second));
+        QTest::keyClick(window, Qt::Key_Escape);  // else the next style changes this line
+    }
+    ASSERT_EQ(page().shapes.size(), 3u);
+    EXPECT_EQ(page().shapes[1].lineStyle, "dashed");
+    EXPECT_EQ(page().shapes[2].lineStyle, "dotted");
+    EXPECT_EQ(page().shapes[1].lineWidth, 6);
+
+    // On the canvas: many dashes and dots along each, where the solid line is one run.
+    chooseTool("tool_pan");
+    QTest::keyClick(window, Qt::Key_Escape);
+    nextFrame();
+    const QImage frame = window->grabWindow();
+    const double ratio = frame.devicePixelRatio();
+    const auto runsOnScreen = [&](double y, double x0, double x1) {
+        const QPoint from = onPage(x0, y), to = onPage(x1, y);
+        return redRuns(frame, from.y() * ratio, from.x() * ratio, to.x() * ratio);
+    };
+    EXPECT_GE(runsOnScreen(600, 220, 880), 10);
+    EXPECT_GE(runsOnScreen(700, 220, 880), 30);
+    EXPECT_EQ(runsOnScreen(400, 300, 440), 1);
+    screenshot("editor-dashed-line");
+
+    // In the export, as poppler draws it: one page unit a pixel at 144 dpi.
+    ASSERT_TRUE(click("exportButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("shareFileName"); }));
+    const QString exported = editor().exportedFilePath();
+    const QString prefix = folder.filePath("rendered");
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "144", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                exported, prefix});
+    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+    ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+    const QImage rendered(prefix + ".png");
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_GE(redRuns(rendered, 600, 220, 880), 10) << "dashes of 24 with gaps of 15";
+    EXPECT_GE(redRuns(rendered, 700, 220, 880), 30) << "dots 12 apart";
+    EXPECT_EQ(redRuns(rendered, 400, 300, 440), 1) << "the solid line stays whole";
+    rendered.save(QStringLiteral(KESTRIN_TEST_OUTPUT_DIR) + "/screenshots/export-dashed-line.png");
+}
+
+TEST_F(EditorSelectionScreen, TheCustomColourPickerTakesASwatchOrATypedColour) {
+    chooseTool("tool_select");
+    clickPage(370, 400);  // the line
+    ASSERT_TRUE(editor().hasSelection());
+    nextFrame();
+    ASSERT_TRUE(click("colorMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("customColorEntry"); }, 3000));
+    ASSERT_TRUE(click("customColorEntry"));
+    ASSERT_TRUE(waitFor([&] { return shown("customColorField"); }, 3000));
+    screenshot("editor-colour-picker");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("zz"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(shown("customColorField")) << "no colour: the picker stays";
+    EXPECT_EQ(page().shapes[0].color, "#ff3b30");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("0a7"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(page().shapes[0].color, "#00aa77");
+    EXPECT_EQ(text("colorNameLabel"), "Colour \u25BC");
+    ASSERT_TRUE(click("colorMenuButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("customColorEntry"); }, 3000));
+    ASSERT_TRUE(click("customColorEntry"));
+    ASSERT_TRUE(waitFor([&] { return shown("customColor_5"); }, 3000));
+    ASSERT_TRUE(click("customColor_5"));
+    EXPECT_EQ(page().shapes[0].color,
+              editor().customColors().at(5).toStdString());
+    EXPECT_FALSE(shown("colorPicker"));
 }
 
 }  // namespace

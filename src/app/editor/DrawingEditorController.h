@@ -167,6 +167,17 @@ class DrawingEditorController : public QObject {
     // A selection of many: "3 markups selected"; empty otherwise (editor/Selection).
     Q_PROPERTY(QString selectionCountLabel READ selectionCountLabel NOTIFY editorChanged)
 
+    // The outline of shapes (DrawingEditorStyle.cpp): whether the control shows, the chosen
+    // style as an index of lineStyleChoices (-1 for a selection that mixes them), its button's
+    // label, and [{value, label}] for its menu.
+    Q_PROPERTY(bool lineStyleShown READ lineStyleShown NOTIFY editorChanged)
+    Q_PROPERTY(int currentLineStyle READ currentLineStyle NOTIFY editorChanged)
+    Q_PROPERTY(QString lineStyleLabel READ lineStyleLabel NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList lineStyleChoices READ lineStyleChoices CONSTANT)
+    // The custom colour picker's grid ("#rrggbb", row by row) and its columns.
+    Q_PROPERTY(QStringList customColors READ customColors CONSTANT)
+    Q_PROPERTY(int customColorColumns READ customColorColumns CONSTANT)
+
     // [{hex, name}] in menu order.
     Q_PROPERTY(QVariantList colorPalette READ colorPalette CONSTANT)
     // [{value, label}]: "0px (No Border)", "1px", ...
@@ -399,6 +410,17 @@ public:
     void doubleClicked(QPointF at);
     // Where the pointer is over the canvas, in canvas points; none once it has left.
     void setPointer(std::optional<QPointF> at) { pointer_ = at; }
+
+    bool lineStyleShown() const { return chrome_.lineStyleShown; }
+    int currentLineStyle() const;
+    QString lineStyleLabel() const;
+    QVariantList lineStyleChoices() const;
+    QStringList customColors() const;
+    int customColorColumns() const;
+    Q_INVOKABLE void chooseLineStyle(int index);
+    // A colour typed or picked in the custom picker; false (nothing changes) when it is no
+    // colour.
+    Q_INVOKABLE bool chooseCustomColor(const QString& typed);
 
     // Prompts.
     Q_INVOKABLE void commitText(bool withBorder);

@@ -125,6 +125,11 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
+                    ColorPickerPopup {
+                        id: colorPicker
+                        controller: bar.controller
+                        y: colorButton.height + 4
+                    }
                     DarkMenu {
                         id: colorMenu
                         objectName: "colorMenu"
@@ -139,6 +144,12 @@ Rectangle {
                             }
                             onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
                             onObjectRemoved: (index, object) => colorMenu.removeItem(object)
+                        }
+                        DarkMenuItem {
+                            objectName: "customColorEntry"
+                            text: "Custom…"
+                            symbol: bar.controller.currentPaletteIndex < 0 ? "✔" : "◐"
+                            onTriggered: colorPicker.open()
                         }
                         MenuSeparator {
                             contentItem: Rectangle {
@@ -213,6 +224,30 @@ Rectangle {
                             }
                             onObjectAdded: (index, object) => widthMenu.insertItem(index, object)
                             onObjectRemoved: (index, object) => widthMenu.removeItem(object)
+                        }
+                    }
+                }
+                Pill {
+                    id: lineStyleButton
+                    objectName: "lineStyleButton"
+                    visible: bar.controller.lineStyleShown
+                    text: bar.controller.lineStyleLabel
+                    tip: "Line style: solid, dashed or dotted"
+                    fontWeight: Font.DemiBold
+                    onClicked: lineStyleMenu.popup(lineStyleButton, 0, lineStyleButton.height + 4)
+                    DarkMenu {
+                        id: lineStyleMenu
+                        objectName: "lineStyleMenu"
+                        Instantiator {
+                            model: bar.controller.lineStyleChoices
+                            delegate: DarkMenuItem {
+                                objectName: "lineStyleEntry_" + index
+                                text: modelData.label
+                                symbol: modelData.value === bar.controller.currentLineStyle ? "✔" : " "
+                                onTriggered: bar.controller.chooseLineStyle(modelData.value)
+                            }
+                            onObjectAdded: (index, object) => lineStyleMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => lineStyleMenu.removeItem(object)
                         }
                     }
                 }

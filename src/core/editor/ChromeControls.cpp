@@ -62,8 +62,16 @@ ChromeValues chromeValues(const EditorState& state) {
                                  : wholeWidth(state.style.lineWidthPx);
     values.colorName = "Colour";
     const bool group = hasGroupSelection(state);
-    if (group) describeGroup(values, summarizeSelection(state));
+    const SelectionSummary summary = group ? summarizeSelection(state) : SelectionSummary{};
+    if (group) describeGroup(values, summary);
     values.textSelected = text.has_value() && !group;
+    if (group) {
+        values.lineStyle = summary.lineStyle;
+        values.lineStyleShown = summary.shapes > 0;
+    } else {
+        values.lineStyle = shape ? parseLineStyle(shape->lineStyle) : state.style.lineStyle;
+        values.lineStyleShown = shape || (!text && !pin && isDrawingTool(state.style.activeTool));
+    }
     for (const auto& entry : kColorPalette) {
         if (values.currentColor.empty()) break;
         if (unicode::equalIgnoringCase(entry.hex, values.currentColor)) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,11 @@ struct ChromeValues {
     // (the colour name reads "Mixed" when they share no colour).
     std::string selectionCount;
     bool widthShared = true;
-    bool textSelected = false;  // exactly one text is selected: Enter edits it
+    bool textSelected = false;
+    // The outline of the selected shape (or the shapes of a selection of many, when they
+    // share one), else of new shapes; whether the style control applies at all.
+    std::optional<LineStyle> lineStyle;
+    bool lineStyleShown = false;  // exactly one text is selected: Enter edits it
 };
 
 ChromeValues chromeValues(const EditorState& state);

@@ -234,6 +234,10 @@ struct Runner {
     bool operator()(const command::Duplicate&) const {
         return duplicateSelection(state, host);
     }
+    bool operator()(const command::SetLineStyle& c) const {
+        setSelectionLineStyle(state, c.style);
+        return true;
+    }
     bool operator()(const command::EditSelectedText&) const {
         return editSelectedText(state);
     }

@@ -144,6 +144,10 @@ struct Paste {
     SizeValue canvas;
     int steps = 1;
 };
+// The outline of the selected shapes and of new ones.
+struct SetLineStyle {
+    LineStyle style = LineStyle::solid;
+};
 // Ctrl+D: a copy of the selection a step away.
 struct Duplicate {};
 // Enter on the one selected text, or a double-click on a text: opens it for editing
@@ -176,7 +180,8 @@ using EditorCommand = std::variant<
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
     command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
-    command::ContextPress, command::EditSelectedText, command::DoubleClick>;
+    command::ContextPress, command::EditSelectedText, command::DoubleClick,
+    command::SetLineStyle>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -13,6 +13,7 @@
 #include "editor/EditorTypes.h"
 #include "model/DrawingRecord.h"
 #include "model/DrawingTool.h"
+#include "model/LineStyle.h"
 #include "model/PageAnnotations.h"
 #include "model/SelectionManipMode.h"
 #include "render/GraphicsContext.h"
@@ -69,6 +70,7 @@ struct StyleState {
     bool fillShape = false;
     bool textHasBorder = true;
     double lineWidthPx = 3.0;
+    LineStyle lineStyle = LineStyle::solid;  // of new shapes
     std::string selectedPinBaseType = "Standard Pin";
     bool continuousLineMode = false;
     std::optional<PagePoint> lastLineEnd;

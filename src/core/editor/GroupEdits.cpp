@@ -158,6 +158,20 @@ void setSelectionWidth(EditorState& state, double width) {
     });
 }
 
+void setSelectionLineStyle(EditorState& state, LineStyle style) {
+    state.style.lineStyle = style;
+    const auto refs = selectedRefs(state);
+    if (std::none_of(refs.begin(), refs.end(),
+                     [](const auto& ref) { return ref.kind == ElementKind::shape; })) {
+        return;
+    }
+    editSelected(state, [&](auto& element) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(element)>, ShapeAnnotation>) {
+            element.lineStyle = lineStyleField(style);
+        }
+    });
+}
+
 bool arrangeSelection(EditorState& state, Arrangement arrangement) {
     const auto refs = selectedRefs(state);
     if (refs.empty()) return false;

@@ -22,6 +22,9 @@ void recolourSelection(EditorState& state, const std::string& color);
 // takes the border away); pins have none.
 void setSelectionWidth(EditorState& state, double width);
 
+// Gives every selected shape the outline `style` and makes it the style of new shapes.
+void setSelectionLineStyle(EditorState& state, LineStyle style);
+
 enum class Arrangement { toFront, toBack };
 // Draws the selected elements after (or before) the others of their kind, keeping their own
 // order; the selection follows them. False without a selection or when nothing moves.

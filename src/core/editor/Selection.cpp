@@ -136,6 +136,7 @@ SelectionSummary summarizeSelection(const EditorState& state) {
     const PageAnnotations& page = activePageView(state);
     bool colorsAgree = true;
     bool widthsAgree = true;
+    bool stylesAgree = true;
     auto takeColor = [&](const std::string& color) {
         if (!summary.color) {
             if (colorsAgree) summary.color = color;
@@ -151,6 +152,13 @@ SelectionSummary summarizeSelection(const EditorState& state) {
                 const ShapeAnnotation& shape = page.shapes[static_cast<std::size_t>(ref.index)];
                 ++summary.shapes;
                 takeColor(shape.color);
+                const LineStyle style = parseLineStyle(shape.lineStyle);
+                if (!summary.lineStyle) {
+                    if (stylesAgree) summary.lineStyle = style;
+                } else if (*summary.lineStyle != style) {
+                    summary.lineStyle.reset();
+                    stylesAgree = false;
+                }
                 if (!summary.lineWidth) {
                     if (widthsAgree) summary.lineWidth = shape.lineWidth;
                 } else if (*summary.lineWidth != shape.lineWidth) {

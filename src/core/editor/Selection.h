@@ -49,6 +49,7 @@ struct SelectionSummary {
     std::size_t pins = 0;
     std::optional<std::string> color;  // as the first spells it; letter case ignored
     std::optional<double> lineWidth;   // shapes' line widths
+    std::optional<LineStyle> lineStyle;  // shapes' outlines
 };
 SelectionSummary summarizeSelection(const EditorState& state);
 // "3 markups selected"; empty without a selection of many.

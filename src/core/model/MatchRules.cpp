@@ -116,7 +116,7 @@ bool writtenAlike(const ShapeAnnotation& a, const ShapeAnnotation& b) {
            sameOptional(a.points, b.points, samePoints) && sameText(a.color, b.color) &&
            a.fill == b.fill && a.isClosed == b.isClosed && sameText(a.orientation, b.orientation) &&
            sameNumber(a.rotation, b.rotation) && sameNumber(a.lineWidth, b.lineWidth) &&
-           a.userId == b.userId;
+           sameOptional(a.lineStyle, b.lineStyle, sameText) && a.userId == b.userId;
 }
 
 bool writtenAlike(const PhotoAnnotation& a, const PhotoAnnotation& b) {
