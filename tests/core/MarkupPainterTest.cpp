@@ -764,3 +764,40 @@ TEST(MarkupPainter, LineStylesDashTheOutlineByItsWidth) {
 
 }  // namespace
 }  // namespace kestrin::render
+
+namespace kestrin::render {
+namespace {
+
+// Wrapping breaks lines at spaces to the width, a word wider than the width where it no longer
+// fits, and keeps the lines the text already has; the box grows to the wrapped lines.
+TEST(MarkupBoxes, LongTextsWrapAtTheirWrapWidth) {
+    RecordingContext measurer;  // 0.6 × size per character: 6 page units at size 10
+    const Font font{10, FontWeight::bold};
+    struct Case {
+        std::string text;
+        double width;
+        std::string wrapped;
+    };
+    const std::vector<Case> cases{
+        {"riser cable to panel", 60, "riser\ncable to\npanel"},
+        {"abcdefghijklmnop", 60, "abcdefghij\nklmnop"},
+        {"one two\nthree four five", 60, "one two\nthree four\nfive"},
+        {"short", 60, "short"},
+        {"no width", 0, "no width"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wrappedText(c.text, c.width, font, measurer), c.wrapped) << c.text;
+    }
+    TextAnnotation text;
+    text.fontSize = 10;
+    text.text = std::string(3000, 'x');
+    const double unwrapped = textBox(text, measurer).width;
+    text.wrapWidth = 300;
+    const Rect box = textBox(text, measurer);
+    EXPECT_LT(box.width, 320);
+    EXPECT_LT(box.width, unwrapped / 50);
+    EXPECT_GT(box.height, 50 * 10) << "sixty lines";
+}
+
+}  // namespace
+}  // namespace kestrin::render

@@ -466,6 +466,7 @@ const PinAnnotation kPin = [] {
 }();
 const TextAnnotation kText = [] {
     TextAnnotation t = text(100, 100, "Riser A");
+    t.wrapWidth = 300;
     t.userId = 7;
     return t;
 }();

@@ -185,11 +185,39 @@ TEST_F(EditorSelectionScreen, RightClickOnAPinShowsItsActionsWithTheirKeys) {
     EXPECT_EQ(page().pins[0].type, "Smoke Detector 1");
 }
 
-TEST_F(EditorSelectionScreen, DoubleClickOpensATextForEditing) {
+TEST_F(EditorSelectionScreen, DoubleClickEditsATextInPlaceOnTwoLines) {
+    // The text near the page's foot comes up to the middle of the canvas.
+    chooseTool("tool_pan");
+    drag(onPage(700, 800), onPage(500, 450));
     chooseTool("tool_select");
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onPage(910, 895));
-    ASSERT_TRUE(waitFor([&] { return editor().showTextPrompt(); }, 3000));
-    EXPECT_EQ(text("textPromptField"), "Riser");
+    ASSERT_TRUE(waitFor([&] { return shown("textInPlaceField"); }, 3000));
+    EXPECT_FALSE(object("textPrompt")->property("visible").toBool()) << "no dialog";
+    EXPECT_EQ(text("textInPlaceField"), "Riser");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Riser A"));
+    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(QStringLiteral("Level 2"));
+    screenshot("editor-text-in-place");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(shown("textInPlaceField"));
+    ASSERT_EQ(page().texts.size(), 1u);
+    EXPECT_EQ(page().texts[0].text, "Riser A\nLevel 2");
+    EXPECT_EQ(page().texts[0].color, "#ff3b30") << "its own colour";
+    EXPECT_FALSE(page().texts[0].wrapWidth);
+
+    // Enter on the selected text opens it again; the handle drags a wrap width.
+    nextFrame();
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shown("textWrapHandle"); }, 3000));
+    nextFrame();
+    QQuickItem* handle = item("textWrapHandle");
+    const QPoint from = centreOf(handle);
+    drag(from, from - QPoint(25, 0));
+    EXPECT_GT(editor().textEditWrapWidth(), 0);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(page().texts[0].wrapWidth.has_value());
+    EXPECT_EQ(page().texts[0].text, "Riser A\nLevel 2");
 }
 
 // The runs of red pixels along row `y` of `image` from x0 to x1: a solid line is one run.

@@ -174,6 +174,13 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(int currentLineStyle READ currentLineStyle NOTIFY editorChanged)
     Q_PROPERTY(QString lineStyleLabel READ lineStyleLabel NOTIFY editorChanged)
     Q_PROPERTY(QVariantList lineStyleChoices READ lineStyleChoices CONSTANT)
+    // A text edited in place (DrawingEditorTextEditing.cpp): whether it is, the text's box on
+    // the canvas (canvas points), its font's size there, and the width its lines wrap at on the
+    // canvas (0 for none).
+    Q_PROPERTY(bool textEditInPlace READ textEditInPlace NOTIFY editorChanged)
+    Q_PROPERTY(QRectF textEditRect READ textEditRect NOTIFY editorChanged)
+    Q_PROPERTY(double textEditFontSize READ textEditFontSize NOTIFY editorChanged)
+    Q_PROPERTY(double textEditWrapWidth READ textEditWrapWidth NOTIFY editorChanged)
     // The custom colour picker's grid ("#rrggbb", row by row) and its columns.
     Q_PROPERTY(QStringList customColors READ customColors CONSTANT)
     Q_PROPERTY(int customColorColumns READ customColorColumns CONSTANT)
@@ -411,6 +418,13 @@ public:
     // Where the pointer is over the canvas, in canvas points; none once it has left.
     void setPointer(std::optional<QPointF> at) { pointer_ = at; }
 
+    bool textEditInPlace() const;
+    QRectF textEditRect() const;
+    double textEditFontSize() const;
+    double textEditWrapWidth() const;
+    Q_INVOKABLE void commitTextInPlace();
+    // The wrap width dragged on the canvas, in canvas points; 0 or less for none.
+    Q_INVOKABLE void setTextWrapWidth(double canvasWidth);
     bool lineStyleShown() const { return chrome_.lineStyleShown; }
     int currentLineStyle() const;
     QString lineStyleLabel() const;

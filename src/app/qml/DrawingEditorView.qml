@@ -63,6 +63,11 @@ Rectangle {
                     controller: root.controller
                 }
 
+                InPlaceTextEditor {
+                    controller: root.controller
+                    z: 3
+                }
+
                 BusyBar {
                     objectName: "editorBusyBar"
                     anchors.left: parent.left

@@ -163,6 +163,7 @@ struct Runner {
     }
     bool operator()(const command::CommitText& c) const {
         commitTextPrompt(state, host, c.withBorder);
+        wrapLongSelectedText(state, host);
         return true;
     }
     bool operator()(const command::CancelText&) const {
@@ -236,6 +237,16 @@ struct Runner {
     }
     bool operator()(const command::SetLineStyle& c) const {
         setSelectionLineStyle(state, c.style);
+        return true;
+    }
+    bool operator()(const command::CommitTextInPlace&) const {
+        if (!editsTextInPlace(state)) return false;
+        commitTextInPlace(state, host);
+        wrapLongSelectedText(state, host);
+        return true;
+    }
+    bool operator()(const command::SetTextWrapWidth& c) const {
+        setEditedTextWrapWidth(state, c.width);
         return true;
     }
     bool operator()(const command::EditSelectedText&) const {

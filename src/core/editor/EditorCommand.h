@@ -153,6 +153,12 @@ struct Duplicate {};
 // Enter on the one selected text, or a double-click on a text: opens it for editing
 // (editor/TextEditing).
 struct EditSelectedText {};
+// The text edited in place: saved with its wrap width, or its wrap width set (page units;
+// none for no wrapping).
+struct CommitTextInPlace {};
+struct SetTextWrapWidth {
+    std::optional<double> width;
+};
 struct DoubleClick {
     CanvasPoint at;
     SizeValue canvas;
@@ -181,7 +187,7 @@ using EditorCommand = std::variant<
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
     command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
     command::ContextPress, command::EditSelectedText, command::DoubleClick,
-    command::SetLineStyle>;
+    command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -122,6 +122,11 @@ struct PromptState {
     std::optional<std::int64_t> editingTextIndex;
     PagePoint pendingTextPt;
     std::string textPromptInput;
+    // The wrap width of the text edited in place, in page units; none for no wrapping.
+    std::optional<double> textWrapWidth;
+    // The text opened by a double-click or Enter, edited in place on the canvas; a long press
+    // (touch) and a new text use the prompt.
+    bool textInPlace = false;
 
     bool showScalePrompt = false;
     double pendingScalePxDist = 0;

@@ -164,6 +164,7 @@ void runLongPress(EditorState& state, std::int64_t index) {
     const TextAnnotation& text = texts[static_cast<std::size_t>(index)];
     state.gesture.longPressTriggered = true;
     state.prompts.editingTextIndex = index;
+    state.prompts.textInPlace = false;
     state.prompts.textPromptInput = text.text;
     state.prompts.pendingTextPt = {text.x, text.y};
     state.prompts.showTextPrompt = true;

@@ -107,7 +107,8 @@ bool writtenAlike(const TextAnnotation& a, const TextAnnotation& b) {
            sameText(a.layout, b.layout) && a.isPdfReplacement == b.isPdfReplacement &&
            sameNumber(a.origWidth, b.origWidth) && sameNumber(a.boxLeft, b.boxLeft) &&
            sameNumber(a.boxRight, b.boxRight) && sameNumber(a.boxTop, b.boxTop) &&
-           sameNumber(a.boxBottom, b.boxBottom) && a.userId == b.userId;
+           sameNumber(a.boxBottom, b.boxBottom) &&
+           sameOptional(a.wrapWidth, b.wrapWidth, sameNumber) && a.userId == b.userId;
 }
 
 bool writtenAlike(const ShapeAnnotation& a, const ShapeAnnotation& b) {

@@ -164,7 +164,7 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const MarkupLo
 void drawText(GraphicsContext& cg, const TextAnnotation& text, const MarkupLook& look,
               TextFrame frame) {
     const SavedState saved(cg);
-    const std::string shown = shownText(text);
+    const std::string shown = shownText(text, cg);
     const Rect box = textBox(text, shown, cg);
     const Point centre{box.x + box.width / 2, box.y + box.height / 2};
     turnAbout(cg, centre, static_cast<double>(text.rotation) - look.viewRotation);
