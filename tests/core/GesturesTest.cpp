@@ -336,10 +336,11 @@ TEST_F(GesturesTest, TextToolOpensThePromptWhereTheFingerLifts) {
 }
 
 TEST_F(GesturesTest, PinchZoomIsKeptWithinItsRange) {
-    pinchChanged(state, 10);
+    pinchChanged(state, 100);
     pinchEnded(state);
-    EXPECT_EQ(state.view.zoomScale, 6);
-    pinchChanged(state, 0.05);
+    EXPECT_EQ(state.view.zoomScale, kZoomMax);
+    EXPECT_EQ(kZoomMax, 32) << "enough to read a device tag on an A0 sheet";
+    pinchChanged(state, 0.001);
     pinchEnded(state);
     EXPECT_EQ(state.view.zoomScale, 0.5);
     pinchChanged(state, std::nan(""));

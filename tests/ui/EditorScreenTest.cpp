@@ -17,6 +17,7 @@
 #include "MarkupBuilders.h"
 #include "TestFiles.h"
 #include "app/editor/EditorCanvasItem.h"
+#include "editor/ActualSize.h"
 #include "editor/Gestures.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
@@ -215,7 +216,8 @@ TEST_F(EditorScreen, KeysChooseToolsZoomTurnPagesAndDeselect) {
     QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(editor().zoomScale(), 1 / editor::kZoomStep, 1e-9);
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
-    EXPECT_NEAR(view().scale, 1, 1e-9);
+    // The sheet at its actual size on this screen.
+    EXPECT_NEAR(view().scale, editor::actualSizeScale(editor().state()), 1e-9);
     EXPECT_EQ(text("zoomLabel"), "100 %");
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
     EXPECT_NEAR(view().scale, fitted, 1e-9);
@@ -596,7 +598,7 @@ TEST_F(EditorScreen, NavigationKeepsThePointUnderThePointer) {
     EXPECT_EQ(page().shapes.size(), 1u) << "the pen drew nothing";
 
     ASSERT_TRUE(click("actualSizeButton"));
-    EXPECT_NEAR(view().scale, 1, 1e-9);
+    EXPECT_NEAR(view().scale, editor::actualSizeScale(editor().state()), 1e-9);
     EXPECT_EQ(text("zoomLabel"), "100 %");
 }
 
@@ -624,7 +626,8 @@ TEST_F(EditorScreen, TwoFingerPinchZoomsAboutThePageCentre) {
         int toSpread;
         double zoom;  // afterwards
     };
-    for (const Pinch& p : std::vector<Pinch>{{100, 250, 2.5}, {200, 100, 1.25}, {50, 500, 6}}) {
+    for (const Pinch& p :
+         std::vector<Pinch>{{100, 250, 2.5}, {200, 100, 1.25}, {20, 600, editor::kZoomMax}}) {
         SCOPED_TRACE(p.toSpread);
         pinch(p.fromSpread, p.toSpread);
         EXPECT_NEAR(editor().zoomScale(), p.zoom, 1e-9);

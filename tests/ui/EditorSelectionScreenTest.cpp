@@ -12,6 +12,7 @@
 
 #include "EditorScreenBase.h"
 #include "MarkupBuilders.h"
+#include "editor/Gestures.h"
 #include "editor/MarkupClipboard.h"
 #include "editor/Selection.h"
 #include "editor/ViewTransform.h"
@@ -319,6 +320,64 @@ TEST_F(EditorSelectionScreen, TheCustomColourPickerTakesASwatchOrATypedColour) {
     EXPECT_EQ(page().shapes[0].color,
               editor().customColors().at(5).toStdString());
     EXPECT_FALSE(shown("colorPicker"));
+}
+
+// The rotate button turns the page and its markups together: a pin placed on a line of the
+// blueprint still stands on it a quarter turn later; the zoom reaches 32 times the fitted page.
+TEST_F(EditorSelectionScreen, TheTurnedViewKeepsAPinOnItsDeviceAndTheZoomReaches32) {
+    window->resize(1280, 800);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 1280; }, 3000));
+    nextFrame();
+    const auto dark = [](const QImage& image, QPoint at) {
+        const double ratio = image.devicePixelRatio();
+        const QColor c = image.pixelColor(int(at.x() * ratio), int(at.y() * ratio));
+        return c.lightness() < 80;
+    };
+    // The blueprint's frame: the first dark pixel from the page's left edge, half way down.
+    const QImage before = window->grabWindow();
+    QPoint onLine = onPage(0, 450);
+    while (!dark(before, onLine) && onLine.x() < onPage(600, 450).x()) onLine.rx() += 1;
+    ASSERT_TRUE(dark(before, onLine));
+    const QPointF inCanvas = item("editorCanvas")->mapFromScene(QPointF(onLine));
+    const editor::PagePoint line = view().toPage({inCanvas.x(), inCanvas.y()});
+
+    QTest::keyClick(window, Qt::Key_P);  // the pin tool
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onPage(line.x, line.y + 60));
+    ASSERT_EQ(page().pins.size(), 3u);
+    QTest::keyClick(window, Qt::Key_Escape);
+
+    ASSERT_TRUE(click("rotateButton"));
+    EXPECT_EQ(editor().rotationAngle(), 90);
+    nextFrame();
+    const QImage turned = window->grabWindow();
+    screenshot("editor-turned-view");
+    // The frame's line now runs across the top of the page, where the view puts it ...
+    EXPECT_TRUE(dark(turned, onPage(line.x, line.y + 20)));
+    EXPECT_TRUE(dark(turned, onPage(line.x, line.y - 100)));
+    EXPECT_LT(std::abs(onPage(line.x, line.y - 100).y() - onPage(line.x, line.y + 20).y()), 2)
+        << "a vertical line of the sheet shows horizontal";
+    // ... and the pin's red caption plate beside the point it stands on.
+    const QPoint pinAt = onPage(line.x, line.y + 60);
+    int red = 0;
+    const double ratio = turned.devicePixelRatio();
+    for (int dx = -40; dx <= 40; ++dx) {
+        for (int dy = -40; dy <= 40; ++dy) {
+            const QColor c = turned.pixelColor(int((pinAt.x() + dx) * ratio),
+                                               int((pinAt.y() + dy) * ratio));
+            if (c.red() > 180 && c.green() < 140 && c.blue() < 140) ++red;
+        }
+    }
+    EXPECT_GT(red, 30) << "the pin is drawn where the view puts its point";
+    // A click there still finds the pin.
+    chooseTool("tool_select");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, pinAt);
+    EXPECT_EQ(editor::selectedRefs(editor().state()),
+              (std::vector<editor::SelectedElementRef>{{editor::ElementKind::pin, 2}}));
+
+    for (int i = 0; i < 30; ++i) QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(editor().zoomScale(), editor::kZoomMax);
+    EXPECT_EQ(editor::kZoomMax, 32);
+    screenshot("editor-zoom-32");
 }
 
 }  // namespace

@@ -235,6 +235,8 @@ public:
     void canvasMoved(QRectF before, QRectF after);
     // Device pixels per canvas point, for tiles as fine as the screen.
     void setCanvasPixelRatio(double ratio);
+    // Canvas points per physical inch on the canvas's screen, for "100 %" at actual size.
+    void setScreenPointsPerInch(double pointsPerInch);
     double canvasPixelRatio() const { return pixelRatio_; }
     // Tiles rendered so far, for tests and benchmarks.
     PageTileCache& pageTiles() { return tiles_; }

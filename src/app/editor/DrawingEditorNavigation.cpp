@@ -31,6 +31,10 @@ void DrawingEditorController::panBy(QPointF delta) {
     run(cmd::PanBy{{delta.x(), delta.y()}});
 }
 
+void DrawingEditorController::setScreenPointsPerInch(double pointsPerInch) {
+    run(cmd::SetScreenDensity{pointsPerInch});
+}
+
 void DrawingEditorController::setCanvasPixelRatio(double ratio) {
     if (!(ratio > 0) || ratio == pixelRatio_) return;
     pixelRatio_ = ratio;
@@ -72,7 +76,7 @@ void DrawingEditorController::zoomOut() {
 }
 
 void DrawingEditorController::zoomToActualSize() {
-    run(cmd::ZoomToScale{1, canvas_});
+    run(cmd::ZoomToActualSize{canvas_});
 }
 
 void DrawingEditorController::toggleShortcutSheet() {

@@ -22,8 +22,10 @@ QRectF DrawingEditorController::textEditRect() const {
     edited.wrapWidth = state_.prompts.textWrapWidth;
     const render::Rect box = render::textBox(edited, host_.textMeasurer());
     const editor::ViewTransform view = editor::computeViewTransform(state_, canvas_);
-    const editor::CanvasPoint topLeft = view.toCanvas({box.x, box.y});
-    return {topLeft.x, topLeft.y, box.width * view.scale, box.height * view.scale};
+    // The box as the view shows it, turned or not.
+    const editor::CanvasPoint a = view.toCanvas({box.x, box.y});
+    const editor::CanvasPoint b = view.toCanvas({box.x + box.width, box.y + box.height});
+    return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
 }
 
 double DrawingEditorController::textEditFontSize() const {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSet>
+#include <QScreen>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -320,6 +321,10 @@ void EditorCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& o
 void EditorCanvasItem::updatePolish() {
     if (controller_ && window()) {
         controller_->setCanvasPixelRatio(window()->effectiveDevicePixelRatio());
+        if (const QScreen* screen = window()->screen()) {
+            controller_->setScreenPointsPerInch(screen->physicalDotsPerInch() /
+                                                window()->effectiveDevicePixelRatio());
+        }
     }
     const QRectF now = mapRectToScene(QRectF(QPointF(0, 0), size()));
     if (now == shownRect_ || !controller_) return;

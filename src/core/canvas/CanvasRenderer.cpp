@@ -171,10 +171,10 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
             angle = page.shapes[index].rotation;
             break;
         case ElementKind::text:
-            angle = static_cast<double>(page.texts[index].rotation) - state.view.rotationAngle;
+            angle = static_cast<double>(page.texts[index].rotation);
             break;
         case ElementKind::pin:
-            angle = page.pins[index].rotation - state.view.rotationAngle;
+            angle = page.pins[index].rotation;
             break;
     }
     const SelectionManipMode mode = state.selection.selectionManipMode;
@@ -214,7 +214,8 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
 }  // namespace
 
 render::MarkupLook canvasLook(const EditorState& state) {
-    return {state.document.scaleRatio, state.view.rotationAngle};
+    // The view turns the page and every markup together: texts no longer turn back upright.
+    return {state.document.scaleRatio, 0};
 }
 
 CanvasSequence canvasSequence(const PageAnnotations& page) {
@@ -253,8 +254,7 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
     const render::MarkupLook look = canvasLook(state);
     const render::LayerVisibility& layers = state.view.layers;
     cg.save();
-    cg.translate(view.originX, view.originY);
-    cg.scale(view.scale, view.scale);
+    editor::applyView(cg, view);
     for (std::size_t position = begin; position < end; ++position) {
         if (position == 0) {
             const editor::SizeValue size = editor::pageSize(state);
@@ -295,8 +295,7 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const PageAnnotations& page = editor::activePageView(state);
     cg.save();
-    cg.translate(view.originX, view.originY);
-    cg.scale(view.scale, view.scale);
+    editor::applyView(cg, view);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);
     cg.restore();

@@ -1,5 +1,6 @@
 #include "editor/EditorCommand.h"
 
+#include "editor/ActualSize.h"
 #include "editor/ChromeControls.h"
 #include "editor/ContextMenu.h"
 #include "editor/EditorDocument.h"
@@ -237,6 +238,15 @@ struct Runner {
     }
     bool operator()(const command::SetLineStyle& c) const {
         setSelectionLineStyle(state, c.style);
+        return true;
+    }
+    bool operator()(const command::SetScreenDensity& c) const {
+        if (!(c.pointsPerInch > 0) || c.pointsPerInch == state.view.screenPointsPerInch) return false;
+        state.view.screenPointsPerInch = c.pointsPerInch;
+        return true;
+    }
+    bool operator()(const command::ZoomToActualSize& c) const {
+        zoomToScale(state, actualSizeScale(state), c.canvas);
         return true;
     }
     bool operator()(const command::CommitTextInPlace&) const {

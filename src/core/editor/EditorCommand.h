@@ -159,6 +159,14 @@ struct CommitTextInPlace {};
 struct SetTextWrapWidth {
     std::optional<double> width;
 };
+// The screen's canvas points per physical inch (editor/ActualSize).
+struct SetScreenDensity {
+    double pointsPerInch = 0;
+};
+// "100 %": the sheet at its actual size.
+struct ZoomToActualSize {
+    SizeValue canvas;
+};
 struct DoubleClick {
     CanvasPoint at;
     SizeValue canvas;
@@ -187,7 +195,8 @@ using EditorCommand = std::variant<
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
     command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
     command::ContextPress, command::EditSelectedText, command::DoubleClick,
-    command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth>;
+    command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth,
+    command::SetScreenDensity, command::ZoomToActualSize>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -61,6 +61,7 @@ struct ViewState {
     SizeValue lastPanOffset;         // canvas points
     double rotationAngle = 0;        // degrees, quarter turns
     render::LayerVisibility layers;  // hidden layers neither show nor answer a tap
+    double screenPointsPerInch = 0;  // canvas points per physical inch; 0 while unknown
 };
 
 // The tool and the style of new elements.
