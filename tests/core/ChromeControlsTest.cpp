@@ -4,6 +4,7 @@
 #include "FakeEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
+#include "editor/PageField.h"
 
 namespace kestrin::editor {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
     EXPECT_EQ(state.document.currentPage, 1);
     goToNextPage(state, host);
     goToNextPage(state, host);
-    EXPECT_EQ(pageIndicator(state), "3/3");
+    EXPECT_EQ(pageIndicator(state), "3 / 3");
     EXPECT_FALSE(nextPageEnabled(state));
 
     EXPECT_FALSE(floatingToolbarShown(state));
@@ -169,6 +170,21 @@ TEST_F(ChromeTest, ViewControlsAndPalette) {
     std::size_t tools = 0;
     for (const auto& section : toolPaletteSections()) tools += section.tools.size();
     EXPECT_EQ(tools, 12u) << "photo and edit-text are not offered";
+}
+
+}  // namespace
+}  // namespace kestrin::editor
+
+namespace kestrin::editor {
+namespace {
+
+TEST(PageField, TheTypedPageIsAWholeNumberWithinTheDrawing) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"3", 3},           {" 60 ", 60},          {"3 / 60", 3},        {"3/60", 3},
+        {"0", std::nullopt}, {"61", std::nullopt}, {"-2", std::nullopt}, {"3.5", std::nullopt},
+        {"", std::nullopt},  {"three", std::nullopt}, {"3 / 59", std::nullopt},
+    };
+    for (const auto& [typed, page] : cases) EXPECT_EQ(typedPage(typed, 60), page) << typed;
 }
 
 }  // namespace

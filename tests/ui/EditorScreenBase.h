@@ -2,11 +2,30 @@
 // first card, point at the canvas, choose tools from the docked tool bar.
 #pragma once
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include "TestFiles.h"
 #include "UiFixture.h"
 #include "app/editor/DrawingEditorController.h"
 
 namespace kestrin::ui::testing {
+
+// A blueprint of `pages` A4 pages, each saying its number.
+inline QString numberedPagesPdf(const QString& path, int pages) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) writer.newPage();
+        painter.setFont(QFont("DejaVu Sans", 40));
+        painter.drawText(QPointF(60, 120), QStringLiteral("Sheet %1").arg(page));
+        painter.drawRect(QRectF(20, 20, 555, 802));
+    }
+    return path;
+}
 
 // The two-page plan of the fixtures as a downloaded drawing on the device, without markups.
 inline DrawingRecord planOnDevice() {

@@ -70,7 +70,7 @@ protected:
 TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("drawingNameLabel"), "Level 2 East");
     ASSERT_TRUE(shown("pageNavigation"));
-    EXPECT_EQ(text("pageLabel"), "1/2");
+    EXPECT_EQ(text("pageLabel"), "1 / 2");
     EXPECT_FALSE(item("previousPageButton")->property("active").toBool());
     EXPECT_TRUE(item("nextPageButton")->property("active").toBool());
     EXPECT_FALSE(shown("styleControls")) << "pan tool and no selection";
@@ -110,7 +110,7 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1);
 
     ASSERT_TRUE(click("nextPageButton"));
-    EXPECT_EQ(text("pageLabel"), "2/2");
+    EXPECT_EQ(text("pageLabel"), "2 / 2");
     EXPECT_FALSE(item("nextPageButton")->property("active").toBool());
 
     // The pin catalogue opens beside the tool bar; its search narrows the list.

@@ -41,6 +41,7 @@ protected:
         other.id = 43;
         other.localId = "srv_43";
         other.name = "Level 3 West";
+        other.localFilePath = numberedPagesPdf(folder.filePath("west.pdf"), 3).toStdString();
         storage().saveLocalDrawingsManifest({plan, other});
         launch();
         ASSERT_TRUE(waitForScreen("loginView"));
@@ -378,6 +379,30 @@ TEST_F(EditorSelectionScreen, TheTurnedViewKeepsAPinOnItsDeviceAndTheZoomReaches
     EXPECT_DOUBLE_EQ(editor().zoomScale(), editor::kZoomMax);
     EXPECT_EQ(editor::kZoomMax, 32);
     screenshot("editor-zoom-32");
+}
+
+TEST_F(EditorSelectionScreen, ThePageFieldJumpsToThePageTyped) {
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_TRUE(click("drawingCard_1"));
+    ASSERT_TRUE(waitFor([&] { return text("drawingNameLabel") == "Level 3 West"; }));
+    ASSERT_TRUE(waitFor([&] { return editor().loaded() && !editor().pageImagePending(); }));
+    EXPECT_EQ(text("pageLabel"), "1 / 3");
+    ASSERT_TRUE(click("pageLabel"));
+    ASSERT_TRUE(waitFor([&] { return shown("pageField"); }, 3000));
+    EXPECT_EQ(text("pageField"), "1");
+    typeText(QStringLiteral("9"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(editor().currentPage(), 1) << "no page 9";
+    EXPECT_TRUE(shown("pageField"));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("3"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(editor().currentPage(), 3);
+    EXPECT_FALSE(shown("pageField"));
+    EXPECT_EQ(text("pageLabel"), "3 / 3");
+    ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
+    screenshot("editor-page-3");
 }
 
 }  // namespace

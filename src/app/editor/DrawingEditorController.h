@@ -344,6 +344,8 @@ public:
     // Header bar.
     Q_INVOKABLE void back();
     Q_INVOKABLE void previousPage();
+    // The page field: goes to the page typed ("3", "3 / 60"); false, staying, for no page.
+    Q_INVOKABLE bool goToTypedPage(const QString& typed);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void saveToPhone();
     Q_INVOKABLE void saveToCloud();

@@ -6,6 +6,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "app/editor/Utf8Text.h"
 #include "editor/KeyBindings.h"
+#include "editor/PageField.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 #include "render/MarkupLayers.h"
@@ -29,6 +30,13 @@ void DrawingEditorController::zoomAbout(QPointF anchor, double factor) {
 
 void DrawingEditorController::panBy(QPointF delta) {
     run(cmd::PanBy{{delta.x(), delta.y()}});
+}
+
+bool DrawingEditorController::goToTypedPage(const QString& typed) {
+    const auto page = editor::typedPage(typed.toStdString(), state_.document.totalPages);
+    if (!page) return false;
+    run(cmd::GoToPage{*page});
+    return true;
 }
 
 void DrawingEditorController::setScreenPointsPerInch(double pointsPerInch) {

@@ -110,7 +110,7 @@ bool nextPageEnabled(const EditorState& state) {
 }
 
 std::string pageIndicator(const EditorState& state) {
-    return std::to_string(state.document.currentPage) + "/" +
+    return std::to_string(state.document.currentPage) + " / " +
            std::to_string(state.document.totalPages);
 }
 

@@ -69,7 +69,7 @@ ChromeValues chromeValues(const EditorState& state);
 bool pageNavigationShown(const EditorState& state);
 bool previousPageEnabled(const EditorState& state);
 bool nextPageEnabled(const EditorState& state);
-std::string pageIndicator(const EditorState& state);  // "2/5"
+std::string pageIndicator(const EditorState& state);  // "2 / 5", the page field (PageField)
 void goToPreviousPage(EditorState& state, EditorHost& host);
 void goToNextPage(EditorState& state, EditorHost& host);
 
