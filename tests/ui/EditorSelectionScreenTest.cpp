@@ -405,5 +405,119 @@ TEST_F(EditorSelectionScreen, ThePageFieldJumpsToThePageTyped) {
     screenshot("editor-page-3");
 }
 
+// At 800 x 600 every tool and every control of the bars can be reached: shown whole on the
+// window, or in its bar's "⋯" menu; each is clicked and does what it says. The list's chips
+// wrap instead of running off the window.
+TEST_F(EditorSelectionScreen, At800x600EveryToolAndControlCanBeReached) {
+    window->resize(800, 600);
+    ASSERT_TRUE(waitFor([&] { return window->contentItem()->width() == 800; }, 3000));
+    const auto wholeOnWindow = [&](QQuickItem* target) {
+        const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        return r.left() >= 0 && r.top() >= 0 && r.right() <= 800 && r.bottom() <= 600;
+    };
+    std::vector<QString> overflowed;
+    // Clicks the control, or its entry in the "⋯" menu of `overflow`.
+    const auto reach = [&](const QString& name, const QString& overflow) {
+        nextFrame();
+        if (QQuickItem* direct = item(name); direct && wholeOnWindow(direct)) return click(name);
+        if (!click(overflow)) return false;
+        const QString entry = "overflow_" + name;
+        if (!waitFor([&] { return shown(entry); }, 3000)) return false;
+        nextFrame();  // the menu placed where it fits
+        overflowed.push_back(name);
+        return click(entry);
+    };
+    chooseTool("tool_select");
+    nextFrame();
+    screenshot("editor-800x600");
+    ASSERT_TRUE(shown("toolOverflowButton")) << "twelve tools and Calibrate do not fit";
+    ASSERT_TRUE(wholeOnWindow(item("toolOverflowButton")));
+    ASSERT_TRUE(shown("barOverflowButton"));
+    ASSERT_TRUE(wholeOnWindow(item("barOverflowButton")));
+
+    for (const QVariant& entry : editor().dockedTools()) {
+        const QString tool = entry.toMap().value("tool").toString();
+        SCOPED_TRACE(tool.toStdString());
+        if (tool == "pin") {
+            ASSERT_TRUE(reach("pinMenuButton", "toolOverflowButton"));
+            const QString first = "pinEntry_" + editor().pinCatalog().front().toMap()
+                                                     .value("items").toList().front().toMap()
+                                                     .value("name").toString();
+            ASSERT_TRUE(waitFor([&] { return shown(first); }, 3000));
+            ASSERT_TRUE(click(first));
+            EXPECT_EQ(editor().activeTool(), "pin");
+            continue;
+        }
+        ASSERT_TRUE(reach("tool_" + tool, "toolOverflowButton"));
+        EXPECT_EQ(editor().activeTool(), tool);
+    }
+    ASSERT_TRUE(reach("calibrateButton", "toolOverflowButton"));
+    EXPECT_TRUE(editor().isCalibratingScale());
+    chooseTool("tool_select");
+    EXPECT_FALSE(overflowed.empty());
+    EXPECT_EQ(overflowed.back(), "calibrateButton");
+
+    // Something to undo.
+    chooseTool("tool_line");
+    drag(onPage(200, 500), onPage(500, 500));
+    chooseTool("tool_select");
+    const QString bar = QStringLiteral("barOverflowButton");
+    ASSERT_TRUE(reach("undoButton", bar));
+    EXPECT_EQ(page().shapes.size(), 1u);
+    ASSERT_TRUE(reach("redoButton", bar));
+    EXPECT_EQ(page().shapes.size(), 2u);
+    ASSERT_TRUE(reach("markupsButton", bar));
+    EXPECT_TRUE(editor().showMarkupPanel());
+    ASSERT_TRUE(reach("markupsButton", bar));
+    EXPECT_FALSE(editor().showMarkupPanel());
+    ASSERT_TRUE(reach("layersButton", bar));
+    EXPECT_TRUE(waitFor([&] { return shown("layerEntry_0"); }, 3000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    const double fitted = editor().zoomScale();
+    ASSERT_TRUE(reach("zoomInButton", bar));
+    EXPECT_GT(editor().zoomScale(), fitted);
+    ASSERT_TRUE(reach("zoomOutButton", bar));
+    EXPECT_NEAR(editor().zoomScale(), fitted, 1e-9);
+    ASSERT_TRUE(reach("actualSizeButton", bar));
+    EXPECT_EQ(editor().zoomLabel(), "100 %");
+    ASSERT_TRUE(reach("fitPageButton", bar));
+    EXPECT_EQ(editor().zoomScale(), 1);
+    ASSERT_TRUE(reach("rotateButton", bar));
+    EXPECT_EQ(editor().rotationAngle(), 90);
+    ASSERT_TRUE(reach("shortcutsButton", bar));
+    EXPECT_TRUE(editor().showShortcutSheet());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(reach("focusButton", bar));
+    EXPECT_TRUE(editor().focusMode());
+    ASSERT_TRUE(reach("focusButton", bar));
+    EXPECT_FALSE(editor().focusMode());
+
+    // The header's buttons show whole.
+    nextFrame();
+    for (const char* name : {"backButton", "pageLabel", "nextPageButton", "savePhoneButton",
+                             "saveCloudButton", "exportButton"}) {
+        ASSERT_TRUE(shown(name)) << name;
+        EXPECT_TRUE(wholeOnWindow(item(name))) << name;
+    }
+    ASSERT_TRUE(click("nextPageButton"));
+    EXPECT_EQ(editor().currentPage(), 2);
+    ASSERT_TRUE(click("exportButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("shareDone"); }));
+    EXPECT_TRUE(wholeOnWindow(item("shareDone")));
+    ASSERT_TRUE(click("shareDone"));
+
+    // The list: every chip shows whole, on two lines if need be.
+    ASSERT_TRUE(waitFor([&] { return !shown("shareFileName"); }, 3000));
+    ASSERT_TRUE(click("backButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    nextFrame();
+    for (const char* name : {"searchField", "allFilterChip", "phoneFilterChip",
+                             "projectMenuButton", "orderMenuButton"}) {
+        ASSERT_TRUE(shown(name)) << name;
+        EXPECT_TRUE(wholeOnWindow(item(name))) << name;
+    }
+    screenshot("list-800x600");
+}
+
 }  // namespace
 }  // namespace kestrin::ui::testing
