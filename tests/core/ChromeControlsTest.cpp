@@ -5,6 +5,7 @@
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
 #include "editor/PageField.h"
+#include "editor/PageStrip.h"
 
 namespace kestrin::editor {
 namespace {
@@ -185,6 +186,21 @@ TEST(PageField, TheTypedPageIsAWholeNumberWithinTheDrawing) {
         {"", std::nullopt},  {"three", std::nullopt}, {"3 / 59", std::nullopt},
     };
     for (const auto& [typed, page] : cases) EXPECT_EQ(typedPage(typed, 60), page) << typed;
+}
+
+TEST(PageStrip, EveryPageWithItsMarkupCountAndTheCurrentOneMarked) {
+    EditorState state = makeEditorState(DrawingRecord{});
+    state.document.totalPages = 3;
+    state.document.currentPage = 2;
+    state.document.allPagesAnnotations[2].pins.resize(1);
+    state.document.allPagesAnnotations[3].shapes.resize(2);
+    state.document.allPagesAnnotations[3].texts.resize(1);
+    state.document.allPagesAnnotations[9].pins.resize(4);  // no such page
+    const auto entries = pageStripEntries(state);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (PageStripEntry{1, false, 0, "No markups"}));
+    EXPECT_EQ(entries[1], (PageStripEntry{2, true, 1, "1 markup"}));
+    EXPECT_EQ(entries[2], (PageStripEntry{3, false, 3, "3 markups"}));
 }
 
 }  // namespace

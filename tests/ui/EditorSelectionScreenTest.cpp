@@ -42,6 +42,9 @@ protected:
         other.localId = "srv_43";
         other.name = "Level 3 West";
         other.localFilePath = numberedPagesPdf(folder.filePath("west.pdf"), 3).toStdString();
+        PageMap west;
+        west[2].pins = {device("Camera", "Camera 1", 200, 200), device("Camera", "Camera 2", 300, 200)};
+        other.annotationsData = AnnotationsEnvelope::serialize(west);
         storage().saveLocalDrawingsManifest({plan, other});
         launch();
         ASSERT_TRUE(waitForScreen("loginView"));
@@ -403,6 +406,29 @@ TEST_F(EditorSelectionScreen, ThePageFieldJumpsToThePageTyped) {
     EXPECT_EQ(text("pageLabel"), "3 / 3");
     ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
     screenshot("editor-page-3");
+
+    // The page strip: each page's picture, made off the main thread, and its markups.
+    ASSERT_TRUE(click("pagesButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("pageStripEntry_3"); }, 3000));
+    EXPECT_EQ(text("pageStripCount_1"), "No markups");
+    EXPECT_EQ(text("pageStripCount_2"), "2 markups");
+    const auto current = [&](int page) {
+        return item(QStringLiteral("pageStripEntry_%1").arg(page))
+            ->property("modelData").toMap().value("current").toBool();
+    };
+    EXPECT_TRUE(current(3));
+    EXPECT_FALSE(current(1));
+    for (int page = 1; page <= 3; ++page) {
+        const QString picture = QStringLiteral("pageStripPicture_%1").arg(page);
+        EXPECT_TRUE(waitFor([&] { return item(picture)->property("status").toInt() == 1; }))
+            << "Image.Ready, page " << page;
+    }
+    screenshot("editor-page-strip");
+    ASSERT_TRUE(click("pageStripEntry_2"));
+    EXPECT_EQ(editor().currentPage(), 2);
+    EXPECT_TRUE(waitFor([&] { return current(2) && !current(3); }, 3000));
+    ASSERT_TRUE(click("pagesButton"));
+    EXPECT_FALSE(shown("pageStrip"));
 }
 
 // At 800 x 600 every tool and every control of the bars can be reached: shown whole on the

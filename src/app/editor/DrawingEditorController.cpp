@@ -55,6 +55,8 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
                    std::shared_ptr<const render::DrawableImage> image) {
                 run(cmd::PageImageArrived{filePath.toStdString(), page, std::move(image)});
             });
+    connect(&pagePictures_, &PageStripThumbnails::pictureReady, this,
+            &DrawingEditorController::pageStripChanged);
     noticeTimer_.setSingleShot(true);
     connect(&noticeTimer_, &QTimer::timeout, this, &DrawingEditorController::dismissNotice);
 }
@@ -87,6 +89,7 @@ void DrawingEditorController::changed() {
     unsaved_ = loaded_ && editor::hasUnsavedChanges(state_, saved_);
     if (!viewMoving_) refreshTiles();
     if (state_.chrome.showMarkupPanel && markupsDirty_) refreshMarkupList();
+    refreshPageStrip();
     emit editorChanged();
 }
 

@@ -26,12 +26,14 @@
 #include <optional>
 #include <vector>
 
+#include "app/editor/PageStripThumbnails.h"
 #include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
 #include "editor/MarkupList.h"
+#include "editor/PageStrip.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
 
@@ -181,6 +183,10 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QRectF textEditRect READ textEditRect NOTIFY editorChanged)
     Q_PROPERTY(double textEditFontSize READ textEditFontSize NOTIFY editorChanged)
     Q_PROPERTY(double textEditWrapWidth READ textEditWrapWidth NOTIFY editorChanged)
+    // The page strip (DrawingEditorPages.cpp): whether it shows, and its entries [{page,
+    // current, markups, label, picture}] (the picture an empty URL until it is made).
+    Q_PROPERTY(bool showPageStrip READ showPageStrip NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList pageStripEntries READ pageStripEntries NOTIFY pageStripChanged)
     // The custom colour picker's grid ("#rrggbb", row by row) and its columns.
     Q_PROPERTY(QStringList customColors READ customColors CONSTANT)
     Q_PROPERTY(int customColorColumns READ customColorColumns CONSTANT)
@@ -429,6 +435,10 @@ public:
     Q_INVOKABLE void commitTextInPlace();
     // The wrap width dragged on the canvas, in canvas points; 0 or less for none.
     Q_INVOKABLE void setTextWrapWidth(double canvasWidth);
+    bool showPageStrip() const { return state_.chrome.showPageStrip; }
+    QVariantList pageStripEntries() const;
+    Q_INVOKABLE void togglePageStrip();
+    Q_INVOKABLE void goToPage(int page);
     bool lineStyleShown() const { return chrome_.lineStyleShown; }
     int currentLineStyle() const;
     QString lineStyleLabel() const;
@@ -454,6 +464,7 @@ signals:
     void editorChanged();
     void noticeChanged();
     void markupListChanged();
+    void pageStripChanged();
     // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
     void saveToPhoneRequested();
     void saveToCloudRequested();
@@ -503,6 +514,11 @@ private:
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
     std::optional<QPointF> pointer_;
+    PageStripThumbnails pagePictures_;
+    // Asks for the page strip's pictures while it shows, and announces its entries when they
+    // change (not at every step of a drag).
+    void refreshPageStrip();
+    std::vector<editor::PageStripEntry> stripShown_;
     int pasteSteps_ = 1;  // pastes away from the pointer since the last copy, plus one
 };
 

@@ -101,6 +101,14 @@ Rectangle {
                 }
             }
 
+            PageStrip {
+                objectName: "pageStrip"
+                visible: root.controller.showPageStrip
+                controller: root.controller
+                Layout.fillHeight: true
+                Layout.preferredWidth: visible ? implicitWidth : 0
+            }
+
             Item {
                 objectName: "markupPanelBeside"
                 visible: root.controller.showMarkupPanel && !root.narrow

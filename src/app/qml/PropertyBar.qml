@@ -288,6 +288,14 @@ Rectangle {
                 id: fixedControls
                 spacing: 6
                 Pill {
+                    objectName: "pagesButton"
+                    text: "▦ Pages"
+                    tip: "Show or hide the page strip"
+                    fontWeight: Font.DemiBold
+                    fillColor: bar.controller.showPageStrip ? Theme.actionBlue : Theme.idleControl
+                    onClicked: bar.controller.togglePageStrip()
+                }
+                Pill {
                     objectName: "markupsButton"
                     text: "☰ Markups"
                     tip: "List, count and find the drawing's markups"

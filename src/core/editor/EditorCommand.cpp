@@ -245,6 +245,10 @@ struct Runner {
         state.view.screenPointsPerInch = c.pointsPerInch;
         return true;
     }
+    bool operator()(const command::TogglePageStrip&) const {
+        state.chrome.showPageStrip = !state.chrome.showPageStrip;
+        return true;
+    }
     bool operator()(const command::ZoomToActualSize& c) const {
         zoomToScale(state, actualSizeScale(state), c.canvas);
         return true;

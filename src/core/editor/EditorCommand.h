@@ -163,6 +163,7 @@ struct SetTextWrapWidth {
 struct SetScreenDensity {
     double pointsPerInch = 0;
 };
+struct TogglePageStrip {};
 // "100 %": the sheet at its actual size.
 struct ZoomToActualSize {
     SizeValue canvas;
@@ -196,7 +197,7 @@ using EditorCommand = std::variant<
     command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
     command::ContextPress, command::EditSelectedText, command::DoubleClick,
     command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth,
-    command::SetScreenDensity, command::ZoomToActualSize>;
+    command::SetScreenDensity, command::ZoomToActualSize, command::TogglePageStrip>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -153,6 +153,7 @@ struct ChromeState {
     bool showShareSheet = false;
     bool showShortcutSheet = false;
     bool showMarkupPanel = false;
+    bool showPageStrip = false;  // the page strip (editor/PageStrip)
     MarkupFilter markupFilter;
 };
 
