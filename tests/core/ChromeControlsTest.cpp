@@ -181,9 +181,17 @@ namespace {
 
 TEST(PageField, TheTypedPageIsAWholeNumberWithinTheDrawing) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
-        {"3", 3},           {" 60 ", 60},          {"3 / 60", 3},        {"3/60", 3},
-        {"0", std::nullopt}, {"61", std::nullopt}, {"-2", std::nullopt}, {"3.5", std::nullopt},
-        {"", std::nullopt},  {"three", std::nullopt}, {"3 / 59", std::nullopt},
+        {"3", 3},
+        {" 60 ", 60},
+        {"3 / 60", 3},
+        {"3/60", 3},
+        {"0", std::nullopt},
+        {"61", std::nullopt},
+        {"-2", std::nullopt},
+        {"3.5", std::nullopt},
+        {"", std::nullopt},
+        {"three", std::nullopt},
+        {"3 / 59", std::nullopt},
     };
     for (const auto& [typed, page] : cases) EXPECT_EQ(typedPage(typed, 60), page) << typed;
 }

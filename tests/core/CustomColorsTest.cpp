@@ -11,7 +11,7 @@ namespace {
 
 TEST(CustomColors, TypedColoursReadAsLowerCaseSixDigits) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
-        {"#00AA77", "#00aa77"}, {"00aa77", "#00aa77"}, {" #0a7 ", "#00aa77"},
+        {"#00AA77", "#00aa77"}, {"00aa77", "#00aa77"},    {" #0a7 ", "#00aa77"},
         {"f80", "#ff8800"},     {"#ff880", std::nullopt}, {"#gg0000", std::nullopt},
         {"", std::nullopt},     {"red", std::nullopt},    {"##ff0000", std::nullopt},
     };

@@ -23,9 +23,13 @@ TEST(MarkupClipboard, PastedPinsTakeTheNextNumbersOfThePage) {
         std::string pasted;
     };
     const std::vector<Case> cases{
-        {"after the page's highest", {"Smoke Detector 1", "Smoke Detector 7"},
-         "Smoke Detector 2", "Smoke Detector 8"},
-        {"never below the pin count + 1", {"Camera 1", "Outlet 1", "Outlet 2"}, "Camera 1",
+        {"after the page's highest",
+         {"Smoke Detector 1", "Smoke Detector 7"},
+         "Smoke Detector 2",
+         "Smoke Detector 8"},
+        {"never below the pin count + 1",
+         {"Camera 1", "Outlet 1", "Outlet 2"},
+         "Camera 1",
          "Camera 4"},
         {"an empty page", {}, "Camera 12", "Camera 1"},
         {"a caption without a number stays", {"Riser 1"}, "Riser panel", "Riser panel"},

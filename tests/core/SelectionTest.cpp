@@ -89,7 +89,9 @@ TEST_F(SelectionTest, RubberBandSelectsExactlyWhatLiesWhollyInside) {
         {"a line half inside is left out", {90, 250}, {300, 350}, {}},
         {"the whole long line", {90, 250}, {410, 350}, {shapeRef(1)}},
         {"a pin by the point it stands on", {690, 690}, {710, 710}, {pinRef(1)}},
-        {"everything", {0, 0}, {999, 999},
+        {"everything",
+         {0, 0},
+         {999, 999},
          {shapeRef(0), shapeRef(1), shapeRef(2), pinRef(0), pinRef(1), textRef(0)}},
     };
     for (const Case& c : cases) {

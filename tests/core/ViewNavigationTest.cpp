@@ -82,7 +82,7 @@ TEST_F(ViewNavigationTest, OneHundredPercentIsTheSheetsActualSize) {
         double scale;  // canvas points per page unit at 100 %
     };
     const std::vector<Case> cases{
-        {"plan.pdf", 96, 96.0 / 144}, {"plan.pdf", 144, 1}, {"plan.pdf", 0, 96.0 / 144},
+        {"plan.pdf", 96, 96.0 / 144}, {"plan.pdf", 144, 1},     {"plan.pdf", 0, 96.0 / 144},
         {"photo.jpg", 96, 1},         {"photo.jpg", 120, 1.25},
     };
     for (const Case& c : cases) {

@@ -43,7 +43,8 @@ protected:
         other.name = "Level 3 West";
         other.localFilePath = numberedPagesPdf(folder.filePath("west.pdf"), 3).toStdString();
         PageMap west;
-        west[2].pins = {device("Camera", "Camera 1", 200, 200), device("Camera", "Camera 2", 300, 200)};
+        west[2].pins = {device("Camera", "Camera 1", 200, 200),
+                        device("Camera", "Camera 2", 300, 200)};
         other.annotationsData = AnnotationsEnvelope::serialize(west);
         storage().saveLocalDrawingsManifest({plan, other});
         launch();
@@ -174,12 +175,14 @@ TEST_F(EditorSelectionScreen, RightClickOnAPinShowsItsActionsWithTheirKeys) {
     for (int i = 0; shown(QStringLiteral("contextEntry_%1").arg(i)); ++i) {
         labels << text(QStringLiteral("contextEntry_%1").arg(i));
     }
-    EXPECT_EQ(labels, (QStringList{"Copy", "Cut", "Paste", "Duplicate", "Delete",
-                                   "Bring to Front", "Send to Back",
-                                   "Hide Layer \u201CFire Alarm System\u201D"}));
+    EXPECT_EQ(labels, (QStringList{"Copy", "Cut", "Paste", "Duplicate", "Delete", "Bring to Front",
+                                   "Send to Back", "Hide Layer \u201CFire Alarm System\u201D"}));
     const auto keysOf = [&](int i) {
         return item(QStringLiteral("contextEntry_%1").arg(i))
-            ->property("modelData").toMap().value("keys").toString();
+            ->property("modelData")
+            .toMap()
+            .value("keys")
+            .toString();
     };
     EXPECT_EQ(keysOf(0), "Ctrl+C");
     EXPECT_EQ(keysOf(4), "Del");
@@ -284,8 +287,8 @@ TEST_F(EditorSelectionScreen, DashedAndDottedLinesShowOnTheCanvasAndInTheExporte
     const QString exported = editor().exportedFilePath();
     const QString prefix = folder.filePath("rendered");
     QProcess pdftoppm;
-    pdftoppm.start("pdftoppm", {"-r", "144", "-f", "1", "-l", "1", "-png", "-singlefile",
-                                exported, prefix});
+    pdftoppm.start("pdftoppm",
+                   {"-r", "144", "-f", "1", "-l", "1", "-png", "-singlefile", exported, prefix});
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
     ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
     const QImage rendered(prefix + ".png");
@@ -321,8 +324,7 @@ TEST_F(EditorSelectionScreen, TheCustomColourPickerTakesASwatchOrATypedColour) {
     ASSERT_TRUE(click("customColorEntry"));
     ASSERT_TRUE(waitFor([&] { return shown("customColor_5"); }, 3000));
     ASSERT_TRUE(click("customColor_5"));
-    EXPECT_EQ(page().shapes[0].color,
-              editor().customColors().at(5).toStdString());
+    EXPECT_EQ(page().shapes[0].color, editor().customColors().at(5).toStdString());
     EXPECT_FALSE(shown("colorPicker"));
 }
 
@@ -366,8 +368,8 @@ TEST_F(EditorSelectionScreen, TheTurnedViewKeepsAPinOnItsDeviceAndTheZoomReaches
     const double ratio = turned.devicePixelRatio();
     for (int dx = -40; dx <= 40; ++dx) {
         for (int dy = -40; dy <= 40; ++dy) {
-            const QColor c = turned.pixelColor(int((pinAt.x() + dx) * ratio),
-                                               int((pinAt.y() + dy) * ratio));
+            const QColor c =
+                turned.pixelColor(int((pinAt.x() + dx) * ratio), int((pinAt.y() + dy) * ratio));
             if (c.red() > 180 && c.green() < 140 && c.blue() < 140) ++red;
         }
     }
@@ -414,7 +416,10 @@ TEST_F(EditorSelectionScreen, ThePageFieldJumpsToThePageTyped) {
     EXPECT_EQ(text("pageStripCount_2"), "2 markups");
     const auto current = [&](int page) {
         return item(QStringLiteral("pageStripEntry_%1").arg(page))
-            ->property("modelData").toMap().value("current").toBool();
+            ->property("modelData")
+            .toMap()
+            .value("current")
+            .toBool();
     };
     EXPECT_TRUE(current(3));
     EXPECT_FALSE(current(1));
@@ -466,9 +471,16 @@ TEST_F(EditorSelectionScreen, At800x600EveryToolAndControlCanBeReached) {
         SCOPED_TRACE(tool.toStdString());
         if (tool == "pin") {
             ASSERT_TRUE(reach("pinMenuButton", "toolOverflowButton"));
-            const QString first = "pinEntry_" + editor().pinCatalog().front().toMap()
-                                                     .value("items").toList().front().toMap()
-                                                     .value("name").toString();
+            const QString first = "pinEntry_" + editor()
+                                                    .pinCatalog()
+                                                    .front()
+                                                    .toMap()
+                                                    .value("items")
+                                                    .toList()
+                                                    .front()
+                                                    .toMap()
+                                                    .value("name")
+                                                    .toString();
             ASSERT_TRUE(waitFor([&] { return shown(first); }, 3000));
             ASSERT_TRUE(click(first));
             EXPECT_EQ(editor().activeTool(), "pin");
@@ -537,8 +549,8 @@ TEST_F(EditorSelectionScreen, At800x600EveryToolAndControlCanBeReached) {
     ASSERT_TRUE(click("backButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
     nextFrame();
-    for (const char* name : {"searchField", "allFilterChip", "phoneFilterChip",
-                             "projectMenuButton", "orderMenuButton"}) {
+    for (const char* name : {"searchField", "allFilterChip", "phoneFilterChip", "projectMenuButton",
+                             "orderMenuButton"}) {
         ASSERT_TRUE(shown(name)) << name;
         EXPECT_TRUE(wholeOnWindow(item(name))) << name;
     }

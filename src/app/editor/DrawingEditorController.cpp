@@ -143,14 +143,18 @@ void DrawingEditorController::dismissNotice() {
 
 void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas,
                                           bool toggles) {
-    run(cmd::DragMove{canvasPoint(startLocation), canvasPoint(location),
-                      {canvas.width(), canvas.height()}, toggles});
+    run(cmd::DragMove{canvasPoint(startLocation),
+                      canvasPoint(location),
+                      {canvas.width(), canvas.height()},
+                      toggles});
 }
 
 void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas,
                                         bool toggles) {
-    run(cmd::DragEnd{canvasPoint(startLocation), canvasPoint(location),
-                     {canvas.width(), canvas.height()}, toggles});
+    run(cmd::DragEnd{canvasPoint(startLocation),
+                     canvasPoint(location),
+                     {canvas.width(), canvas.height()},
+                     toggles});
 }
 
 void DrawingEditorController::pinchChanged(double scale) {

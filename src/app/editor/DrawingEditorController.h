@@ -227,8 +227,7 @@ public:
 
     // Canvas gestures, in canvas points (the canvas item's coordinates).
     // `toggles`: Shift or Ctrl is held, so a click adds to the selection or takes away.
-    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas,
-                     bool toggles = false);
+    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas, bool toggles = false);
     void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas, bool toggles = false);
     void pinchChanged(double scale);
     void pinchEnded();

@@ -37,7 +37,8 @@ void DrawingEditorController::copySelection() {
     if (markups.shapes.empty() && markups.pins.empty() && markups.texts.empty()) return;
     auto* data = new QMimeData;
     const std::string document = editor::clipboardDocument(markups);
-    data->setData(kMarkupsMime, QByteArray(document.data(), static_cast<qsizetype>(document.size())));
+    data->setData(kMarkupsMime,
+                  QByteArray(document.data(), static_cast<qsizetype>(document.size())));
     data->setText(QString::fromStdString(editor::clipboardText(markups)));
     QGuiApplication::clipboard()->setMimeData(data);
     pasteSteps_ = 1;
@@ -87,7 +88,8 @@ bool DrawingEditorController::clipboardHasMarkups() const {
 QVariantList DrawingEditorController::openContextMenu(QPointF at) {
     run(cmd::ContextPress{{at.x(), at.y()}, canvas_});
     QVariantList entries;
-    for (const editor::ContextEntry& entry : editor::contextEntries(state_, clipboardHasMarkups())) {
+    for (const editor::ContextEntry& entry :
+         editor::contextEntries(state_, clipboardHasMarkups())) {
         entries.append(QVariantMap{{"action", static_cast<int>(entry.action)},
                                    {"label", QString::fromStdString(entry.label)},
                                    {"keys", QString::fromStdString(entry.keys)},

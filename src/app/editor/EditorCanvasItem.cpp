@@ -6,8 +6,8 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSet>
 #include <QScreen>
+#include <QSet>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>

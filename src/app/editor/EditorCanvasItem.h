@@ -92,7 +92,7 @@ private:
     bool dragging_ = false;
     QPointF dragStart_;
     QPointF dragLast_;
-    int dragTouchId_ = -1;  // the touch point that drives the drag; -1 for the mouse
+    int dragTouchId_ = -1;      // the touch point that drives the drag; -1 for the mouse
     bool dragToggles_ = false;  // Shift or Ctrl was held when the mouse drag began
 
     QHash<int, QPointF> fingers_;  // last known position of each touch point, by id

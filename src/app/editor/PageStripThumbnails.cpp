@@ -45,10 +45,11 @@ void PageStripThumbnails::request(const QString& blueprintPath, int pages) {
         const QString file = file_;
         pool_.start([self, cancelled, file, page, target] {
             if (cancelled->load()) return;
-            const services::TimedPageImage rendered = services::BlueprintPdfEngine::renderPageImageWithin(
-                file, page, kRenderDensity,
-                std::chrono::duration_cast<std::chrono::milliseconds>(
-                    services::kThumbnailRenderTimeout));
+            const services::TimedPageImage rendered =
+                services::BlueprintPdfEngine::renderPageImageWithin(
+                    file, page, kRenderDensity,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        services::kThumbnailRenderTimeout));
             if (cancelled->load() || !rendered.image) return;
             const QImage small = rendered.image->image().scaled(
                 kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -12,7 +12,11 @@ Item {
     visible: controller.textEditInPlace
     x: box.x
     y: box.y
-    width: Math.max(box.width, 40)
+    // As wide as the wrap width, else as the text's box or its lines in the field, whichever
+    // is wider; as tall as its lines.
+    width: controller.textEditWrapWidth > 0
+           ? controller.textEditWrapWidth + field.leftPadding + field.rightPadding
+           : Math.max(box.width, field.implicitWidth, 40)
     height: Math.max(box.height, field.implicitHeight)
 
     onVisibleChanged: {

@@ -138,9 +138,8 @@ void drawGroupSelection(GraphicsContext& cg, const EditorState& state,
             const auto g = editor::getElementGeometry(page, ref, cg);
             if (!g) continue;
             const double pad = ref.kind == ElementKind::text ? 2 : 6;
-            cg.strokeRect(
-                {g->cx - g->halfW - pad, g->cy - g->halfH - pad, 2 * (g->halfW + pad),
-                 2 * (g->halfH + pad)});
+            cg.strokeRect({g->cx - g->halfW - pad, g->cy - g->halfH - pad, 2 * (g->halfW + pad),
+                           2 * (g->halfH + pad)});
         }
     }
     if (const auto band = editor::rubberBand(state)) {

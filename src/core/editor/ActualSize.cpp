@@ -7,14 +7,14 @@
 namespace kestrin::editor {
 
 double pageUnitsPerInch(const EditorState& state) {
-    return isPdfPath(state.document.drawing.localFilePath.value_or(""))
-               ? kPdfPageUnitsPerInch
-               : kImagePageUnitsPerInch;
+    return isPdfPath(state.document.drawing.localFilePath.value_or("")) ? kPdfPageUnitsPerInch
+                                                                        : kImagePageUnitsPerInch;
 }
 
 double actualSizeScale(const EditorState& state) {
     const double screen = state.view.screenPointsPerInch;
-    const double points = std::isfinite(screen) && screen > 0 ? screen : kAssumedScreenPointsPerInch;
+    const double points =
+        std::isfinite(screen) && screen > 0 ? screen : kAssumedScreenPointsPerInch;
     return points / pageUnitsPerInch(state);
 }
 

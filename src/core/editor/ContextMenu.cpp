@@ -18,7 +18,8 @@ std::string keysOf(KeyAction action) {
 }  // namespace
 
 void pressForContextMenu(EditorState& state, const EditorHost& host, PagePoint p) {
-    const auto hit = findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers);
+    const auto hit =
+        findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers);
     if (!hit) {
         clearSelection(state);
     } else if (!isSelected(state, *hit)) {
@@ -64,10 +65,10 @@ std::vector<ContextEntry> contextEntries(const EditorState& state, bool clipboar
     entries.push_back({remove, "Delete", keysOf(KeyAction::deleteSelection), true});
     entries.push_back({bringToFront, "Bring to Front", keysOf(KeyAction::bringToFront), true});
     entries.push_back({sendToBack, "Send to Back", keysOf(KeyAction::sendToBack), true});
-    entries.push_back({hideLayer,
-                       "Hide Layer \u201C" + render::markupLayerNames()[contextLayer(state)] +
-                           "\u201D",
-                       "", true});
+    entries.push_back(
+        {hideLayer,
+         "Hide Layer \u201C" + render::markupLayerNames()[contextLayer(state)] + "\u201D", "",
+         true});
     return entries;
 }
 

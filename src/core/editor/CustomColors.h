@@ -15,7 +15,8 @@ inline constexpr int kCustomColorColumns = 12;
 // light), then twelve greys from black to white.
 const std::vector<std::string>& customColorGrid();
 // What the engineer typed as a colour: six hex digits with or without "#", or three that
-// double ("#f80"), spaces around ignored; "#rrggbb" in lower case, or none.
+// double ("#f80"), spaces around ignored (render::normalizedHexColor); "#rrggbb" in lower
+// case, or none.
 std::optional<std::string> typedHexColor(std::string_view typed);
 
 }  // namespace kestrin::editor

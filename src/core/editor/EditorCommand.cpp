@@ -8,9 +8,9 @@
 #include "editor/Gestures.h"
 #include "editor/GroupEdits.h"
 #include "editor/MarkupClipboard.h"
+#include "editor/Prompts.h"
 #include "editor/Selection.h"
 #include "editor/TextEditing.h"
-#include "editor/Prompts.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 
@@ -219,9 +219,7 @@ struct Runner {
         clearSelection(state);
         return true;
     }
-    bool operator()(const command::SelectAll&) const {
-        return selectAllOnPage(state);
-    }
+    bool operator()(const command::SelectAll&) const { return selectAllOnPage(state); }
     bool operator()(const command::BringToFront&) const {
         return arrangeSelection(state, Arrangement::toFront);
     }
@@ -233,15 +231,14 @@ struct Runner {
         if (c.at) place.centre = computeViewTransform(state, c.canvas).toPage(*c.at);
         return pasteMarkups(state, host, c.markups, place);
     }
-    bool operator()(const command::Duplicate&) const {
-        return duplicateSelection(state, host);
-    }
+    bool operator()(const command::Duplicate&) const { return duplicateSelection(state, host); }
     bool operator()(const command::SetLineStyle& c) const {
         setSelectionLineStyle(state, c.style);
         return true;
     }
     bool operator()(const command::SetScreenDensity& c) const {
-        if (!(c.pointsPerInch > 0) || c.pointsPerInch == state.view.screenPointsPerInch) return false;
+        if (!(c.pointsPerInch > 0) || c.pointsPerInch == state.view.screenPointsPerInch)
+            return false;
         state.view.screenPointsPerInch = c.pointsPerInch;
         return true;
     }
@@ -263,9 +260,7 @@ struct Runner {
         setEditedTextWrapWidth(state, c.width);
         return true;
     }
-    bool operator()(const command::EditSelectedText&) const {
-        return editSelectedText(state);
-    }
+    bool operator()(const command::EditSelectedText&) const { return editSelectedText(state); }
     bool operator()(const command::DoubleClick& c) const {
         return editTextAt(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
     }

@@ -195,9 +195,9 @@ using EditorCommand = std::variant<
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
     command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
-    command::ContextPress, command::EditSelectedText, command::DoubleClick,
-    command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth,
-    command::SetScreenDensity, command::ZoomToActualSize, command::TogglePageStrip>;
+    command::ContextPress, command::EditSelectedText, command::DoubleClick, command::SetLineStyle,
+    command::CommitTextInPlace, command::SetTextWrapWidth, command::SetScreenDensity,
+    command::ZoomToActualSize, command::TogglePageStrip>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

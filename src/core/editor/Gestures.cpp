@@ -205,7 +205,8 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
             if (tool == DrawingTool::eraser) eraseAt(state, host, start);
         }
         // Holding still on a text opens it, with Pan too: only a drag pans.
-        if (hit && state.gesture.groupGesture == GroupGesture::none && hit->kind == ElementKind::text && hit->index >= 0 &&
+        if (hit && state.gesture.groupGesture == GroupGesture::none &&
+            hit->kind == ElementKind::text && hit->index >= 0 &&
             static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
             const std::int64_t index = hit->index;
             state.gesture.longPressTask = host.scheduleDelayed(

@@ -33,8 +33,7 @@ void moveOne(const std::vector<Element>& from, std::vector<Element>& to, std::in
 }
 
 // The indices of `kind` among `refs`, ascending.
-std::vector<std::int64_t> indicesOf(const std::vector<SelectedElementRef>& refs,
-                                    ElementKind kind) {
+std::vector<std::int64_t> indicesOf(const std::vector<SelectedElementRef>& refs, ElementKind kind) {
     std::vector<std::int64_t> indices;
     for (const auto& ref : refs) {
         if (ref.kind == kind) indices.push_back(ref.index);
@@ -177,9 +176,12 @@ bool arrangeSelection(EditorState& state, Arrangement arrangement) {
     if (refs.empty()) return false;
     PageAnnotations page = activePageAnnotations(state);
     std::vector<std::int64_t> shapeIndex, pinIndex, textIndex;
-    bool changed = arrange(page.shapes, indicesOf(refs, ElementKind::shape), arrangement, shapeIndex);
-    changed = arrange(page.pins, indicesOf(refs, ElementKind::pin), arrangement, pinIndex) || changed;
-    changed = arrange(page.texts, indicesOf(refs, ElementKind::text), arrangement, textIndex) || changed;
+    bool changed =
+        arrange(page.shapes, indicesOf(refs, ElementKind::shape), arrangement, shapeIndex);
+    changed =
+        arrange(page.pins, indicesOf(refs, ElementKind::pin), arrangement, pinIndex) || changed;
+    changed =
+        arrange(page.texts, indicesOf(refs, ElementKind::text), arrangement, textIndex) || changed;
     if (!changed) return false;
     pushUndoSnapshot(state);
     storePage(state, std::move(page));

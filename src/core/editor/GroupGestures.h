@@ -14,8 +14,7 @@ namespace kestrin::editor {
 
 // At the first event of a drag that starts on `hit` (or on empty space): true when the drag is
 // one of these, which `groupDragChanged` and `groupDragEnded` then run.
-bool beginGroupDrag(EditorState& state, const std::optional<SelectedElementRef>& hit,
-                    bool toggles);
+bool beginGroupDrag(EditorState& state, const std::optional<SelectedElementRef>& hit, bool toggles);
 // Each further event; `passedSlop` once the drag has moved far enough to count.
 void groupDragChanged(EditorState& state, const EditorHost& host, PagePoint start,
                       PagePoint current, bool passedSlop);

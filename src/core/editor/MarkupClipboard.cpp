@@ -48,8 +48,8 @@ std::optional<std::pair<std::int64_t, std::size_t>> trailingNumber(std::string_v
     while (start > 0 && caption[start - 1] >= '0' && caption[start - 1] <= '9') --start;
     if (start == caption.size() || start == 0 || caption[start - 1] != ' ') return std::nullopt;
     std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(caption.data() + start, caption.data() + caption.size(),
-                                              number);
+    const auto [end, error] =
+        std::from_chars(caption.data() + start, caption.data() + caption.size(), number);
     if (error != std::errc{}) return std::nullopt;
     return std::pair{number, start};
 }

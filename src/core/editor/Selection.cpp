@@ -117,9 +117,8 @@ std::vector<SelectedElementRef> elementsInside(const PageAnnotations& page,
                                                const render::TextMeasurer& measurer,
                                                const render::LayerVisibility& visible) {
     std::vector<SelectedElementRef> refs;
-    addInside(refs, page.pins, ElementKind::pin, visible, [&](const PinAnnotation& pin) {
-        return contains(band, pin.x, pin.y, pin.x, pin.y);
-    });
+    addInside(refs, page.pins, ElementKind::pin, visible,
+              [&](const PinAnnotation& pin) { return contains(band, pin.x, pin.y, pin.x, pin.y); });
     addInside(refs, page.texts, ElementKind::text, visible, [&](const TextAnnotation& text) {
         const render::Rect box = render::textBox(text, measurer);
         return contains(band, box.x, box.y, box.x + box.width, box.y + box.height);

@@ -47,8 +47,8 @@ struct SelectionSummary {
     std::size_t shapes = 0;
     std::size_t texts = 0;
     std::size_t pins = 0;
-    std::optional<std::string> color;  // as the first spells it; letter case ignored
-    std::optional<double> lineWidth;   // shapes' line widths
+    std::optional<std::string> color;    // as the first spells it; letter case ignored
+    std::optional<double> lineWidth;     // shapes' line widths
     std::optional<LineStyle> lineStyle;  // shapes' outlines
 };
 SelectionSummary summarizeSelection(const EditorState& state);

@@ -29,7 +29,8 @@ bool editSelectedText(EditorState& state) {
 }
 
 bool editTextAt(EditorState& state, const EditorHost& host, PagePoint p) {
-    const auto hit = findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers);
+    const auto hit =
+        findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers);
     if (!hit || hit->kind != ElementKind::text) return false;
     selectElements(state, {*hit});
     return editSelectedText(state);

@@ -54,7 +54,8 @@ std::size_t fittingPrefix(std::string_view word, double width, const Font& font,
     utf8proc_ssize_t pos = 0;
     while (pos < size) {
         utf8proc_int32_t cp = 0;
-        const auto step = std::max<utf8proc_ssize_t>(utf8proc_iterate(bytes + pos, size - pos, &cp), 1);
+        const auto step =
+            std::max<utf8proc_ssize_t>(utf8proc_iterate(bytes + pos, size - pos, &cp), 1);
         const auto end = static_cast<std::size_t>(pos + step);
         if (fits > 0 && measurer.measureText(word.substr(0, end), font).width > width) break;
         fits = end;
@@ -63,8 +64,8 @@ std::size_t fittingPrefix(std::string_view word, double width, const Font& font,
     return fits;
 }
 
-void wrapLine(std::string_view line, double width, const Font& font,
-              const TextMeasurer& measurer, std::string& out) {
+void wrapLine(std::string_view line, double width, const Font& font, const TextMeasurer& measurer,
+              std::string& out) {
     std::string current;
     auto flush = [&] {
         out.append(current).push_back('\n');
