@@ -10,7 +10,7 @@
 namespace kestrin::app {
 namespace {
 
-void writeUser(services::DeviceStorage* storage, std::optional<User> user) {
+void writeUser(services::DeviceStorage* storage, const std::optional<User>& user) {
     storage->saveCachedUser(user);
 }
 

@@ -21,6 +21,10 @@ namespace keys {
 const QString baseUrl = QStringLiteral("kestrin_base_url");
 const QString savedEmail = QStringLiteral("kestrin_saved_email");
 const QString lastImportFolder = QStringLiteral("kestrin_last_import_folder");
+const QString lastSaveFolder = QStringLiteral("kestrin_last_save_folder");
+QString hiddenLayers(const std::string& localId) {
+    return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
+}
 const QString deviceId = QStringLiteral("kestrin_device_id");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
@@ -149,6 +153,24 @@ std::optional<QString> DeviceStorage::lastImportFolder() const {
 
 void DeviceStorage::setLastImportFolder(const QString& folder) {
     impl_->settings.setText(keys::lastImportFolder, folder);
+}
+
+std::optional<QString> DeviceStorage::lastSaveFolder() const {
+    return impl_->settings.text(keys::lastSaveFolder);
+}
+
+void DeviceStorage::setLastSaveFolder(const QString& folder) {
+    impl_->settings.setText(keys::lastSaveFolder, folder);
+}
+
+QStringList DeviceStorage::hiddenLayers(const std::string& localId) const {
+    const auto kept = impl_->settings.text(keys::hiddenLayers(localId));
+    if (!kept || kept->isEmpty()) return {};
+    return kept->split(QLatin1Char('\n'));
+}
+
+void DeviceStorage::setHiddenLayers(const std::string& localId, const QStringList& layers) {
+    impl_->settings.setText(keys::hiddenLayers(localId), layers.join(QLatin1Char('\n')));
 }
 
 std::optional<QString> DeviceStorage::savedEmail() const {

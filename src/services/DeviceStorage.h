@@ -56,6 +56,13 @@ public:
     // The folder the last imported file was picked from, as stored.
     std::optional<QString> lastImportFolder() const;
     void setLastImportFolder(const QString& folder);
+    // The folder the last exported copy was saved in, as stored.
+    std::optional<QString> lastSaveFolder() const;
+    void setLastSaveFolder(const QString& folder);
+    // The markup layers the engineer hid on one drawing (by its local id), in the order kept;
+    // none hidden when nothing is stored.
+    QStringList hiddenLayers(const std::string& localId) const;
+    void setHiddenLayers(const std::string& localId, const QStringList& layers);
 
     // The saved sign-ins, newest first, each with its password from the secure store; empty
     // when the list is absent or does not decode.

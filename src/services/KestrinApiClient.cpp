@@ -86,7 +86,9 @@ QCoro::Task<ApiResult<User>> KestrinApiClient::login(QString email, QString pass
     if (!url) co_return ClientError::invalidServerUrl();
     const protocol::PostBody body = protocol::loginRequestBody(
         email.toStdString(), password.toStdString(), storage_->deviceId().toStdString());
-    HttpResult sent = co_await exchange(session_, postOf(*url, body, timeouts_.post));
+    HttpRequest request = postOf(*url, body, timeouts_.post);
+    request.errorPageFails = true;
+    HttpResult sent = co_await exchange(session_, std::move(request));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
 
     auto answer = protocol::readLoginAnswer(view(std::get<QByteArray>(sent)));

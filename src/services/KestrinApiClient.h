@@ -25,6 +25,7 @@
 #include "protocol/ServerSyncPayload.h"
 #include "services/BlueprintDownload.h"
 #include "services/DeviceStorage.h"
+#include "services/DrawingUpload.h"
 #include "services/NetworkSession.h"
 
 namespace kestrin::services {
@@ -92,6 +93,16 @@ public:
     // `cancel` stops it (-11 "The download was cancelled.").
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
+
+    // Adds the blueprint file at `filePath` to the project as a new drawing named `name`
+    // (upload_drawing), the file read as it is sent; the new drawing's record as the server
+    // answered it. The remembered sign-in renews the session first. Refusals: -12 for a
+    // session the server no longer knows, -20 from a server without the action, -22 with the
+    // server's reason (an engineer's "Your account may not add drawings to this project.");
+    // `cancel` stops it (-21).
+    QCoro::Task<protocol::ApiResult<DrawingRecord>> uploadDrawing(
+        QString filePath, std::int64_t projectId, QString name, UploadProgress progress = nullptr,
+        DownloadCancelPtr cancel = nullptr);
 
 private:
     // Signs in again with the remember token, whatever the server answers; false when there is

@@ -358,7 +358,8 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"ALTER TABLE users DROP COLUMN disabled",
+             {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+              "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
               "DROP TABLE blueprint_files",
               "UPDATE users SET role = 'superuser' WHERE email LIKE 'sam@%'",

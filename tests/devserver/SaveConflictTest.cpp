@@ -80,12 +80,15 @@ TEST_F(SaveConflictTest, ASaveMergedFromAnOlderRevisionIsRefusedAndStoresNothing
     EXPECT_EQ(afterConflict.revision, 1);
     EXPECT_EQ(drawingNamed(*alex, "Ground floor plan").value("updated_by_name", ""), "Alex Morgan");
 
-    // Merged again on top of revision 1, Sam's save goes through; a save that names no base
-    // is stored as before and still counts.
+    // Merged again on top of revision 1, Sam's save goes through. A save that names no base
+    // is checked against the revision its session fetched: Alex's fetched 1, so it is refused
+    // until it fetches again; then it is stored and counts.
     const std::string merged = oneTextDocument("Alex and Sam");
     const HttpResult retried = save(*sam, id, merged, 1);
     ASSERT_EQ(retried.status, 200) << retried.body.toStdString();
     EXPECT_EQ(savedRevision(retried), 2);
+    EXPECT_EQ(save(*alex, id, merged, std::nullopt).status, 409);
+    EXPECT_EQ(fetch(*alex, id).revision, 2);
     const HttpResult unchecked = save(*alex, id, merged, std::nullopt);
     ASSERT_EQ(unchecked.status, 200) << unchecked.body.toStdString();
     EXPECT_EQ(savedRevision(unchecked), 3);
@@ -126,7 +129,8 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
         alterDatabase(server,
-                      {"ALTER TABLE drawings DROP COLUMN revision",
+                      {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+                       "ALTER TABLE drawings DROP COLUMN revision",
                        "ALTER TABLE users DROP COLUMN session_generation",
                        "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
                        "ALTER TABLE remember_tokens DROP COLUMN device_id",

@@ -116,7 +116,7 @@ for line in 'After=network-online.target' 'Wants=network-online.target' 'Restart
     'NoNewPrivileges=yes' 'PrivateTmp=yes' 'ProtectSystem=strict' 'ProtectHome=yes' \
     'DynamicUser=yes' 'StateDirectory=kestrindrawings-server' \
     'ReadWritePaths=/var/lib/kestrindrawings-server' \
-    'EnvironmentFile=-/etc/default/kestrindrawings-server'; do
+    'EnvironmentFile=-/etc/default/kestrindrawings-server' 'LimitNOFILE=65536'; do
     grep -qxF "$line" "$unit" || fail "unit lacks $line"
 done
 exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
@@ -126,6 +126,11 @@ exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
     fail "ExecStart: $exec_start"
 grep -q '^KESTRIN_SERVER_OPTIONS=' "$root/etc/default/kestrindrawings-server" ||
     fail "the options file sets no KESTRIN_SERVER_OPTIONS"
+# Every limit an administrator is likely to change is described there.
+for option in --listen --port --max-body-bytes --max-upload-bytes; do
+    grep -q -- "^#   $option " "$root/etc/default/kestrindrawings-server" ||
+        fail "the options file does not describe $option"
+done
 if command -v systemd-analyze >/dev/null; then
     # Only the unit's own findings count: the host may lack the packaged binary's path.
     systemd-analyze verify "$unit" >"$work/verify" 2>&1 || true

@@ -81,6 +81,26 @@ protected:
         drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
         return page().shapes.size();
     }
+    // Waits for the window to show a frame, so the bars are laid out as the state now says
+    // (a selection brings its own controls) before the next click aims at one.
+    void nextFrame() {
+        bool swapped = false;
+        const auto connection =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        window->update();
+        EXPECT_TRUE(waitFor([&] { return swapped; }, 5000));
+        QObject::disconnect(connection);
+    }
+    // Clicks a control of the property bar, in its "⋯" menu when the bar is too narrow to show
+    // it.
+    bool clickControl(const QString& name) {
+        if (shown(name)) return click(name);
+        if (!click(QStringLiteral("barOverflowButton"))) return false;
+        const QString entry = QStringLiteral("overflow_") + name;
+        if (!QTest::qWaitFor([&] { return shown(entry); }, 3000)) return false;
+        nextFrame();  // the menu placed where it fits
+        return click(entry);
+    }
     // Clicks a button of the docked tool bar ("tool_line", "calibrateButton").
     void chooseTool(const QString& toolButton) {
         ASSERT_TRUE(click(toolButton)) << toolButton.toStdString();

@@ -98,13 +98,15 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("continuousButton"), "\u2610 Continuous line");
 
     // Focus mode hides the header; the drawing stays where it is on screen meanwhile.
+    // With a rectangle selected and its measures shown the bar is too narrow for all of it:
+    // focus mode is in its "⋯" menu.
     const QPoint cornerBefore = onPage({0, 0});
-    ASSERT_TRUE(click("focusButton"));
+    ASSERT_TRUE(clickControl("focusButton"));
     EXPECT_FALSE(shown("editorHeaderBar"));
-    EXPECT_EQ(text("focusButton"), "\u2715");
+    EXPECT_TRUE(editor().focusMode());
     QTest::qWait(50);
     EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1) << "the page did not jump";
-    ASSERT_TRUE(click("focusButton"));
+    ASSERT_TRUE(clickControl("focusButton"));
     EXPECT_TRUE(shown("editorHeaderBar"));
     QTest::qWait(50);
     EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1);
@@ -297,7 +299,7 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     EXPECT_FALSE(shown("promptError")) << "typing takes the refusal away";
     QTest::keyClick(window, Qt::Key_Enter);
     EXPECT_FALSE(editor().showScalePrompt());
-    ASSERT_TRUE(editor().scaleRatio().isValid());
+    EXPECT_TRUE(page().scales.unitsPerMetre.has_value()) << "the page calibrated";
     screenshot("editor-after-prompts");
 }
 
@@ -386,8 +388,8 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     EXPECT_EQ(editor().scaleMetersInput(), "2.5");
     ASSERT_TRUE(click("setScaleButton"));
     EXPECT_FALSE(object("scalePrompt")->property("visible").toBool());
-    EXPECT_TRUE(editor().scaleRatio().isValid());
-    EXPECT_GT(editor().scaleRatio().toDouble(), 0);
+    ASSERT_TRUE(page().scales.unitsPerMetre.has_value()) << "the page calibrated";
+    EXPECT_GT(*page().scales.unitsPerMetre, 0);
 
     // Export: the share sheet names the file and hands it on.
     ASSERT_TRUE(click("exportButton"));

@@ -66,16 +66,6 @@ protected:
     void clickPage(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(window, Qt::LeftButton, modifiers, onPage(x, y));
     }
-    // Waits for the window to show a frame, so the bars are laid out as the state now says
-    // (a selection brings its own controls) before the next click aims at one.
-    void nextFrame() {
-        bool swapped = false;
-        const auto connection =
-            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        window->update();
-        EXPECT_TRUE(waitFor([&] { return swapped; }, 5000));
-        QObject::disconnect(connection);
-    }
     std::size_t selectedCount() { return editor::selectedRefs(editor().state()).size(); }
 };
 
@@ -492,8 +482,12 @@ TEST_F(EditorSelectionScreen, At800x600EveryToolAndControlCanBeReached) {
     ASSERT_TRUE(reach("calibrateButton", "toolOverflowButton"));
     EXPECT_TRUE(editor().isCalibratingScale());
     chooseTool("tool_select");
+    ASSERT_TRUE(reach("sheetScaleButton", "toolOverflowButton"));
+    EXPECT_TRUE(waitFor([&] { return editor().showScalePrompt(); }, 3000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(editor().showScalePrompt());
     EXPECT_FALSE(overflowed.empty());
-    EXPECT_EQ(overflowed.back(), "calibrateButton");
+    EXPECT_EQ(overflowed.back(), "sheetScaleButton");
 
     // Something to undo.
     chooseTool("tool_line");
@@ -504,6 +498,10 @@ TEST_F(EditorSelectionScreen, At800x600EveryToolAndControlCanBeReached) {
     EXPECT_EQ(page().shapes.size(), 1u);
     ASSERT_TRUE(reach("redoButton", bar));
     EXPECT_EQ(page().shapes.size(), 2u);
+    ASSERT_TRUE(reach("pagesButton", bar));
+    EXPECT_TRUE(editor().showPageStrip());
+    ASSERT_TRUE(reach("pagesButton", bar));
+    EXPECT_FALSE(editor().showPageStrip());
     ASSERT_TRUE(reach("markupsButton", bar));
     EXPECT_TRUE(editor().showMarkupPanel());
     ASSERT_TRUE(reach("markupsButton", bar));

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -56,6 +56,25 @@ const char* const kBlueprintTables[] = {
     " seq {int} NOT NULL,"
     " data {bytes} NOT NULL,"
     " PRIMARY KEY (file_id, seq))",
+};
+
+// The revision of each drawing a session last fetched, which a save without a base revision
+// (an older app's) is checked against; it goes with its session.
+const char* const kSessionRevisionsTable =
+    "CREATE TABLE session_revisions ("
+    " session_sha256 TEXT NOT NULL REFERENCES sessions(session_sha256) ON DELETE CASCADE,"
+    " drawing_id {int} NOT NULL,"
+    " revision {int} NOT NULL,"
+    " PRIMARY KEY (session_sha256, drawing_id))";
+
+// Failed sign-ins in a row, by e-mail address ("email:…") and by client address ("peer:…"),
+// so that every server on the database slows the same guesser down.
+const char* const kSignInFailuresTables[] = {
+    "CREATE TABLE sign_in_failures ("
+    " key TEXT PRIMARY KEY,"
+    " failures {int} NOT NULL,"
+    " last_ms {int} NOT NULL)",
+    "CREATE INDEX sign_in_failures_by_time ON sign_in_failures(last_ms)",
 };
 
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
@@ -109,6 +128,9 @@ const char* const kSchema[] = {
     kBlueprintTables[0],
     kBlueprintTables[1],
     kVersionTable,
+    kSessionRevisionsTable,
+    kSignInFailuresTables[0],
+    kSignInFailuresTables[1],
 };
 
 // What takes a database of the version before `version` to `version`.
@@ -126,7 +148,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 7> kUpgrades{{
+const std::array<Upgrade, 8> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -166,6 +188,13 @@ const std::array<Upgrade, 7> kUpgrades{{
                             " WHERE role NOT IN ('engineer', 'manager', 'admin')"));
          db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
          runSchema(db, dialect, kBlueprintTables);
+     }},
+    // Saves without a base revision were stored over anything, and sign-in failures were
+    // counted in each server's memory.
+    {9,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         runSchema(db, dialect, kSessionRevisionsTable);
+         runSchema(db, dialect, kSignInFailuresTables);
      }},
 }};
 

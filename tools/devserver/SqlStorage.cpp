@@ -116,7 +116,8 @@ QString nowText() {
 std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath,
                                                    const QString& filesDir) {
     auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
-    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
+    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath,
+                     sqliteDialect().connectionSetup);
     return opened(std::move(connection), sqliteDialect(), filesDir);
 }
 
@@ -130,14 +131,15 @@ std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& addr
             db.setUserName(address.user);
             if (address.password) db.setPassword(*address.password);
             db.setDatabaseName(address.database);
+            // A reopening after a lost connection holds the event loop at most this long.
+            db.setConnectOptions(QStringLiteral("connect_timeout=2"));
         },
-        address.display());
+        address.display(), postgresDialect().connectionSetup);
     return opened(std::move(connection), postgresDialect(), filesDir);
 }
 
 std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
                                                const SqlDialect& dialect, const QString& filesDir) {
-    for (const QString& statement : dialect.connectionSetup) connection->run(statement);
     bringSchemaUpToDate(*connection, dialect);
     return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect, filesDir));
 }
@@ -496,42 +498,103 @@ bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& file
 }
 
 AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
-    const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     AnnotationSaveResult result;
     // The update alone checks and writes in one step; the transaction keeps its audit entry
     // with it and makes the answer (the drawing read back) match what the update decided.
     // The document is not read back: a stored one is the save's, and a refused save is
     // answered with the revision alone.
-    db_->inTransaction([&] {
-        const int stored = db_->change(
-            QStringLiteral("UPDATE drawings SET annotations_data = %1,"
-                           " annotated_path = COALESCE(?, annotated_path),"
-                           " scale_ratio = COALESCE(?, scale_ratio),"
-                           " updated_by = ?, updated_by_name = ?, updated_at = ?,"
-                           " revision = revision + 1"
-                           " WHERE id = ? AND removed_at IS NULL AND project_id IN"
-                           " (SELECT id FROM projects WHERE company_id = ?)"
-                           " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
-                .arg(documentParameter_),
-            {document(save.annotationsData),
-             save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
-             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
-             save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
-             baseRevision, baseRevision});
-        result.drawing =
-            findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
-        if (stored == 1 && result.drawing) {
-            result.drawing->record.annotationsData = save.annotationsData.toStdString();
-            db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
-                                    " saved_at) VALUES (?, ?, ?, ?, ?)"),
-                     {integer(save.drawingId), integer(result.drawing->revision),
-                      integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
-            result.outcome = AnnotationSaveResult::Outcome::saved;
-        } else if (result.drawing) {
-            result.outcome = AnnotationSaveResult::Outcome::conflict;
-        }
-    });
+    // Run once more when the connection is cut: a retry after a lost commit of a save with a
+    // base finds the drawing moved on to the save's own revision and is refused as any late
+    // save, never stored over a colleague's.
+    db_->inTransaction(
+        [&] {
+            result = AnnotationSaveResult{};
+            // An older app names no base: the revision its session fetched stands in for it.
+            const bool remembered = !save.baseRevision && !save.sessionHash.isEmpty();
+            const QVariant baseRevision =
+                save.baseRevision ? integer(*save.baseRevision)
+                : remembered
+                    ? db_->single(QStringLiteral("SELECT revision FROM"
+                                                 " session_revisions WHERE"
+                                                 " session_sha256 = ? AND"
+                                                 " drawing_id = ?"),
+                                  {QString::fromLatin1(save.sessionHash), integer(save.drawingId)})
+                    : QVariant();
+            const int stored = db_->change(
+                QStringLiteral("UPDATE drawings SET annotations_data = %1,"
+                               " annotated_path = COALESCE(?, annotated_path),"
+                               " scale_ratio = COALESCE(?, scale_ratio),"
+                               " updated_by = ?, updated_by_name = ?, updated_at = ?,"
+                               " revision = revision + 1"
+                               " WHERE id = ? AND removed_at IS NULL AND project_id IN"
+                               " (SELECT id FROM projects WHERE company_id = ?)"
+                               " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
+                    .arg(documentParameter_),
+                {document(save.annotationsData),
+                 save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+                 save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
+                 save.updatedByName, save.updatedAt, integer(save.drawingId),
+                 integer(save.companyId), baseRevision, baseRevision});
+            result.drawing =
+                findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
+            if (stored == 1 && result.drawing) {
+                result.drawing->record.annotationsData = save.annotationsData.toStdString();
+                db_->run(
+                    QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
+                                   " saved_at) VALUES (?, ?, ?, ?, ?)"),
+                    {integer(save.drawingId), integer(result.drawing->revision),
+                     integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
+                result.outcome = AnnotationSaveResult::Outcome::saved;
+                // The session knows the revision it wrote, as if it had fetched it.
+                if (baseRevision.isValid() && remembered) {
+                    rememberFetchedRevision(save.sessionHash, save.drawingId,
+                                            result.drawing->revision);
+                }
+            } else if (result.drawing) {
+                result.outcome = AnnotationSaveResult::Outcome::conflict;
+            }
+        },
+        SqlConnection::Retry::once);
     return result;
+}
+
+void SqlStorage::rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                         std::int64_t revision) {
+    // A session that ended meanwhile (another server revoked it) has nothing to remember.
+    const QVariant session = QString::fromLatin1(sessionHash);
+    db_->run(QStringLiteral("INSERT INTO session_revisions (session_sha256, drawing_id, revision)"
+                            " SELECT ?, ?, ? WHERE EXISTS"
+                            " (SELECT 1 FROM sessions WHERE session_sha256 = ?)"
+                            " ON CONFLICT (session_sha256, drawing_id)"
+                            " DO UPDATE SET revision = excluded.revision"),
+             {session, integer(drawingId), integer(revision), session});
+}
+
+int SqlStorage::signInFailures(const QString& firstKey, const QString& secondKey, qint64 sinceMs) {
+    return db_
+        ->single(QStringLiteral("SELECT COALESCE(MAX(failures), 0) FROM sign_in_failures"
+                                " WHERE key IN (?, ?) AND last_ms >= ?"),
+                 {firstKey, secondKey, QVariant::fromValue(sinceMs)})
+        .toInt();
+}
+
+void SqlStorage::addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                                  qint64 sinceMs) {
+    // Forgotten counts go as new ones come, so a flood of made-up addresses costs rows for
+    // the forgetting time only.
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE last_ms < ?"),
+             {QVariant::fromValue(sinceMs)});
+    for (const QString& key : {firstKey, secondKey}) {
+        db_->run(QStringLiteral("INSERT INTO sign_in_failures (key, failures, last_ms)"
+                                " VALUES (?, 1, ?) ON CONFLICT (key) DO UPDATE SET"
+                                " failures = sign_in_failures.failures + 1,"
+                                " last_ms = excluded.last_ms"),
+                 {key, QVariant::fromValue(nowMs)});
+    }
+}
+
+void SqlStorage::clearSignInFailures(const QString& key) {
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE key = ?"), {key});
 }
 
 std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t drawingId) {

@@ -68,7 +68,13 @@ public:
                            const QByteArray& sha256) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+    void rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                 std::int64_t revision) override;
     std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
+    int signInFailures(const QString& firstKey, const QString& secondKey, qint64 sinceMs) override;
+    void addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                          qint64 sinceMs) override;
+    void clearSignInFailures(const QString& key) override;
 
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,

@@ -15,10 +15,17 @@
 namespace kestrin::devserver {
 
 // A statement that failed, or a database that cannot be opened or brought up to date; the
-// HTTP layer turns it into a 500.
+// HTTP layer turns it into a 500 (a 503 for DatabaseUnavailable).
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The connection to the database is lost and not yet back: the request is answered 503, to be
+// tried again, never 500.
+class DatabaseUnavailable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
 };
 
 // A signed-in session, as kept under the SHA-256 of its id.
@@ -95,6 +102,9 @@ struct AnnotationSave {
     QString updatedAt;       // ISO-8601 UTC
     // Present: store only while the drawing is still at this revision.
     std::optional<std::int64_t> baseRevision;
+    // The SHA-256 of the saving session's id. Without a base revision, the save is checked
+    // against the revision this session last fetched of the drawing, if it fetched it.
+    QByteArray sessionHash;
 };
 
 struct AnnotationSaveResult {

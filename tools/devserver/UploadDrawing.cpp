@@ -10,6 +10,7 @@
 #include "NewDrawings.h"
 #include "RequestHeader.h"
 #include "ServerStorage.h"
+#include "protocol/ApiActions.h"
 
 namespace kestrin::devserver {
 
@@ -40,8 +41,8 @@ bool isUploadRequest(const QByteArray& header) {
     if (requestLine(header).method != "POST") return false;
     const QUrl url = targetUrl(header);
     return url.path(QUrl::FullyEncoded) == QLatin1String("/api.php") &&
-           QUrlQuery(url).queryItemValue(QStringLiteral("action")) ==
-               QLatin1String("upload_drawing");
+           QUrlQuery(url).queryItemValue(QStringLiteral("action")).toStdString() ==
+               protocol::actionName(protocol::ApiAction::uploadDrawing);
 }
 
 std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QByteArray& header) {

@@ -194,6 +194,16 @@ void DrawingEditorController::runKey(int index) {
         case editor::KeyAction::calibrate:
             startCalibration();
             return;
+        case editor::KeyAction::sheetScale:
+            openSheetScale();
+            return;
+        case editor::KeyAction::finishMeasure:
+            if (chrome_.measurePathActive) {
+                finishMeasure();
+            } else {
+                editSelectedText();
+            }
+            return;
         case editor::KeyAction::undo:
             undo();
             return;

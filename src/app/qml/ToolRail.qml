@@ -1,6 +1,7 @@
 // The docked tool bar at the editor's left edge: every tool, the active one lit, each with a
 // tooltip naming it and its key; the pin button opens the pin catalogue beside the bar. When the
-// bar is too short for all of them, the last tools and Calibrate move into its "⋯" menu.
+// bar is too short for all of them, the last tools, Calibrate and the sheet's scale move into
+// its "⋯" menu.
 import QtQuick
 import QtQuick.Controls.Basic
 
@@ -11,10 +12,11 @@ Rectangle {
     color: Theme.editorHeader
 
     // Each button takes its height and the column's spacing; Calibrate has a divider above.
-    readonly property real pitch: 42
+    readonly property real pitch: 39
     readonly property int toolCount: controller.dockedTools.length
     readonly property real room: height - 12 + 4
-    readonly property bool overflows: (toolCount + 1) * pitch + 5 > room
+    // The tools, then Calibrate and the sheet's scale below a divider.
+    readonly property bool overflows: (toolCount + 2) * pitch + 5 > room
     readonly property int shownTools: overflows ? Math.max(0, Math.floor(room / pitch) - 1)
                                                 : toolCount
 
@@ -23,7 +25,7 @@ Rectangle {
         property bool lit: false
         property string tip: ""
         implicitWidth: 40
-        implicitHeight: 38
+        implicitHeight: 36
         focusPolicy: Qt.NoFocus
         hoverEnabled: true
         font.pixelSize: 18
@@ -60,7 +62,7 @@ Rectangle {
         Column {
             id: column
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
+            spacing: 3
 
             Repeater {
                 model: rail.controller.dockedTools
@@ -134,6 +136,13 @@ Rectangle {
                         symbolWidth: 22
                         onTriggered: rail.controller.startCalibration()
                     }
+                    DarkMenuItem {
+                        objectName: "overflow_sheetScaleButton"
+                        text: rail.controller.sheetScaleToolTip
+                        symbol: "1:n"
+                        symbolWidth: 22
+                        onTriggered: rail.controller.openSheetScale()
+                    }
                 }
             }
             RailButton {
@@ -143,6 +152,14 @@ Rectangle {
                 tip: rail.controller.calibrateToolTip
                 lit: rail.controller.isCalibratingScale
                 onClicked: rail.controller.startCalibration()
+            }
+            RailButton {
+                objectName: "sheetScaleButton"
+                visible: !rail.overflows
+                text: "1:n"
+                font.pixelSize: 12
+                tip: rail.controller.sheetScaleToolTip
+                onClicked: rail.controller.openSheetScale()
             }
         }
     }

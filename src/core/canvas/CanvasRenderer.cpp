@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "canvas/ScaleRegionFrames.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
 #include "editor/GroupGestures.h"
@@ -214,7 +215,7 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
 
 render::MarkupLook canvasLook(const EditorState& state) {
     // The view turns the page and every markup together: texts no longer turn back upright.
-    return {state.document.scaleRatio, 0};
+    return {state.document.scaleRatio, 0, editor::activePageView(state).scales};
 }
 
 CanvasSequence canvasSequence(const PageAnnotations& page) {
@@ -295,6 +296,7 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     const PageAnnotations& page = editor::activePageView(state);
     cg.save();
     editor::applyView(cg, view);
+    drawScaleRegionFrames(cg, state, view.scale);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);
     cg.restore();
@@ -320,6 +322,7 @@ EditorState canvasDrawingCopy(const EditorState& state) {
     copy.style = state.style;
     copy.selection = state.selection;
     copy.gesture = state.gesture;
+    copy.measure = state.measure;
     return copy;
 }
 

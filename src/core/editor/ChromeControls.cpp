@@ -40,7 +40,9 @@ void describeGroup(ChromeValues& values, const SelectionSummary& summary) {
 const std::vector<ToolSection>& toolPaletteSections() {
     static const std::vector<ToolSection> sections{
         {"NAVIGATION & EDITING", {DrawingTool::select, DrawingTool::pan, DrawingTool::eraser}},
-        {"MARKERS & MEASUREMENTS", {DrawingTool::pin, DrawingTool::text, DrawingTool::ruler}},
+        {"MARKERS & MEASUREMENTS",
+         {DrawingTool::pin, DrawingTool::text, DrawingTool::ruler, DrawingTool::measureLength,
+          DrawingTool::measureArea, DrawingTool::scaleRegion}},
         {"SHAPES & MARKUP",
          {DrawingTool::pen, DrawingTool::line, DrawingTool::arrow, DrawingTool::rect,
           DrawingTool::circle, DrawingTool::triangle}},
@@ -96,6 +98,7 @@ ChromeValues chromeValues(const EditorState& state) {
     values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
                                !state.chrome.showShareSheet && !state.chrome.showShortcutSheet;
     values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
+    values.measurePathActive = !state.measure.pathPoints.empty();
     return values;
 }
 
@@ -188,6 +191,7 @@ void fitPage(EditorState& state) {
 
 void chooseTool(EditorState& state, DrawingTool tool) {
     state.style.activeTool = tool;
+    state.measure.pathPoints.clear();
     state.chrome.showBottomToolsMenu = false;
 }
 

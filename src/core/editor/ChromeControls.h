@@ -56,11 +56,13 @@ struct ChromeValues {
     // (the colour name reads "Mixed" when they share no colour).
     std::string selectionCount;
     bool widthShared = true;
-    bool textSelected = false;
+    bool textSelected = false;  // exactly one text is selected: Enter edits it
     // The outline of the selected shape (or the shapes of a selection of many, when they
     // share one), else of new shapes; whether the style control applies at all.
     std::optional<LineStyle> lineStyle;
-    bool lineStyleShown = false;  // exactly one text is selected: Enter edits it
+    bool lineStyleShown = false;
+    // A length or area is being clicked out: Enter finishes it.
+    bool measurePathActive = false;
 };
 
 ChromeValues chromeValues(const EditorState& state);

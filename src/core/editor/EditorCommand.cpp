@@ -8,7 +8,9 @@
 #include "editor/Gestures.h"
 #include "editor/GroupEdits.h"
 #include "editor/MarkupClipboard.h"
+#include "editor/MeasureTools.h"
 #include "editor/Prompts.h"
+#include "editor/ScaleSetting.h"
 #include "editor/Selection.h"
 #include "editor/TextEditing.h"
 #include "editor/ViewNavigation.h"
@@ -215,6 +217,7 @@ struct Runner {
         if (state.chrome.showShareSheet) return (*this)(command::CloseShareSheet{});
         if (state.chrome.showShortcutSheet) return (*this)(command::ToggleShortcutSheet{});
         if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
+        if (cancelMeasurePath(state)) return true;
         if (!state.selection.selectedElement) return false;
         clearSelection(state);
         return true;
@@ -266,6 +269,32 @@ struct Runner {
     }
     bool operator()(const command::ContextPress& c) const {
         pressForContextMenu(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
+        return true;
+    }
+    bool operator()(const command::FinishMeasure&) const { return finishMeasurePath(state, host); }
+    bool operator()(const command::OpenSheetScale&) const {
+        openSheetScalePrompt(state);
+        closeToolsMenu(state);
+        return true;
+    }
+    bool operator()(const command::ChooseScaleMethod& c) const {
+        chooseScaleMethod(state, c.method);
+        return true;
+    }
+    bool operator()(const command::ChooseScaleScope& c) const {
+        chooseScaleScope(state, c.scope);
+        return true;
+    }
+    bool operator()(const command::ChooseMeasureUnits& c) const {
+        chooseMeasureUnits(state, c.units);
+        return true;
+    }
+    bool operator()(const command::TypeSheetScale& c) const {
+        typeSheetScale(state, c.text);
+        return true;
+    }
+    bool operator()(const command::TypeRegionName& c) const {
+        typeRegionName(state, c.text);
         return true;
     }
 };

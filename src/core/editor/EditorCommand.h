@@ -127,8 +127,28 @@ struct SetLayerShown {
     bool shown = true;
 };
 struct ToggleShortcutSheet {};
+// Measuring (editor/MeasureTools, editor/ScaleSetting): Enter finishes the length or area
+// being clicked out (false when there is none); the scale prompt's choices and fields; the
+// prompt opened for a scale as the sheet states it.
+struct FinishMeasure {};
+struct OpenSheetScale {};
+struct ChooseScaleMethod {
+    ScaleMethod method = ScaleMethod::knownLength;
+};
+struct ChooseScaleScope {
+    ScaleScope scope = ScaleScope::thisPage;
+};
+struct ChooseMeasureUnits {
+    MeasureUnits units = MeasureUnits::metres;
+};
+struct TypeSheetScale {
+    std::string text;
+};
+struct TypeRegionName {
+    std::string text;
+};
 // The Escape key: cancels the open prompt, else closes the share sheet, the shortcuts sheet or
-// the tools menu, else ends the selection.
+// the tools menu, else drops the length or area being clicked out, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
 // Ctrl+A: selects every markup of the page on a layer that shows.
@@ -150,7 +170,7 @@ struct SetLineStyle {
 };
 // Ctrl+D: a copy of the selection a step away.
 struct Duplicate {};
-// Enter on the one selected text, or a double-click on a text: opens it for editing
+// Enter (or F2) on the one selected text, or a double-click on a text: opens it for editing
 // (editor/TextEditing).
 struct EditSelectedText {};
 // The text edited in place: saved with its wrap width, or its wrap width set (page units;
@@ -193,11 +213,13 @@ using EditorCommand = std::variant<
     command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::SelectAll,
-    command::BringToFront, command::SendToBack, command::Paste, command::Duplicate,
-    command::ContextPress, command::EditSelectedText, command::DoubleClick, command::SetLineStyle,
-    command::CommitTextInPlace, command::SetTextWrapWidth, command::SetScreenDensity,
-    command::ZoomToActualSize, command::TogglePageStrip>;
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::FinishMeasure,
+    command::OpenSheetScale, command::ChooseScaleMethod, command::ChooseScaleScope,
+    command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName,
+    command::SelectAll, command::BringToFront, command::SendToBack, command::Paste,
+    command::Duplicate, command::ContextPress, command::EditSelectedText, command::DoubleClick,
+    command::SetLineStyle, command::CommitTextInPlace, command::SetTextWrapWidth,
+    command::SetScreenDensity, command::ZoomToActualSize, command::TogglePageStrip>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

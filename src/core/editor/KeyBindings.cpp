@@ -19,7 +19,13 @@ const std::vector<KeyBinding>& keyBindings() {
         {chooseTool, DrawingTool::rect, {"R"}, "Rectangle"},
         {chooseTool, DrawingTool::circle, {"C"}, "Circle"},
         {chooseTool, DrawingTool::triangle, {"G"}, "Triangle"},
+        {chooseTool, DrawingTool::measureLength, {"D"}, "Length along a path (measure)"},
+        {chooseTool, DrawingTool::measureArea, {"Q"}, "Area and perimeter (measure)"},
+        {chooseTool, DrawingTool::scaleRegion, {"W"}, "Scale region: a detail at its own scale"},
         {calibrate, std::nullopt, {"K"}, "Calibrate the scale"},
+        {sheetScale, std::nullopt, {"Shift+K"}, "Scale as the sheet states it"},
+        {finishMeasure, std::nullopt, {"Return", "Enter"},
+         "Finish the length or area; edit the selected text"},
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
         {deleteSelection, std::nullopt, {"Del", "Backspace"}, "Delete the selection"},
@@ -30,7 +36,7 @@ const std::vector<KeyBinding>& keyBindings() {
         {duplicate, std::nullopt, {"Ctrl+D"}, "Duplicate the selection"},
         {bringToFront, std::nullopt, {"Ctrl+]"}, "Bring to front"},
         {sendToBack, std::nullopt, {"Ctrl+["}, "Send to back"},
-        {editText, std::nullopt, {"Return", "Enter"}, "Edit the selected text"},
+        {editText, std::nullopt, {"F2"}, "Edit the selected text"},
         {dismiss, std::nullopt, {"Esc"}, "Close the prompt or sheet, else deselect"},
         {zoomIn, std::nullopt, {"Ctrl+=", "Ctrl++"}, "Zoom in"},
         {zoomOut, std::nullopt, {"Ctrl+-"}, "Zoom out"},
@@ -122,12 +128,16 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
         case KeyAction::bringToFront:
         case KeyAction::sendToBack:
             return chrome.editingKeysActive && chrome.deleteEnabled;
+        case KeyAction::finishMeasure:
+            // Enter: the measure being clicked out, else the selected text.
+            return chrome.editingKeysActive && (chrome.measurePathActive || chrome.textSelected);
         case KeyAction::editText:
             return chrome.editingKeysActive && chrome.textSelected;
         case KeyAction::selectAll:
         case KeyAction::paste:
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
+        case KeyAction::sheetScale:
         case KeyAction::undo:
         case KeyAction::redo:
         case KeyAction::fitPage:

@@ -12,7 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/ApiActions.h"
+
 namespace kestrin::protocol {
+
+// The base URL, "/api.php?action=" and the action's name; the caller appends its parameters.
+std::string actionUrl(std::string_view baseUrl, ApiAction action);
 
 // POST, sign-in with e-mail and password.
 std::string loginUrl(std::string_view baseUrl);
