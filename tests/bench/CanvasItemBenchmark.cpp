@@ -1,13 +1,14 @@
-// The editor's canvas item on a busy page: 5,000 markups over the fixtures' plan, shown at
-// 1280 × 800. Frames are painted by the real item into an image through QPainter, as Qt Quick's
-// software scene graph paints a painted item: while the engineer drags the selected element
-// (the frame alone, and the drag event with its frame), and after a zoom step, which redraws
-// everything.
+// The editor's canvas item on a busy page: 5,000 markups (or ten times as many) over the
+// fixtures' plan, shown at 1280 × 800. Frames are painted by the real item into an image through
+// QPainter, as Qt Quick's software scene graph paints a painted item: while the engineer drags the
+// selected element (the frame alone, and the drag event with its frame), and after a zoom step,
+// which redraws everything.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,9 +34,9 @@ constexpr editor::PagePoint kOnShape{90, 60};
 constexpr editor::PagePoint kOnPin{190, 140};
 constexpr editor::PagePoint kOnText{40, 145};
 
-// 1,500 pins of every catalogue kind with captions, 1,000 labels, 2,500 lines, rectangles,
-// circles, triangles, arrows and pen strokes, over the 1200 × 900 page of the plan.
-PageMap busyPlan() {
+// `times` × 1,500 pins of every catalogue kind with captions, 1,000 labels, 2,500 lines,
+// rectangles, circles, triangles, arrows and pen strokes, over the 1200 × 900 page of the plan.
+PageMap busyPlan(int times) {
     std::mt19937_64 rng(1280);
     auto uniform = [&](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(rng);
@@ -52,7 +53,7 @@ PageMap busyPlan() {
     }
     const char* const colours[] = {"#ff3b30", "#007aff", "#34c759", "#ff9500", "#af52de"};
     PageAnnotations page;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 1500 * times; ++i) {
         PinAnnotation pin;
         const auto p = somewhere();
         pin.x = p.x;
@@ -62,7 +63,7 @@ PageMap busyPlan() {
         pin.color = colours[i % 5];
         page.pins.push_back(pin);
     }
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000 * times; ++i) {
         TextAnnotation text;
         const auto p = somewhere();
         text.x = p.x;
@@ -77,7 +78,7 @@ PageMap busyPlan() {
         page.texts.push_back(text);
     }
     const char* const types[] = {"line", "line", "rect", "circle", "arrow", "triangle", "line"};
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 2500 * times; ++i) {
         ShapeAnnotation s;
         const auto a = somewhere();
         s.color = colours[i % 5];
@@ -123,8 +124,11 @@ PageMap busyPlan() {
     return {{1, page}};
 }
 
-DrawingRecord busyDrawing() {
-    static const std::string document = AnnotationsEnvelope::serialize(busyPlan());
+DrawingRecord busyDrawing(int times) {
+    static std::map<int, std::string> documents;
+    auto [stored, made] = documents.try_emplace(times);
+    if (made) stored->second = AnnotationsEnvelope::serialize(busyPlan(times));
+    const std::string& document = stored->second;
     DrawingRecord drawing;
     drawing.name = "Busy plan";
     drawing.localFilePath = (testing::fixturesDir() / "replay" / "plan.pdf").string();
@@ -133,9 +137,9 @@ DrawingRecord busyDrawing() {
 }
 
 struct CanvasBench {
-    CanvasBench() {
+    explicit CanvasBench(int times = 1) {
         ensureBenchApp();
-        controller.load(busyDrawing(), 7);
+        controller.load(busyDrawing(times), 7);
         item.setSize(kCanvas);
         item.setController(&controller);
     }
@@ -158,15 +162,17 @@ struct CanvasBench {
     QImage image{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
 };
 
-// range(0): the dragged element (shape, pin, text); range(1): 1 times the drag event too.
+// range(0): the dragged element (shape, pin, text); range(1): 1 times the drag event too;
+// range(2): thousands of markups on the page.
 void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
-    CanvasBench canvas;
+    CanvasBench canvas(static_cast<int>(bench.range(2) / 5));
     const editor::ElementKind kinds[] = {editor::ElementKind::shape, editor::ElementKind::pin,
                                          editor::ElementKind::text};
     const editor::PagePoint on[] = {kOnShape, kOnPin, kOnText};
     const bool withEvent = bench.range(1) == 1;
     bench.SetLabel(std::string(editor::elementKindName(kinds[bench.range(0)])) +
-                   (withEvent ? " dragged, event + frame" : " dragged, frame"));
+                   (withEvent ? " dragged, event + frame" : " dragged, frame") + ", " +
+                   std::to_string(bench.range(2)) + "k markups");
     canvas.controller.chooseTool("select");
     const QPointF start = canvas.onCanvas(on[bench.range(0)]);
     canvas.controller.dragChanged(start, start, kCanvas);
@@ -193,7 +199,7 @@ void BM_CanvasItemFrameWhileDragging(benchmark::State& bench) {
     canvas.controller.dragEnded(start, start + QPointF(step, 8), kCanvas);
 }
 BENCHMARK(BM_CanvasItemFrameWhileDragging)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {5, 50}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -264,6 +270,73 @@ BENCHMARK(BM_CanvasItemFullRedraw)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// An edit frame: the markup the engineer selected deleted (range(1) 0), or that delete undone
+// (1), and the frame after it, which shows the markups as they now are. range(0) 0: the room
+// outline, last of the shapes (texts and pins are drawn after it); 1: the last pin;
+// range(2): thousands of markups on the page.
+void BM_CanvasItemEditFrame(benchmark::State& bench) {
+    const bool onShape = bench.range(0) == 0;
+    const bool undoing = bench.range(1) == 1;
+    CanvasBench canvas(static_cast<int>(bench.range(2) / 5));
+    bench.SetLabel(std::string(onShape ? "shape " : "pin ") +
+                   (undoing ? "delete undone" : "deleted") + ", " + std::to_string(bench.range(2)) +
+                   "k markups");
+    const QPointF on = canvas.onCanvas(onShape ? kOnShape : kOnPin);
+    const auto markups = [&] {
+        const PageAnnotations& page = editor::activePageView(canvas.controller.state());
+        return page.shapes.size() + page.texts.size() + page.pins.size();
+    };
+    const std::size_t all = markups();
+    canvas.controller.chooseTool("select");
+    canvas.frame();
+    canvas.item.waitForLayers();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        canvas.controller.dragChanged(on, on, kCanvas);
+        canvas.controller.dragEnded(on, on, kCanvas);
+        if (!canvas.controller.state().selection.selectedElement) {
+            bench.SkipWithError("the tap did not select the markup");
+            break;
+        }
+        canvas.frame();
+        canvas.item.waitForLayers();
+        canvas.frame();
+        if (undoing) {
+            canvas.controller.deleteSelection();
+            canvas.frame();
+            canvas.item.waitForLayers();
+            canvas.frame();
+        }
+        bench.ResumeTiming();
+        if (undoing) {
+            canvas.controller.undo();
+        } else {
+            canvas.controller.deleteSelection();
+        }
+        canvas.frame();
+        bench.PauseTiming();
+        if (markups() != (undoing ? all : all - 1)) {
+            bench.SkipWithError("the edit did not change the page");
+            break;
+        }
+        if (canvas.item.layersDrawingInBackground()) {
+            bench.SkipWithError("the edit's frame showed pictures of the markups as they were");
+            break;
+        }
+        benchmark::DoNotOptimize(canvas.image.constBits());
+        if (!undoing) canvas.controller.undo();
+        canvas.frame();
+        canvas.item.waitForLayers();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CanvasItemEditFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}, {5, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <future>
 
+#include "canvas/CanvasRunCuts.h"
 #include "editor/EditorDocument.h"
 #include "services/QtGraphicsContext.h"
 
@@ -111,6 +112,7 @@ LayeredCanvasPainter::~LayeredCanvasPainter() {
 void LayeredCanvasPainter::clear() {
     cancelJob();
     runs_.clear();
+    groups_.clear();
     drawn_ = Source{};
 }
 
@@ -241,7 +243,8 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
                 canvas::liveCanvasPositions(state)};
     for (const auto& tile : state.document.pageTiles)
         frame.key.pageTiles.push_back(tile.image.get());
-    frame.runs = runsAround(frame.live, frame.size);
+    // Long runs are cut where the page's markups say, so an edit draws again only its own.
+    frame.runs = canvas::cutRuns(runsAround(frame.live, frame.size), canvas::canvasRunCuts(page));
     runsDrawnLastFrame_ = 0;
 
     adoptFinishedJob(frame.key, page);
@@ -282,9 +285,9 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
 }
 
 void LayeredCanvasPainter::compose(QPainter& painter, const editor::EditorState& state,
-                                   editor::SizeValue canvas, const Frame& frame) const {
+                                   editor::SizeValue canvas, const Frame& frame) {
     const editor::ViewTransform& view = frame.view;
-    const auto composeRun = [&](const Run& run) {
+    const auto composeImage = [&](const QImage& image) {
         painter.save();
         if (!sameView(view, drawn_.view)) {
             // Shown where the current view puts the page: canvas = origin + scale * page point.
@@ -294,26 +297,61 @@ void LayeredCanvasPainter::compose(QPainter& painter, const editor::EditorState&
             painter.translate(-drawn_.view.originX, -drawn_.view.originY);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         }
-        painter.drawImage(QPointF(0, 0), run.image);
+        painter.drawImage(QPointF(0, 0), image);
         painter.restore();
     };
     services::QtGraphicsContext cg(painter);
     const auto drawFresh = [&](std::size_t position) {
         canvas::drawCanvasRange(cg, state, canvas, position, position + 1);
     };
-    // Positions between the runs are drawn fresh; so is a live position that a standing-in
-    // run still shows, over its picture.
+    const auto holdsLive = [&](const Run& run) {
+        return std::any_of(frame.live.begin(), frame.live.end(), [&](std::size_t position) {
+            return position >= run.begin && position < run.end;
+        });
+    };
+    // Runs that follow one another with nothing drawn between them are shown as one picture,
+    // kept while the runs' pictures stay the same. Positions between the groups are drawn
+    // fresh; so is a live position that a standing-in run still shows, over its picture.
+    std::vector<Group> groups;
     std::size_t next = 0;
-    for (const Run& run : runs_) {
-        for (; next < run.begin; ++next) drawFresh(next);
-        composeRun(run);
-        for (const std::size_t position : frame.live) {
-            if (position >= run.begin && position < run.end) drawFresh(position);
+    for (std::size_t first = 0; first < runs_.size();) {
+        std::size_t last = first;
+        while (last + 1 < runs_.size() && runs_[last + 1].begin == runs_[last].end &&
+               !holdsLive(runs_[last])) {
+            ++last;
         }
-        next = run.end;
+        for (; next < runs_[first].begin; ++next) drawFresh(next);
+        if (first == last) {
+            composeImage(runs_[first].image);
+        } else {
+            std::vector<qint64> pictures;
+            for (std::size_t i = first; i <= last; ++i)
+                pictures.push_back(runs_[i].image.cacheKey());
+            const auto kept = std::find_if(groups_.begin(), groups_.end(), [&](const Group& group) {
+                return group.pictures == pictures;
+            });
+            Group group{std::move(pictures), kept != groups_.end() ? kept->image : QImage()};
+            if (group.image.isNull()) group.image = groupImage(first, last);
+            composeImage(group.image);
+            groups.push_back(std::move(group));
+        }
+        for (const std::size_t position : frame.live) {
+            if (position >= runs_[last].begin && position < runs_[last].end) drawFresh(position);
+        }
+        next = runs_[last].end;
+        first = last + 1;
     }
     for (; next < frame.size; ++next) drawFresh(next);
     canvas::drawCanvasOverlay(cg, state, canvas);
+    groups_ = std::move(groups);
+}
+
+QImage LayeredCanvasPainter::groupImage(std::size_t first, std::size_t last) const {
+    QImage image = runs_[first].image.copy();
+    QPainter painter(&image);
+    for (std::size_t i = first + 1; i <= last; ++i)
+        painter.drawImage(QPointF(0, 0), runs_[i].image);
+    return image;
 }
 
 }  // namespace kestrin::app

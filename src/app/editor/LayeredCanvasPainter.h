@@ -1,11 +1,14 @@
 // Paints the editor's canvas while keeping the parts that did not change as cached pictures.
 //
 // The canvas sequence (page image, shapes, preview, texts, pins) is cut at its live positions —
-// the selected element and the shape being drawn — into runs. Each run is kept as an image of
-// the canvas; a frame composes the images with the live positions and the overlay drawn fresh
-// between them, so the drawing order is exactly that of a full frame. A run is drawn again only
-// when one of its elements, the page image, the canvas, the view or the view's rotation changed;
-// markups added or removed elsewhere on the page leave it as it is.
+// the selected element and the shape being drawn — into runs, and a long run again where its
+// markups say (canvas/CanvasRunCuts.h), so that an edit draws again only the run that holds it.
+// Each run is kept as an image of the canvas; a frame composes the images with the live positions
+// and the overlay drawn fresh between them, so the drawing order is exactly that of a full frame.
+// Runs with nothing drawn between them are composed once into one picture, which frames show while
+// those runs stay. A run is drawn again only when one of its elements, the page image, the canvas,
+// the view or the view's rotation changed; markups added or removed elsewhere on the page leave it
+// as it is.
 //
 // While the view is moving (a pan or a pinch) the cached runs follow the view as pictures instead
 // of being drawn again at every step; the first frame after the motion draws them sharp.
@@ -111,12 +114,19 @@ private:
     bool jobMakes(const Frame& frame, const PageAnnotations& page) const;
     void startJob(const editor::EditorState& state, const Frame& frame, std::vector<Run> runs);
     void cancelJob();
+    // A picture of the group of runs_ [first, last]; each later run is drawn over the earlier.
+    struct Group {
+        std::vector<qint64> pictures;  // the runs' pictures it shows (QImage::cacheKey)
+        QImage image;
+    };
+    QImage groupImage(std::size_t first, std::size_t last) const;
     void compose(QPainter& painter, const editor::EditorState& state, editor::SizeValue canvas,
-                 const Frame& frame) const;
+                 const Frame& frame);
 
     std::function<void()> runsReady_;
     Source drawn_;  // what runs_ were drawn from
     std::vector<Run> runs_;
+    std::vector<Group> groups_;  // pictures of runs the last frame showed as one
     std::size_t runsDrawnLastFrame_ = 0;
     std::shared_ptr<Job> job_;  // the latest runs asked of the worker
     QThreadPool halves_;        // draws the later half of a long run

@@ -313,6 +313,76 @@ TEST(CanvasLayers, ALongRunLooksLikeAFullFrame) {
     EXPECT_EQ(layers.runsDrawnLastFrame(), 1u);
 }
 
+// A dense page of overlapping shapes, texts and pins, long enough to be cut into several runs.
+editor::EditorState denseMixedMarkups() {
+    editor::EditorState state = overlappingMarkups();
+    PageAnnotations page = editor::activePageView(state);
+    for (int i = 0; i < 900; ++i) {
+        ShapeAnnotation s = testing::shape(i % 3 ? "rect" : "line", 60 + i % 41 * 16,
+                                           80 + i % 29 * 16, 190 + i % 37 * 15, 200 + i % 23 * 15);
+        s.color = i % 2 ? "#ff3b3080" : "#007aff";
+        s.fill = i % 4 == 0;
+        s.lineWidth = 1 + i % 6;
+        page.shapes.push_back(s);
+    }
+    for (int i = 0; i < 200; ++i) {
+        TextAnnotation text;
+        text.x = 90 + i % 31 * 20;
+        text.y = 100 + i % 17 * 25;
+        text.text = "Riser " + std::to_string(i);
+        if (i % 3 == 0) text.bgColor = "#ffffff";
+        text.hasBorder = i % 2 == 0;
+        page.texts.push_back(text);
+    }
+    for (int i = 0; i < 200; ++i) {
+        PinAnnotation pin;
+        pin.x = 120 + i % 23 * 25;
+        pin.y = 110 + i % 19 * 22;
+        pin.baseType = "Smoke Detector";
+        pin.type = "SD " + std::to_string(i);
+        page.pins.push_back(pin);
+    }
+    editor::storePage(state, std::move(page));
+    return state;
+}
+
+// An edit of one markup on a dense page draws again only the runs that hold it, and its frame
+// is, pixel for pixel, the frame a canvas drawing everything afresh shows.
+TEST(CanvasLayers, AnEditOnADensePageLooksExactlyLikeAFreshCanvas) {
+    editor::EditorState state = denseMixedMarkups();
+    LayeredCanvasPainter layers;
+    layeredFrame(layers, state);
+    const std::size_t runs = layers.runsDrawnLastFrame();
+    ASSERT_GE(runs, 3u) << "the dense page is cut into runs";
+    struct Edit {
+        const char* what;
+        std::function<void(PageAnnotations&)> change;
+    };
+    const Edit edits[] = {
+        {"a shape moved", [](PageAnnotations& p) { p.shapes[450].x += 40; }},
+        {"a text recoloured", [](PageAnnotations& p) { p.texts[100].color = "#34c759"; }},
+        {"a shape removed", [](PageAnnotations& p) { p.shapes.erase(p.shapes.begin() + 300); }},
+        {"the shape put back",
+         [](PageAnnotations& p) {
+             p.shapes.insert(p.shapes.begin() + 300, testing::shape("rect", 70, 90, 330, 260));
+         }},
+        {"a pin added", [](PageAnnotations& p) { p.pins.push_back(p.pins[7]); }},
+        {"the first shape removed", [](PageAnnotations& p) { p.shapes.erase(p.shapes.begin()); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        PageAnnotations page = editor::activePageView(state);
+        edit.change(page);
+        editor::storePage(state, std::move(page));
+        const QImage shown = layeredFrame(layers, state);
+        EXPECT_GE(layers.runsDrawnLastFrame(), 1u);
+        EXPECT_LE(layers.runsDrawnLastFrame(), 2u) << "only the runs about the edit";
+        LayeredCanvasPainter fresh;
+        EXPECT_TRUE(shown == layeredFrame(fresh, state)) << "the same pixels as a fresh canvas";
+        EXPECT_LE(largestChannelDifference(shown, fullFrame(state)), 3);
+    }
+}
+
 // A pan along one axis only moves the page as much as one along both: a plain wheel step
 // scrolls up and down.
 TEST(CanvasLayers, AMovingViewMovesTheCachedPicturesThenDrawsSharpAgain) {
