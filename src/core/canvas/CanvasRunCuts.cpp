@@ -43,7 +43,8 @@ std::vector<std::size_t> canvasRunCuts(const PageAnnotations& page) {
     std::vector<std::size_t> cuts;
     if (sequence.size() < kShortestCutSequence) return cuts;
     // The mean run length changes only when the sequence's size passes a power of two.
-    const std::uint64_t mean = std::bit_floor(std::max<std::size_t>(sequence.size() / 16, 256));
+    const std::uint64_t mean =
+        std::clamp<std::uint64_t>(std::bit_floor(sequence.size() / 8), 256, 2048);
     const std::size_t longest = 4 * mean;
     std::size_t runStart = 0;
     const auto consider = [&](std::size_t position, std::uint64_t hash) {

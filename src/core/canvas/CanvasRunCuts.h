@@ -19,8 +19,9 @@ namespace kestrin::canvas {
 inline constexpr std::size_t kShortestCutSequence = 1024;
 
 // The positions of `page`'s canvas sequence (canvas/CanvasRenderer.h) at which a run starts,
-// ascending; each run between two cuts holds on average a sixteenth of the sequence (at least
-// 256 positions) and at most four times that.
+// ascending; each run between two cuts holds on average an eighth of the sequence (within 256
+// to 2,048 positions: an edit draws one run again, a frame composes few) and at most four
+// times that.
 std::vector<std::size_t> canvasRunCuts(const PageAnnotations& page);
 
 // `runs` ([begin, end) pairs, ascending) cut again at `cuts` (ascending).
