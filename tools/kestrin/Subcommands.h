@@ -14,5 +14,6 @@ extern const Subcommand kRenderCommand;
 extern const Subcommand kExportCommand;
 extern const Subcommand kReplayCommand;
 extern const Subcommand kTakeoffCommand;
+extern const Subcommand kCompareCommand;
 
 }  // namespace kestrin::cli

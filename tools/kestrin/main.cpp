@@ -20,7 +20,7 @@ const std::vector<const Subcommand*>& subcommands() {
         &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand,
         &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
         &kestrin::cli::kTakeoffCommand, &kestrin::cli::kReplayCommand,
-        &kestrin::cli::kSessionCommand};
+        &kestrin::cli::kSessionCommand, &kestrin::cli::kCompareCommand};
     return all;
 }
 
