@@ -17,10 +17,18 @@ bool sameSize(render::Size a, render::Size b) {
            std::abs(a.height - b.height) < kSameSizeTolerance;
 }
 
+// Both pages at one pixel a page unit at most, once, for every scale after.
+PageRaster atMostOnePixelAUnit(const PageRaster& page) {
+    if (page.pixelsPerUnit() <= 1) return page;
+    return {grayAt(page, 1), page.sizeInUnits};
+}
+
 }  // namespace
 
-revision::PageComparison comparePages(const PageRaster& oldPage, const PageRaster& newPage,
+revision::PageComparison comparePages(const PageRaster& oldInput, const PageRaster& newInput,
                                       std::int64_t pageNumber) {
+    const PageRaster oldPage = atMostOnePixelAUnit(oldInput);
+    const PageRaster newPage = atMostOnePixelAUnit(newInput);
     revision::PageComparison comparison;
     comparison.page = pageNumber;
     comparison.pageSize = newPage.sizeInUnits;

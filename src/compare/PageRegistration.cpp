@@ -25,9 +25,17 @@ struct Level {
     double longSide;
     int iterations;
 };
-constexpr std::array kLevels{Level{1024, 30}, Level{2048, 15}, Level{4096, 6}};
+constexpr std::array kLevels{Level{1024, 30}, Level{2048, 15}};
 // Line drawings are thin: each scale is blurred this much (pixels) so ECC sees slopes.
 constexpr double kBlurSigma = 1.5;
+// Last, the pages at their own density (one pixel a page unit at most): tiles of the old page
+// moved by the estimate, phase correlated with the new page's, and the similarity fitted to
+// their remaining shifts, which is finer than ECC at the coarser scales and far cheaper than
+// ECC at this one.
+constexpr int kFineTilesAcross = 4;
+constexpr int kFineTileSide = 384;
+constexpr double kFineRansacReach = 1.0;  // pixels
+
 // Where the pages still differ by more than this (ink, 0 to 1) once aligned, ECC looks away.
 constexpr float kOutlierResidual = 0.25f;
 
@@ -80,6 +88,51 @@ cv::Mat agreeingArea(const cv::Mat& oldInk, const cv::Mat& newInk, const cv::Mat
     outliers.convertTo(outliers, CV_8U);
     cv::dilate(outliers, outliers, cv::Mat(), cv::Point(-1, -1), 3);
     return outliers == 0;
+}
+
+// The matrix of a tile's own pixels: `matrix` followed by the move of the tile's origin to 0.
+cv::Matx23d intoTile(const cv::Matx23d& matrix, cv::Point origin) {
+    cv::Matx23d moved = matrix;
+    moved(0, 2) -= origin.x;
+    moved(1, 2) -= origin.y;
+    return moved;
+}
+
+std::optional<cv::Matx23d> fineTileEstimate(const cv::Mat& oldInk, const cv::Mat& newInk,
+                                            const cv::Matx23d& estimate) {
+    const int side = std::min({kFineTileSide, newInk.cols / kFineTilesAcross,
+                               newInk.rows / kFineTilesAcross});
+    if (side < 32) return std::nullopt;
+    cv::Matx23d back;
+    cv::invertAffineTransform(estimate, back);
+    cv::Mat window;
+    cv::createHanningWindow(window, cv::Size(side, side), CV_32F);
+    std::vector<cv::Point2f> from;
+    std::vector<cv::Point2f> to;
+    for (int row = 0; row < kFineTilesAcross; ++row) {
+        for (int column = 0; column < kFineTilesAcross; ++column) {
+            const cv::Point origin(
+                (newInk.cols - side) * column / (kFineTilesAcross - 1),
+                (newInk.rows - side) * row / (kFineTilesAcross - 1));
+            const cv::Rect tile(origin, cv::Size(side, side));
+            cv::Mat moved;
+            cv::warpAffine(oldInk, moved, intoTile(estimate, origin), tile.size(),
+                           cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+            double response = 0;
+            const cv::Point2d shift = cv::phaseCorrelate(moved, newInk(tile), window, &response);
+            if (!(response >= kMinTileResponse)) continue;
+            const cv::Point2d centre(origin.x + side / 2.0, origin.y + side / 2.0);
+            from.emplace_back(back * cv::Vec3d(centre.x, centre.y, 1));
+            to.emplace_back(centre + shift);
+        }
+    }
+    if (from.size() < 3) return std::nullopt;
+    const cv::Mat found =
+        cv::estimateAffinePartial2D(from, to, cv::noArray(), cv::RANSAC, kFineRansacReach);
+    if (found.empty()) return std::nullopt;
+    cv::Matx23d matrix;
+    found.convertTo(cv::Mat(2, 3, CV_64F, matrix.val), CV_64F);
+    return matrix;
 }
 
 }  // namespace
@@ -149,6 +202,13 @@ Registration registerPages(const PageRaster& oldPage, const PageRaster& newPage)
             // estimate before; the confidence tells whether it is any good.
             result.refined = false;
         }
+    }
+    {
+        const double f = std::min(oldPage.pixelsPerUnit(), newPage.pixelsPerUnit());
+        const cv::Size canvas = canvasFor(f);
+        const auto refined = fineTileEstimate(inkAt(oldPage, f, canvas), inkAt(newPage, f, canvas),
+                                              pixelMatrix(result.transform, f));
+        if (refined) result.transform = transformOfPixelMatrix(*refined, f);
     }
     return result;
 }

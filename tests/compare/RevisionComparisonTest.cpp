@@ -174,7 +174,7 @@ TEST(RevisionComparison, PagesOfDifferentSizesAreComparedWithinTheirCommonArea) 
     EXPECT_TRUE(found.changes.empty());
     ASSERT_TRUE(found.commonArea);
     EXPECT_LE(found.commonArea->x + found.commonArea->width, cropped.sizeInUnits.width + 1);
-    EXPECT_EQ(found.transform, PageTransform{});
+    EXPECT_LE(revision::cornerDistance(found.transform, {}, cropped.sizeInUnits), 1.0);
 }
 
 TEST(RevisionComparison, SheetsWithNothingInCommonAreNotAligned) {

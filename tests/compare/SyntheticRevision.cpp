@@ -57,7 +57,8 @@ cv::Mat scannedBack(const cv::Mat& gray) {
     cv::Mat noisy;
     gray.convertTo(noisy, CV_32F);
     cv::Mat noise(gray.size(), CV_32F);
-    cv::randn(noise, 0, 8);
+    cv::RNG scanner(2027);  // the same scan every run
+    scanner.fill(noise, cv::RNG::NORMAL, 0, 8);
     noisy += noise;
     cv::GaussianBlur(noisy, noisy, cv::Size(3, 3), 0.6);
     cv::Mat bytes;
