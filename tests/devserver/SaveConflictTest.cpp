@@ -132,7 +132,8 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
                        "ALTER TABLE remember_tokens DROP COLUMN device_id",
                        "ALTER TABLE users DROP COLUMN disabled",
                        "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
-                       "DROP TABLE blueprint_files", "DROP TABLE schema_version",
+                       "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",
+                       "DROP TABLE schema_version",
                        "DROP TABLE sessions", "DROP TABLE audit", "PRAGMA user_version = 1"});
     }
 

@@ -54,7 +54,7 @@ HttpAnswer uploadWithoutLength(ApiContext&, const ApiRequest&) {
     return HttpAnswer::failure(411, "An upload needs a Content-Length header");
 }
 
-const std::array<Action, 8> kActions{{
+const std::array<Action, 10> kActions{{
     {"login", true, login},
     {"token_login", true, answered<tokenLogin>},
     {"get_project_data", false, answered<getProjectData>},
@@ -63,6 +63,8 @@ const std::array<Action, 8> kActions{{
     {"save_annotation", true, saveAnnotation},
     {"check_app_version", false, answered<checkAppVersion>},
     {"upload_drawing", true, answered<uploadWithoutLength>},
+    {"get_blueprint_revisions", false, answered<getBlueprintRevisions>},
+    {"upload_revision", true, answered<uploadWithoutLength>},
 }};
 
 HttpAnswer wrongPassword() {
@@ -110,6 +112,7 @@ Json serverDrawingJson(const StoredDrawing& drawing) {
     out.erase("local_id");
     out.erase("syncState");
     out["revision"] = drawing.revision;
+    out["blueprint_revision"] = drawing.blueprintRevision;
     return out;
 }
 

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -56,6 +56,20 @@ const char* const kBlueprintTables[] = {
     " seq {int} NOT NULL,"
     " data {bytes} NOT NULL,"
     " PRIMARY KEY (file_id, seq))",
+};
+
+// The blueprint revisions of each drawing, in the order they were issued (by id); the last
+// one's file is the drawing's original_path.
+const char* const kRevisionsTable[] = {
+    "CREATE TABLE blueprint_revisions ("
+    " id {id},"
+    " drawing_id {int} NOT NULL REFERENCES drawings(id),"
+    " label TEXT NOT NULL,"
+    " original_path TEXT NOT NULL,"
+    " issued_at TEXT NOT NULL,"
+    " issued_by {int} REFERENCES users(id),"
+    " issued_by_name TEXT)",
+    "CREATE INDEX blueprint_revisions_by_drawing ON blueprint_revisions(drawing_id, id)",
 };
 
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
@@ -109,6 +123,8 @@ const char* const kSchema[] = {
     kBlueprintTables[0],
     kBlueprintTables[1],
     kVersionTable,
+    kRevisionsTable[0],
+    kRevisionsTable[1],
 };
 
 // What takes a database of the version before `version` to `version`.
@@ -126,7 +142,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 7> kUpgrades{{
+const std::array<Upgrade, 8> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -166,6 +182,18 @@ const std::array<Upgrade, 7> kUpgrades{{
                             " WHERE role NOT IN ('engineer', 'manager', 'admin')"));
          db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
          runSchema(db, dialect, kBlueprintTables);
+     }},
+    // Drawings had one blueprint each: it becomes their revision A, issued when they last
+    // changed (or at the upgrade), by whoever changed them.
+    {9,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         runSchema(db, dialect, kRevisionsTable);
+         db.run(QStringLiteral(
+                    "INSERT INTO blueprint_revisions (drawing_id, label, original_path, issued_at,"
+                    " issued_by, issued_by_name)"
+                    " SELECT id, 'A', original_path, COALESCE(updated_at, ?), updated_by,"
+                    " updated_by_name FROM drawings ORDER BY id"),
+                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
      }},
 }};
 

@@ -70,6 +70,9 @@ public:
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
     std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
 
+    std::optional<std::vector<BlueprintRevision>> blueprintRevisions(
+        std::int64_t drawingId, std::optional<std::int64_t> companyId) override;
+    void addBlueprintRevision(std::int64_t drawingId, const BlueprintRevision& revision) override;
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
                          const QString& role, const PasswordHash& password) override;

@@ -10,6 +10,7 @@
 #include "NewDrawings.h"
 #include "RequestHeader.h"
 #include "ServerStorage.h"
+#include "UploadRevision.h"
 
 namespace kestrin::devserver {
 
@@ -39,9 +40,9 @@ struct ProjectGone {};
 bool isUploadRequest(const QByteArray& header) {
     if (requestLine(header).method != "POST") return false;
     const QUrl url = targetUrl(header);
+    const QString action = QUrlQuery(url).queryItemValue(QStringLiteral("action"));
     return url.path(QUrl::FullyEncoded) == QLatin1String("/api.php") &&
-           QUrlQuery(url).queryItemValue(QStringLiteral("action")) ==
-               QLatin1String("upload_drawing");
+           (action == QLatin1String("upload_drawing") || action == QLatin1String("upload_revision"));
 }
 
 std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QByteArray& header) {
@@ -49,6 +50,9 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
         sessionUser(context, headerValues(header, "cookie").join("; "));
     if (!user) return notSignedIn();
     const QUrlQuery query(targetUrl(header));
+    if (query.queryItemValue(QStringLiteral("action")) == QLatin1String("upload_revision")) {
+        return allowRevisionUpload(context, *user, query);
+    }
     HttpAnswer error;
     const std::optional<std::int64_t> projectId =
         integerParameter(query, QStringLiteral("project_id"), error);
@@ -67,6 +71,7 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
 }
 
 HttpAnswer storeUpload(ServerStorage& storage, const UploadTarget& target, const QString& path) {
+    if (target.revision) return storeRevisionUpload(storage, target, path);
     const auto checked = checkBlueprintFile(path);
     if (const auto* refusal = std::get_if<QString>(&checked)) {
         return HttpAnswer::failure(415, ("The file " + *refusal).toStdString());
