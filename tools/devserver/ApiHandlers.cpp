@@ -113,6 +113,9 @@ Json serverDrawingJson(const StoredDrawing& drawing) {
     out.erase("syncState");
     out["revision"] = drawing.revision;
     out["blueprint_revision"] = drawing.blueprintRevision;
+    if (!drawing.blueprintRevisionIssuedAt.empty()) {
+        out["blueprint_revision_issued_at"] = drawing.blueprintRevisionIssuedAt;
+    }
     return out;
 }
 

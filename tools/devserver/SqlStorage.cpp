@@ -22,6 +22,8 @@ QString drawingColumns(const QString& document) {
                "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
                " d.scale_ratio, %1, d.updated_by, d.updated_by_name, d.updated_at,"
                " d.revision, (SELECT r.label FROM blueprint_revisions r"
+               " WHERE r.drawing_id = d.id ORDER BY r.id DESC LIMIT 1),"
+               " (SELECT r.issued_at FROM blueprint_revisions r"
                " WHERE r.drawing_id = d.id ORDER BY r.id DESC LIMIT 1)"
                " FROM drawings d JOIN projects p ON p.id = d.project_id")
         .arg(document);
@@ -80,6 +82,7 @@ StoredDrawing drawingFromRow(const SqlRows& row) {
     drawing.updatedAt = optionalText(row.value(10));
     stored.revision = row.value(11).toLongLong();
     if (!row.value(12).isNull()) stored.blueprintRevision = text(row.value(12));
+    if (!row.value(13).isNull()) stored.blueprintRevisionIssuedAt = text(row.value(13));
     return stored;
 }
 

@@ -82,6 +82,7 @@ struct StoredDrawing {
     std::int64_t revision = 0;
     // The label of the blueprint revision in use, the one original_path names.
     std::string blueprintRevision = "A";
+    std::string blueprintRevisionIssuedAt;  // UTC, ISO 8601; "" when unknown
 };
 
 // One issued blueprint revision of a drawing.

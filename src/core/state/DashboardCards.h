@@ -29,6 +29,10 @@ struct DrawingCard {
     std::optional<std::string> pictureFile;  // pictureFileOf the drawing
     // Its blueprint is being downloaded: the action label then stops the download.
     bool downloading = false;
+    // A new blueprint revision the sync saw: "Rev B — new" and "Issued 3 Jan 2027"
+    // (state/RevisionTexts), empty otherwise.
+    std::string revisionBadge;
+    std::string revisionIssued;
 };
 
 // The first project with the id, or none.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/AnnotationsEnvelope.h"
+#include "state/RevisionSync.h"
 
 namespace kestrin::state {
 namespace {
@@ -26,7 +27,7 @@ const DrawingRecord* manifestRecordFor(const DrawingRecord& server,
 DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone,
                                     std::int64_t& removedByColleagues) {
     server = withoutPhoneFields(std::move(server));
-    server.localFilePath = phone.localFilePath;
+    takePhoneFiles(server, phone);
     if (phone.syncState == StorageSyncState::modifiedOffline) {
         const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
             view(phone.baseServerAnnotationsData), view(server.annotationsData),
@@ -38,7 +39,7 @@ DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& p
     } else {
         server.baseServerAnnotationsData = server.annotationsData;
         server.syncState =
-            phone.localFilePath ? StorageSyncState::downloaded : StorageSyncState::cloudOnly;
+            server.localFilePath ? StorageSyncState::downloaded : StorageSyncState::cloudOnly;
     }
     return server;
 }
