@@ -5,6 +5,7 @@
 
 #include "state/DashboardCards.h"
 #include "state/OpeningRules.h"
+#include "state/RevisionSync.h"
 #include "state/RevisionTexts.h"
 #include "state/SyncMerge.h"
 
@@ -81,6 +82,16 @@ TEST(RevisionSync, ANewRevisionSupersedesTheLocalFileAndKeepsItAsThePrevious) {
         EXPECT_EQ(openingNeedsDownload(d, [](const std::string&) { return true; }),
                   !c.localFile);
     }
+}
+
+TEST(RevisionSync, ARevisionDownloadedInTheSameSecondKeepsThePreviousFile) {
+    DrawingRecord b = serverDrawing("files/b.png", "B");
+    EXPECT_EQ(downloadFileNameFor(b, 1700000000), "drawing_5_1700000000.png");
+    b.previousFilePath = "/dl/KestrinBlueprints/drawing_5_1700000000.png";
+    EXPECT_EQ(downloadFileNameFor(b, 1700000000), "drawing_5_1700000000_2.png");
+    EXPECT_EQ(downloadFileNameFor(b, 1700000001), "drawing_5_1700000001.png");
+    b.previousFilePath = "/dl/KestrinBlueprints/xdrawing_5_1700000000.png";
+    EXPECT_EQ(downloadFileNameFor(b, 1700000000), "drawing_5_1700000000.png");
 }
 
 TEST(RevisionSync, NoServerPointsThePhoneAtAPreviousFile) {

@@ -1,5 +1,7 @@
 #include "state/RevisionSync.h"
 
+#include "state/BlueprintFileNames.h"
+
 namespace kestrin::state {
 
 bool revisionSupersedes(const DrawingRecord& server, const DrawingRecord& phone) {
@@ -25,6 +27,15 @@ void takePhoneFiles(DrawingRecord& merged, const DrawingRecord& phone) {
     merged.previousFilePath = phone.previousFilePath;
     merged.previousBlueprintRevision = phone.previousBlueprintRevision;
     merged.revisionToCompare = phone.revisionToCompare;
+}
+
+std::string downloadFileNameFor(const DrawingRecord& drawing, std::int64_t secondsSince1970) {
+    std::string name = downloadFileName(drawing.id, drawing.originalPath, secondsSince1970);
+    const std::string previous = drawing.previousFilePath.value_or("");
+    const bool taken = previous == name || (previous.size() > name.size() &&
+                                            previous.ends_with("/" + name));
+    if (taken) name.insert(name.rfind('.'), "_2");
+    return name;
 }
 
 }  // namespace kestrin::state

@@ -5,6 +5,9 @@
 // the previous revision's, for the comparison that open makes.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "model/DrawingRecord.h"
 
 namespace kestrin::state {
@@ -18,5 +21,9 @@ bool revisionSupersedes(const DrawingRecord& server, const DrawingRecord& phone)
 // when the phone knew none) and `revisionToCompare` set; otherwise the phone's local file and
 // what it kept of an earlier revision.
 void takePhoneFiles(DrawingRecord& merged, const DrawingRecord& phone);
+
+// The name a download of `drawing` takes (downloadFileName), never its previous revision's
+// file: a revision downloaded in the same second as that file gets "_2" before the extension.
+std::string downloadFileNameFor(const DrawingRecord& drawing, std::int64_t secondsSince1970);
 
 }  // namespace kestrin::state
