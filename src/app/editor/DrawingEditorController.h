@@ -28,6 +28,7 @@
 
 #include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
+#include "services/revision/RevisionFollowUp.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
@@ -148,6 +149,16 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY editorChanged)
     // "unsaved", "device" or "synced", for the label's colour.
     Q_PROPERTY(QString saveState READ saveState NOTIFY editorChanged)
+
+    // A new blueprint revision at its first open (DrawingEditorRevision.cpp): compared with the
+    // previous one on a worker, its markups moved as one undoable step. The header's "3
+    // markups sit in changed areas" until they are seen; the clouds' layer "Changes since rev
+    // A"; the compare view's "Show rev A".
+    Q_PROPERTY(bool revisionComparing READ revisionComparing NOTIFY revisionChanged)
+    Q_PROPERTY(QString revisionHeader READ revisionHeader NOTIFY revisionChanged)
+    Q_PROPERTY(QString changesLayerName READ changesLayerName NOTIFY revisionChanged)
+    Q_PROPERTY(QString showPreviousRevisionLabel READ showPreviousRevisionLabel
+                   NOTIFY revisionChanged)
 
     // The latest outcome shown over the canvas; empty when none shows.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -305,6 +316,14 @@ public:
     QString saveState() const;
     QString notice() const { return notice_; }
     bool noticeIsError() const { return noticeIsError_; }
+    bool revisionComparing() const { return revisionComparing_; }
+    QString revisionHeader() const;
+    QString changesLayerName() const;
+    QString showPreviousRevisionLabel() const;
+    // What the first open of a new revision found, once it has; none otherwise.
+    const std::optional<services::RevisionFollowUp>& revisionFollowUp() const { return revision_; }
+    // The engineer has looked at the markups in changed areas: the header no longer counts them.
+    Q_INVOKABLE void markChangedAreasSeen();
 
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }
@@ -384,6 +403,7 @@ public:
 signals:
     void editorChanged();
     void noticeChanged();
+    void revisionChanged();
     void markupListChanged();
     // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
     void saveToPhoneRequested();
@@ -433,6 +453,12 @@ private:
     bool exportSchedule_ = false;
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
+
+    void startRevisionFollowUp(const DrawingRecord& drawing);
+    void takeRevisionComparisons(std::vector<revision::PageComparison> pages);
+    std::optional<services::RevisionFollowUp> revision_;
+    bool revisionComparing_ = false;
+    bool changedAreasSeen_ = false;
 };
 
 }  // namespace kestrin::app

@@ -32,8 +32,17 @@ struct RevisionFollowUp {
     std::string notice;
 };
 
-// Compares `drawing`'s previous file (previousFilePath) with its current one (localFilePath)
-// and follows `markups` with them.
+// Each page `drawing`'s previous file (previousFilePath) and its current one (localFilePath)
+// both have, compared: the image work, for a worker thread.
+std::variant<std::vector<revision::PageComparison>, ComparisonRefusal> compareRevisionPages(
+    const DrawingRecord& drawing, const ComparisonOptions& options = {});
+
+// The rules on the comparisons: `markups` followed, flagged and announced. Cheap; any thread.
+RevisionFollowUp followedMarkups(const DrawingRecord& drawing, const PageMap& markups,
+                                 std::vector<revision::PageComparison> pages,
+                                 const render::TextMeasurer& measurer);
+
+// Both: compares `drawing`'s previous file with its current one and follows `markups`.
 std::variant<RevisionFollowUp, ComparisonRefusal> followRevision(
     const DrawingRecord& drawing, const PageMap& markups, const render::TextMeasurer& measurer,
     const ComparisonOptions& options = {});

@@ -1,0 +1,103 @@
+// The editor at the first open of a new blueprint revision: the comparison runs on a worker
+// while the editor is usable, then the markups follow the moved sheet as one undoable step,
+// announced, with the markups in changed areas counted until they are seen.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EditorTestDrawings.h"
+#include "MarkupBuilders.h"
+#include "app/editor/DrawingEditorController.h"
+#include "editor/EditorCommand.h"
+#include "editor/EditorDocument.h"
+#include "services/BlueprintPdfEngine.h"
+
+namespace kestrin::app {
+namespace {
+
+constexpr int kShiftX = 30;
+constexpr int kShiftY = 20;
+const QRect kAddedRoom(700, 300, 200, 150);
+
+// Revision A: the plan's first page as an image; B: the same re-plotted, a room drawn in.
+DrawingRecord revisedPlan(const QTemporaryDir& dir, const PageMap& markups) {
+    const auto page = services::BlueprintPdfEngine::renderPageImage(
+        QString::fromStdString(testing::planPdfPath()), 1, 1.0);
+    EXPECT_TRUE(page);
+    const QImage a = page->image().convertToFormat(QImage::Format_RGB32);
+    QImage b(a.size(), QImage::Format_RGB32);
+    b.fill(Qt::white);
+    QPainter painter(&b);
+    painter.drawImage(kShiftX, kShiftY, a);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(kAddedRoom.translated(kShiftX, kShiftY));
+    painter.end();
+    const QString previous = dir.filePath("rev-a.png");
+    const QString current = dir.filePath("rev-b.png");
+    EXPECT_TRUE(a.save(previous));
+    EXPECT_TRUE(b.save(current));
+    DrawingRecord drawing = testing::planDrawing(markups);
+    drawing.localFilePath = current.toStdString();
+    drawing.previousFilePath = previous.toStdString();
+    drawing.blueprintRevision = "B";
+    drawing.previousBlueprintRevision = "A";
+    drawing.revisionToCompare = true;
+    return drawing;
+}
+
+TEST(EditorRevision, TheMarkupsFollowTheNewRevisionAsOneUndoableStep) {
+    QTemporaryDir dir;
+    PageMap markups;
+    markups[1].pins = {testing::pin(kAddedRoom.right() + 20, kAddedRoom.center().y()),
+                       testing::pin(150, 700)};
+    markups[1].shapes = {testing::line(100, 100, 300, 100)};
+    DrawingEditorController controller;
+    QSignalSpy revisionChanges(&controller, &DrawingEditorController::revisionChanged);
+    controller.load(revisedPlan(dir, markups), 7);
+    // The editor is open and usable while the pages are compared.
+    EXPECT_TRUE(controller.loaded());
+    EXPECT_TRUE(controller.revisionComparing());
+    EXPECT_FALSE(controller.canUndo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.revisionComparing(); }, 60000));
+
+    const PageMap& moved = controller.state().document.allPagesAnnotations;
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(moved.at(1).pins[i].x, markups[1].pins[i].x + kShiftX, 2);
+        EXPECT_NEAR(moved.at(1).pins[i].y, markups[1].pins[i].y + kShiftY, 2);
+    }
+    EXPECT_NEAR(moved.at(1).shapes[0].x2, 300 + kShiftX, 2);
+    // 36 page units are 6.4 mm; the measured shift may round either way.
+    const std::string notice = controller.notice().toStdString();
+    EXPECT_TRUE(notice == "Markups moved to follow revision B (shifted 6 mm)" ||
+                notice == "Markups moved to follow revision B (shifted 7 mm)")
+        << notice;
+    EXPECT_EQ(controller.revisionHeader().toStdString(), "1 markup sits in changed areas");
+    EXPECT_EQ(controller.changesLayerName(), "Changes since rev A");
+    EXPECT_EQ(controller.showPreviousRevisionLabel(), "Show rev A");
+    EXPECT_FALSE(controller.state().document.drawing.revisionToCompare);
+    ASSERT_TRUE(controller.revisionFollowUp());
+    EXPECT_FALSE(controller.revisionFollowUp()->pages.at(0).changes.empty());
+
+    controller.markChangedAreasSeen();
+    EXPECT_EQ(controller.revisionHeader(), "");
+
+    // One step back puts every markup where it was on revision A.
+    ASSERT_TRUE(controller.canUndo());
+    controller.undo();
+    EXPECT_EQ(controller.state().document.allPagesAnnotations.at(1), markups.at(1));
+    EXPECT_FALSE(controller.canUndo());
+}
+
+TEST(EditorRevision, ADrawingWithoutANewRevisionComparesNothing) {
+    DrawingEditorController controller;
+    controller.load(testing::planDrawing(), 7);
+    EXPECT_FALSE(controller.revisionComparing());
+    EXPECT_EQ(controller.revisionHeader(), "");
+    EXPECT_EQ(controller.changesLayerName(), "");
+}
+
+}  // namespace
+}  // namespace kestrin::app
