@@ -28,6 +28,7 @@
 
 #include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
+#include "app/editor/RevisionLayerPainter.h"
 #include "services/revision/RevisionFollowUp.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
@@ -159,6 +160,11 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString changesLayerName READ changesLayerName NOTIFY revisionChanged)
     Q_PROPERTY(QString showPreviousRevisionLabel READ showPreviousRevisionLabel
                    NOTIFY revisionChanged)
+    // The clouds' layer shows (on by default, hidden like the others); the view is "current",
+    // "compare" (the previous revision over the current one, in its own colour) or "previous"
+    // (the previous sheet alone).
+    Q_PROPERTY(bool changesLayerShown READ changesLayerShown NOTIFY revisionChanged)
+    Q_PROPERTY(QString revisionView READ revisionViewName NOTIFY revisionChanged)
 
     // The latest outcome shown over the canvas; empty when none shows.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -324,6 +330,13 @@ public:
     const std::optional<services::RevisionFollowUp>& revisionFollowUp() const { return revision_; }
     // The engineer has looked at the markups in changed areas: the header no longer counts them.
     Q_INVOKABLE void markChangedAreasSeen();
+    bool changesLayerShown() const { return revisionLayer_.cloudsShown; }
+    Q_INVOKABLE void toggleChangesLayer();
+    QString revisionViewName() const;
+    // "current", "compare" or "previous"; the previous page is rendered on a worker.
+    Q_INVOKABLE void setRevisionView(const QString& view);
+    // What the canvas draws of the revision on the current page.
+    const RevisionLayer& revisionLayer() const;
 
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }
@@ -457,6 +470,10 @@ private:
     void startRevisionFollowUp(const DrawingRecord& drawing);
     void takeRevisionComparisons(std::vector<revision::PageComparison> pages);
     std::optional<services::RevisionFollowUp> revision_;
+    mutable RevisionLayer revisionLayer_;
+    std::int64_t previousImagePage_ = 0;  // the page revisionLayer_.previousImage shows
+    void requestPreviousPage();
+    bool revisionFollowsPages_ = false;  // a page change renders that page's previous revision
     bool revisionComparing_ = false;
     bool changedAreasSeen_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorDocument.h"
+#include "services/BlueprintPdfEngine.h"
 #include "state/RevisionTexts.h"
 
 namespace kestrin::app {
@@ -19,7 +20,19 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 }  // namespace
 
 void DrawingEditorController::startRevisionFollowUp(const DrawingRecord& drawing) {
+    if (!revisionFollowsPages_) {
+        revisionFollowsPages_ = true;
+        connect(this, &DrawingEditorController::editorChanged, this, [this] {
+            if (revisionLayer_.view != RevisionView::current &&
+                previousImagePage_ != state_.document.currentPage) {
+                requestPreviousPage();
+            }
+        });
+    }
     revision_.reset();
+    revisionLayer_.view = RevisionView::current;
+    revisionLayer_.previousImage = {};
+    previousImagePage_ = 0;
     changedAreasSeen_ = false;
     revisionComparing_ = drawing.revisionToCompare && drawing.previousFilePath &&
                          drawing.localFilePath;
@@ -83,6 +96,86 @@ void DrawingEditorController::markChangedAreasSeen() {
     if (changedAreasSeen_) return;
     changedAreasSeen_ = true;
     emit revisionChanged();
+}
+
+}  // namespace kestrin::app
+
+namespace kestrin::app {
+
+void DrawingEditorController::toggleChangesLayer() {
+    revisionLayer_.cloudsShown = !revisionLayer_.cloudsShown;
+    emit revisionChanged();
+}
+
+QString DrawingEditorController::revisionViewName() const {
+    switch (revisionLayer_.view) {
+        case RevisionView::current:
+            return QStringLiteral("current");
+        case RevisionView::compare:
+            return QStringLiteral("compare");
+        case RevisionView::previousOnly:
+            return QStringLiteral("previous");
+    }
+    return QStringLiteral("current");
+}
+
+void DrawingEditorController::setRevisionView(const QString& view) {
+    RevisionView chosen = RevisionView::current;
+    if (view == QLatin1String("compare")) chosen = RevisionView::compare;
+    if (view == QLatin1String("previous")) chosen = RevisionView::previousOnly;
+    if (!revision_ || chosen == revisionLayer_.view) return;
+    if (revisionLayer_.view == RevisionView::current ||
+        (chosen == RevisionView::compare) != (revisionLayer_.view == RevisionView::compare)) {
+        previousImagePage_ = 0;  // tinted or not: rendered again
+    }
+    revisionLayer_.view = chosen;
+    emit revisionChanged();
+    requestPreviousPage();
+}
+
+const RevisionLayer& DrawingEditorController::revisionLayer() const {
+    revisionLayer_.page = nullptr;
+    if (revision_) {
+        for (const revision::PageComparison& page : revision_->pages) {
+            if (page.page == state_.document.currentPage) revisionLayer_.page = &page;
+        }
+    }
+    if (previousImagePage_ != state_.document.currentPage) revisionLayer_.previousImage = {};
+    return revisionLayer_;
+}
+
+void DrawingEditorController::requestPreviousPage() {
+    const DrawingRecord& drawing = state_.document.drawing;
+    if (revisionLayer_.view == RevisionView::current || !drawing.previousFilePath) return;
+    const std::int64_t page = state_.document.currentPage;
+    if (previousImagePage_ == page && !revisionLayer_.previousImage.isNull()) return;
+    const bool tinted = revisionLayer_.view == RevisionView::compare;
+    const QString file = QString::fromStdString(*drawing.previousFilePath);
+    const std::uint64_t generation = loadGeneration_;
+    struct Rendered {
+        QImage image;
+        QSizeF size;
+    };
+    auto* watcher = new QFutureWatcher<Rendered>(this);
+    connect(watcher, &QFutureWatcher<Rendered>::finished, this,
+            [this, watcher, generation, page, tinted] {
+                watcher->deleteLater();
+                if (generation != loadGeneration_ || page != state_.document.currentPage ||
+                    tinted != (revisionLayer_.view == RevisionView::compare)) {
+                    return;
+                }
+                Rendered rendered = watcher->result();
+                revisionLayer_.previousImage = std::move(rendered.image);
+                revisionLayer_.previousSize = rendered.size;
+                previousImagePage_ = page;
+                emit revisionChanged();
+            });
+    watcher->setFuture(QtConcurrent::run([file, page, tinted] {
+        const auto image = services::BlueprintPdfEngine::renderPageImage(file, page, 1.0);
+        if (!image) return Rendered{};
+        return Rendered{tinted ? tintedForComparison(image->image()) : image->image(),
+                        image->pointSize()};
+    }));
 }
 
 }  // namespace kestrin::app

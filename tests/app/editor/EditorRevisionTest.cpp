@@ -13,6 +13,8 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
+#include "editor/ViewTransform.h"
+#include "app/editor/RevisionLayerPainter.h"
 #include "services/BlueprintPdfEngine.h"
 
 namespace kestrin::app {
@@ -89,6 +91,56 @@ TEST(EditorRevision, TheMarkupsFollowTheNewRevisionAsOneUndoableStep) {
     controller.undo();
     EXPECT_EQ(controller.state().document.allPagesAnnotations.at(1), markups.at(1));
     EXPECT_FALSE(controller.canUndo());
+}
+
+// The canvas shows the changes as clouds over the page, and the previous revision moved onto
+// the current page in the compare view.
+TEST(EditorRevision, TheCanvasCloudsTheChangesAndComparesTheRevisions) {
+    QTemporaryDir dir;
+    PageMap markups;
+    markups[1].pins = {testing::pin(150, 700)};
+    DrawingEditorController controller;
+    controller.load(revisedPlan(dir, markups), 7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.revisionComparing(); }, 60000));
+    ASSERT_TRUE(controller.revisionLayer().page);
+    const QRect room = kAddedRoom.translated(kShiftX, kShiftY);
+
+    // The canvas at one canvas point a page unit: the cloud runs round the added room.
+    const editor::SizeValue canvas{1200, 900};
+    const auto cloudPixels = [&](const QRect& within) {
+        QImage frame(1200, 900, QImage::Format_ARGB32);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        paintRevisionLayer(painter, controller.state(), canvas, controller.revisionLayer());
+        painter.end();
+        int count = 0;
+        for (int y = within.top(); y <= within.bottom(); ++y) {
+            for (int x = within.left(); x <= within.right(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 100 && c.blue() > 120) ++count;
+            }
+        }
+        return count;
+    };
+    ASSERT_EQ(editor::computeViewTransform(controller.state(), canvas).scale, 1.0);
+    EXPECT_GT(cloudPixels(room.adjusted(-20, -20, 20, 20)), 100);
+    EXPECT_EQ(cloudPixels(QRect(0, 0, 300, 200)), 0);
+    EXPECT_TRUE(controller.changesLayerShown());
+    controller.toggleChangesLayer();
+    EXPECT_FALSE(controller.changesLayerShown());
+    EXPECT_EQ(cloudPixels(room.adjusted(-20, -20, 20, 20)), 0);
+
+    controller.setRevisionView("compare");
+    EXPECT_EQ(controller.revisionViewName().toStdString(), "compare");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !controller.revisionLayer().previousImage.isNull(); }, 20000));
+    EXPECT_EQ(controller.revisionLayer().previousSize, QSizeF(1200, 900));
+    controller.setRevisionView("previous");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !controller.revisionLayer().previousImage.isNull(); }, 20000));
+    EXPECT_EQ(controller.revisionViewName().toStdString(), "previous");
+    // The previous sheet alone: opaque white where it has paper, as the page shows.
+    EXPECT_EQ(controller.revisionLayer().previousImage.pixelColor(5, 5).alpha(), 255);
 }
 
 TEST(EditorRevision, ADrawingWithoutANewRevisionComparesNothing) {
