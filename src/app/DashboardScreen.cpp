@@ -148,6 +148,8 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("projectLabel"), qs(card.projectLabel)},
                 {QStringLiteral("storage"), storageKey(card.storage)},
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
+                {QStringLiteral("revisionBadge"), qs(card.revisionBadge)},
+                {QStringLiteral("revisionIssued"), qs(card.revisionIssued)},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},

@@ -1,0 +1,70 @@
+// A new blueprint revision on the screens: its card says so, and the editor's revision bar
+// counts the markups in changed areas, hides and shows the clouds and switches the compare
+// view and the previous sheet.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "EditorScreenBase.h"
+#include "model/AnnotationsEnvelope.h"
+#include "services/BlueprintPdfEngine.h"
+
+namespace kestrin::ui::testing {
+namespace {
+
+class RevisionScreen : public EditorScreenBase {};
+
+TEST_F(RevisionScreen, TheCardAndTheEditorShowTheNewRevision) {
+    QTemporaryDir dir;
+    const auto page = services::BlueprintPdfEngine::renderPageImage(
+        QString::fromStdString(planOnDevice().localFilePath.value()), 1, 1.0);
+    ASSERT_TRUE(page);
+    const QImage a = page->image().convertToFormat(QImage::Format_RGB32);
+    QImage b(a.size(), QImage::Format_RGB32);
+    b.fill(Qt::white);
+    QPainter painter(&b);
+    painter.drawImage(30, 20, a);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawRect(730, 320, 200, 150);
+    painter.end();
+    ASSERT_TRUE(a.save(dir.filePath("a.png")));
+    ASSERT_TRUE(b.save(dir.filePath("b.png")));
+
+    DrawingRecord drawing = planOnDevice();
+    drawing.localFilePath = dir.filePath("b.png").toStdString();
+    drawing.previousFilePath = dir.filePath("a.png").toStdString();
+    drawing.blueprintRevision = "B";
+    drawing.blueprintRevisionIssuedAt = "2027-01-03T05:22:00Z";
+    drawing.previousBlueprintRevision = "A";
+    drawing.revisionToCompare = true;
+    PageMap markups;
+    PinAnnotation nearRoom;
+    nearRoom.x = 920;
+    nearRoom.y = 375;
+    markups[1].pins = {nearRoom};
+    drawing.annotationsData = AnnotationsEnvelope::serialize(markups);
+    storage().saveLocalDrawingsManifest({drawing});
+    launch();
+    ASSERT_TRUE(waitForScreen("loginView"));
+    ASSERT_TRUE(click("workOfflineButton"));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    EXPECT_EQ(text("cardRevision"), QStringLiteral("Rev B \u2014 new · Issued 3 Jan 2027"));
+
+    openFirstCard();
+    ASSERT_TRUE(waitFor([&] { return !editor().revisionComparing(); }));
+    EXPECT_EQ(text("revisionHeader"), "1 markup sits in changed areas");
+    EXPECT_TRUE(editor().changesLayerShown());
+    ASSERT_TRUE(click("changesLayerButton"));
+    EXPECT_FALSE(editor().changesLayerShown());
+    ASSERT_TRUE(click("compareViewButton"));
+    EXPECT_EQ(editor().revisionViewName(), "compare");
+    EXPECT_EQ(text("showPreviousButton"), "Show rev A");
+    ASSERT_TRUE(click("showPreviousButton"));
+    EXPECT_EQ(editor().revisionViewName(), "previous");
+    ASSERT_TRUE(click("revisionHeader"));
+    EXPECT_EQ(editor().revisionHeader(), "");
+}
+
+}  // namespace
+}  // namespace kestrin::ui::testing
