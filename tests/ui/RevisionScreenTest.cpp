@@ -62,8 +62,13 @@ TEST_F(RevisionScreen, TheCardAndTheEditorShowTheNewRevision) {
     EXPECT_EQ(text("showPreviousButton"), "Show rev A");
     ASSERT_TRUE(click("showPreviousButton"));
     EXPECT_EQ(editor().revisionViewName(), "previous");
-    ASSERT_TRUE(click("revisionHeader"));
-    EXPECT_EQ(editor().revisionHeader(), "");
+    // The markups panel's filter narrows the list to the markups in changed areas.
+    ASSERT_TRUE(click("markupsButton"));
+    ASSERT_TRUE(waitFor([&] { return item("changedAreasFilter") != nullptr; }));
+    EXPECT_EQ(text("changedAreasFilter"), "In changed areas (1)");
+    ASSERT_TRUE(click("changedAreasFilter"));
+    EXPECT_TRUE(editor().changedAreasFilterOn());
+    EXPECT_EQ(editor().revisionHeader(), "") << "seen once the filter shows them";
 }
 
 }  // namespace

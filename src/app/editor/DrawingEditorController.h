@@ -165,6 +165,10 @@ class DrawingEditorController : public QObject {
     // (the previous sheet alone).
     Q_PROPERTY(bool changesLayerShown READ changesLayerShown NOTIFY revisionChanged)
     Q_PROPERTY(QString revisionView READ revisionViewName NOTIFY revisionChanged)
+    // The markups panel's filter "In changed areas (3)" ("" without a compared revision), and
+    // whether it narrows the panel to them.
+    Q_PROPERTY(QString changedAreasFilterLabel READ changedAreasFilterLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool changedAreasFilterOn READ changedAreasFilterOn NOTIFY editorChanged)
 
     // The latest outcome shown over the canvas; empty when none shows.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -337,6 +341,11 @@ public:
     Q_INVOKABLE void setRevisionView(const QString& view);
     // What the canvas draws of the revision on the current page.
     const RevisionLayer& revisionLayer() const;
+    QString changedAreasFilterLabel() const;
+    bool changedAreasFilterOn() const { return state_.chrome.markupFilter.only.has_value(); }
+    Q_INVOKABLE void toggleChangedAreasFilter();
+    // The markups of the drawing as it is now that sit in the revision's changed areas.
+    std::vector<editor::MarkupOnPage> markupsInChangedAreas() const;
 
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }

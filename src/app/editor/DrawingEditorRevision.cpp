@@ -6,6 +6,7 @@
 
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorDocument.h"
+#include "revision/ChangedAreaMarkups.h"
 #include "services/BlueprintPdfEngine.h"
 #include "state/RevisionTexts.h"
 
@@ -176,6 +177,38 @@ void DrawingEditorController::requestPreviousPage() {
         return Rendered{tinted ? tintedForComparison(image->image()) : image->image(),
                         image->pointSize()};
     }));
+}
+
+std::vector<editor::MarkupOnPage> DrawingEditorController::markupsInChangedAreas() const {
+    std::vector<editor::MarkupOnPage> flagged;
+    if (!revision_) return flagged;
+    for (const revision::PageComparison& compared : revision_->pages) {
+        const auto page = state_.document.allPagesAnnotations.find(compared.page);
+        if (page == state_.document.allPagesAnnotations.end()) continue;
+        for (const editor::SelectedElementRef& ref : revision::markupsInChangedAreas(
+                 page->second, compared.changes, host_.textMeasurer())) {
+            flagged.push_back({compared.page, ref.kind, ref.index});
+        }
+    }
+    return flagged;
+}
+
+QString DrawingEditorController::changedAreasFilterLabel() const {
+    if (!revision_) return {};
+    return text(state::changedAreasFilterLabel()) +
+           QStringLiteral(" (%1)").arg(markupsInChangedAreas().size());
+}
+
+void DrawingEditorController::toggleChangedAreasFilter() {
+    if (!revision_) return;
+    auto& only = state_.chrome.markupFilter.only;
+    if (only) {
+        only.reset();
+    } else {
+        only = markupsInChangedAreas();
+    }
+    markupsDirty_ = true;
+    changed();
 }
 
 }  // namespace kestrin::app

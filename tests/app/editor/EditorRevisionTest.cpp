@@ -13,6 +13,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorDocument.h"
+#include "editor/MarkupList.h"
 #include "editor/ViewTransform.h"
 #include "app/editor/RevisionLayerPainter.h"
 #include "services/BlueprintPdfEngine.h"
@@ -85,6 +86,19 @@ TEST(EditorRevision, TheMarkupsFollowTheNewRevisionAsOneUndoableStep) {
 
     controller.markChangedAreasSeen();
     EXPECT_EQ(controller.revisionHeader(), "");
+
+    // The markups panel's filter lists the pin by the room alone.
+    EXPECT_EQ(controller.changedAreasFilterLabel().toStdString(), "In changed areas (1)");
+    controller.toggleChangedAreasFilter();
+    EXPECT_TRUE(controller.changedAreasFilterOn());
+    const auto groups = editor::markupGroups(controller.state().document.allPagesAnnotations, 1,
+                                             controller.state().chrome.markupFilter);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].rows.size(), 1u);
+    EXPECT_EQ(groups[0].rows[0].index, 0);
+    EXPECT_EQ(groups[0].rows[0].kind, editor::ElementKind::pin);
+    controller.toggleChangedAreasFilter();
+    EXPECT_FALSE(controller.changedAreasFilterOn());
 
     // One step back puts every markup where it was on revision A.
     ASSERT_TRUE(controller.canUndo());
