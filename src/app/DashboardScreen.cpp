@@ -8,6 +8,7 @@
 #include "services/KestrinApiClient.h"
 #include "state/DashboardCards.h"
 #include "state/DrawingListQuery.h"
+#include "state/RevisionTexts.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {
@@ -150,6 +151,10 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
                 {QStringLiteral("revisionBadge"), qs(card.revisionBadge)},
                 {QStringLiteral("revisionIssued"), qs(card.revisionIssued)},
+                {QStringLiteral("issueRevisionLabel"),
+                 viewModel_->mayIssueRevisions() && drawing.id > 0
+                     ? qs(state::issueRevisionActionLabel())
+                     : QString()},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
@@ -296,6 +301,14 @@ bool DashboardScreen::retryOffered() const {
 
 void DashboardScreen::retryDownload() {
     if (viewModel_) viewModel_->retryDownload();
+}
+
+void DashboardScreen::issueRevision(int cardIndex, const QUrl& file) {
+    if (!viewModel_ || file.isEmpty() || cardIndex < 0 ||
+        static_cast<std::size_t>(cardIndex) >= positions_.size()) {
+        return;
+    }
+    viewModel_->issueNewRevision(viewModel_->drawings()[positions_[cardIndex]], file);
 }
 
 void DashboardScreen::importFile(const QUrl& file) {

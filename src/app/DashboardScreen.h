@@ -103,6 +103,8 @@ public:
     // A file picked in the importer, into the selected project (or "General"); its folder is
     // where the next import starts.
     Q_INVOKABLE void importFile(const QUrl& file);
+    // A manager's "Issue new revision…" on a card: `file` goes up as the drawing's new revision.
+    Q_INVOKABLE void issueRevision(int cardIndex, const QUrl& file);
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void signOut();
     // Uploads what was edited offline, then signs out.

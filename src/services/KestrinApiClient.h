@@ -93,6 +93,12 @@ public:
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
 
+    // Issues the blueprint file at `filePath` as the drawing's new revision (upload_revision,
+    // for managers), labelled `label` or with the next letter; the drawing's record as the
+    // server then lists it. -12 with the server's reason when it refuses, -1 "Invalid URL".
+    QCoro::Task<protocol::ApiResult<DrawingRecord>> issueBlueprintRevision(
+        std::int64_t drawingId, QString filePath, std::optional<QString> label);
+
 private:
     // Signs in again with the remember token, whatever the server answers; false when there is
     // no token to do it with.

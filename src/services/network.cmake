@@ -3,4 +3,5 @@ target_sources(kestrin_services PRIVATE
   NetworkSession.cpp
   HttpExchange.cpp
   BlueprintDownload.cpp
-  KestrinApiClient.cpp)
+  KestrinApiClient.cpp
+  RevisionUpload.cpp)

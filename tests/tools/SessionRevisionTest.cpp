@@ -123,5 +123,38 @@ TEST(SessionRevision, ANewRevisionIsDownloadedComparedAndItsMarkupsFollowTheShee
     EXPECT_EQ(review.at("flagged")[0], (Json{{"page", 1}, {"kind", "pin"}, {"index", 0}}));
 }
 
+// A manager issues the revision from the app; an engineer may not.
+TEST(SessionRevision, AManagerIssuesARevisionFromTheApp) {
+    const ScratchDir home;
+    const ScratchDir files;
+    DevServerProcess server({"--seed", "demo"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    const fs::path revisionB = files.write("level-1-rev-b.pdf",
+                                           readFileBytes(fixturesDir() / "replay" / "plan.pdf"));
+    const std::string level1 = "srv_1";
+
+    const SessionPhone sam(home.path(), SessionPhone::DataDirVia::option);
+    const SessionRun refused = sam.run({"login", server.baseUrl().toStdString(),
+                                        "sam@demo.kestrin.example", "demo-sam-2026",
+                                        "issue-revision", level1, revisionB.string(), "state"});
+    ASSERT_TRUE(refused.ok()) << refused.describe();
+    EXPECT_EQ(statusLineOf(refused.states[0]),
+              "Revision of \u201cLevel 1 plan\u201d not issued: Your account may not issue "
+              "revisions of this drawing.");
+
+    const ScratchDir alexHome;
+    const SessionPhone alex(alexHome.path(), SessionPhone::DataDirVia::option);
+    const SessionRun issued = alex.run({"login", server.baseUrl().toStdString(), kAlexEmail,
+                                        kAlexPassword, "open", level1, "close", "issue-revision",
+                                        level1, revisionB.string(), "state"});
+    ASSERT_TRUE(issued.ok()) << issued.describe();
+    EXPECT_EQ(statusLineOf(issued.states[0]), "Issued revision B of \u201cLevel 1 plan\u201d");
+    const DrawingRecord revised = listedDrawing(issued.states[0], level1);
+    EXPECT_EQ(revised.blueprintRevision, "B");
+    EXPECT_TRUE(revised.revisionToCompare);
+    EXPECT_FALSE(revised.localFilePath);
+    EXPECT_TRUE(revised.previousFilePath);
+}
+
 }  // namespace
 }  // namespace kestrin::testing

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QCoroTask>
 #include <QTemporaryDir>
 
+#include "DevServerProcess.h"
 #include "EditorScreenBase.h"
 #include "model/AnnotationsEnvelope.h"
 #include "services/BlueprintPdfEngine.h"
@@ -50,6 +52,7 @@ TEST_F(RevisionScreen, TheCardAndTheEditorShowTheNewRevision) {
     ASSERT_TRUE(click("workOfflineButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
     EXPECT_EQ(text("cardRevision"), QStringLiteral("Rev B \u2014 new · Issued 3 Jan 2027"));
+    EXPECT_EQ(item("cardIssueRevision"), nullptr) << "offline, nobody issues revisions";
 
     openFirstCard();
     ASSERT_TRUE(waitFor([&] { return !editor().revisionComparing(); }));
@@ -69,6 +72,36 @@ TEST_F(RevisionScreen, TheCardAndTheEditorShowTheNewRevision) {
     ASSERT_TRUE(click("changedAreasFilter"));
     EXPECT_TRUE(editor().changedAreasFilterOn());
     EXPECT_EQ(editor().revisionHeader(), "") << "seen once the filter shows them";
+}
+
+// A manager signed in issues a new revision from a card: the card offers it, its dialog opens,
+// and the picked file goes up as revision B.
+TEST_F(RevisionScreen, AManagerIssuesANewRevisionFromItsCard) {
+    kestrin::testing::DevServerProcess server({"--seed", "demo"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    serverUrl = server.baseUrl();
+    launch();
+    QCoro::waitFor(vm->login(serverUrl, demoEmail, demoPassword));
+    ASSERT_TRUE(waitForScreen("dashboardView"));
+    ASSERT_EQ(text("cardIssueRevision"), QStringLiteral("Issue new revision\u2026"));
+    QObject* dialog = object("revisionDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(click("cardIssueRevision"));
+    ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
+    EXPECT_FALSE(vm->activeDrawing()) << "the link opens the dialog, not the drawing";
+    QMetaObject::invokeMethod(dialog, "reject");
+
+    // What the dialog's "Issue" hands the screen.
+    const QVariantList cards = object("dashboardScreen")->property("cards").toList();
+    const QString title = cards.at(0).toMap().value("title").toString();
+    const QUrl plan = QUrl::fromLocalFile(QString::fromStdString(planOnDevice().localFilePath.value()));
+    QMetaObject::invokeMethod(object("dashboardScreen"), "issueRevision", Q_ARG(int, 0),
+                              Q_ARG(QUrl, plan));
+    ASSERT_TRUE(waitFor([&] {
+        return vm->statusBannerMessage().value_or("").starts_with("Issued revision B");
+    }));
+    EXPECT_EQ(QString::fromStdString(*vm->statusBannerMessage()),
+              QStringLiteral("Issued revision B of \u201c%1\u201d").arg(title));
 }
 
 }  // namespace

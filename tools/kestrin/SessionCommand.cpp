@@ -56,6 +56,9 @@ constexpr const char* kHelp =
     "                            follow their sheets (saved on the device) and `state`\n"
     "                            then carries \"revisionReview\" (the notice, the markups in\n"
     "                            changed areas, each page's comparison)\n"
+    "  issue-revision LOCAL_ID FILE\n"
+    "                            issue FILE as the drawing's new blueprint revision (a\n"
+    "                            manager's \"Issue new revision…\")\n"
     "  import FILE PROJECT_ID PROJECT_NAME\n"
     "                            import a PDF or image file into that project\n"
     "  save-phone DOC [SCALE]    save the open drawing's markups (the annotation document\n"
@@ -98,6 +101,7 @@ const std::map<std::string, std::size_t>& stepArity() {
         {"import", 3},       {"save-phone", 1},
         {"save-cloud", 1},   {"save-cloud-adding", 1},
         {"close", 0},        {"state", 0},
+        {"issue-revision", 2},
     };
     return arity;
 }
@@ -271,6 +275,13 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         } else {
             finish(viewModel, viewModel.saveAnnotationsToCloud(drawing, pages, step.scaleRatio));
         }
+    } else if (step.name == "issue-revision") {
+        const auto& drawings = viewModel.drawings();
+        const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                        [&](const DrawingRecord& d) { return d.localId == a[0]; });
+        if (found == drawings.end()) throw CommandError("no drawing with local id '" + a[0] + "'");
+        const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[1])).absoluteFilePath());
+        finish(viewModel, viewModel.issueNewRevision(*found, file));
     } else if (step.name == "close") {
         viewModel.closeDrawing();
     } else if (step.name == "state") {

@@ -419,6 +419,10 @@ Rectangle {
                                 width: grid.cardWidth
                                 onClicked: screen.openCard(cardIndex)
                                 onCancelRequested: screen.cancelCard(cardIndex)
+                                onIssueRevisionRequested: {
+                                    revisionDialog.cardIndex = cardIndex
+                                    revisionDialog.open()
+                                }
                                 onEntryChanged: screen.requestThumbnail(cardIndex)
                                 Component.onCompleted: screen.requestThumbnail(cardIndex)
                                 Component.onDestruction: if (screen) screen.releaseThumbnail(entry.key || "")
@@ -505,5 +509,17 @@ Rectangle {
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
             "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
         onAccepted: screen.importFile(selectedFile)
+    }
+
+    FilePickerDialog {
+        id: revisionDialog
+        objectName: "revisionDialog"
+        property int cardIndex: -1
+        title: "Issue a new revision"
+        fileMode: openFile
+        acceptLabel: "Issue"
+        nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg)", "PDF documents (*.pdf)",
+            "Images (*.png *.jpg *.jpeg)"]
+        onAccepted: screen.issueRevision(cardIndex, selectedFile)
     }
 }

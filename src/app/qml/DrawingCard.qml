@@ -12,6 +12,7 @@ Button {
     // File URL of the card's picture; empty until it has come.
     property string picture: ""
     signal cancelRequested()
+    signal issueRevisionRequested()
 
     padding: 14
     hoverEnabled: true
@@ -72,6 +73,21 @@ Button {
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
+            }
+            Text {
+                objectName: "cardIssueRevision"
+                visible: text !== ""
+                text: card.entry.issueRevisionLabel || ""
+                color: Theme.grey
+                font.pixelSize: 11
+                font.underline: issueArea.containsMouse
+                MouseArea {
+                    id: issueArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: card.issueRevisionRequested()
+                }
             }
             Text {
                 objectName: "cardRevision"

@@ -63,4 +63,14 @@ std::string showPreviousRevisionLabel(const std::string& previousLabel) {
     return "Show rev " + previousLabel;
 }
 
+std::string revisionIssuedStatus(const std::string& label, const std::string& drawingName) {
+    return "Issued revision " + label + " of \u201c" + drawingName + "\u201d";
+}
+
+std::string revisionNotIssuedStatus(const std::string& drawingName, const std::string& reason) {
+    return "Revision of \u201c" + drawingName + "\u201d not issued: " + reason;
+}
+
+std::string issueRevisionActionLabel() { return "Issue new revision\u2026"; }
+
 }  // namespace kestrin::state

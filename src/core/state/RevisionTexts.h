@@ -27,4 +27,11 @@ std::string changesLayerName(const std::string& previousLabel);
 // The compare view's button that shows the old sheet alone: "Show rev A".
 std::string showPreviousRevisionLabel(const std::string& previousLabel);
 
+// The status line after "Issue new revision…": "Issued revision B of “Level 1”", or
+// "Revision of “Level 1” not issued: REASON".
+std::string revisionIssuedStatus(const std::string& label, const std::string& drawingName);
+std::string revisionNotIssuedStatus(const std::string& drawingName, const std::string& reason);
+// The card's action for managers: "Issue new revision…".
+std::string issueRevisionActionLabel();
+
 }  // namespace kestrin::state
