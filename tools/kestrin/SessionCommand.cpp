@@ -231,6 +231,15 @@ PageMap withNewerRecord(const EditorCopy& copy, const DrawingRecord& newer, Page
     return std::move(state.document.allPagesAnnotations);
 }
 
+// The first listed drawing with that local id; a step naming none cannot run.
+DrawingRecord listedDrawing(const app::DrawingsViewModel& viewModel, const std::string& localId) {
+    const auto& drawings = viewModel.drawings();
+    const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                    [&](const DrawingRecord& d) { return d.localId == localId; });
+    if (found == drawings.end()) throw CommandError("no drawing with local id '" + localId + "'");
+    return *found;
+}
+
 void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {
     QCoro::waitFor(std::move(operation));
     QCoro::waitFor(viewModel.idle());
@@ -251,11 +260,7 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
     } else if (step.name == "check-update") {
         finish(viewModel, viewModel.checkForAppUpdate());
     } else if (step.name == "open") {
-        const auto& drawings = viewModel.drawings();
-        const auto found = std::find_if(drawings.begin(), drawings.end(),
-                                        [&](const DrawingRecord& d) { return d.localId == a[0]; });
-        if (found == drawings.end()) throw CommandError("no drawing with local id '" + a[0] + "'");
-        finish(viewModel, viewModel.downloadAndOpenDrawing(*found));
+        finish(viewModel, viewModel.downloadAndOpenDrawing(listedDrawing(viewModel, a[0])));
     } else if (step.name == "import") {
         const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[0])).absoluteFilePath());
         finish(viewModel, viewModel.importLocalBlueprint(file, projectIdWord(a[1]), text(a[2])));
@@ -276,12 +281,8 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
             finish(viewModel, viewModel.saveAnnotationsToCloud(drawing, pages, step.scaleRatio));
         }
     } else if (step.name == "issue-revision") {
-        const auto& drawings = viewModel.drawings();
-        const auto found = std::find_if(drawings.begin(), drawings.end(),
-                                        [&](const DrawingRecord& d) { return d.localId == a[0]; });
-        if (found == drawings.end()) throw CommandError("no drawing with local id '" + a[0] + "'");
         const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[1])).absoluteFilePath());
-        finish(viewModel, viewModel.issueNewRevision(*found, file));
+        finish(viewModel, viewModel.issueNewRevision(listedDrawing(viewModel, a[0]), file));
     } else if (step.name == "close") {
         viewModel.closeDrawing();
     } else if (step.name == "state") {
