@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-sanitize test-locales run package bench fuzz format format-check clean
+.PHONY: all deps configure build test test-sanitize test-locales run package bench test-load fuzz format format-check tidy-check clean
 
 all: build
 
@@ -85,6 +85,15 @@ bench: configure
 	@$(if $(shell command -v pg_virtualenv),pg_virtualenv) \
 		$(BUILD_DIR)/tests/bench/kestrin_server_load $(LOAD_ARGS)
 
+# The attacks and faults a company's server meets (crowds of silent connections, trickled
+# sign-ins, slow downloads, guessers behind a proxy, a lost PostgreSQL connection), each for
+# LOAD_SECONDS against its goal; under a throwaway PostgreSQL cluster when one can be made.
+# Fails when a goal is missed.
+test-load: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrin_server_attacks
+	@$(if $(shell command -v pg_virtualenv),pg_virtualenv) \
+		$(BUILD_DIR)/tests/bench/kestrin_server_attacks --seconds $(LOAD_SECONDS)
+
 # libFuzzer targets over the core (clang, ASan + UBSan) in their own folder, each run for
 # FUZZ_SECONDS; fails when one finds a crash, a hang or a broken property (fuzz/run-fuzzers.sh).
 FUZZ_DIR ?= build-fuzz
@@ -102,6 +111,11 @@ format: deps
 
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# clang-tidy's checks of .clang-tidy over every source, with the build's compile commands (the
+# build first: sources include files the build generates).
+tidy-check: build
+	@scripts/tidy-check.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -31,5 +31,11 @@ if(KESTRIN_SANITIZE)
 endif()
 
 function(kestrin_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # A switch over one of our kinds lists every kind and has no default, so a new kind fails
+  # to compile until each switch handles it.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror=switch)
 endfunction()
+
+# qpdf's headers with std::shared_ptr throughout and none of its deprecated PointerHolder, in
+# every target that includes them (the library, the server, the tool and their tests).
+add_compile_definitions(POINTERHOLDER_TRANSITION=4)

@@ -75,10 +75,11 @@ Device pins from a trade catalogue, texts, lines, rulers and shapes on multi-pag
 blueprints, synced with the company server through a three-way merge that never loses a
 colleague's markup. Includes the command-line tool kestrin (inspect, merge, render and export
 drawings without a display).")
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the QML modules of the screens and
-# the Secret Service library behind the saved passwords.
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the QML modules of the screens, the
+# Secret Service library behind the saved passwords and Qt's SQLite driver, which holds the
+# drawing list.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, libsecret-1-0")
+    "qml6-module-qtquick, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, libsecret-1-0, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, fonts-noto-color-emoji")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME kestrindrawings-server)

@@ -6,8 +6,7 @@ find_package(GTest REQUIRED)
 set(KESTRIN_FIXTURES_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/fixtures")
 get_filename_component(KESTRIN_SCRIPTS_DIR "${CMAKE_CURRENT_LIST_DIR}/../scripts" ABSOLUTE)
 get_filename_component(KESTRIN_FIXTURES_DIR "${KESTRIN_FIXTURES_DIR}" ABSOLUTE)
-set(KESTRIN_CORPUS_DIR "${CMAKE_CURRENT_LIST_DIR}/../../shared/corpus")
-get_filename_component(KESTRIN_CORPUS_DIR "${KESTRIN_CORPUS_DIR}" ABSOLUTE)
+get_filename_component(KESTRIN_CORPUS_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/corpus" ABSOLUTE)
 
 set(KESTRIN_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Seeds every fuzz target from the test fixtures and the shared corpus, runs each for
+# Seeds every fuzz target from the test fixtures and the test corpus, runs each for
 # FUZZ_SECONDS (default 60) and prints what ran. Exits non-zero when any target found a crash,
 # a hang (over 10 s for one input) or a broken property; the input that did it is kept under
 # BUILD/artifacts/TARGET/ and the target's log under BUILD/logs/.
@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 fixtures="$root/tests/fixtures"
-shared="$root/../shared/corpus"
+shared="$root/tests/corpus"
 if (($# > 0)); then targets=("$@"); else read -r -a targets <"$build/fuzz-targets.txt"; fi
 
 # Copies the files given on stdin (one path a line) into the seed folder $1.

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ make cmake ninja-build pkgconf ccache clang-format
+  g++ make cmake ninja-build pkgconf ccache clang-format clang-tidy
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev
   qt6-base-dev qt6-pdf-dev libgl-dev libqpdf-dev poppler-utils
   # qpdf's own tool judges the exports' encryption in the tests (qpdf --show-encryption).
@@ -16,6 +16,8 @@ PACKAGES=(
   # The development server's second database, and the throwaway clusters (pg_virtualenv) its
   # tests run in.
   libqt6sql6-psql postgresql postgresql-common
+  # The server tells a lost PostgreSQL connection from a failed statement by libpq's state.
+  libpq-dev
   libsecret-1-0 gnome-keyring dbus-daemon
   qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript

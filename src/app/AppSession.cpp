@@ -28,10 +28,6 @@ struct BuiltSave {
 };
 
 // The layers an engineer hid in a drawing, remembered on the device: their names, one a line.
-QString hiddenLayersKey(const std::string& localId) {
-    return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
-}
-
 BuiltSave buildPhoneSave(const DrawingRecord& drawing, PageMap pages,
                          std::optional<double> scaleRatio) {
     DrawingRecord record = state::phoneSavedRecord(drawing, pages, scaleRatio);
@@ -70,8 +66,7 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
     connect(&editor_, &DrawingEditorController::hiddenLayersChanged, this,
             [this](const QStringList& hidden) {
                 if (!editorDrawingKey_) return;
-                viewModel_.api().defaults().settings().setText(hiddenLayersKey(*editorDrawingKey_),
-                                                               hidden.join(QLatin1Char('\n')));
+                viewModel_.api().defaults().setHiddenLayers(*editorDrawingKey_, hidden);
             });
     connect(&editor_, &DrawingEditorController::statusMessagePosted, this,
             [this](const QString& message) {
@@ -113,9 +108,8 @@ void AppSession::activeDrawingChanged() {
     }
     editorDrawingKey_ = drawing->localId;
     editor_.load(*drawing, userIdOf(viewModel_));
-    const auto hidden =
-        viewModel_.api().defaults().settings().text(hiddenLayersKey(drawing->localId));
-    if (hidden && !hidden->isEmpty()) editor_.setHiddenLayers(hidden->split(QLatin1Char('\n')));
+    const QStringList hidden = viewModel_.api().defaults().hiddenLayers(drawing->localId);
+    if (!hidden.isEmpty()) editor_.setHiddenLayers(hidden);
 }
 
 void AppSession::currentUserChanged() {

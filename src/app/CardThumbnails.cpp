@@ -37,10 +37,11 @@ void CardThumbnails::request(const QString& key, const QString& blueprintPath) {
         if (request->cancelled) return;
         const std::optional<QString> picture =
             services::blueprintThumbnail(request->blueprintPath, folder, request->cancelled);
+        const int pages = picture ? services::thumbnailPageCount(*picture).value_or(0) : 0;
         QMetaObject::invokeMethod(
             this,
-            [this, key, request, found = picture.value_or(QString())] {
-                answer(key, request, found);
+            [this, key, request, pages, found = picture.value_or(QString())] {
+                answer(key, request, found, pages);
             },
             Qt::QueuedConnection);
     });
@@ -51,11 +52,11 @@ void CardThumbnails::release(const QString& key) {
 }
 
 void CardThumbnails::answer(const QString& key, const std::shared_ptr<Request>& request,
-                            const QString& picture) {
+                            const QString& picture, int pages) {
     // Released or replaced since: the card no longer waits for this answer.
     if (pending_.value(key) != request) return;
     pending_.remove(key);
-    emit ready(key, request->blueprintPath, picture);
+    emit ready(key, request->blueprintPath, picture, pages);
 }
 
 }  // namespace kestrin::app

@@ -30,14 +30,15 @@ public:
     void release(const QString& key);
 
 signals:
-    // The picture of `blueprintPath` for the card, or an empty path when the file gave none.
-    void ready(const QString& key, const QString& blueprintPath, const QString& picture);
+    // The picture of `blueprintPath` for the card, or an empty path when the file gave none,
+    // and the blueprint's page count (0 when not known).
+    void ready(const QString& key, const QString& blueprintPath, const QString& picture, int pages);
 
 private:
     struct Request;
 
-    void answer(const QString& key, const std::shared_ptr<Request>& request,
-                const QString& picture);
+    void answer(const QString& key, const std::shared_ptr<Request>& request, const QString& picture,
+                int pages);
 
     QString folder_;
     QThreadPool pool_;

@@ -1,12 +1,17 @@
 // The drawing list screen's state, over the view model.
 #include "app/DashboardScreen.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
+#include "state/CardChange.h"
 #include "state/DashboardCards.h"
+#include "state/DrawingActionTexts.h"
+#include "state/DrawingActions.h"
 #include "state/DrawingListQuery.h"
 #include "state/RevisionTexts.h"
 #include "state/StatusTexts.h"
@@ -33,9 +38,30 @@ QString storageKey(dashboard::StorageBadge badge) {
     return QStringLiteral("cloud");
 }
 
+QVariantList actionEntries(const std::vector<state::DrawingAction>& actions) {
+    QVariantList entries;
+    for (const state::DrawingAction action : actions) {
+        entries.push_back(
+            QVariantMap{{QStringLiteral("key"), qs(std::string(state::actionKey(action)))},
+                        {QStringLiteral("title"), qs(state::actionTitle(action))}});
+    }
+    return entries;
+}
+
+QVariantMap button(const QString& key, const QString& title, bool primary = false) {
+    return QVariantMap{{QStringLiteral("key"), key},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("primary"), primary}};
+}
+
 }  // namespace
 
-DashboardScreen::DashboardScreen(QObject* parent) : QObject(parent) {}
+DashboardScreen::DashboardScreen(QObject* parent) : QObject(parent) {
+    // "2 minutes ago" becomes "3 minutes ago" without any change to the list.
+    minute_.setInterval(60'000);
+    connect(&minute_, &QTimer::timeout, this, &DashboardScreen::rebuild);
+    minute_.start();
+}
 
 void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
@@ -52,6 +78,10 @@ void DashboardScreen::setViewModel(DrawingsViewModel* viewModel) {
         connect(viewModel_, &DrawingsViewModel::drawingsChanged, this, &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::projectsChanged, this, &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::downloadsChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::uploadsChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::teamUsersChanged, this, &DashboardScreen::rebuild);
+        connect(viewModel_, &DrawingsViewModel::currentUserChanged, this,
+                &DashboardScreen::rebuild);
         connect(viewModel_, &DrawingsViewModel::statusBannerMessageChanged, this,
                 &DashboardScreen::retryOfferedChanged);
         pictures_ = std::make_unique<CardThumbnails>(
@@ -138,10 +168,17 @@ void DashboardScreen::rebuild() {
         }
         positions_ = dashboard::listedPositions(drawings, query_);
         cards_.reserve(static_cast<qsizetype>(positions_.size()));
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        const bool hasProjects = !viewModel_->projects().empty();
         for (const std::size_t position : positions_) {
             const DrawingRecord& drawing = drawings[position];
-            const dashboard::DrawingCard card =
-                dashboard::cardFor(drawing, viewModel_->isDownloading(drawing.localId));
+            const bool downloading = viewModel_->isDownloading(drawing.localId);
+            const bool uploading = viewModel_->isUploading(drawing.localId);
+            dashboard::DrawingCard card = dashboard::cardFor(drawing, downloading);
+            if (uploading) {
+                const auto [sent, total] = viewModel_->uploadProgress(drawing.localId);
+                card = dashboard::uploadingCard(std::move(card), sent, total);
+            }
             cardKeys_.push_back(qs(drawing.localId));
             cards_.push_back(QVariantMap{
                 {QStringLiteral("key"), cardKeys_.back()},
@@ -159,6 +196,14 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
                 {QStringLiteral("downloading"), card.downloading},
+                {QStringLiteral("uploading"), card.uploading},
+                {QStringLiteral("uploadShare"), card.uploadShare},
+                {QStringLiteral("cancellable"), card.downloading || card.uploading},
+                {QStringLiteral("changeLabel"),
+                 qs(dashboard::changeLabel(drawing, viewModel_->teamUsers(), now))},
+                {QStringLiteral("actions"),
+                 actionEntries(state::drawingActions(drawing, viewModel_->currentUser(),
+                                                     hasProjects, downloading || uploading))},
             });
         }
     }
@@ -182,6 +227,7 @@ void DashboardScreen::prunePictures(const QStringList& previousKeys) {
             continue;
         }
         thumbnails_.remove(it.key());
+        pageLabels_.remove(it.key());
         it = pictureOrigins_.erase(it);
         changed = true;
     }
@@ -218,15 +264,17 @@ void DashboardScreen::askForPicture(const QString& key) {
 }
 
 void DashboardScreen::takePicture(const QString& key, const QString& blueprintPath,
-                                  const QString& picture) {
+                                  const QString& picture, int pages) {
     if (picture.isEmpty()) {
         filesWithoutPicture_.insert(blueprintPath);
         return;
     }
     if (pictureFiles_.value(key) != blueprintPath) return;
     const QString url = QUrl::fromLocalFile(picture).toString();
-    if (thumbnails_.value(key).toString() == url) return;
+    const QString pagesLabel = qs(dashboard::pageCountLabel(pages));
+    if (thumbnails_.value(key).toString() == url && pageLabels_.value(key) == pagesLabel) return;
     thumbnails_.insert(key, url);
+    pageLabels_.insert(key, pagesLabel);
     pictureOrigins_.insert(key, blueprintPath);
     emit thumbnailsChanged();
 }
@@ -285,6 +333,8 @@ void DashboardScreen::openCard(int cardIndex) {
         return;
     }
     const DrawingRecord drawing = viewModel_->drawings()[positions_[cardIndex]];
+    // Its record becomes another drawing's when the upload lands: it opens after.
+    if (viewModel_->isUploading(drawing.localId)) return;
     viewModel_->downloadAndOpenDrawing(drawing);
 }
 
@@ -292,7 +342,12 @@ void DashboardScreen::cancelCard(int cardIndex) {
     if (!viewModel_ || cardIndex < 0 || static_cast<std::size_t>(cardIndex) >= positions_.size()) {
         return;
     }
-    viewModel_->cancelDownload(viewModel_->drawings()[positions_[cardIndex]].localId);
+    const std::string& localId = viewModel_->drawings()[positions_[cardIndex]].localId;
+    if (viewModel_->isUploading(localId)) {
+        viewModel_->cancelUpload(localId);
+    } else {
+        viewModel_->cancelDownload(localId);
+    }
 }
 
 bool DashboardScreen::retryOffered() const {
@@ -338,6 +393,84 @@ void DashboardScreen::syncAndSignOut() {
 
 void DashboardScreen::dismissStatus() {
     if (viewModel_) viewModel_->setStatusBannerMessage(std::nullopt);
+}
+
+QVariantList DashboardScreen::projectChoices() const {
+    QVariantList entries;
+    if (!viewModel_) return entries;
+    for (const Project& project : viewModel_->projects()) {
+        entries.push_back(QVariantMap{{QStringLiteral("title"), "\U0001F4C1 " + qs(project.name)},
+                                      {QStringLiteral("projectId"), qint64(project.id)}});
+    }
+    return entries;
+}
+
+void DashboardScreen::requestAction(const QString& cardKey, const QString& action) {
+    if (!viewModel_) return;
+    const std::string localId = cardKey.toStdString();
+    const auto& drawings = viewModel_->drawings();
+    const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                    [&](const DrawingRecord& d) { return d.localId == localId; });
+    const std::optional<state::DrawingAction> chosen = state::actionFromKey(action.toStdString());
+    if (found == drawings.end() || !chosen) return;
+    const DrawingRecord& drawing = *found;
+    const QString name = qs(drawing.name);
+    switch (*chosen) {
+        case state::DrawingAction::addToProject:
+            emit projectChoiceAsked(cardKey, qs(state::status::addToProjectTitle(drawing.name)));
+            return;
+        case state::DrawingAction::rename:
+            emit renameAsked(cardKey, name);
+            return;
+        case state::DrawingAction::deleteImport:
+            emit confirmationAsked(
+                cardKey, action, QStringLiteral("Delete Drawing"),
+                qs(state::status::deleteImportQuestion(drawing.name)),
+                {button(QStringLiteral("cancel"), QStringLiteral("Cancel")),
+                 button(QStringLiteral("delete"), QStringLiteral("Delete"), true)});
+            return;
+        case state::DrawingAction::removeFromDevice:
+            if (!state::removingDropsChanges(drawing)) {
+                viewModel_->removeFromDevice(localId, false);
+                return;
+            }
+            emit confirmationAsked(
+                cardKey, action, qs(state::actionTitle(*chosen)),
+                qs(state::status::removeChangedDrawingQuestion(drawing.name)),
+                {button(QStringLiteral("cancel"), QStringLiteral("Cancel")),
+                 button(QStringLiteral("discard"), QStringLiteral("Remove and Lose Them")),
+                 button(QStringLiteral("upload"), QStringLiteral("Upload, Then Remove"), true)});
+            return;
+    }
+}
+
+void DashboardScreen::chooseProject(const QString& cardKey, qint64 projectId) {
+    if (viewModel_) viewModel_->addToProject(cardKey.toStdString(), projectId);
+}
+
+void DashboardScreen::rename(const QString& cardKey, const QString& name) {
+    if (viewModel_) viewModel_->renameImport(cardKey.toStdString(), name.toStdString());
+}
+
+void DashboardScreen::confirm(const QString& cardKey, const QString& question,
+                              const QString& answer) {
+    if (!viewModel_) return;
+    const std::optional<state::DrawingAction> action = state::actionFromKey(question.toStdString());
+    if (!action) return;
+    const std::string localId = cardKey.toStdString();
+    switch (*action) {
+        case state::DrawingAction::deleteImport:
+            if (answer == QLatin1String("delete")) viewModel_->deleteImport(localId);
+            return;
+        case state::DrawingAction::removeFromDevice:
+            if (answer == QLatin1String("discard") || answer == QLatin1String("upload")) {
+                viewModel_->removeFromDevice(localId, answer == QLatin1String("upload"));
+            }
+            return;
+        case state::DrawingAction::addToProject:
+        case state::DrawingAction::rename:
+            return;
+    }
 }
 
 }  // namespace kestrin::app

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -39,10 +40,14 @@ class DashboardScreen : public QObject {
     // [{key, title}] of the orders, for the order menu.
     Q_PROPERTY(QVariantList orderEntries READ orderEntries CONSTANT)
     // [{key, title, projectLabel, storage ("modifiedOffline" | "onDevice" | "cloud"),
-    //   storageLabel, kindLabel, actionLabel, hasPicture, downloading}] in the chosen order.
+    //   storageLabel, kindLabel, actionLabel, hasPicture, downloading, uploading, uploadShare,
+    //   cancellable (the action label stops a transfer), changeLabel,
+    //   actions: [{key, title}]}] in the chosen order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     // Card key -> file URL of the card's picture, for the cards whose picture has come.
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY thumbnailsChanged)
+    // Card key -> "3 pages", for the cards whose picture has come (which counts the pages).
+    Q_PROPERTY(QVariantMap pageLabels READ pageLabels NOTIFY thumbnailsChanged)
     Q_PROPERTY(QString projectMenuLabel READ projectMenuLabel NOTIFY cardsChanged)
     // [{title, projectId}]: "All Projects" first, then one per project.
     Q_PROPERTY(QVariantList projectEntries READ projectEntries NOTIFY cardsChanged)
@@ -59,6 +64,8 @@ class DashboardScreen : public QObject {
     Q_PROPERTY(QString signOutQuestion READ signOutQuestion NOTIFY cardsChanged)
     // The status line reports a failed download, which retryDownload() starts again.
     Q_PROPERTY(bool retryOffered READ retryOffered NOTIFY retryOfferedChanged)
+    // [{title, projectId}] of the company's projects, for "Add to project…".
+    Q_PROPERTY(QVariantList projectChoices READ projectChoices NOTIFY cardsChanged)
 
 public:
     explicit DashboardScreen(QObject* parent = nullptr);
@@ -76,6 +83,7 @@ public:
     QString orderMenuLabel() const;
     QVariantList orderEntries() const;
     QVariantMap thumbnails() const { return thumbnails_; }
+    QVariantMap pageLabels() const { return pageLabels_; }
 
     QVariantList cards() const { return cards_; }
     QString projectMenuLabel() const;
@@ -86,6 +94,7 @@ public:
     QUrl importStartFolder() const;
     QString signOutQuestion() const;
     bool retryOffered() const;
+    QVariantList projectChoices() const;
 
     // The drawing behind a card (a position in `cards`): downloads it when needed and opens it.
     Q_INVOKABLE void openCard(int cardIndex);
@@ -111,7 +120,23 @@ public:
     Q_INVOKABLE void syncAndSignOut();
     Q_INVOKABLE void dismissStatus();
 
+    // A card's menu entry (an action key of its `actions`) for the drawing with the card's
+    // key: asks what the action needs (projectChoiceAsked, renameAsked, confirmationAsked),
+    // or does it at once when it needs nothing.
+    Q_INVOKABLE void requestAction(const QString& cardKey, const QString& action);
+    // The answers: the project chosen, the name typed, the button of a confirmation.
+    Q_INVOKABLE void chooseProject(const QString& cardKey, qint64 projectId);
+    Q_INVOKABLE void rename(const QString& cardKey, const QString& name);
+    Q_INVOKABLE void confirm(const QString& cardKey, const QString& question,
+                             const QString& answer);
+
 signals:
+    void projectChoiceAsked(const QString& cardKey, const QString& title);
+    void renameAsked(const QString& cardKey, const QString& name);
+    // `question` is handed back to confirm() with the key of the button chosen; `buttons` is
+    // [{key, title, primary}], the first one cancelling.
+    void confirmationAsked(const QString& cardKey, const QString& question, const QString& title,
+                           const QString& message, const QVariantList& buttons);
     void viewModelChanged();
     void filtersChanged();
     void cardsChanged();
@@ -125,7 +150,8 @@ private:
     // Forgets the pictures of drawings gone from the list or now on another file, and gives
     // up the requests of cards no longer listed.
     void prunePictures(const QStringList& previousKeys);
-    void takePicture(const QString& key, const QString& blueprintPath, const QString& picture);
+    void takePicture(const QString& key, const QString& blueprintPath, const QString& picture,
+                     int pages);
     void askForPicture(const QString& key);
 
     QPointer<DrawingsViewModel> viewModel_;
@@ -141,6 +167,8 @@ private:
     QSet<QString> filesWithoutPicture_;     // gave none on this screen; not asked again
     QVariantMap thumbnails_;
     QHash<QString, QString> pictureOrigins_;  // key -> blueprint file its picture shows
+    QVariantMap pageLabels_;
+    QTimer minute_;  // the cards' "… ago" move on
 };
 
 }  // namespace kestrin::app

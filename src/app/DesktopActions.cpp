@@ -11,14 +11,12 @@
 #include <QStandardPaths>
 
 #include "app/TypedPath.h"
-#include "services/SettingsStore.h"
+#include "services/DeviceStorage.h"
 #include "services/WholeWrite.h"
 #include "state/FileTexts.h"
 
 namespace kestrin::app {
 namespace {
-
-const QString lastSaveFolderKey = QStringLiteral("kestrin_last_save_folder");
 
 QString documentsOrHome() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -49,8 +47,8 @@ QString kindName(TypedPath::Kind kind) {
 
 DesktopActions::DesktopActions(QObject* parent) : QObject(parent) {}
 
-void DesktopActions::rememberFoldersIn(services::SettingsStore* settings) {
-    settings_ = settings;
+void DesktopActions::rememberFoldersIn(services::DeviceStorage* storage) {
+    storage_ = storage;
 }
 
 QUrl DesktopActions::linkFrom(const QString& text) {
@@ -84,7 +82,7 @@ QUrl DesktopActions::documentsFolder() const {
 
 QUrl DesktopActions::saveFolder() const {
     const QString remembered =
-        settings_ ? settings_->text(lastSaveFolderKey).value_or(QString()) : lastSaveFolder_;
+        storage_ ? storage_->lastSaveFolder().value_or(QString()) : lastSaveFolder_;
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) {
         return QUrl::fromLocalFile(remembered);
     }
@@ -177,7 +175,7 @@ QVariantMap DesktopActions::saveCopy(const QString& filePath, const QUrl& destin
     }
     const QString folder = QFileInfo(target).absolutePath();
     lastSaveFolder_ = folder;
-    if (settings_) settings_->setText(lastSaveFolderKey, folder);
+    if (storage_) storage_->setLastSaveFolder(folder);
     return {
         {QStringLiteral("saved"), true},
         {QStringLiteral("message"), qs(state::files::copySaved(fileName(target).toStdString(),

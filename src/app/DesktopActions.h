@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace kestrin::services {
-class SettingsStore;
+class DeviceStorage;
 }
 
 namespace kestrin::app {
@@ -25,9 +25,9 @@ class DesktopActions final : public QObject {
 public:
     explicit DesktopActions(QObject* parent = nullptr);
 
-    // Where the folder of the last saved copy is kept between launches ("kestrin_last_save_
-    // folder"); without a store it is kept while the process runs.
-    void rememberFoldersIn(services::SettingsStore* settings);
+    // Where the folder of the last saved copy is kept between launches; without a store it is
+    // kept while the process runs.
+    void rememberFoldersIn(services::DeviceStorage* storage);
 
     // The address only when it parses as an absolute URL; an empty URL otherwise.
     static QUrl linkFrom(const QString& text);
@@ -79,7 +79,7 @@ signals:
 private:
     bool open(const QUrl& url);
 
-    services::SettingsStore* settings_ = nullptr;
+    services::DeviceStorage* storage_ = nullptr;
     QString lastSaveFolder_;
 };
 

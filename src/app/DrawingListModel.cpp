@@ -104,4 +104,11 @@ void DrawingListModel::insertFront(DrawingRecord record) {
     endInsertRows();
 }
 
+void DrawingListModel::remove(std::size_t row) {
+    const int at = static_cast<int>(row);
+    beginRemoveRows({}, at, at);
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(row));
+    endRemoveRows();
+}
+
 }  // namespace kestrin::app

@@ -43,6 +43,7 @@ public:
     void reset(std::vector<DrawingRecord> records);
     void replace(std::size_t row, DrawingRecord record);
     void insertFront(DrawingRecord record);
+    void remove(std::size_t row);
 
 private:
     std::vector<DrawingRecord> records_;

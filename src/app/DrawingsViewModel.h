@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DrawingListModel.h"
@@ -180,6 +181,26 @@ public:
                               std::optional<double> scaleRatio);
     QCoro::Task<> checkForAppUpdate();
 
+    // The list's actions on one drawing (by its local id), each reported in the status line.
+    // Adds an import to a company project (the user's role permitting, as the server judges):
+    // its blueprint goes up (uploadProgress, cancelUpload), the drawing becomes the server's
+    // new drawing with the import's file, markups and scale, then its markups go up as a cloud
+    // save's do. A failed or cancelled upload leaves the import as it was; markups that did not
+    // go up stay modifiedOffline for the next sync.
+    QCoro::Task<> addToProject(std::string localId, std::int64_t projectId);
+    bool isUploading(const std::string& localId) const;
+    // The bytes a running upload has sent and the file's size; {0, 0} for none.
+    std::pair<std::int64_t, std::int64_t> uploadProgress(const std::string& localId) const;
+    void cancelUpload(const std::string& localId);
+    // Renames an import (a name that is blank once trimmed changes nothing).
+    void renameImport(const std::string& localId, const std::string& name);
+    // Takes an import off the list and removes its blueprint file. Ask first.
+    QCoro::Task<> deleteImport(std::string localId);
+    // Removes a downloaded drawing's file from the device; it stays listed as the server's.
+    // `uploadFirst`: its changes go up first, and it stays when they do not. Without it, the
+    // changes the server does not hold are dropped: ask first (state::removingDropsChanges).
+    QCoro::Task<> removeFromDevice(std::string localId, bool uploadFirst);
+
     // Operations started and not yet finished, those started by construction included.
     int runningTasks() const { return runningTasks_; }
     // Done when no operation runs and every manifest write asked for has landed.
@@ -199,6 +220,8 @@ signals:
     void runningTasksChanged();
     // A download started or ended.
     void downloadsChanged();
+    // An upload started, ended or sent more of its file.
+    void uploadsChanged();
     // Every outcome the status line reports, with whether it is a failure.
     void outcomeReported(const QString& text, bool isError);
 
@@ -239,6 +262,13 @@ private:
     void setUpdateFields(std::optional<std::string> version, std::optional<std::string> url);
     // Replaces the whole list; `persist` also hands it to the manifest.
     void setDrawings(std::vector<DrawingRecord> drawings, bool persist);
+    // The drawing of the list with this local id, as it stands now.
+    std::optional<DrawingRecord> listedDrawing(const std::string& localId) const;
+    // `replaced`'s row takes `now` (another drawing's record: an import that became a server
+    // drawing), and any other record of that drawing goes; then the manifest.
+    void replaceInList(const DrawingRecord& replaced, const DrawingRecord& now);
+    // Takes the drawing off the list, then the manifest.
+    void removeFromList(const DrawingRecord& removed);
     void listChanged();
 
     // Who a status line speaks to: the sign-in screen shows only what a sign-in reported.
@@ -283,7 +313,11 @@ private:
 
     // The server list merged with the phone's, computed off the main thread; repeated when
     // the list changed meanwhile, so the result never misses a save that landed during it.
-    QCoro::Task<state::SyncedList> mergedWithPhoneList(std::vector<DrawingRecord> serverDrawings);
+    // With `changesOnly`, the server listed only what changed and what was removed
+    // (state::syncedChanges).
+    QCoro::Task<state::SyncedList> mergedWithPhoneList(std::vector<DrawingRecord> serverDrawings,
+                                                       std::vector<std::int64_t> removedIds = {},
+                                                       bool changesOnly = false);
     QCoro::Task<> removeRememberToken();
     QCoro::Task<> tokenRemovalsDone();
     // Ready when the next operation ends. Waiting goes through a future rather than a signal:
@@ -322,6 +356,13 @@ private:
         std::shared_ptr<services::DownloadCancel> cancel;
     };
     std::map<std::string, RunningDownload> downloads_;
+    // The uploads under way, by the import's local id.
+    struct RunningUpload {
+        std::shared_ptr<services::DownloadCancel> cancel;
+        std::int64_t sent = 0;
+        std::int64_t total = 0;
+    };
+    std::map<std::string, RunningUpload> uploads_;
     // The drawing whose failed download the status line reports.
     std::optional<DrawingRecord> failedDownload_;
     // Counts sign-outs, so a refusal of an ended session cannot end the next one.

@@ -19,6 +19,7 @@
 #include "state/RevisionSync.h"
 #include "state/SaveRecords.h"
 #include "state/StatusTexts.h"
+#include "state/SyncChanges.h"
 
 namespace kestrin::app {
 namespace {
@@ -66,8 +67,18 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     downloads_[drawing.localId] = RunningDownload{request, cancel};
     emit downloadsChanged();
 
-    auto result = co_await api_.downloadBlueprintFile(QString::fromStdString(drawing.originalPath),
-                                                      destination, cancel);
+    // A list without documents left the markups on the server: they come first.
+    std::optional<protocol::ApiResult<protocol::DrawingAnnotationAnswer>> document;
+    if (state::documentLeftOnServer(drawing)) {
+        document = co_await api_.fetchDrawingAnnotationFromServer(drawing.id);
+    }
+    protocol::ApiResult<std::monostate> result = std::monostate{};
+    if (document && std::holds_alternative<ClientError>(*document)) {
+        result = std::get<ClientError>(*document);
+    } else {
+        result = co_await api_.downloadBlueprintFile(QString::fromStdString(drawing.originalPath),
+                                                     destination, cancel);
+    }
     const auto ended = downloads_.extract(drawing.localId);
     const std::uint64_t answered = ended ? ended.mapped().request : request;
     emit downloadsChanged();
@@ -87,8 +98,12 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     // The list may have changed while the file came (a save, a sync): the drawing as it
     // stands now gets the file.
     const auto row = state::positionInList(drawings(), drawing);
-    DrawingRecord opened =
-        state::downloadedRecord(row ? drawings()[*row] : drawing, destination.toStdString());
+    DrawingRecord current = row ? drawings()[*row] : drawing;
+    if (document && state::documentLeftOnServer(current)) {
+        current.annotationsData =
+            std::get<protocol::DrawingAnnotationAnswer>(*document).annotationsData;
+    }
+    DrawingRecord opened = state::downloadedRecord(current, destination.toStdString());
     updateDrawingInList(opened);
     // Opened only while no other drawing was asked for since and none is open: a download
     // that finishes late never takes the editor from the drawing the engineer works on.

@@ -2,16 +2,19 @@
 // drawing list and the update check.
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 #include <variant>
 
 #include "app/DrawingsViewModel.h"
+#include "app/SyncDocuments.h"
 #include "protocol/ServerName.h"
 #include "services/DeviceStorage.h"
 #include "services/KestrinApiClient.h"
 #include "state/DrawingList.h"
 #include "state/SessionRules.h"
 #include "state/StatusTexts.h"
+#include "state/SyncChanges.h"
 #include "state/SyncMerge.h"
 #include "state/UpdateCheck.h"
 
@@ -21,8 +24,28 @@ namespace {
 using protocol::ClientError;
 
 state::SyncedList mergeServerDrawingsInto(const std::vector<DrawingRecord>& serverDrawings,
+                                          const std::vector<std::int64_t>& removedIds,
+                                          bool changesOnly,
                                           const std::vector<DrawingRecord>& phoneList) {
-    return state::syncedList(serverDrawings, phoneList);
+    return changesOnly ? state::syncedChanges(serverDrawings, removedIds, phoneList)
+                       : state::syncedList(serverDrawings, phoneList);
+}
+
+// What the server lists after an answer of changes only: every drawing of the phone's list
+// that the server knows and did not remove (ids only: that is what the uploads look at).
+std::vector<DrawingRecord> listedAfterChanges(const std::vector<DrawingRecord>& drawings,
+                                              const std::vector<std::int64_t>& removedIds) {
+    std::vector<DrawingRecord> listed;
+    for (const DrawingRecord& drawing : drawings) {
+        if (drawing.id <= 0 ||
+            std::find(removedIds.begin(), removedIds.end(), drawing.id) != removedIds.end()) {
+            continue;
+        }
+        DrawingRecord id;
+        id.id = drawing.id;
+        listed.push_back(std::move(id));
+    }
+    return listed;
 }
 
 // How often a merge computed off the main thread is redone because the list changed while
@@ -68,26 +91,49 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
     const std::int64_t userId = currentUser_->id;
     const std::string server = serverName();
     const std::uint64_t session = signOuts_;
+    // A server that counts changes answers only what changed since the last sync of this
+    // account; the mark of that sync is kept with the list it went with.
+    const std::string serverUrl = api_.defaults().baseUrl().toStdString();
+    const std::optional<state::SyncMark> mark = api_.defaults().syncMark();
+    const std::int64_t since = state::sinceRevision(mark, serverUrl, userId);
 
-    auto fetched = co_await api_.fetchServerData(userId);
-    if (const auto* error = std::get_if<ClientError>(&fetched)) {
-        if (*error == ClientError::sessionEnded()) {
+    const auto failed = [this, session](const ClientError& error) {
+        if (error == ClientError::sessionEnded()) {
             endSession(session);
         } else {
-            report(state::status::syncFailed(error->message), true);
+            report(state::status::syncFailed(error.message), true);
         }
         setLoading(false);
+    };
+    // Signed out (or in as someone else) while the server answered: this answer belongs to a
+    // session that has ended, and must not sign its user back in.
+    const auto sessionGone = [this, userId] { return !currentUser_ || currentUser_->id != userId; };
+
+    auto fetched = co_await api_.fetchServerData(userId, since);
+    if (const auto* error = std::get_if<ClientError>(&fetched)) {
+        failed(*error);
         co_return;
     }
-    if (!currentUser_ || currentUser_->id != userId) {
-        // Signed out (or in as someone else) while the server answered: this answer belongs
-        // to a session that has ended, and must not sign its user back in.
+    if (sessionGone()) {
         setLoading(false);
         co_return;
     }
     protocol::ServerSyncPayload payload = std::move(std::get<protocol::ServerSyncPayload>(fetched));
-    state::SyncedList merged = co_await mergedWithPhoneList(payload.drawings);
-    if (!currentUser_ || currentUser_->id != userId) {
+    const bool changesOnly = payload.revision && !payload.complete && since > 0 && mark;
+    if (payload.revision) {
+        std::vector<std::int64_t> ids = state::documentsToFetch(payload.drawings, drawings());
+        if (auto error = co_await fetchChangedDocuments(api_, payload.drawings, std::move(ids))) {
+            failed(*error);
+            co_return;
+        }
+        if (sessionGone()) {
+            setLoading(false);
+            co_return;
+        }
+    }
+    state::SyncedList merged =
+        co_await mergedWithPhoneList(payload.drawings, payload.removedDrawingIds, changesOnly);
+    if (sessionGone()) {
         setLoading(false);
         co_return;
     }
@@ -98,14 +144,31 @@ QCoro::Task<> DrawingsViewModel::syncWithServer() {
         stores_.writeCachedUser(*payload.user);
         setCurrentUser(std::move(payload.user));
     }
-    setProjects(std::move(payload.projects));
-    setTeamUsers(std::move(payload.teamUsers));
+    std::vector<Project> projects =
+        changesOnly
+            ? state::withChanges(mark->projects, payload.projects, payload.removedProjectIds)
+            : std::move(payload.projects);
+    std::vector<User> users =
+        changesOnly ? state::withChanges(mark->users, payload.teamUsers, payload.removedUserIds)
+                    : std::move(payload.teamUsers);
+    setProjects(projects);
+    setTeamUsers(users);
     setDrawings(std::move(merged.drawings), true);
+    // The mark lands after the list it goes with; a server that ignores "since" leaves none.
+    std::optional<state::SyncMark> reached;
+    if (payload.revision) {
+        reached = state::SyncMark{serverUrl, userId, *payload.revision, std::move(projects),
+                                  std::move(users)};
+    }
+    stores_.writeSyncMark(std::move(reached));
     refreshActiveDrawing();
 
     // Then what was edited offline goes up, each drawing through the cloud save's path.
+    std::vector<DrawingRecord> listed =
+        changesOnly ? listedAfterChanges(drawings(), payload.removedDrawingIds)
+                    : std::move(payload.drawings);
     const state::status::SyncUploads uploads =
-        co_await uploadOfflineEdits(std::move(payload.drawings), userId);
+        co_await uploadOfflineEdits(std::move(listed), userId);
     if (session != signOuts_) {
         // The session ended during the uploads: the sign-in screen says so.
         setLoading(false);
@@ -145,19 +208,20 @@ void DrawingsViewModel::refreshActiveDrawing() {
 }
 
 QCoro::Task<state::SyncedList> DrawingsViewModel::mergedWithPhoneList(
-    std::vector<DrawingRecord> serverDrawings) {
+    std::vector<DrawingRecord> serverDrawings, std::vector<std::int64_t> removedIds,
+    bool changesOnly) {
     // The phone's list is the manifest as last written (every change goes to both), taken
     // once the server has answered: a save or download that finished during the wait is
     // part of the merge. Reading it back from the settings file would cost a second per
     // thousand large drawings and tell nothing new.
     for (int attempt = 0; attempt < kBackgroundMergeAttempts; ++attempt) {
         const std::uint64_t generation = listGeneration_;
-        QFuture<state::SyncedList> merging =
-            QtConcurrent::run(mergeServerDrawingsInto, serverDrawings, drawings());
+        QFuture<state::SyncedList> merging = QtConcurrent::run(
+            mergeServerDrawingsInto, serverDrawings, removedIds, changesOnly, drawings());
         state::SyncedList merged = co_await merging;
         if (generation == listGeneration_) co_return merged;
     }
-    co_return state::syncedList(serverDrawings, drawings());
+    co_return mergeServerDrawingsInto(serverDrawings, removedIds, changesOnly, drawings());
 }
 
 QCoro::Task<> DrawingsViewModel::checkForAppUpdate() {

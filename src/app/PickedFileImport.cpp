@@ -32,9 +32,9 @@ QString pickedFilePath(const QUrl& picked) {
     return picked.isLocalFile() ? picked.toLocalFile() : picked.toString();
 }
 
-std::variant<ClaimedImport, std::string> importPickedFile(QString source, QString folder,
-                                                          std::int64_t secondsSince1970,
-                                                          std::vector<std::string> takenLocalIds) {
+std::variant<ClaimedImport, std::string> importPickedFile(
+    const QString& source, const QString& folder, std::int64_t secondsSince1970,
+    const std::vector<std::string>& takenLocalIds) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return in.errorString().toStdString();
     const QString pickedName = QFileInfo(source).fileName();

@@ -23,8 +23,8 @@ QString pickedFilePath(const QUrl& picked);
 // be shown (services::blueprintRefusal). Gives the claimed id and file, or why the file was
 // not imported: an ImportRefusal's text or the file system's message; the folder then holds
 // nothing of it.
-std::variant<ClaimedImport, std::string> importPickedFile(QString source, QString folder,
-                                                          std::int64_t secondsSince1970,
-                                                          std::vector<std::string> takenLocalIds);
+std::variant<ClaimedImport, std::string> importPickedFile(
+    const QString& source, const QString& folder, std::int64_t secondsSince1970,
+    const std::vector<std::string>& takenLocalIds);
 
 }  // namespace kestrin::app

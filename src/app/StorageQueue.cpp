@@ -10,7 +10,7 @@
 namespace kestrin::app {
 namespace {
 
-void writeUser(services::DeviceStorage* storage, std::optional<User> user) {
+void writeUser(services::DeviceStorage* storage, const std::optional<User>& user) {
     storage->saveCachedUser(user);
 }
 
@@ -45,7 +45,15 @@ void StorageQueue::writePendingManifest() {
     std::vector<DrawingRecord> drawings = std::move(*pendingManifest_);
     pendingManifest_.reset();
     lock.unlock();
-    if (!storage_.saveLocalDrawingsManifest(drawings)) manifestNotWritten_();
+    lastManifestWriteFailed_ = !storage_.saveLocalDrawingsManifest(drawings);
+    if (lastManifestWriteFailed_) manifestNotWritten_();
+}
+
+void StorageQueue::writeSyncMark(std::optional<state::SyncMark> mark) {
+    [[maybe_unused]] const QFuture<void> queued =
+        QtConcurrent::run(&thread_, [this, mark = std::move(mark)] {
+            storage_.saveSyncMark(lastManifestWriteFailed_ ? std::nullopt : mark);
+        });
 }
 
 void StorageQueue::writeCachedUser(std::optional<User> user) {

@@ -13,6 +13,7 @@
 
 #include "model/DrawingRecord.h"
 #include "model/User.h"
+#include "state/SyncChanges.h"
 
 namespace kestrin::services {
 class DeviceStorage;
@@ -32,6 +33,10 @@ public:
 
     // The whole list as the new manifest; the file keeps the old one if it cannot be written.
     void writeManifest(std::vector<DrawingRecord> drawings);
+    // The sync mark that goes with the last list asked for, written once that list has
+    // landed; when it could not be written, the stored mark is removed instead, so the next
+    // sync asks for everything.
+    void writeSyncMark(std::optional<state::SyncMark> mark);
     // The cached user, or none to remove it.
     void writeCachedUser(std::optional<User> user);
 
@@ -50,6 +55,7 @@ private:
     QThreadPool thread_;
     QMutex pendingMutex_;
     std::optional<std::vector<DrawingRecord>> pendingManifest_;
+    bool lastManifestWriteFailed_ = false;  // on the queue's thread only
 };
 
 }  // namespace kestrin::app

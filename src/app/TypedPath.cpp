@@ -13,7 +13,7 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-TypedPath refused(std::string reason) {
+TypedPath refused(const std::string& reason) {
     TypedPath choice;
     choice.reason = qs(reason);
     return choice;

@@ -48,6 +48,7 @@ std::string viewModelStateJson(const DrawingsViewModel& viewModel) {
     append(out, "availableUpdateVersion", jsonOf(viewModel.availableUpdateVersion()));
     append(out, "availableUpdateUrl", jsonOf(viewModel.availableUpdateUrl()));
     append(out, "installedVersionName", Json(viewModel.installedVersionName()));
+    append(out, "statusBannerIsError", Json(viewModel.statusBannerIsError()));
     out += '}';
     return out;
 }

@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
                                      services::AppDefaults::fromEnvironment());
     app::AppSession session(viewModel);
     app::DesktopActions desktop;
-    desktop.rememberFoldersIn(&services::KestrinApiClient::shared().defaults().settings());
+    desktop.rememberFoldersIn(&services::KestrinApiClient::shared().defaults());
     session.saveWhenTheAppQuits(app);
 
     app::registerQmlTypes();

@@ -42,6 +42,15 @@ QString AppPaths::manifestFile() const {
     return QFileInfo(settingsFile_).absolutePath() + "/kestrin_local_drawings_manifest.json";
 }
 
+QString AppPaths::drawingsDatabase() const {
+    return QFileInfo(settingsFile_).absolutePath() + "/kestrin_drawings.sqlite";
+}
+
+QString AppPaths::manifestCopyFile() const {
+    return QFileInfo(settingsFile_).absolutePath() +
+           "/kestrin_local_drawings_manifest.before-database.json";
+}
+
 QString AppPaths::blueprintsDirectory() const {
     return documentsDirectory_ + "/KestrinBlueprints";
 }

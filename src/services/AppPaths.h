@@ -19,6 +19,11 @@ public:
     QString settingsFile() const { return settingsFile_; }
     // In the settings file's folder: "kestrin_local_drawings_manifest.json".
     QString manifestFile() const;
+    // In the settings file's folder: "kestrin_drawings.sqlite", the drawing list's database.
+    QString drawingsDatabase() const;
+    // In the settings file's folder: the manifest as it was when the database took its place,
+    // "kestrin_local_drawings_manifest.before-database.json".
+    QString manifestCopyFile() const;
     QString documentsDirectory() const { return documentsDirectory_; }
     // documentsDirectory() + "/KestrinBlueprints"; not created here.
     QString blueprintsDirectory() const;

@@ -14,6 +14,7 @@
 
 #include "protocol/BlueprintAddress.h"
 #include "protocol/DataUrl.h"
+#include "protocol/WholeFile.h"
 #include "services/HttpExchange.h"
 #include "services/WholeWrite.h"
 
@@ -24,6 +25,24 @@ namespace {
 // enough to keep the per-step cost small, small enough that neither buffer matters.
 constexpr qsizetype dataUrlPiece = qsizetype(1) << 20;
 constexpr qint64 bodyPiece = qint64(1) << 16;
+
+// The first and the last bytes of a body, as they arrive: enough for protocol::wholeByStructure.
+struct BodyEnds {
+    std::string head;
+    std::string tail;
+
+    void add(const QByteArray& piece) {
+        const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
+        if (head.size() < protocol::kWholeFileHeadBytes) {
+            head.append(bytes.substr(0, protocol::kWholeFileHeadBytes - head.size()));
+        }
+        tail.append(
+            bytes.substr(bytes.size() - std::min(bytes.size(), protocol::kWholeFileTailBytes)));
+        if (tail.size() > protocol::kWholeFileTailBytes) {
+            tail.erase(0, tail.size() - protocol::kWholeFileTailBytes);
+        }
+    }
+};
 
 // After a failed write or commit. QSaveFile can report a failed commit without an error code
 // of its own (the write error is kept apart), so that case counts as a write error.
@@ -111,6 +130,7 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
 
     ReplyPtr reply(session.get(url));
     qint64 received = 0;
+    BodyEnds ends;
     bool writeFailed = false;
     std::optional<protocol::ClientError> refused;  // too large, or no room for it
     bool sizeChecked = false;
@@ -151,6 +171,7 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
                 writeFailed = true;
                 stop();
             }
+            ends.add(piece);
         }
     };
     const auto connection =
@@ -168,6 +189,16 @@ QCoro::Task<DownloadResult> downloadToFile(NetworkSession& session, QUrl url, QS
     if (writeFailed) co_return fileErrorOf(file);
     if (auto error = transferError(*reply, received)) co_return std::move(*error);
     if (auto error = statusError(*reply)) co_return std::move(*error);
+    // Without a length to compare (none announced, or a compressed body, counted after
+    // decompression), a connection closed half way looks like the end: the file itself must
+    // show that it is whole.
+    const bool lengthChecked = reply->header(QNetworkRequest::ContentLengthHeader).isValid() &&
+                               !reply->hasRawHeader("Content-Encoding");
+    if (!lengthChecked && !protocol::wholeByStructure(ends.head, ends.tail, received)) {
+        co_return networkError(QNetworkReply::RemoteHostClosedError,
+                               QStringLiteral("The connection closed before the whole file "
+                                              "arrived."));
+    }
     if (!commitWhole(file)) co_return fileErrorOf(file);
     // Spelled out: QCoro keeps a task's result in a variant whose empty state is std::monostate,
     // so a bare std::monostate would leave the task without a result.

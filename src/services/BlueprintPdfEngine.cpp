@@ -92,11 +92,16 @@ TimedPageImage BlueprintPdfEngine::renderPageImageWithin(const QString& filePath
         .waitUntil(std::chrono::steady_clock::now() + timeout);
 }
 
-TimedPageImage BlueprintPdfEngine::renderPreviewWithin(const QString& filePath, QSize within,
-                                                       std::chrono::milliseconds timeout,
-                                                       const std::atomic<bool>& cancelled) {
+TimedPageImage BlueprintPdfEngine::renderPreviewWithin(
+    const QString& filePath, QSize within, std::chrono::milliseconds timeout,
+    const std::atomic<bool>& cancelled, const std::shared_ptr<std::atomic<int>>& pages) {
     allowLargeImages();
-    return BackgroundPageRender([filePath, within] { return PageSource(filePath).preview(within); })
+    return BackgroundPageRender([filePath, within, pages] {
+               const PageSource source(filePath);
+               std::optional<PageImage> image = source.preview(within);
+               if (pages) *pages = source.pageCount();
+               return image;
+           })
         .waitUntil(std::chrono::steady_clock::now() + timeout, cancelled);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -63,10 +64,12 @@ public:
                                                 std::int64_t pageNumber1Based, double density,
                                                 std::chrono::milliseconds timeout);
     // The first page of a PDF, or an image file, made small (PageSource::preview) on a thread
-    // of its own; given up after `timeout`, or as soon as `cancelled` is set.
-    static TimedPageImage renderPreviewWithin(const QString& filePath, QSize within,
-                                              std::chrono::milliseconds timeout,
-                                              const std::atomic<bool>& cancelled);
+    // of its own; given up after `timeout`, or as soon as `cancelled` is set. `pages`, when
+    // given, gets the file's page count (PageSource::pageCount) once the image is made.
+    static TimedPageImage renderPreviewWithin(
+        const QString& filePath, QSize within, std::chrono::milliseconds timeout,
+        const std::atomic<bool>& cancelled,
+        const std::shared_ptr<std::atomic<int>>& pages = nullptr);
     // The number of pages of a blueprint file: a PDF's page count (0 when it cannot be
     // opened), 1 for any other file.
     static int pageCount(const QString& filePath);

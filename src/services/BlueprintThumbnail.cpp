@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include "services/BlueprintPdfEngine.h"
@@ -12,6 +13,8 @@
 
 namespace kestrin::services {
 namespace {
+
+constexpr char kPagesKey[] = "Pages";
 
 bool writePicture(const QImage& image, const QString& path) {
     QSaveFile file(path);
@@ -55,16 +58,25 @@ std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QS
     const std::string path = blueprint.absoluteFilePath().toStdString();
     const QDir pictures(folder);
     const QString picture = pictures.filePath(name);
-    if (QFileInfo::exists(picture)) return picture;
+    if (QFileInfo::exists(picture) && thumbnailPageCount(picture)) return picture;
 
+    const auto pages = std::make_shared<std::atomic<int>>(0);
     const TimedPageImage rendered = BlueprintPdfEngine::renderPreviewWithin(
-        blueprintPath, kThumbnailSize, kThumbnailRenderTimeout, cancelled);
+        blueprintPath, kThumbnailSize, kThumbnailRenderTimeout, cancelled, pages);
     if (!rendered.image) return std::nullopt;
-    if (!QDir().mkpath(folder) || !writePicture(rendered.image->image(), picture)) {
-        return std::nullopt;
-    }
+    QImage image = rendered.image->image();
+    image.setText(QString::fromLatin1(kPagesKey), QString::number(pages->load()));
+    if (!QDir().mkpath(folder) || !writePicture(image, picture)) return std::nullopt;
     removeEarlierPictures(pictures, QString::fromStdString(state::thumbnailNamePrefix(path)), name);
     return picture;
+}
+
+std::optional<int> thumbnailPageCount(const QString& picture) {
+    QImageReader reader(picture);
+    bool counted = false;
+    const int pages = reader.text(QString::fromLatin1(kPagesKey)).toInt(&counted);
+    if (!counted) return std::nullopt;
+    return pages;
 }
 
 }  // namespace kestrin::services

@@ -1,6 +1,8 @@
 // Card pictures of blueprint files: the first page made small, kept as PNG files in the
 // thumbnails folder, and made again only once the blueprint file changes (its size or its
-// modification time; both are in the picture's name, state::thumbnailFileName).
+// modification time; both are in the picture's name, state::thumbnailFileName). Each picture
+// keeps the blueprint's page count in its text "Pages", so a card tells it without opening
+// the blueprint; a picture of an older version without it is made again.
 #pragma once
 
 #include <QSize>
@@ -25,5 +27,8 @@ std::optional<QString> blueprintThumbnail(const QString& blueprintPath, const QS
 
 // The picture kept in `folder` for the blueprint file as it is now, without making one.
 std::optional<QString> keptBlueprintThumbnail(const QString& blueprintPath, const QString& folder);
+
+// The page count a picture keeps; none when it keeps none (or cannot be read).
+std::optional<int> thumbnailPageCount(const QString& picture);
 
 }  // namespace kestrin::services

@@ -1,18 +1,21 @@
 #include "services/DeviceStorage.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLockFile>
 #include <QUuid>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "model/UnicodeText.h"
 #include "protocol/BaseUrl.h"
 #include "protocol/SavedAccountList.h"
 #include "protocol/StorageBlobs.h"
+#include "services/DrawingDatabase.h"
 #include "services/ManifestFile.h"
 #include "services/SettingsStore.h"
-#include "state/ManifestMerge.h"
 
 namespace kestrin::services {
 namespace {
@@ -21,6 +24,10 @@ namespace keys {
 const QString baseUrl = QStringLiteral("kestrin_base_url");
 const QString savedEmail = QStringLiteral("kestrin_saved_email");
 const QString lastImportFolder = QStringLiteral("kestrin_last_import_folder");
+const QString lastSaveFolder = QStringLiteral("kestrin_last_save_folder");
+QString hiddenLayers(const std::string& localId) {
+    return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
+}
 const QString deviceId = QStringLiteral("kestrin_device_id");
 const QString cachedUser = QStringLiteral("kestrin_cached_user");
 const QString savedAccounts = QStringLiteral("kestrin_saved_accounts");
@@ -49,14 +56,44 @@ QByteArray toBytes(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::vector<state::ManifestEntry> manifestEntries(const std::vector<DrawingRecord>& drawings,
-                                                  const std::vector<std::uint64_t>& fingerprints) {
-    std::vector<state::ManifestEntry> entries;
-    entries.reserve(drawings.size());
-    for (std::size_t i = 0; i < drawings.size(); ++i) {
-        entries.push_back({drawings[i].id, drawings[i].localId, fingerprints[i]});
+// Where each record of a list is, by local id.
+std::unordered_map<std::string, const DrawingDatabase::Entry*> byLocalId(
+    const std::vector<DrawingDatabase::Entry>& entries) {
+    std::unordered_map<std::string, const DrawingDatabase::Entry*> map;
+    map.reserve(entries.size());
+    for (const DrawingDatabase::Entry& entry : entries) map.emplace(entry.localId, &entry);
+    return map;
+}
+
+// The rows to write so that the database holds `ours`, given what this process last read or
+// wrote (`base`) and the rows as they are now, which another process may have changed:
+// - a record this process changed or added since its base is written as it has it;
+// - a record it left as it was stays as the database has it (only moved to its place), and
+//   stays out when another process removed it;
+// - a record it removed goes, unless another process changed it meanwhile;
+// - rows only the database has (another process's records) stay.
+DrawingDatabase::Write listWrite(const std::vector<DrawingRecord>& drawings,
+                                 const std::vector<DrawingDatabase::Entry>& ours,
+                                 const std::vector<DrawingDatabase::Entry>& base,
+                                 const std::vector<DrawingDatabase::Entry>& current) {
+    const auto known = byLocalId(base);
+    const auto stored = byLocalId(current);
+    const auto kept = byLocalId(ours);
+    DrawingDatabase::Write write;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const DrawingDatabase::Entry& entry = ours[i];
+        const auto before = known.find(entry.localId);
+        const auto now = stored.find(entry.localId);
+        if (before == known.end() || before->second->fingerprint != entry.fingerprint) {
+            write.puts.push_back({&drawings[i], entry.fingerprint, entry.position});
+        } else if (now != stored.end() && now->second->position != entry.position) {
+            write.moves.push_back(entry);
+        }
     }
-    return entries;
+    for (const DrawingDatabase::Entry& entry : base) {
+        if (kept.count(entry.localId) == 0) write.removals.push_back(entry);
+    }
+    return write;
 }
 
 }  // namespace
@@ -67,7 +104,8 @@ struct DeviceStorage::Impl {
           defaults(std::move(d)),
           secureStore(std::move(s)),
           settings(paths.settingsFile()),
-          manifest(paths.manifestFile()) {}
+          manifest(paths.manifestFile()),
+          database(paths.drawingsDatabase()) {}
 
     std::vector<SavedAccount> storedAccounts() const {
         const auto blob = settings.bytes(keys::savedAccounts);
@@ -92,18 +130,61 @@ struct DeviceStorage::Impl {
         co_return co_await secureStore->write(item, secret);
     }
 
+    // Makes sure the database is there, made from the manifest of an older version (its own
+    // file, or before that its settings key) on the first start; the manifest is kept as a
+    // copy beside it. Under a lock file, so that two processes starting at once make it once.
+    bool ensureDatabase() {
+        if (database.exists()) {
+            keepManifestCopy();
+            return true;
+        }
+        QDir().mkpath(QFileInfo(database.path()).absolutePath());
+        QLockFile making(database.path() + QStringLiteral(".lock"));
+        if (!making.lock()) return false;
+        if (database.exists()) return true;
+        const bool inFile = manifest.exists();
+        const std::optional<QByteArray> legacy =
+            inFile ? manifest.read() : settings.bytes(keys::manifest);
+        if (inFile && !legacy) return false;  // there but unreadable: tried again next time
+        const std::vector<DrawingRecord> records =
+            legacy ? protocol::decodeManifest(view(*legacy)) : std::vector<DrawingRecord>{};
+        if (!database.create(records)) return false;
+        if (legacy && !inFile) writeCopy(*legacy);
+        keepManifestCopy();
+        return true;
+    }
+
+    // The manifest file, once the database holds its records, under the copy's name.
+    void keepManifestCopy() {
+        if (!manifest.exists()) return;
+        QFile::remove(paths.manifestCopyFile());
+        QFile::rename(paths.manifestFile(), paths.manifestCopyFile());
+    }
+
+    void writeCopy(const QByteArray& bytes) {
+        QFile copy(paths.manifestCopyFile());
+        if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) copy.write(bytes);
+    }
+
+    // A database that is no SQLite database any more is kept aside and started anew.
+    void setDamagedDatabaseAside() {
+        const QString aside = database.path() + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(database.path(), aside);
+        database.create({});
+    }
+
     AppPaths paths;
     AppDefaults defaults;
     std::shared_ptr<SecureStore> secureStore;
     SettingsStore settings;
-    ManifestFile manifest;
-    // What this process last read from the manifest or wrote to it (the list it wrote, which
-    // the file may hold merged with other processes' records): the base its next write merges
-    // from. Guarded by the mutex, which also keeps this process's manifest writes in turn.
-    std::mutex manifestBaseMutex;
-    std::vector<state::ManifestEntry> manifestBase;
-    // The file held exactly the base when it was last read or written.
-    bool manifestBaseIsFile = false;
+    ManifestFile manifest;  // an older version's list, read once into the database
+    DrawingDatabase database;
+    // What this process last read from the database or wrote to it (the list it wrote, which
+    // the database may hold beside other processes' records): the base its next write merges
+    // from. Guarded by the mutex, which also keeps this process's writes in turn.
+    std::mutex listBaseMutex;
+    std::vector<DrawingDatabase::Entry> listBase;
 };
 
 DeviceStorage::DeviceStorage(AppPaths paths, AppDefaults defaults,
@@ -149,6 +230,24 @@ std::optional<QString> DeviceStorage::lastImportFolder() const {
 
 void DeviceStorage::setLastImportFolder(const QString& folder) {
     impl_->settings.setText(keys::lastImportFolder, folder);
+}
+
+std::optional<QString> DeviceStorage::lastSaveFolder() const {
+    return impl_->settings.text(keys::lastSaveFolder);
+}
+
+void DeviceStorage::setLastSaveFolder(const QString& folder) {
+    impl_->settings.setText(keys::lastSaveFolder, folder);
+}
+
+QStringList DeviceStorage::hiddenLayers(const std::string& localId) const {
+    const auto kept = impl_->settings.text(keys::hiddenLayers(localId));
+    if (!kept || kept->isEmpty()) return {};
+    return kept->split(QLatin1Char('\n'));
+}
+
+void DeviceStorage::setHiddenLayers(const std::string& localId, const QStringList& layers) {
+    impl_->settings.setText(keys::hiddenLayers(localId), layers.join(QLatin1Char('\n')));
 }
 
 std::optional<QString> DeviceStorage::savedEmail() const {
@@ -215,72 +314,69 @@ void DeviceStorage::saveCachedUser(const std::optional<User>& user) {
 }
 
 std::vector<DrawingRecord> DeviceStorage::loadLocalDrawingsManifest() const {
-    std::lock_guard lock(impl_->manifestBaseMutex);
-    // Versions before the manifest had its own file kept it in the settings; that copy counts
-    // until the first start (or save) moves it.
-    const bool inFile = impl_->manifest.exists();
-    const auto blob = inFile ? impl_->manifest.read() : impl_->settings.bytes(keys::manifest);
-    std::optional<protocol::StoredManifest> stored =
-        blob ? protocol::decodeStoredManifest(view(*blob)) : std::nullopt;
-    impl_->manifestBaseIsFile = inFile && stored;
-    if (!stored) stored.emplace();
-    impl_->manifestBase = manifestEntries(stored->records, stored->fingerprints);
-    return std::move(stored->records);
+    std::lock_guard lock(impl_->listBaseMutex);
+    impl_->listBase.clear();
+    if (!impl_->ensureDatabase()) return {};
+    std::optional<std::vector<DrawingDatabase::Row>> rows = impl_->database.readAll();
+    if (!rows) return {};  // the next write starts the database anew
+    std::vector<DrawingRecord> records;
+    records.reserve(rows->size());
+    impl_->listBase.reserve(rows->size());
+    for (DrawingDatabase::Row& row : *rows) {
+        impl_->listBase.push_back(
+            {row.record.localId, row.fingerprint, static_cast<std::int64_t>(records.size())});
+        records.push_back(std::move(row.record));
+    }
+    return records;
 }
 
 bool DeviceStorage::saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings) {
-    std::lock_guard lock(impl_->manifestBaseMutex);
-    protocol::EncodedManifest encoded = protocol::encodeManifestLines(drawings);
-    std::vector<std::uint64_t> fingerprints;
-    fingerprints.reserve(encoded.lines.size());
-    for (std::size_t i = 0; i < encoded.lines.size(); ++i) {
-        fingerprints.push_back(protocol::manifestLineFingerprint(encoded.line(i)));
+    std::lock_guard lock(impl_->listBaseMutex);
+    if (!impl_->ensureDatabase()) return false;
+    std::vector<DrawingDatabase::Entry> ours;
+    ours.reserve(drawings.size());
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        ours.push_back({drawings[i].localId, DrawingDatabase::fingerprintOf(drawings[i]),
+                        static_cast<std::int64_t>(i)});
     }
-    std::vector<state::ManifestEntry> ours = manifestEntries(drawings, fingerprints);
-
-    bool theirsKept = false;
-    const auto merged = [&](const ManifestFile::Current& current) {
-        std::optional<QByteArray> bytes = current.bytes;
-        if (!current.unchanged && !bytes) bytes = impl_->settings.bytes(keys::manifest);
-        // A file this process read or wrote last, or one that does not decode, is replaced.
-        std::optional<protocol::StoredManifest> onDisk =
-            current.unchanged || !bytes ? std::nullopt
-                                        : protocol::decodeStoredManifest(view(*bytes));
-        if (!onDisk) return toBytes(encoded.text);
-        const std::vector<state::ManifestPick> picks = state::mergedManifest(
-            impl_->manifestBase, ours, manifestEntries(onDisk->records, onDisk->fingerprints));
-        // The file's records that stay; reserved, so the lines taken from them stay valid.
-        std::vector<protocol::EncodedManifest> theirs;
-        theirs.reserve(picks.size());
-        std::vector<std::string_view> lines;
-        lines.reserve(picks.size());
-        for (const state::ManifestPick& pick : picks) {
-            theirsKept = theirsKept || !pick.ours || pick.index != lines.size();
-            if (pick.ours) {
-                lines.push_back(encoded.line(pick.index));
-            } else {
-                theirs.push_back(protocol::encodeManifestLines({onDisk->records[pick.index]}));
-                lines.push_back(theirs.back().line(0));
-            }
-        }
-        theirsKept = theirsKept || lines.size() != encoded.lines.size();
-        return toBytes(protocol::joinManifestLines(lines));
+    const auto decide = [&](const std::vector<DrawingDatabase::Entry>& current) {
+        return listWrite(drawings, ours, impl_->listBase, current);
     };
-    if (!impl_->manifest.update(merged, impl_->manifestBaseIsFile)) return false;
-    impl_->manifestBase = std::move(ours);
-    impl_->manifestBaseIsFile = !theirsKept;
+    if (!impl_->database.update(decide)) {
+        // A database that cannot even be read is no list to merge with: it is replaced.
+        if (impl_->database.readEntries()) return false;
+        impl_->setDamagedDatabaseAside();
+        impl_->listBase.clear();
+        if (!impl_->database.update(decide)) return false;
+    }
+    impl_->listBase = std::move(ours);
     if (impl_->settings.contains(keys::manifest)) impl_->settings.remove(keys::manifest);
     return true;
 }
 
+std::optional<state::SyncMark> DeviceStorage::syncMark() const {
+    // Not behind the list's mutex: a sync asks for it on the main thread, which must not wait
+    // for a list being written (the database's own lock orders the two).
+    if (!impl_->ensureDatabase()) return std::nullopt;
+    const std::optional<QByteArray> blob = impl_->database.readNote();
+    if (!blob) return std::nullopt;
+    const auto json = parseJsonText(view(*blob));
+    return json ? state::SyncMark::fromJson(*json) : std::nullopt;
+}
+
+void DeviceStorage::saveSyncMark(const std::optional<state::SyncMark>& mark) {
+    std::lock_guard lock(impl_->listBaseMutex);
+    if (!impl_->ensureDatabase()) return;
+    std::optional<QByteArray> note;
+    if (mark) note = toBytes(dumpCompact(mark->toJson()));
+    impl_->database.writeNote(note);
+}
+
 void DeviceStorage::moveLegacyManifest() {
+    std::lock_guard lock(impl_->listBaseMutex);
     SettingsStore& settings = impl_->settings;
-    if (!settings.contains(keys::manifest)) return;
-    // A file already there was written after the legacy copy, so only the copy goes.
-    if (!impl_->manifest.exists()) {
-        const auto legacy = settings.bytes(keys::manifest);
-        if (!legacy || !impl_->manifest.write(*legacy)) return;
-    }
+    // The database takes the list in; the key stays when it cannot be made.
+    if (!impl_->ensureDatabase() || !settings.contains(keys::manifest)) return;
     settings.remove(keys::manifest);
 }
 

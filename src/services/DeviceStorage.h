@@ -4,10 +4,13 @@
 // hands it out as its `defaults`.
 //
 // Settings keys: "kestrin_base_url", "kestrin_saved_email", "kestrin_last_import_folder"
-// (texts); "kestrin_cached_user", "kestrin_saved_accounts" (UTF-8 JSON bytes). The manifest,
-// "kestrin_local_drawings_manifest", is a file of its own (see ManifestFile); older versions
-// kept it under that settings key, and like the legacy texts "kestrin_saved_password" and
-// "kestrin_remember_token" it is only read there until the migration moves it.
+// (texts); "kestrin_cached_user", "kestrin_saved_accounts" (UTF-8 JSON bytes). The drawing
+// list is a database of its own (DrawingDatabase, AppPaths::drawingsDatabase), one row a
+// record. Older versions kept it as one JSON manifest, first under the settings key
+// "kestrin_local_drawings_manifest", then in a file of its own (ManifestFile); the first
+// start makes the database from it and keeps the manifest as a copy
+// (AppPaths::manifestCopyFile). Like the legacy texts "kestrin_saved_password" and
+// "kestrin_remember_token", the settings key is only read until the migration moves it.
 // No password or token is ever written to the settings store. Secrets that older versions
 // left there are removed only once the secure store holds them, so an unavailable secure
 // store never costs the only copy.
@@ -25,6 +28,7 @@
 #include "services/AppDefaults.h"
 #include "services/AppPaths.h"
 #include "services/SecureStore.h"
+#include "state/SyncChanges.h"
 
 namespace kestrin::services {
 
@@ -56,6 +60,13 @@ public:
     // The folder the last imported file was picked from, as stored.
     std::optional<QString> lastImportFolder() const;
     void setLastImportFolder(const QString& folder);
+    // The folder the last exported copy was saved in, as stored.
+    std::optional<QString> lastSaveFolder() const;
+    void setLastSaveFolder(const QString& folder);
+    // The markup layers the engineer hid on one drawing (by its local id), in the order kept;
+    // none hidden when nothing is stored.
+    QStringList hiddenLayers(const std::string& localId) const;
+    void setHiddenLayers(const std::string& localId, const QStringList& layers);
 
     // The saved sign-ins, newest first, each with its password from the secure store; empty
     // when the list is absent or does not decode.
@@ -70,11 +81,20 @@ public:
     // Stores the user without its remember token; none (or an encoding failure) removes the key.
     void saveCachedUser(const std::optional<User>& user);
 
-    // The manifest lives in its own file beside the settings (AppPaths::manifestFile); an
-    // older install's copy under the settings key is read until it has been moved.
+    // The drawing list as the database holds it (made from an older version's manifest on
+    // the first call); empty when it cannot be read.
     std::vector<DrawingRecord> loadLocalDrawingsManifest() const;
-    // Replaces the manifest; false (and nothing written) when it cannot be encoded or written.
+    // Makes the database hold `drawings`, writing only the records that changed since this
+    // object last read or wrote the list (and the places of those that moved), in one
+    // transaction; another process's records stay. False, and nothing written, when the
+    // transaction does not commit.
     bool saveLocalDrawingsManifest(const std::vector<DrawingRecord>& drawings);
+
+    // What the last sync that counted changes knew (state::SyncMark), kept in the list's
+    // database, so that a list started anew (a damaged database, a first start) has none;
+    // none when absent or unreadable. None removes it.
+    std::optional<state::SyncMark> syncMark() const;
+    void saveSyncMark(const std::optional<state::SyncMark>& mark);
 
     // The blueprints folder, created (with its parents) on every call; a failure to create it
     // is ignored.
@@ -87,13 +107,13 @@ public:
     QCoro::Task<std::optional<QString>> savedPassword();
 
     // Moves what older versions left in the settings store where it now belongs: the manifest
-    // into its own file (first, before anything waits), secrets into the secure store. Runs
+    // into the database (first, before anything waits), secrets into the secure store. Runs
     // once when the client is created; harmless when repeated.
     QCoro::Task<> migrateSecrets();
 
 private:
-    // The legacy manifest key's bytes into the manifest file, then the key removed; the key
-    // stays when the file cannot be written.
+    // The legacy manifest key's records into the database, then the key removed; the key
+    // stays when the database cannot be made.
     void moveLegacyManifest();
 
     struct Impl;

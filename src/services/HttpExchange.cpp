@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <utility>
 
+#include "model/JsonReader.h"
 #include "protocol/ApiUrls.h"
 
 namespace kestrin::services {
@@ -30,6 +31,14 @@ bool reportsHttpStatus(QNetworkReply::NetworkError code) {
         default:
             return false;
     }
+}
+
+// Qt's network layer refuses a compressed body that unpacks to far more than its size
+// (a decompression bomb) as "Decompression failed: " with an empty reason.
+QString withDecompressionReason(const QString& message) {
+    static const QString kPrefix = QStringLiteral("Decompression failed:");
+    if (!message.startsWith(kPrefix) || message.size() > kPrefix.size() + 1) return message;
+    return kPrefix + QStringLiteral(" the compressed answer unpacks to far more than its size");
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, q
     if (code == QNetworkReply::OperationCanceledError) return timeoutError();
     const bool answeredWithStatus = httpStatus(reply) >= 400 && reportsHttpStatus(code);
     if (code != QNetworkReply::NoError && !answeredWithStatus) {
-        return networkError(code, reply.errorString());
+        return networkError(code, withDecompressionReason(reply.errorString()));
     }
     // Qt reports a connection closed before the announced length itself, except on an error
     // status, whose own error can take its place. A compressed body is counted after
@@ -112,32 +121,43 @@ std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, q
 std::optional<protocol::ClientError> statusError(const QNetworkReply& reply) {
     const int status = httpStatus(reply);
     if (status < 400) return std::nullopt;
-    if (reply.error() != QNetworkReply::NoError) {
-        return networkError(reply.error(), reply.errorString());
-    }
     const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return networkError(QNetworkReply::UnknownContentError,
-                        QStringLiteral("The server replied: %1 %2").arg(status).arg(reason));
+    return networkError(
+        reply.error() != QNetworkReply::NoError ? reply.error()
+                                                : QNetworkReply::UnknownContentError,
+        QStringLiteral("The server answered %1 %2").arg(status).arg(reason).trimmed());
 }
 
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
-    ReplyPtr reply(send(session, request));
-    // The reply buffers what arrives; an answer that passes the cap is cut off there.
-    bool tooLarge = false;
-    const QMetaObject::Connection watch =
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [&tooLarge, cap = request.maxAnswerBytes, watched = reply.get()](
-                             qint64 received, qint64 total) {
-                             if (tooLarge || (received <= cap && total <= cap)) return;
-                             tooLarge = true;
-                             watched->abort();
-                         });
-    co_await reply.get();
-    QObject::disconnect(watch);
-    if (tooLarge) co_return protocol::ClientError::answerTooLarge();
-    // An aborted reply has no body: it timed out or refused a redirect.
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        co_return *transferError(*reply, 0);
+    ReplyPtr reply;
+    for (int redirects = 0;; ++redirects) {
+        reply.reset(send(session, request));
+        // The reply buffers what arrives; an answer that passes the cap is cut off there.
+        bool tooLarge = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                             [&tooLarge, cap = request.maxAnswerBytes, watched = reply.get()](
+                                 qint64 received, qint64 total) {
+                                 if (tooLarge || (received <= cap && total <= cap)) return;
+                                 tooLarge = true;
+                                 watched->abort();
+                             });
+        co_await reply.get();
+        QObject::disconnect(watch);
+        if (tooLarge) co_return protocol::ClientError::answerTooLarge();
+        // An aborted reply has no body: it timed out or refused a redirect.
+        if (reply->error() == QNetworkReply::OperationCanceledError) {
+            co_return *transferError(*reply, 0);
+        }
+        // A redirected POST comes back here rather than being sent again by Qt.
+        const auto next = NetworkSession::nextHop(*reply);
+        if (!next) break;
+        if (redirects == NetworkSession::maxRedirects) {
+            co_return networkError(QNetworkReply::TooManyRedirectsError,
+                                   QStringLiteral("Too many redirects"));
+        }
+        request.url = next->target;
+        if (!next->keepsBody) request.postBody.reset();
     }
     QByteArray body = reply->readAll();
     if (auto error = transferError(*reply, body.size())) co_return std::move(*error);
@@ -147,7 +167,12 @@ QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request) {
             std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) {
         co_return protocol::ClientError::sessionEnded();
     }
-    if (request.errorStatusFails) {
+    // An error page (a proxy's "502 Bad Gateway", say) is not the server's answer: it is named
+    // by its status, not read as a malformed answer.
+    if (request.errorStatusFails ||
+        (request.errorPageFails &&
+         jsonTextType(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))) !=
+             Json::value_t::object)) {
         if (auto error = statusError(*reply)) co_return std::move(*error);
     }
     co_return body;

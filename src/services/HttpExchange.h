@@ -37,6 +37,10 @@ struct HttpRequest {
     // An HTTP status of 400 or more fails the exchange (statusError) instead of handing over
     // the body: for answers that must not be taken from an error page.
     bool errorStatusFails = false;
+    // Only an error status whose body is no JSON object (a proxy's error page) fails the
+    // exchange with statusError, which names the status ("The server answered 502 Bad
+    // Gateway"); the server's own JSON answers are handed over whatever their status.
+    bool errorPageFails = false;
     // The request needs a live session: an answer that refuses it (protocol::refusesSession:
     // HTTP 401 or 403, or the server's "Not signed in") fails the exchange with
     // ClientError::sessionEnded, before any other reading of the answer.
@@ -54,7 +58,9 @@ using HttpResult = protocol::ApiResult<QByteArray>;
 // letter case) with a host; none otherwise (spaces, a missing host, other schemes).
 std::optional<QUrl> parseHttpUrl(const QString& text);
 
-// Sends the request and waits for the whole body.
+// Sends the request and waits for the whole body. A POST the server redirects within itself
+// is sent again from here (with its body on 307 and 308, as a GET otherwise), at most
+// NetworkSession::maxRedirects times before it fails with TooManyRedirectsError.
 QCoro::Task<HttpResult> exchange(NetworkSession& session, HttpRequest request);
 
 // Starts the request on the session without waiting; the caller owns the reply.
@@ -66,8 +72,8 @@ QNetworkReply* send(NetworkSession& session, const HttpRequest& request);
 // InsecureRedirectError naming the address.
 std::optional<protocol::ClientError> transferError(const QNetworkReply& reply, qint64 bodyBytes);
 
-// The error of a reply whose HTTP status is 400 or more, with the reply's own code and
-// message; none below 400.
+// The error of a reply whose HTTP status is 400 or more, with the reply's own code and a
+// message naming the status ("The server answered 502 Bad Gateway"); none below 400.
 std::optional<protocol::ClientError> statusError(const QNetworkReply& reply);
 
 // The reply's HTTP status, or 0 before headers arrived or when there were none.

@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,11 @@ HttpRequest sessionRequest(HttpRequest request) {
     return request;
 }
 
+ApiResult<protocol::ServerSyncPayload> readProjectData(const QByteArray& body,
+                                                       const std::optional<User>& cachedUser) {
+    return protocol::readProjectDataAnswer(view(body), cachedUser);
+}
+
 QCoro::Task<> migrate(DeviceStorage& storage, std::shared_ptr<QPromise<void>> done) {
     co_await storage.migrateSecrets();
     done->finish();
@@ -86,7 +92,9 @@ QCoro::Task<ApiResult<User>> KestrinApiClient::login(QString email, QString pass
     if (!url) co_return ClientError::invalidServerUrl();
     const protocol::PostBody body = protocol::loginRequestBody(
         email.toStdString(), password.toStdString(), storage_->deviceId().toStdString());
-    HttpResult sent = co_await exchange(session_, postOf(*url, body, timeouts_.post));
+    HttpRequest request = postOf(*url, body, timeouts_.post);
+    request.errorPageFails = true;
+    HttpResult sent = co_await exchange(session_, std::move(request));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
 
     auto answer = protocol::readLoginAnswer(view(std::get<QByteArray>(sent)));
@@ -100,7 +108,7 @@ QCoro::Task<ApiResult<User>> KestrinApiClient::login(QString email, QString pass
 }
 
 QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServerData(
-    std::int64_t userId) {
+    std::int64_t userId, std::optional<std::int64_t> since) {
     co_await storesReady();
     const std::string baseUrl = storage_->baseUrl().toStdString();
 
@@ -108,14 +116,17 @@ QCoro::Task<ApiResult<protocol::ServerSyncPayload>> KestrinApiClient::fetchServe
     // goes on.
     co_await renewSession(baseUrl);
 
-    const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster()));
+    const auto url = parseUrl(protocol::projectDataUrl(baseUrl, userId, cacheBuster(), since));
     if (!url) co_return ClientError::invalidUrl();
     HttpResult sent = co_await exchange(session_, sessionRequest(HttpRequest::get(*url)));
     if (auto* error = std::get_if<ClientError>(&sent)) co_return std::move(*error);
-    auto read = protocol::readProjectDataAnswer(view(std::get<QByteArray>(sent)),
-                                                storage_->getCachedUser());
+    // A company's list is megabytes of JSON: read off the main thread, which goes on drawing.
+    QFuture<ApiResult<protocol::ServerSyncPayload>> reading =
+        QtConcurrent::run(readProjectData, std::get<QByteArray>(sent), storage_->getCachedUser());
+    auto read = co_await reading;
     if (auto* error = std::get_if<ClientError>(&read)) co_return std::move(*error);
     auto& payload = std::get<protocol::ServerSyncPayload>(read);
+    if (payload.revision) co_return std::move(payload);  // its users came with it
 
     const auto usersUrl = parseUrl(protocol::teamUsersUrl(baseUrl));
     if (!usersUrl) co_return std::move(payload);

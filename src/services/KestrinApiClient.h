@@ -25,6 +25,7 @@
 #include "protocol/ServerSyncPayload.h"
 #include "services/BlueprintDownload.h"
 #include "services/DeviceStorage.h"
+#include "services/DrawingUpload.h"
 #include "services/NetworkSession.h"
 
 namespace kestrin::services {
@@ -63,8 +64,11 @@ public:
     // user, and the team's users (empty when that call fails in any way). -1 "Invalid URL",
     // -2 "Failed to load project data", -11 "Your session has ended: sign in again" when the
     // server refuses the session even after the token's replay (so do the two calls below).
+    // With `since`, asks for what changed since the sync the server answered that revision
+    // (0: everything); a server that counts changes then lists the team's users in the same
+    // answer, and the users call is not made.
     QCoro::Task<protocol::ApiResult<protocol::ServerSyncPayload>> fetchServerData(
-        std::int64_t userId);
+        std::int64_t userId, std::optional<std::int64_t> since = std::nullopt);
 
     // The drawing's current annotation document, scale and revision; all absent for an
     // unusable answer or address, the revision also from a server that does not count them.
@@ -93,9 +97,18 @@ public:
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
 
+    // Adds the blueprint file at `filePath` to the project as a new drawing named `name`
+    // (upload_drawing), the file read as it is sent; the new drawing's record as the server
+    // answered it. The remembered sign-in renews the session first. Refusals: -12 for a
+    // session the server no longer knows, -20 from a server without the action, -22 with the
+    // server's reason (an engineer's "Your account may not add drawings to this project.");
+    // `cancel` stops it (-21).
+    QCoro::Task<protocol::ApiResult<DrawingRecord>> uploadDrawing(
+        QString filePath, std::int64_t projectId, QString name, UploadProgress progress = nullptr,
+        DownloadCancelPtr cancel = nullptr);
     // Issues the blueprint file at `filePath` as the drawing's new revision (upload_revision,
     // for managers), labelled `label` or with the next letter; the drawing's record as the
-    // server then lists it. -12 with the server's reason when it refuses, -1 "Invalid URL".
+    // server then lists it. -23 with the server's reason when it refuses, -1 "Invalid URL".
     QCoro::Task<protocol::ApiResult<DrawingRecord>> issueBlueprintRevision(
         std::int64_t drawingId, QString filePath, std::optional<QString> label);
 

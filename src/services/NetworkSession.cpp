@@ -51,13 +51,15 @@ QNetworkRequest NetworkSession::request(const QUrl& url,
     return request;
 }
 
-QNetworkReply* NetworkSession::watched(QNetworkReply* reply) const {
+QNetworkReply* NetworkSession::watched(QNetworkReply* reply, bool bounded) const {
     // The idle timeout restarts with every byte; this one bounds the whole exchange.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-    deadline->start(totalTimeout_);
+    if (bounded) {
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+        deadline->start(totalTimeout_);
+    }
 
     // Each hop is checked against the one before it, so a chain never leaves the server.
     QObject::connect(reply, &QNetworkReply::redirected, reply,
@@ -88,7 +90,36 @@ QNetworkReply* NetworkSession::post(const QUrl& url, const QByteArray& contentTy
                                     std::optional<std::chrono::milliseconds> idleTimeout) {
     QNetworkRequest post = request(url, idleTimeout.value_or(idleTimeout_));
     post.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    // Qt 6.4's own sending again of a POST redirected with 307 or 308 now and then fails with
+    // UnknownNetworkError ("Unknown error") on a busy machine: the reply checks the upload
+    // position reported from Qt's HTTP thread, and that bookkeeping spans both uploads, so a
+    // late report of one trips the check for the other. The redirect is handed back as the
+    // answer instead, and nextHop() says where to send the body again.
+    post.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                      QNetworkRequest::ManualRedirectPolicy);
     return watched(manager_.post(post, body));
+}
+
+std::optional<NetworkSession::Redirect> NetworkSession::nextHop(QNetworkReply& reply) {
+    if (reply.operation() != QNetworkAccessManager::PostOperation) return std::nullopt;
+    const QVariant location = reply.attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (!location.isValid()) return std::nullopt;
+    const QUrl target = reply.url().resolved(location.toUrl());
+    if (!staysWithServer(reply.url(), target)) {
+        reply.setProperty(refusedRedirectProperty, addressOf(target));
+        return std::nullopt;
+    }
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return Redirect{target, status == 307 || status == 308};
+}
+
+QNetworkReply* NetworkSession::postStreamed(const QUrl& url, const QByteArray& contentType,
+                                            QIODevice* body, qint64 size,
+                                            std::chrono::milliseconds idleTimeout) {
+    QNetworkRequest post = request(url, idleTimeout);
+    post.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    post.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    return watched(manager_.post(post, body), false);
 }
 
 }  // namespace kestrin::services

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <optional>
 
+class QIODevice;
 class QNetworkCookieJar;
 class QNetworkReply;
 
@@ -36,9 +37,27 @@ public:
     // Starts a GET. The caller owns the reply (deleteLater once finished).
     QNetworkReply* get(const QUrl& url);
     // Starts a POST of `body` with the given content type. `idleTimeout` replaces the
-    // session's own for this request when given.
+    // session's own for this request when given. A redirect answer ends the reply (nextHop()).
     QNetworkReply* post(const QUrl& url, const QByteArray& contentType, const QByteArray& body,
                         std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
+    // Starts a POST whose body is read from `body` (open at its start, `size` bytes, alive
+    // until the reply has finished) as it is sent. Only the idle timeout applies: a large file
+    // takes as long as it takes while its bytes move.
+    QNetworkReply* postStreamed(const QUrl& url, const QByteArray& contentType, QIODevice* body,
+                                qint64 size, std::chrono::milliseconds idleTimeout);
+
+    // Qt's own limit on the redirects of one request, kept for the POSTs sent again by hand.
+    static constexpr int maxRedirects = 50;
+
+    // Where to send a finished post() reply that the server redirected: the target, with the
+    // same method and body (307, 308) or as a GET (301, 302, 303), when it stays with the
+    // server. None when the reply was no redirect, or when the target leaves the server: then
+    // nothing is sent there and refusedRedirect() names its address.
+    struct Redirect {
+        QUrl target;
+        bool keepsBody = false;
+    };
+    static std::optional<Redirect> nextHop(QNetworkReply& reply);
 
     // The address ("host" or "host:port") of the redirect `reply` refused; nothing when it
     // refused none.
@@ -50,7 +69,7 @@ public:
 
 private:
     QNetworkRequest request(const QUrl& url, std::chrono::milliseconds idleTimeout) const;
-    QNetworkReply* watched(QNetworkReply* reply) const;
+    QNetworkReply* watched(QNetworkReply* reply, bool bounded = true) const;
 
     QNetworkAccessManager manager_;
     std::chrono::milliseconds idleTimeout_;

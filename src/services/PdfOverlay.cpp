@@ -43,7 +43,7 @@ void collectGroups(QPDFObjectHandle object, std::map<QPDFObjGen, QPDFObjectHandl
     if (!object.getKey("/Type").isNameAndEquals("/OCMD")) return;
     QPDFObjectHandle members = object.getKey("/OCGs");
     if (members.isArray()) {
-        for (QPDFObjectHandle member : members.aitems()) addIfGroup(member, groups);
+        for (const QPDFObjectHandle& member : members.aitems()) addIfGroup(member, groups);
     } else {
         addIfGroup(members, groups);
     }
@@ -133,7 +133,7 @@ std::map<int, QPDFObjectHandle> addLayerGroups(QPDF& base, const std::vector<std
     }
     QPDFObjectHandle order = arrayIn(defaults, "/Order");
     QPDFObjectHandle on = arrayIn(defaults, "/ON");
-    for (QPDFObjectHandle group : alreadyUsed) {
+    for (const QPDFObjectHandle& group : alreadyUsed) {
         all.appendItem(group);
         on.appendItem(group);
     }
@@ -152,7 +152,7 @@ std::map<int, QPDFObjectHandle> addLayerGroups(QPDF& base, const std::vector<std
 }
 
 // Adds `form` to the page's resources under a name no resource of the page uses yet.
-std::string addForm(QPDFPageObjectHelper& page, QPDFObjectHandle form) {
+std::string addForm(QPDFPageObjectHelper& page, const QPDFObjectHandle& form) {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
     if (!resources.isDictionary()) {
         resources = QPDFObjectHandle::newDictionary();

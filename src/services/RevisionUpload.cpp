@@ -13,7 +13,7 @@ namespace kestrin::services {
 
 namespace {
 
-constexpr std::int64_t kRevisionRefused = -12;
+constexpr std::int64_t kRevisionRefused = -23;
 
 protocol::ClientError revisionRefused(std::string reason) {
     protocol::ClientError error;

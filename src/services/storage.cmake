@@ -4,5 +4,6 @@ target_sources(kestrin_services PRIVATE
   AppPaths.cpp
   SettingsStore.cpp
   ManifestFile.cpp
+  DrawingDatabase.cpp
   KeychainSecureStore.cpp
   DeviceStorage.cpp)

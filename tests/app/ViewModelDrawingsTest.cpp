@@ -208,7 +208,7 @@ TEST_F(Importing, APngNamedPdfIsImportedAsTheImageItIs) {
 TEST_F(Importing, AFileThatCannotBeShownIsRefusedAndLeavesNoTrace) {
     run(vm->importLocalBlueprint(pickedFile(), 3, "Harbour School"));
     const std::vector<DrawingRecord> before = vm->drawings();
-    const QByteArray manifestBefore = fileBytes(storage().paths().manifestFile());
+    const QByteArray manifestBefore = fileBytes(storage().paths().drawingsDatabase());
     const QStringList filesBefore = blueprintFiles();
 
     const QByteArray pdf = planPdf();
@@ -237,7 +237,7 @@ TEST_F(Importing, AFileThatCannotBeShownIsRefusedAndLeavesNoTrace) {
                   "Import of \u201c" + c.name.toStdString() + "\u201d failed: " + c.reason);
         EXPECT_TRUE(vm->statusBannerIsError());
         EXPECT_EQ(vm->drawings(), before);
-        EXPECT_EQ(fileBytes(storage().paths().manifestFile()), manifestBefore);
+        EXPECT_EQ(fileBytes(storage().paths().drawingsDatabase()), manifestBefore);
         EXPECT_EQ(blueprintFiles(), filesBefore);
     }
 

@@ -123,6 +123,9 @@ TEST_F(ViewModelWithDevServer, SignOutWhileEditingReturnsToSignInAndTheNextSignI
 TEST_F(ViewModelWithDevServer, ARevokedSessionAsksToSignInAgainThenUploadsWhatWaited) {
     start();
     signIn();
+    // On the device, with the server's markups, as the editor has it.
+    run(vm->downloadAndOpenDrawing(vm->drawings().front()));
+    vm->closeDrawing();
     const DrawingRecord drawing = vm->drawings().front();
     enum class Refused { bySync, byCloudSave };
     int pins = 0;

@@ -142,7 +142,7 @@ void reportPeakMemory(benchmark::State& state) {
 }
 
 void BM_RenderA1SetPages(benchmark::State& state) {
-    const QString file = a1DrawingSet();
+    const QString& file = a1DrawingSet();
     for (auto _ : state) {
         for (int page = 1; page <= 10; ++page) {
             auto image = services::BlueprintPdfEngine::renderPageImage(file, page, 2.0);
@@ -157,7 +157,7 @@ BENCHMARK(BM_RenderA1SetPages)->Unit(benchmark::kMillisecond)->Iterations(2);
 // range(0): 0 the vector export (the source's pages with the markups over them), 1 the
 // flattened raster export. Reports the file's size beside the source's.
 void BM_ExportA1Set(benchmark::State& state) {
-    const QString file = a1DrawingSet();
+    const QString& file = a1DrawingSet();
     const PageMap pages = markupsForA1Set();
     const bool raster = state.range(0) == 1;
     state.SetLabel(raster ? "raster" : "vector");

@@ -50,6 +50,7 @@
 #include "BlueprintSamples.h"
 #include "DevServerProcess.h"
 #include "HttpClient.h"
+#include "ServerMemory.h"
 #include "protocol/ApiAnswers.h"
 #include "protocol/ApiRequests.h"
 
@@ -123,7 +124,7 @@ struct Tally {
 // a connection the server closed is opened again.
 class Connection {
 public:
-    Connection(quint16 port, QHostAddress from) : port_(port), from_(std::move(from)) {}
+    Connection(quint16 port, const QHostAddress& from) : port_(port), from_(from) {}
 
     HttpResult send(const QByteArray& request) {
         if (open_ && open_->socket().state() == QAbstractSocket::ConnectedState) {
@@ -321,7 +322,7 @@ private:
 // was refused): the process then fails, so its figures are not taken for measures.
 bool workFailed = false;
 
-std::unique_ptr<DevServerProcess> startServer(Storage& storage, QStringList extra = {}) {
+std::unique_ptr<DevServerProcess> startServer(Storage& storage, const QStringList& extra = {}) {
     const std::optional<QStringList> arguments = storage.serverArguments();
     if (!arguments) return nullptr;
     auto server =
@@ -333,17 +334,6 @@ std::unique_ptr<DevServerProcess> startServer(Storage& storage, QStringList extr
         return nullptr;
     }
     return server;
-}
-
-// A line of the server's /proc status, in MiB ("VmRSS", "VmHWM").
-double memoryMiB(qint64 pid, const char* field) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith(field)) continue;
-        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void printRow(const char* scenario, const QString& storage, const char* what, Tally& tally,

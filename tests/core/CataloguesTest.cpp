@@ -71,6 +71,9 @@ TEST(DrawingToolCatalogue, CasesInPaletteOrderWithRawValuesLabelsAndIcons) {
         {DrawingTool::photo, "photo", "Photo", {0x1F4F7}},
         {DrawingTool::text, "text", "Text", {0x1F520}},
         {DrawingTool::editPdfText, "edit-text", "Edit PDF Text", {0x270D, 0xFE0F}},
+        {DrawingTool::measureLength, "measure-length", "Length", {0x3030, 0xFE0F}},
+        {DrawingTool::measureArea, "measure-area", "Area", {0x2B1F}},
+        {DrawingTool::scaleRegion, "scale-region", "Scale Region", {0x1F532}},
     };
     const auto all = allDrawingTools();
     ASSERT_EQ(all.size(), rows.size());

@@ -168,7 +168,7 @@ TEST_F(ChromeTest, ViewControlsAndPalette) {
     EXPECT_EQ(widthLabel(6), "6px");
     std::size_t tools = 0;
     for (const auto& section : toolPaletteSections()) tools += section.tools.size();
-    EXPECT_EQ(tools, 12u) << "photo and edit-text are not offered";
+    EXPECT_EQ(tools, 15u) << "photo and edit-text are not offered";
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ TEST_F(DecimalCommaLocale, TheScalePromptTakesACommaOrAPointAndReportsWithAPoint
         const char* banner;
     };
     const Case cases[] = {
-        {"2,5", 200.0, "Scale calibrated: 200.0 px/m"},
-        {"2.5", 200.0, "Scale calibrated: 200.0 px/m"},
-        {"0,125", 4000.0, "Scale calibrated: 4000.0 px/m"},
-        {"3", 500.0 / 3, "Scale calibrated: 166.7 px/m"},
+        {"2,5", 200.0, "Scale set: 1 page unit = 5.00 mm"},
+        {"2.5", 200.0, "Scale set: 1 page unit = 5.00 mm"},
+        {"0,125", 4000.0, "Scale set: 1 page unit = 0.250 mm"},
+        {"3", 500.0 / 3, "Scale set: 1 page unit = 6.00 mm"},
         {"1.000,5", std::nullopt, nullptr},  // a thousands separator is not a number
         {"2,5 m", std::nullopt, nullptr},
     };

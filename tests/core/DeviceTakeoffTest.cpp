@@ -9,6 +9,7 @@
 #include "model/CsvWriter.h"
 #include "model/DeviceTakeoff.h"
 #include "model/TakeoffFiles.h"
+#include "render/ShapeTakeoff.h"
 #include "state/DeviceScheduleTable.h"
 
 namespace kestrin {
@@ -23,9 +24,9 @@ PinAnnotation device(std::string baseType, std::string caption = "Pin 1",
     return p;
 }
 
-PageMap pagesWithPins(std::map<std::int64_t, std::vector<PinAnnotation>> pins) {
+PageMap pagesWithPins(const std::map<std::int64_t, std::vector<PinAnnotation>>& pins) {
     PageMap pages;
-    for (auto& [number, list] : pins) pages[number].pins = std::move(list);
+    for (const auto& [number, list] : pins) pages[number].pins = list;
     return pages;
 }
 
@@ -137,12 +138,17 @@ PageMap smallDrawing() {
 }
 
 TEST(TakeoffFiles, CsvHasTheHeaderAndOneRowPerPinWithJsonNumbers) {
-    EXPECT_EQ(takeoffCsv(smallDrawing()),
-              "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
-              "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7\r\n"
-              "2,General / Site,\"Kitchen \"\"Hob\"\", gas\",\"Hob, \"\"gas\"\"\",0.25,1e-07,\r\n"
-              "2,Fire Alarm System,Smoke Detector,\"SD\n2\",3,4,8\r\n");
-    EXPECT_EQ(takeoffCsv({}), "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n");
+    const std::string header =
+        "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id,colour,length,length_unit,area,"
+        "area_unit\r\n";
+    EXPECT_EQ(
+        takeoffCsv(smallDrawing()),
+        header +
+            "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7,,,,,\r\n"
+            "2,General / Site,\"Kitchen \"\"Hob\"\", gas\",\"Hob, \"\"gas\"\"\",0.25,1e-07,,,,,,"
+            "\r\n"
+            "2,Fire Alarm System,Smoke Detector,\"SD\n2\",3,4,8,,,,,\r\n");
+    EXPECT_EQ(takeoffCsv({}), header);
 }
 
 TEST(TakeoffFiles, JsonHoldsThePinsAndTheCounts) {
@@ -159,17 +165,69 @@ TEST(TakeoffFiles, JsonHoldsThePinsAndTheCounts) {
         {"trade": "General / Site", "deviceType": "Kitchen \"Hob\", gas", "total": 1,
          "perPage": {"2": 1}},
         {"trade": "Fire Alarm System", "deviceType": "Smoke Detector", "total": 2,
-         "perPage": {"1": 1, "2": 1}}]})");
+         "perPage": {"1": 1, "2": 1}}],
+      "shapes": [], "shapeTotals": []})");
     EXPECT_EQ(json, expected);
-    EXPECT_EQ(takeoffJson({}), R"({"pins":[],"counts":[]})");
+    EXPECT_EQ(takeoffJson({}), R"({"pins":[],"counts":[],"shapes":[],"shapeTotals":[]})");
 }
 
 using testing::DecimalCommaLocale;
 
 TEST_F(DecimalCommaLocale, TakeoffNumbersKeepTheDecimalPoint) {
     const std::string csv = takeoffCsv(smallDrawing());
-    EXPECT_NE(csv.find(",120,80.5,7\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",120,80.5,7,"), std::string::npos) << csv;
     EXPECT_NE(takeoffJson(smallDrawing()).find("\"y\":80.5,"), std::string::npos);
+}
+
+// Measured shapes: a row each, at the scale of its page or region and in its page's units,
+// after the pins, and a total per colour.
+TEST(TakeoffFiles, MeasuredShapesHaveARowEachAndTotalsPerColour) {
+    PageMap pages = pagesWithPins({{1, {device("Smoke Detector", "SD 1", 7, 10, 10)}}});
+    pages[1].shapes = {testing::shape("rect", 100, 100, 300, 200),             // 2 m by 1 m at 100
+                       testing::shape("ruler", 0, 500, 300, 900),              // 5 m
+                       testing::shape("arrow", 0, 0, 50, 50),                  // measures nothing
+                       testing::shape("line", 0, 0, 50, 50)};                  // nor does a line
+    ShapeAnnotation detail = testing::shape("ruler", 1010, 1010, 1510, 1010);  // 1 m at 500
+    detail.color = "#007AFF";
+    ScaleRegion region;
+    region.x = 1000;
+    region.y = 1000;
+    region.x2 = 2000;
+    region.y2 = 2000;
+    region.unitsPerMetre = 500;
+    pages[2].scales.regions = {region};
+    pages[2].scales.units = MeasureUnits::feetInches;
+    pages[2].shapes = {detail, testing::shape("ruler", 0, 0, 0, 0.3048 * 100 * 3)};  // 3 ft
+    pages[3].shapes = {testing::shape("rect", 0, 0, 10, 10)};
+    pages[3].scales.unitsPerMetre = std::nullopt;
+
+    const ShapeTakeoff shapes = render::shapeTakeoff(pages, 100.0);
+    const std::string csv = takeoffCsv(pages, shapes);
+    const auto at = csv.find("1,Shapes,");
+    ASSERT_NE(at, std::string::npos) << csv;
+    EXPECT_EQ(csv.substr(at),
+              "1,Shapes,Rectangle,Area 2.00 m² · Perimeter 6.00 m,100,100,,#ff3b30,6,m,2,"
+              "m²\r\n"
+              "1,Shapes,Ruler,Length 5.00 m,0,500,,#ff3b30,5,m,,\r\n"
+              "2,Shapes,Ruler,\"Length 3'-3\u00A03/8\"\"\",1010,1010,,#007aff,3.280839895013123,"
+              "ft,,\r\n"
+              "2,Shapes,Ruler,\"Length 3'-0\"\"\",0,0,,#ff3b30,3,ft,,\r\n"
+              "3,Shapes,Rectangle,Area 0.01 m² · Perimeter 0.40 m,0,0,,#ff3b30,0.4,m,0.01,"
+              "m²\r\n"
+              // Metres and feet meet in red's lengths: their sum is in metres.
+              ",Shapes,Total,\"2 lengths, 2 areas\",,,,#ff3b30,5.9144,m,2.01,m²\r\n"
+              ",Shapes,Total,1 length,,,,#007aff,3.280839895013123,ft,,\r\n")
+        << csv;
+
+    // Without the drawing's scale, page 3 reads in pixels and its colour's areas sum in pixels.
+    const ShapeTakeoff unscaled = render::shapeTakeoff(pages, std::nullopt);
+    ASSERT_EQ(unscaled.rows.back().areaUnit, "px²");
+    EXPECT_EQ(unscaled.totals.front().area, 20000 + 100);
+    EXPECT_EQ(unscaled.totals.front().areaUnit, "px²");
+    const auto json = nlohmann::json::parse(takeoffJson(pages, shapes));
+    EXPECT_EQ(json["shapes"].size(), 5u);
+    EXPECT_EQ(json["shapes"][1]["area"], nullptr);
+    EXPECT_EQ(json["shapeTotals"][0]["areaShapes"], 2);
 }
 
 TEST(DeviceScheduleTable, OneRowPerKindWithItsPagesAndTheTotalBelow) {

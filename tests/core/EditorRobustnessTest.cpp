@@ -550,21 +550,26 @@ std::string tail(const std::vector<std::string>& log) {
     return out;
 }
 
-// Every status line the scale prompt writes is "Scale calibrated: <digits>.<digit> px/m".
-bool isCalibrationMessage(const std::string& message) {
-    const std::string head = "Scale calibrated: ";
-    const std::string foot = " px/m";
-    if (message.size() < head.size() + foot.size() + 3) return false;
-    if (message.compare(0, head.size(), head) != 0) return false;
-    if (message.compare(message.size() - foot.size(), foot.size(), foot) != 0) return false;
-    const std::string number =
-        message.substr(head.size(), message.size() - head.size() - foot.size());
+// Every status line the scale prompt writes: "Scale set[ for page <n>| for every page]: 1 page
+// unit = <digits>.<digits> mm" (or "in"), or "Scale region “…” set: …".
+bool isScaleMessage(const std::string& message) {
+    if (message.starts_with("Scale region \u201C")) return true;
+    const std::string middle = ": 1 page unit = ";
+    const auto at = message.find(middle);
+    if (at == std::string::npos || !message.starts_with("Scale set")) return false;
+    const std::string scope = message.substr(0, at);
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const bool knownScope = scope == "Scale set" || scope == "Scale set for every page" ||
+                            (scope.starts_with("Scale set for page ") &&
+                             digits(scope.substr(std::string("Scale set for page ").size())));
+    std::string number = message.substr(at + middle.size());
+    if (!number.ends_with(" mm") && !number.ends_with(" in")) return false;
+    number.resize(number.size() - 3);
     const auto dot = number.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 2 != number.size()) return false;
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        if (i != dot && (number[i] < '0' || number[i] > '9')) return false;
-    }
-    return true;
+    return knownScope && dot != std::string::npos && digits(number.substr(0, dot)) &&
+           digits(number.substr(dot + 1));
 }
 
 TEST(EditorRobustnessTest, RandomWalksFromBrokenDocumentsNeverBreakTheEditor) {
@@ -583,7 +588,7 @@ TEST(EditorRobustnessTest, RandomWalksFromBrokenDocumentsNeverBreakTheEditor) {
                                   << tail(walk.log());
         }
         for (const std::string& message : walk.host().statusMessages) {
-            ASSERT_TRUE(isCalibrationMessage(message) || message == kCalibrationLineTooShort)
+            ASSERT_TRUE(isScaleMessage(message) || message == kCalibrationLineTooShort)
                 << "seed " << seed << ": " << message;
         }
     }

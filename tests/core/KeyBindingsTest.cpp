@@ -20,7 +20,7 @@ TEST(KeyBindings, NoKeyDoesTwoThingsAndEveryToolHasOne) {
         }
     }
     const auto tools = dockedTools();
-    EXPECT_EQ(tools.size(), 12u) << "every drawing and editing tool";
+    EXPECT_EQ(tools.size(), 15u) << "every drawing, measuring and editing tool";
     for (const DrawingTool tool : tools) {
         SCOPED_TRACE(std::string(rawValue(tool)));
         const std::string_view key = toolKey(tool);

@@ -194,12 +194,15 @@ TEST(MarkupList, TheSelectedShapeShowsItsAreaAndPerimeter) {
     EditorState state = makeEditorState(DrawingRecord{});
     state.document.scaleRatio = 100;
     state.document.allPagesAnnotations[1].shapes = {testing::shape("rect", 0, 0, 200, 100),
-                                                    testing::line(0, 0, 100, 0)};
+                                                    testing::line(0, 0, 100, 0),
+                                                    testing::shape("arrow", 0, 0, 100, 0)};
     state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 0};
     EXPECT_EQ(selectionMeasureLabel(state), "Area 2.00 m² · Perimeter 6.00 m");
     state.document.scaleRatio.reset();
     EXPECT_EQ(selectionMeasureLabel(state), "Area 20000 px² · Perimeter 600 px");
     state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 1};
+    EXPECT_EQ(selectionMeasureLabel(state), "") << "a plain line marks, it measures nothing";
+    state.selection.selectedElement = SelectedElementRef{ElementKind::shape, 2};
     EXPECT_EQ(selectionMeasureLabel(state), "");
     state.selection.selectedElement.reset();
     EXPECT_EQ(selectionMeasureLabel(state), "");

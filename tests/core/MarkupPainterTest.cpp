@@ -20,6 +20,7 @@
 #include "RecordingContext.h"
 #include "model/ShapeKind.h"
 #include "render/MarkupBoxes.h"
+#include "render/MarkupLayers.h"
 #include "render/MarkupPainter.h"
 #include "render/RulerLabel.h"
 
@@ -450,6 +451,40 @@ TEST(MarkupPainter, RulerLabelReadsMetresOnlyWithAPositiveScale) {
     }
     // Only rulers are labelled.
     EXPECT_TRUE(draw(shape("line", 0, 0, 123.9, 0), 50.0).callsNamed("drawText").empty());
+}
+
+// A page's own scale and its regions reach the labels wherever the page is drawn (the
+// canvas and every export form alike), in the page's units; the length tool's line labels
+// each leg and its total.
+TEST(MarkupPainter, RulersAndLengthsReadAtTheirPagesAndRegionsScales) {
+    PageAnnotations page;
+    page.scales.unitsPerMetre = 100;
+    ScaleRegion detail;
+    detail.x2 = 1000;
+    detail.y2 = 1000;
+    detail.unitsPerMetre = 500;
+    page.scales.regions = {detail};
+    page.shapes = {shape("ruler", 10, 10, 510, 10),      // in the detail: 1 m
+                   shape("ruler", 2000, 10, 2500, 10)};  // on the sheet: 5 m
+    ShapeAnnotation length = shape("line", 2000, 100, 2300, 500);
+    length.points = std::vector<Point2D>{{2000, 100}, {2300, 100}, {2300, 500}};
+    page.shapes.push_back(length);
+    const auto textsOf = [](const RecordingContext& cg) {
+        Lines texts;
+        for (const auto& call : cg.callsNamed("drawText")) texts.push_back(call.text);
+        return texts;
+    };
+    const Lines expected{"1.00 m", "5.00 m", "3.00 m", "4.00 m", "Total 7.00 m"};
+    EXPECT_EQ(textsOf(draw(page, 20.0)), expected) << "the drawing's scale gives way";
+    RecordingContext layer;
+    drawMarkupLayer(layer, page, MarkupLook::exported(20.0), 0);  // "Shapes"
+    EXPECT_EQ(textsOf(layer), expected);
+
+    page.scales.units = MeasureUnits::feetInches;
+    page.scales.regions.clear();
+    page.scales.unitsPerMetre.reset();
+    EXPECT_EQ(textsOf(draw(page, 100.0)).front(), "16'-4\u00A07/8\"")
+        << "5 m at the drawing's scale";
 }
 
 using testing::DecimalCommaLocale;

@@ -100,15 +100,15 @@ TEST_F(PromptsTest, SetScaleReadsADecimalCommaAndReportsTheRatio) {
     setScaleFromPrompt(state, host);
     EXPECT_EQ(state.document.scaleRatio, 200.0);
     ASSERT_EQ(host.statusMessages.size(), 1u);
-    EXPECT_EQ(host.statusMessages[0], "Scale calibrated: 200.0 px/m");
+    EXPECT_EQ(host.statusMessages[0], "Scale set: 1 page unit = 5.00 mm");
     EXPECT_FALSE(state.prompts.isCalibratingScale);
     EXPECT_FALSE(state.prompts.showScalePrompt);
     EXPECT_EQ(state.prompts.scaleMetersInput, "2,5") << "the field keeps its text";
-    EXPECT_EQ(scaleCalibratedMessage(1234.56), "Scale calibrated: 1234.6 px/m");
-    const std::string huge = scaleCalibratedMessage(1e300);
-    EXPECT_EQ(huge.rfind(" px/m"), huge.size() - 5);
-    EXPECT_EQ(huge.find("Scale calibrated: 1000000"), 0u);
-    EXPECT_GT(huge.size(), 300u);
+    // A page unit far below a millimetre keeps three digits that say something.
+    state.prompts.pendingScalePxDist = 500;
+    state.prompts.scaleMetersInput = "0.000025";
+    setScaleFromPrompt(state, host);
+    EXPECT_EQ(host.statusMessages.back(), "Scale set: 1 page unit = 0.0000500 mm");
 }
 
 TEST_F(PromptsTest, AScaleThatIsNoLengthIsRefusedInWordsAndThePromptStays) {

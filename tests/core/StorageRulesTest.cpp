@@ -145,6 +145,7 @@ TEST(StorageBlobs, SavedAccountsRoundTripAndOneBadEntryEmptiesTheList) {
         "",
         "not json",
         R"({"serverUrl":"https://s","email":"a","password":"","userName":"u"})",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one document over two lines
         R"([{"serverUrl":"https://s","email":"a","password":"","userName":"u"},)"
         R"({"serverUrl":"https://s","email":"b","password":"","userName":7}])",
         R"([{"serverUrl":"https://s","email":"a","userName":"u"}])",

@@ -358,7 +358,12 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"ALTER TABLE users DROP COLUMN disabled",
+             {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+              "DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
+              "ALTER TABLE drawings DROP COLUMN change_seq",
+              "ALTER TABLE projects DROP COLUMN change_seq",
+              "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",
+              "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
               "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",
               "UPDATE users SET role = 'superuser' WHERE email LIKE 'sam@%'",

@@ -123,7 +123,12 @@ TEST(AuditTest, ADatabaseWithoutTheAuditGainsItAndAuditsSavesFromThenOn) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"DROP TABLE audit", "ALTER TABLE remember_tokens DROP COLUMN device_id",
+             {"DROP TABLE session_revisions", "DROP TABLE sign_in_failures",
+              "DROP INDEX drawings_by_change", "DROP INDEX projects_by_change",
+              "ALTER TABLE drawings DROP COLUMN change_seq",
+              "ALTER TABLE projects DROP COLUMN change_seq",
+              "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",
+              "DROP TABLE audit", "ALTER TABLE remember_tokens DROP COLUMN device_id",
               "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
               "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",

@@ -179,7 +179,7 @@ TEST(BlueprintRevisions, ADatabaseOfTheVersionBeforeHasRevisionAOfEachDrawing) {
         ServerDatabase db(server);
         ASSERT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
         for (const char* statement :
-             {"DROP TABLE blueprint_revisions", "UPDATE schema_version SET version = 8"}) {
+             {"DROP TABLE blueprint_revisions", "UPDATE schema_version SET version = 10"}) {
             const QString error = db.run(QString::fromLatin1(statement));
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         }

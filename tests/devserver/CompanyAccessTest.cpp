@@ -41,7 +41,7 @@ std::string onePinDocument(const char* caption) {
 TEST_F(CompanyAccessTest, AnotherCompanysUserCannotReadOrSaveTheDemoDrawings) {
     auto alex = signedIn(kAlexEmail, kAlexPassword);
     const Json alexData = projectData(*alex);
-    const Json demoDrawings = alexData["drawings"];
+    const Json& demoDrawings = alexData["drawings"];
     ASSERT_EQ(demoDrawings.size(), 5u);
 
     auto casey = signedIn(kCaseyEmail, kCaseyPassword);

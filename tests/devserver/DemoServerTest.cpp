@@ -2,6 +2,8 @@
 // drawing or their own server.
 #include "DemoServerTest.h"
 
+#include "protocol/ApiRequests.h"
+
 namespace kestrin::testing {
 
 DevServerProcess* DemoServerTest::server_ = nullptr;
@@ -50,6 +52,15 @@ Json DemoServerTest::drawingNamed(HttpClient& client, const std::string& name) {
     }
     ADD_FAILURE() << "no drawing named " << name;
     return Json::object();
+}
+
+HttpResult saveDocument(HttpClient& client, std::int64_t drawingId, const std::string& document,
+                        std::optional<std::int64_t> baseRevision) {
+    const protocol::PostBody body =
+        protocol::saveAnnotationRequestBody(drawingId, "", document, std::nullopt, 0, baseRevision);
+    return client.post(QStringLiteral("/api.php?action=save_annotation"),
+                       QByteArray::fromStdString(body.json),
+                       QByteArray::fromStdString(body.contentType));
 }
 
 }  // namespace kestrin::testing

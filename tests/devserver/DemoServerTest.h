@@ -23,6 +23,11 @@ inline const QString kCaseyPassword = QStringLiteral("demo-casey-2026");
 // The "data" object of get_project_data for the client's own user (empty when it fails).
 Json projectDataOf(HttpClient& client);
 
+// A save_annotation of `document` on the drawing, naming `baseRevision` when given, as the
+// app sends it.
+HttpResult saveDocument(HttpClient& client, std::int64_t drawingId, const std::string& document,
+                        std::optional<std::int64_t> baseRevision);
+
 class DemoServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -1,6 +1,7 @@
 // Requests the server cannot use get {"success": false, "error": <message>} with a fitting
 // HTTP status; oversized requests are refused before they are read.
 #include "DemoServerTest.h"
+#include "protocol/ApiActions.h"
 #include "protocol/ApiAnswers.h"
 
 namespace kestrin::testing {
@@ -33,6 +34,17 @@ TEST_F(RequestErrorsTest, BadRequestsAreAnsweredWithAClearMessage) {
          "Missing field: password"},
         {"number as e-mail", "POST", login, R"({"email": 7, "password": "x"})", 400,
          "Field email must be text"},
+        // PostgreSQL's text holds no NUL: refused before any statement, on either database.
+        {"NUL in the e-mail", "POST", login,
+         R"({"email": "alex\u0000@demo.kestrin.example", "password": "x"})", 400,
+         "Field email must not hold NUL bytes"},
+        {"NUL in the device id", "POST", login,
+         R"({"email": "alex@demo.kestrin.example", "password": "x", "device_id": "a\u0000b"})", 400,
+         "Field device_id must not hold NUL bytes"},
+        {"NUL in the annotated path", "POST", save,
+         "{\"drawing_id\": " + id +
+             R"(, "annotations_data": "{}", "annotated_path": "a\u0000.pdf"})",
+         400, "Field annotated_path must not hold NUL bytes"},
         {"null token", "POST", QStringLiteral("/api.php?action=token_login"), R"({"token": null})",
          400, "Missing field: token"},
         {"unknown action", "GET", QStringLiteral("/api.php?action=delete_everything"), "", 400,
@@ -92,6 +104,22 @@ TEST_F(RequestErrorsTest, BadRequestsAreAnsweredWithAClearMessage) {
     }
     // None of them changed the drawing.
     EXPECT_EQ(drawingNamed(*alex, "Level 2 plan").value("updated_by_name", ""), "Sam Patel");
+}
+
+// The server knows every action of the protocol's table, with the table's method: the client's
+// addresses and the server's handlers cannot drift apart.
+TEST_F(RequestErrorsTest, EveryActionOfTheProtocolIsServedWithItsMethod) {
+    auto alex = signedIn(kAlexEmail, kAlexPassword);
+    for (const protocol::ApiActionSpec& spec : protocol::apiActions()) {
+        SCOPED_TRACE(std::string(spec.name));
+        const QString path = QStringLiteral("/api.php?action=") + QString::fromUtf8(spec.name);
+        const HttpResult wrongMethod = spec.post ? alex->get(path) : alex->post(path, "{}");
+        EXPECT_EQ(wrongMethod.status, 405);
+        EXPECT_EQ(
+            wrongMethod.json().value_or(Json::object()).value("error", ""),
+            spec.post ? "This action needs a POST request" : "This action needs a GET request");
+        EXPECT_EQ(protocol::actionNamed(spec.name), spec.action);
+    }
 }
 
 HttpResult rawPost(quint16 port, const QByteArray& headers, const QByteArray& body) {

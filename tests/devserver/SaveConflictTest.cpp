@@ -37,11 +37,7 @@ protocol::DrawingAnnotationAnswer fetch(HttpClient& client, std::int64_t drawing
 
 HttpResult save(HttpClient& client, std::int64_t drawingId, const std::string& document,
                 std::optional<std::int64_t> baseRevision) {
-    const protocol::PostBody body =
-        protocol::saveAnnotationRequestBody(drawingId, "", document, std::nullopt, 0, baseRevision);
-    return client.post(QStringLiteral("/api.php?action=save_annotation"),
-                       QByteArray::fromStdString(body.json),
-                       QByteArray::fromStdString(body.contentType));
+    return saveDocument(client, drawingId, document, baseRevision);
 }
 
 std::optional<std::int64_t> savedRevision(const HttpResult& answer) {
@@ -80,12 +76,15 @@ TEST_F(SaveConflictTest, ASaveMergedFromAnOlderRevisionIsRefusedAndStoresNothing
     EXPECT_EQ(afterConflict.revision, 1);
     EXPECT_EQ(drawingNamed(*alex, "Ground floor plan").value("updated_by_name", ""), "Alex Morgan");
 
-    // Merged again on top of revision 1, Sam's save goes through; a save that names no base
-    // is stored as before and still counts.
+    // Merged again on top of revision 1, Sam's save goes through. A save that names no base
+    // is checked against the revision its session fetched: Alex's fetched 1, so it is refused
+    // until it fetches again; then it is stored and counts.
     const std::string merged = oneTextDocument("Alex and Sam");
     const HttpResult retried = save(*sam, id, merged, 1);
     ASSERT_EQ(retried.status, 200) << retried.body.toStdString();
     EXPECT_EQ(savedRevision(retried), 2);
+    EXPECT_EQ(save(*alex, id, merged, std::nullopt).status, 409);
+    EXPECT_EQ(fetch(*alex, id).revision, 2);
     const HttpResult unchecked = save(*alex, id, merged, std::nullopt);
     ASSERT_EQ(unchecked.status, 200) << unchecked.body.toStdString();
     EXPECT_EQ(savedRevision(unchecked), 3);
@@ -125,16 +124,27 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
         ASSERT_EQ(save(alex, id, document, std::nullopt).status, 200);
         ASSERT_TRUE(server.stop());
         // The file as the server wrote it before drawings had revisions.
-        alterDatabase(server,
-                      {"ALTER TABLE drawings DROP COLUMN revision",
-                       "ALTER TABLE users DROP COLUMN session_generation",
-                       "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
-                       "ALTER TABLE remember_tokens DROP COLUMN device_id",
-                       "ALTER TABLE users DROP COLUMN disabled",
-                       "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
-                       "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",
-                       "DROP TABLE schema_version",
-                       "DROP TABLE sessions", "DROP TABLE audit", "PRAGMA user_version = 1"});
+        alterDatabase(server, {"DROP TABLE session_revisions",
+                               "DROP TABLE sign_in_failures",
+                               "DROP INDEX drawings_by_change",
+                               "DROP INDEX projects_by_change",
+                               "ALTER TABLE drawings DROP COLUMN change_seq",
+                               "ALTER TABLE projects DROP COLUMN change_seq",
+                               "ALTER TABLE users DROP COLUMN change_seq",
+                               "DROP TABLE change_counter",
+                               "ALTER TABLE drawings DROP COLUMN revision",
+                               "ALTER TABLE users DROP COLUMN session_generation",
+                               "ALTER TABLE remember_tokens DROP COLUMN last_used_ms",
+                               "ALTER TABLE remember_tokens DROP COLUMN device_id",
+                               "ALTER TABLE users DROP COLUMN disabled",
+                               "ALTER TABLE drawings DROP COLUMN removed_at",
+                               "DROP TABLE blueprint_chunks",
+                               "DROP TABLE blueprint_files",
+                               "DROP TABLE blueprint_revisions",
+                               "DROP TABLE schema_version",
+                               "DROP TABLE sessions",
+                               "DROP TABLE audit",
+                               "PRAGMA user_version = 1"});
     }
 
     DevServerProcess server(dataDir.path(), {"--seed", "demo"});

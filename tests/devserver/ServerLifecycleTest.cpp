@@ -1,5 +1,8 @@
 // Starting, seeding, announcing the address and stopping the server.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "DemoServerTest.h"
@@ -43,6 +46,32 @@ TEST(ServerLifecycleTest, DemoSeedRunsOnceAndTheServerStopsCleanlyOnSigterm) {
                   2u);
         EXPECT_TRUE(server.stop());
     }
+}
+
+TEST(ServerLifecycleTest, HalfReceivedUploadsOfACrashedServerAreRemovedAtStart) {
+    QTemporaryDir dataDir;
+    const QDir uploads(dataDir.filePath(QStringLiteral("uploads")));
+    ASSERT_TRUE(uploads.mkpath(QStringLiteral(".")));
+    // A process that has ended stands for the crashed server.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString crashed = QStringLiteral("upload-%1-aB3dE9").arg(ended.processId());
+    // This test's own process stands for another server receiving on the same folder.
+    const QString receiving =
+        QStringLiteral("upload-%1-Zq81xY").arg(QCoreApplication::applicationPid());
+    const QString older = QStringLiteral("upload-k2Lm0P");  // named by an older version
+    const QString other = QStringLiteral("notes.txt");
+    for (const QString& name : {crashed, receiving, older, other}) {
+        QFile file(uploads.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a blueprint");
+    }
+
+    DevServerProcess server(dataDir.path(), {"--seed", "demo"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    EXPECT_EQ(uploads.entryList(QDir::Files), (QStringList{other, receiving}));
+    EXPECT_TRUE(server.stop());
 }
 
 TEST(ServerLifecycleTest, UnusableCommandLinesAreRefused) {

@@ -1,14 +1,20 @@
-// Password guessing is slowed down for the guessed address and for the guessing peer: the rule
-// itself over a table of failure counts, and once end to end, where a slowed-down attempt is
-// answered no sooner than its wait while a signed-in user's request is answered meanwhile.
+// Password guessing is slowed down for the guessed address and for the guessing client: the
+// rule itself, the failure counts the database keeps (failures only, by the client a trusted
+// proxy names, shared by every server on the database), and once end to end, where a
+// slowed-down attempt is answered no sooner than its wait while a signed-in user's request is
+// answered meanwhile.
 #include "../../tools/devserver/SignInThrottle.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
+#include <map>
 
 #include "DemoServerTest.h"
+#include "ServerDatabase.h"
 
 namespace kestrin::testing {
 namespace {
@@ -16,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using devserver::SignInThrottle;
 
-QByteArray loginRequest(const QString& email, const QString& password) {
+QByteArray loginRequest(const QString& email, const QString& password = QStringLiteral("x")) {
     const QByteArray body = QByteArray::fromStdString(
         dumpCompact(Json{{"email", email.toStdString()}, {"password", password.toStdString()}}));
     return "POST /api.php?action=login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -61,37 +67,100 @@ TEST(SignInThrottleTest, TheWaitGrowsWithTheFailuresInARow) {
     }
 }
 
-TEST(SignInThrottleTest, AttemptsCountPerAddressAndPerPeerUntilOneSucceeds) {
-    const SignInThrottle::Clock::time_point start{};
-    for (const Guessing& guessing : kGuessings) {
-        SCOPED_TRACE(guessing.what);
-        SignInThrottle throttle;
-        const auto attempt = [&](int n, SignInThrottle::Clock::time_point at) {
-            return throttle.beginAttempt(guessing.email(n), peer(guessing.peer(n)), at);
-        };
-        for (int n = 0; n < SignInThrottle::kFreeFailures; ++n) {
-            EXPECT_EQ(attempt(n, start + n * 1s), 0ms) << "attempt " << n + 1;
-        }
-        EXPECT_EQ(attempt(5, start + 5s), 1000ms);
-        EXPECT_EQ(attempt(6, start + 6s), 2000ms);
-        // Another address from another peer is not slowed down.
-        EXPECT_EQ(throttle.beginAttempt(QStringLiteral("someone@demo.kestrin.example"), peer(99),
-                                        start + 7s),
-                  0ms);
-        // Letter case and surrounding space name the same address.
-        if (guessing.email(0) == guessing.email(1)) {
-            EXPECT_EQ(throttle.beginAttempt(QStringLiteral("  SAM@demo.kestrin.EXAMPLE "), peer(98),
-                                            start + 8s),
-                      4000ms);
-        }
-        // Counts nobody added to for a quarter of an hour are forgotten.
-        EXPECT_EQ(attempt(7, start + 8s + 16min), 0ms);
-        // A success clears the counts of its address and its peer.
-        for (int n = 0; n < 6; ++n) attempt(n, start + 20min);
-        throttle.succeeded(guessing.email(0), peer(guessing.peer(0)));
-        EXPECT_EQ(throttle.beginAttempt(guessing.email(0), peer(guessing.peer(0)), start + 21min),
-                  0ms);
+// The failure counts as the database keeps them, by key ("email:…", "peer:…").
+std::map<std::string, int> failureCounts(const DevServerProcess& server) {
+    ServerDatabase db(server);
+    EXPECT_TRUE(db.openError().isEmpty()) << db.openError().toStdString();
+    QSqlQuery rows(db.database());
+    EXPECT_TRUE(rows.exec("SELECT key, failures FROM sign_in_failures"));
+    std::map<std::string, int> out;
+    while (rows.next()) out[rows.value(0).toString().toStdString()] = rows.value(1).toInt();
+    return out;
+}
+
+TEST(SignInThrottleTest, OnlyFailuresCountAndTheRightPasswordClearsItsAddresssCount) {
+    DevServerProcess server({"--seed", "demo"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    // Twenty right passwords at once from one address: none is a failure, none waits.
+    std::vector<std::unique_ptr<PendingHttp>> rightOnes;
+    for (int n = 0; n < 20; ++n) {
+        rightOnes.push_back(std::make_unique<PendingHttp>(
+            server.port(), loginRequest(kAlexEmail, kAlexPassword), peer(30)));
     }
+    for (auto& signIn : rightOnes) EXPECT_EQ(signIn->wait().status, 200);
+    EXPECT_EQ(failureCounts(server), (std::map<std::string, int>{}));
+
+    for (int n = 0; n < 4; ++n) {
+        expectRefused(PendingHttp(server.port(),
+                                  loginRequest(QStringLiteral("  SAM@demo.kestrin.EXAMPLE")),
+                                  peer(31 + n % 2))
+                          .wait());
+    }
+    EXPECT_EQ(failureCounts(server),
+              (std::map<std::string, int>{{"email:sam@demo.kestrin.example", 4},
+                                          {"peer:127.0.0.31", 2},
+                                          {"peer:127.0.0.32", 2}}));
+    // Sam's right password clears Sam's count; the guessing peers keep theirs.
+    EXPECT_EQ(
+        PendingHttp(server.port(), loginRequest(kSamEmail, kSamPassword), peer(31)).wait().status,
+        200);
+    EXPECT_EQ(failureCounts(server),
+              (std::map<std::string, int>{{"peer:127.0.0.31", 2}, {"peer:127.0.0.32", 2}}));
+}
+
+QByteArray withHeader(QByteArray request, const QByteArray& line) {
+    return request.insert(request.indexOf("\r\n") + 2, line + "\r\n");
+}
+
+TEST(SignInThrottleTest, OnlyATrustedProxyNamesTheClient) {
+    DevServerProcess server(
+        {"--seed", "demo", "--trusted-proxy", "127.0.0.40", "--trusted-proxy", "127.0.0.41"});
+    ASSERT_TRUE(server.started()) << server.startError().toStdString();
+    const QByteArray guess = loginRequest(QStringLiteral("nobody@demo.kestrin.example"));
+    const struct {
+        int from;
+        QByteArray header;
+    } attempts[] = {
+        // An untrusted peer names itself another client: ignored.
+        {42, "X-Forwarded-For: 198.51.100.1"},
+        {40, "X-Forwarded-For: 198.51.100.2"},
+        // The client added its own hop in front: the proxy's own addition is what counts.
+        {40, "X-Forwarded-For: 10.0.0.1, 198.51.100.3"},
+        // Through both trusted proxies.
+        {41, "X-Forwarded-For: 198.51.100.4, 127.0.0.40"},
+        {40, "Forwarded: for=\"[2001:db8::17]:4711\";proto=https"},
+        // No header: the proxy itself.
+        {41, "X-Nothing: 1"},
+    };
+    for (const auto& attempt : attempts) {
+        expectRefused(
+            PendingHttp(server.port(), withHeader(guess, attempt.header), peer(attempt.from))
+                .wait());
+    }
+    std::map<std::string, int> counts = failureCounts(server);
+    counts.erase("email:nobody@demo.kestrin.example");
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"peer:127.0.0.42", 1},
+                                                  {"peer:198.51.100.2", 1},
+                                                  {"peer:198.51.100.3", 1},
+                                                  {"peer:198.51.100.4", 1},
+                                                  {"peer:2001:db8::17", 1},
+                                                  {"peer:127.0.0.41", 1}}));
+}
+
+TEST(SignInThrottleTest, EveryServerOnTheDatabaseAppliesTheCounts) {
+    // Two servers on one data folder share its database, the SQLite file or PostgreSQL's.
+    QTemporaryDir shared;
+    DevServerProcess first(shared.path(), {"--seed", "demo"});
+    ASSERT_TRUE(first.started()) << first.startError().toStdString();
+    DevServerProcess second(shared.path(), {});
+    ASSERT_TRUE(second.started()) << second.startError().toStdString();
+    for (int n = 0; n < SignInThrottle::kFreeFailures; ++n) {
+        expectRefused(PendingHttp(first.port(), loginRequest(kSamEmail), peer(50 + n)).wait());
+    }
+    QElapsedTimer sent;
+    sent.start();
+    expectRefused(PendingHttp(second.port(), loginRequest(kSamEmail), peer(60)).wait());
+    EXPECT_GE(sent.elapsed(), 1000);
 }
 
 TEST(SignInThrottleTest, TheSixthFailureWaitsWhileOthersAreAnswered) {

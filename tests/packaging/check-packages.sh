@@ -71,6 +71,7 @@ done
 [[ $(field "$server_deb" Package) == kestrindrawings-server ]] || fail "server package name"
 field "$app_deb" Depends | grep -q 'qml6-module-qtquick-controls' || fail "app lacks its QML modules"
 field "$server_deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "server lacks the SQLite driver"
+field "$app_deb" Depends | grep -q 'libqt6sql6-sqlite' || fail "app lacks the SQLite driver"
 dpkg-deb --ctrl-tarfile "$server_deb" | tar -x -C "$work" ./conffiles ./postinst ./prerm ./postrm
 grep -qxF /etc/default/kestrindrawings-server "$work/conffiles" || fail "options file is no conffile"
 for script in postinst prerm postrm; do
@@ -116,7 +117,7 @@ for line in 'After=network-online.target' 'Wants=network-online.target' 'Restart
     'NoNewPrivileges=yes' 'PrivateTmp=yes' 'ProtectSystem=strict' 'ProtectHome=yes' \
     'DynamicUser=yes' 'StateDirectory=kestrindrawings-server' \
     'ReadWritePaths=/var/lib/kestrindrawings-server' \
-    'EnvironmentFile=-/etc/default/kestrindrawings-server'; do
+    'EnvironmentFile=-/etc/default/kestrindrawings-server' 'LimitNOFILE=65536'; do
     grep -qxF "$line" "$unit" || fail "unit lacks $line"
 done
 exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
@@ -126,6 +127,11 @@ exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
     fail "ExecStart: $exec_start"
 grep -q '^KESTRIN_SERVER_OPTIONS=' "$root/etc/default/kestrindrawings-server" ||
     fail "the options file sets no KESTRIN_SERVER_OPTIONS"
+# Every limit an administrator is likely to change is described there.
+for option in --listen --port --max-body-bytes --max-upload-bytes; do
+    grep -q -- "^#   $option " "$root/etc/default/kestrindrawings-server" ||
+        fail "the options file does not describe $option"
+done
 if command -v systemd-analyze >/dev/null; then
     # Only the unit's own findings count: the host may lack the packaged binary's path.
     systemd-analyze verify "$unit" >"$work/verify" 2>&1 || true

@@ -50,9 +50,10 @@ TEST_F(BlueprintThumbnail, IsMadeOnceKeptAndMadeAgainWhenTheBlueprintChanges) {
     EXPECT_EQ(pictures(), QStringList{QFileInfo(*made).fileName()});
 
     // Kept: a second request reads the folder and renders nothing. The picture is marked so
-    // that a new render would show.
+    // that a new render would show (keeping its page count, as the pictures made now do).
     QImage marked(first.size(), QImage::Format_RGB32);
     marked.fill(Qt::red);
+    marked.setText("Pages", "1");
     ASSERT_TRUE(marked.save(*made, "PNG"));
     EXPECT_EQ(pictureOf(blueprint), made);
     EXPECT_EQ(QImage(*made).pixelColor(5, 5), QColor(Qt::red));
@@ -70,6 +71,32 @@ TEST_F(BlueprintThumbnail, IsMadeOnceKeptAndMadeAgainWhenTheBlueprintChanges) {
     EXPECT_EQ(QImage(*remade).size(), QSize(170, 240));
     EXPECT_EQ(pictures(), QStringList{QFileInfo(*remade).fileName()})
         << "the picture of the earlier file is removed";
+}
+
+TEST_F(BlueprintThumbnail, KeepsThePageCountAndRemakesAnOlderPictureWithoutIt) {
+    const QString blueprint = dir.filePath("set.pdf");
+    ASSERT_TRUE(writeBytes(blueprint, pdfWithPages({{842, 595}, {842, 595}, {595, 842}})));
+    const auto made = pictureOf(blueprint);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(thumbnailPageCount(*made), 3);
+
+    // A picture an older version made has no count: it is made again, with one.
+    QImage older(QImage(*made).size(), QImage::Format_RGB32);
+    older.fill(Qt::red);
+    ASSERT_TRUE(older.save(*made, "PNG"));
+    EXPECT_EQ(thumbnailPageCount(*made), std::nullopt);
+    EXPECT_EQ(pictureOf(blueprint), made);
+    EXPECT_NE(QImage(*made).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(thumbnailPageCount(*made), 3);
+
+    // An image is one page.
+    const QString photo = dir.filePath("photo.png");
+    QImage pixels(60, 40, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(photo, "PNG"));
+    const auto picture = pictureOf(photo);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(thumbnailPageCount(*picture), 1);
 }
 
 TEST_F(BlueprintThumbnail, ImagesAreFittedButNeverEnlargedAndUnreadableFilesGiveNone) {

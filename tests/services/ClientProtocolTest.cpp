@@ -11,6 +11,7 @@
 
 #include "ClientFixture.h"
 #include "model/JsonFields.h"
+#include "services/HttpExchange.h"
 #include "services/SettingsStore.h"
 
 namespace kestrin::services::testing {
@@ -80,9 +81,11 @@ TEST_F(ClientLogin, ReadsTheAnswerIntoAUserOrTheRightError) {
          ClientError::loginRefused("Invalid credentials")},
         {"user not an object", ScriptedResponse::json(R"({"success":true,"user":"alice"})"),
          ClientError::invalidServerResponse()},
+        // A proxy's page is no answer of the server: its status says what happened.
         {"HTML error page",
          ScriptedResponse::htmlPage(502, "Bad Gateway", "<html><body>Bad Gateway</body></html>"),
-         ClientError::invalidServerResponse()},
+         services::networkError(QNetworkReply::UnknownServerError,
+                                QStringLiteral("The server answered 502 Bad Gateway"))},
         {"JSON array", ScriptedResponse::json("[]"), ClientError::invalidServerResponse()},
     };
     for (const auto& c : cases) {

@@ -2,8 +2,12 @@
 // and the settings file keeps none of them afterwards.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "StorageTestSupport.h"
 #include "model/JsonFields.h"
+#include "protocol/StorageBlobs.h"
 #include "services/SettingsStore.h"
 
 namespace kestrin::services {
@@ -127,6 +131,49 @@ TEST(DeviceStorageMigration, AManifestInTheSettingsMovesToItsOwnFile) {
     await(restarted->migrateSecrets());
     EXPECT_FALSE(restarted->settings().contains("kestrin_local_drawings_manifest"));
     EXPECT_EQ(restarted->loadLocalDrawingsManifest(), expected);
+}
+
+// The versions before the database kept the list as one manifest file: the first start makes
+// the database from it and keeps the file, as it was, as a copy under another name.
+TEST(DeviceStorageMigration, AManifestFileBecomesTheDatabaseAndStaysAsACopy) {
+    DrawingRecord drawing;
+    drawing.id = 7;
+    drawing.localId = "srv_7";
+    drawing.name = "Plant room \u00e9";
+    // Characters a text conversion would change, and a document of some size.
+    drawing.annotationsData =
+        "{\"1\":{\"texts\":[{\"text\":\"\uFFFE\uFFFF " + std::string(100000, 'n') + "\"}]}}";
+    drawing.baseServerAnnotationsData = R"({"1":{}})";
+    drawing.syncState = StorageSyncState::modifiedOffline;
+    DrawingRecord imported;
+    imported.localId = "local_1718000001";
+    imported.name = "sketch";
+    imported.syncState = StorageSyncState::localOnly;
+    const std::vector<DrawingRecord> expected = {drawing, imported};
+    const QByteArray oldFile = QByteArray::fromStdString(protocol::encodeManifest(expected));
+
+    StorageSandbox sandbox;
+    {
+        QFile file(sandbox.paths().manifestFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldFile);
+    }
+    EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), expected);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.paths().manifestFile()));
+    QFile copy(sandbox.paths().manifestCopyFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), oldFile);
+    copy.close();
+
+    // From then on the database is the list; the copy is left alone.
+    auto storage = sandbox.open();
+    std::vector<DrawingRecord> list = storage->loadLocalDrawingsManifest();
+    EXPECT_EQ(list, expected);
+    list.pop_back();
+    ASSERT_TRUE(storage->saveLocalDrawingsManifest(list));
+    EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), list);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), oldFile);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "StorageTestSupport.h"
 #include "model/JsonFields.h"
@@ -192,7 +194,7 @@ TEST(DeviceStorage, TheCachedUserIsKeptWithoutItsToken) {
     EXPECT_EQ(storage->getCachedUser(), std::nullopt);
 }
 
-TEST(DeviceStorage, TheManifestIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList) {
+TEST(DeviceStorage, TheListIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList) {
     StorageSandbox sandbox;
     auto storage = sandbox.open();
     EXPECT_TRUE(storage->loadLocalDrawingsManifest().empty());
@@ -214,11 +216,16 @@ TEST(DeviceStorage, TheManifestIsReplacedWholeAndAnUnreadableOneGivesAnEmptyList
     ASSERT_TRUE(storage->saveLocalDrawingsManifest({imported}));
     EXPECT_EQ(sandbox.open()->loadLocalDrawingsManifest(), (std::vector<DrawingRecord>{imported}));
 
-    QFile file(sandbox.paths().manifestFile());
+    // The sync's mark is kept with the list, and goes with it.
+    const state::SyncMark mark{"https://drawings.example", 5, 12, {}, {}};
+    storage->saveSyncMark(mark);
+    EXPECT_EQ(sandbox.open()->syncMark(), mark);
+    QFile file(sandbox.paths().drawingsDatabase());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[\n{\"id\":1\n]");
+    file.write(QByteArray(4096, 'x'));
     file.close();
     EXPECT_TRUE(sandbox.open()->loadLocalDrawingsManifest().empty());
+    EXPECT_EQ(sandbox.open()->syncMark(), std::nullopt) << "an empty list asks for everything";
 }
 
 DrawingRecord phoneImport(const std::string& localId, const std::string& name) {
@@ -237,7 +244,7 @@ std::vector<std::string> namesIn(const std::vector<DrawingRecord>& drawings) {
 
 // Two processes on one data folder, each holding its own list: every write merges what that
 // process changed into the file as the other left it, so neither loses the other's records.
-TEST(DeviceStorage, TwoWritersOnOneManifestKeepEachOthersRecords) {
+TEST(DeviceStorage, TwoWritersOnOneListKeepEachOthersRecords) {
     StorageSandbox sandbox;
     auto app = sandbox.open();
     auto tool = sandbox.open();
@@ -274,14 +281,45 @@ TEST(DeviceStorage, TwoWritersOnOneManifestKeepEachOthersRecords) {
     EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
               (std::vector<std::string>{"local_3:app's second"}));
 
-    // A file that does not decode is no list to merge with: the next write replaces it.
-    QFile file(sandbox.paths().manifestFile());
+    // A database that cannot be read is no list to merge with: the next write replaces it.
+    QFile file(sandbox.paths().drawingsDatabase());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[\n{\"id\":1\n]");
+    file.write(QByteArray(4096, 'x'));
     file.close();
     ASSERT_TRUE(tool->saveLocalDrawingsManifest({phoneImport("local_4", "tool's second")}));
     EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
               (std::vector<std::string>{"local_4:tool's second"}));
+}
+
+// A save writes the records that changed and moves the others to their places: a row it has
+// no reason to write keeps what the database holds, even where that is not what this
+// process last wrote.
+TEST(DeviceStorage, ASaveWritesOnlyTheRecordsThatChanged) {
+    StorageSandbox sandbox;
+    auto storage = sandbox.open();
+    std::vector<DrawingRecord> list{phoneImport("local_1", "first"),
+                                    phoneImport("local_2", "second")};
+    ASSERT_TRUE(storage->saveLocalDrawingsManifest(list));
+    {
+        // The second row's fields changed behind the store's back, its fingerprint not.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "behind");
+        db.setDatabaseName(sandbox.paths().drawingsDatabase());
+        ASSERT_TRUE(db.open());
+        QSqlQuery touch(db);
+        ASSERT_TRUE(touch.prepare("UPDATE drawings SET record = ? WHERE local_id = ?"));
+        touch.addBindValue(QByteArray(
+            R"({"id":0,"local_id":"local_2","name":"untouched","syncState":"LOCAL_ONLY"})"));
+        touch.addBindValue(QByteArray("local_2"));
+        ASSERT_TRUE(touch.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("behind");
+
+    list[0].name = "first, renamed";
+    std::swap(list[0], list[1]);
+    ASSERT_TRUE(storage->saveLocalDrawingsManifest(list));
+    EXPECT_EQ(namesIn(sandbox.open()->loadLocalDrawingsManifest()),
+              (std::vector<std::string>{"local_2:untouched", "local_1:first, renamed"}));
 }
 
 TEST(DeviceStorage, TheBlueprintsFolderIsCreatedOnEveryAccess) {

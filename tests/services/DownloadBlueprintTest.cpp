@@ -11,6 +11,7 @@
 
 #include "ClientFixture.h"
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "services/BlueprintDownload.h"
 
 namespace kestrin::services::testing {
@@ -158,6 +159,46 @@ TEST_F(DownloadBlueprint, AnyFailureLeavesTheEarlierFileAsItWas) {
     }
     EXPECT_EQ(QDir(client->defaults().blueprintsDirectory()).entryList(QDir::Files),
               QStringList{QFileInfo(destination).fileName()});
+}
+
+// A body without a length ends when the connection closes, whether the file was sent whole or
+// the connection broke: the file's own structure decides, and a cut one is not kept.
+TEST_F(DownloadBlueprint, ABodyWithoutALengthIsKeptOnlyWhenTheFileIsWhole) {
+    const QByteArray earlier = "%PDF earlier blueprint";
+    for (const char* name : {"pdf/tracemonkey.pdf", "pdf/images/linn.png"}) {
+        SCOPED_TRACE(name);
+        QFile source(QString::fromStdString((kestrin::testing::corpusDir() / name).string()));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        ScriptedResponse whole = ScriptedResponse::json(bytes);
+        whole.withoutLength = true;
+        server.on("/whole.pdf", whole);
+        ScriptedResponse cut = whole;
+        cut.cutAfter = bytes.size() / 2;
+        server.on("/cut.pdf", cut);
+        writeFile(destination, earlier);
+
+        const ClientError error = errorOf(download(QStringLiteral("cut.pdf")));
+        EXPECT_EQ(error.code, QNetworkReply::RemoteHostClosedError);
+        EXPECT_EQ(error.message, "The connection closed before the whole file arrived.");
+        EXPECT_EQ(readFile(destination), earlier);
+        const auto kept = download(QStringLiteral("whole.pdf"));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(kept)) << errorOf(kept).message;
+        EXPECT_EQ(readFile(destination), bytes);
+    }
+}
+
+// A compressed body that unpacks to far more than it could is refused with its reason named.
+TEST_F(DownloadBlueprint, ADecompressionBombIsRefusedWithItsReason) {
+    // qCompress writes the length first, then a zlib stream: "deflate" as HTTP means it.
+    ScriptedResponse bomb =
+        ScriptedResponse::json(qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4))
+            .withHeader("Content-Encoding", "deflate");
+    server.on("/bomb.pdf", bomb);
+    const ClientError error = errorOf(download(QStringLiteral("bomb.pdf")));
+    EXPECT_EQ(error.domain, "Network");
+    EXPECT_EQ(error.message,
+              "Decompression failed: the compressed answer unpacks to far more than its size");
 }
 
 // The client's idle timeout (no byte for that long) and its total timeout (the whole

@@ -30,7 +30,7 @@ QPDFObjectHandle rectangle(double llx, double lly, double urx, double ury) {
     return QPDFObjectHandle::newFromRectangle({llx, lly, urx, ury});
 }
 
-std::function<void(QPDF&)> onPage(const char* key, QPDFObjectHandle value) {
+std::function<void(QPDF&)> onPage(const char* key, const QPDFObjectHandle& value) {
     return [key, value](QPDF& pdf) { firstPage(pdf).replaceKey(key, value); };
 }
 

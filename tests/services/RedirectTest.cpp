@@ -1,6 +1,7 @@
 // Redirects keep the request with its server: a sign-in or a blueprint download redirected to
 // another host (a second server on 127.0.0.2) sends nothing there and fails saying so, while a
-// redirect within the same server is followed with its body and cookie.
+// redirect within the same server is followed with its body and cookie, at every hop checked
+// against the one before.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -103,6 +104,38 @@ TEST_F(Redirects, WithinTheSameServerTheyAreFollowedWithBodyAndCookie) {
     EXPECT_EQ(file.readAll(), "%PDF moved");
     ASSERT_EQ(server.requestsTo("/files/l2.pdf").size(), 1);
     EXPECT_EQ(server.requestsTo("/files/l2.pdf")[0].header("cookie"), "PHPSESSID=secret1");
+}
+
+TEST_F(Redirects, ARedirectedPostIsCheckedAtEveryHopAndAnswered303ComesAsGet) {
+    signIn();
+    const QByteArray otherLogin = other.baseUrl().toUtf8() + "/api.php?action=login";
+    other.onAction("login", ScriptedResponse::json(signedIn));
+    server.onAction("login", redirectTo(307, "/api.php?action=signin"));
+    server.onAction("signin", redirectTo(307, QString::fromUtf8(otherLogin)));
+    const ClientError refused =
+        errorOf(await(client->login(QStringLiteral("alice@kestrin.test"), QStringLiteral("pw"))));
+    EXPECT_EQ(server.actions("signin").size(), 1);
+    EXPECT_TRUE(other.requests().isEmpty());
+    EXPECT_EQ(refused.code, QNetworkReply::InsecureRedirectError);
+    EXPECT_EQ(refused.message, refusedText());
+
+    server.onAction("login", redirectTo(303, "/api.php?action=welcome"));
+    server.onAction("welcome", ScriptedResponse::json(signedIn));
+    EXPECT_FALSE(std::holds_alternative<ClientError>(
+        await(client->login(QStringLiteral("alice@kestrin.test"), QStringLiteral("pw")))));
+    const QList<RecordedRequest> welcome = server.actions("welcome");
+    ASSERT_EQ(welcome.size(), 1);
+    EXPECT_EQ(welcome[0].method, "GET");
+    EXPECT_TRUE(welcome[0].body.isEmpty());
+    EXPECT_EQ(welcome[0].header("cookie"), "PHPSESSID=secret1");
+}
+
+TEST_F(Redirects, APostRedirectedInACircleStopsAfterFiftyRedirects) {
+    server.onAction("login", redirectTo(307, "/api.php?action=login"));
+    const ClientError error =
+        errorOf(await(client->login(QStringLiteral("alice@kestrin.test"), QStringLiteral("pw"))));
+    EXPECT_EQ(error.code, QNetworkReply::TooManyRedirectsError);
+    EXPECT_EQ(server.actions("login").size(), 51);
 }
 
 }  // namespace

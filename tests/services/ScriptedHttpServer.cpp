@@ -45,8 +45,10 @@ QByteArray head(const ScriptedResponse& response) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    return out;
+    if (!response.withoutLength) {
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    }
+    return out + "\r\n";
 }
 
 }  // namespace
@@ -107,20 +109,20 @@ std::string ScriptedHttpServer::hostAndPort() const {
            std::to_string(server_.serverPort());
 }
 
-void ScriptedHttpServer::on(const QByteArray& path, ScriptedResponse response) {
+void ScriptedHttpServer::on(const QByteArray& path, const ScriptedResponse& response) {
     handlers_.insert(path, [response](const RecordedRequest&) { return response; });
 }
 
-void ScriptedHttpServer::on(const QByteArray& path, Handler handler) {
-    handlers_.insert(path, std::move(handler));
+void ScriptedHttpServer::on(const QByteArray& path, const Handler& handler) {
+    handlers_.insert(path, handler);
 }
 
-void ScriptedHttpServer::onAction(const QByteArray& action, ScriptedResponse response) {
+void ScriptedHttpServer::onAction(const QByteArray& action, const ScriptedResponse& response) {
     actionHandlers_.insert(action, [response](const RecordedRequest&) { return response; });
 }
 
-void ScriptedHttpServer::onAction(const QByteArray& action, Handler handler) {
-    actionHandlers_.insert(action, std::move(handler));
+void ScriptedHttpServer::onAction(const QByteArray& action, const Handler& handler) {
+    actionHandlers_.insert(action, handler);
 }
 
 ScriptedHttpServer::Handler ScriptedHttpServer::handlerFor(const RecordedRequest& request) const {
@@ -175,8 +177,10 @@ void ScriptedHttpServer::accept() {
             auto send = [connection, response, finished] {
                 QTcpSocket* socket = connection->socket;
                 if (socket == nullptr) return;
-                if (response.cutAfter >= 0) {
-                    socket->write(head(response) + response.body.left(response.cutAfter));
+                if (response.cutAfter >= 0 || response.withoutLength) {
+                    socket->write(head(response) + (response.cutAfter >= 0
+                                                        ? response.body.left(response.cutAfter)
+                                                        : response.body));
                     socket->disconnectFromHost();
                     return;
                 }

@@ -39,10 +39,11 @@ struct ScriptedResponse {
     QByteArray reason = "OK";
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;          // silence before anything is sent
-    int trickleMs = 0;        // when > 0, the body goes out one byte per this many milliseconds
-    qsizetype cutAfter = -1;  // when >= 0, only this many body bytes are sent, then the
-                              // connection closes (the headers still promise the whole body)
+    int delayMs = 0;             // silence before anything is sent
+    int trickleMs = 0;           // when > 0, the body goes out one byte per this many milliseconds
+    qsizetype cutAfter = -1;     // when >= 0, only this many body bytes are sent, then the
+                                 // connection closes (the headers still promise the whole body)
+    bool withoutLength = false;  // no Content-Length: the body ends as the connection closes
 
     static ScriptedResponse json(QByteArray body, int status = 200);
     static ScriptedResponse htmlPage(int status, QByteArray reason, QByteArray html);
@@ -63,12 +64,12 @@ public:
     std::string hostAndPort() const;
 
     // Answers every request whose path (before "?") is `path`. Unknown paths get a 404 page.
-    void on(const QByteArray& path, ScriptedResponse response);
-    void on(const QByteArray& path, Handler handler);
+    void on(const QByteArray& path, const ScriptedResponse& response);
+    void on(const QByteArray& path, const Handler& handler);
     // Answers requests to "/api.php" whose "action" query parameter is `action`; they take
     // precedence over a handler for the whole path.
-    void onAction(const QByteArray& action, ScriptedResponse response);
-    void onAction(const QByteArray& action, Handler handler);
+    void onAction(const QByteArray& action, const ScriptedResponse& response);
+    void onAction(const QByteArray& action, const Handler& handler);
 
     const QList<RecordedRequest>& requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QByteArray& path) const;

@@ -92,7 +92,7 @@ QString pdfText(const QString& pdf) {
 std::vector<QPDFObjGen> objectIds(QPDFObjectHandle array) {
     std::vector<QPDFObjGen> ids;
     if (!array.isArray()) return ids;
-    for (QPDFObjectHandle item : array.aitems()) ids.push_back(item.getObjGen());
+    for (const QPDFObjectHandle& item : array.aitems()) ids.push_back(item.getObjGen());
     return ids;
 }
 
@@ -112,7 +112,7 @@ TEST_F(VectorExport, MarkupsLandWhereTheFlattenedExportPutsThemOnTurnedCroppedAn
         };
     };
     const Case cases[] = {
-        {"upright", [](QPDFObjectHandle) {}},
+        {"upright", [](const QPDFObjectHandle&) {}},
         {"turned 90", rotate(90)},
         {"turned 180", rotate(180)},
         {"turned 270", rotate(270)},

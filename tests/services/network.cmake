@@ -13,7 +13,7 @@ kestrin_add_gtest(services_client_tests
     DownloadBlueprintTest.cpp
     RedirectTest.cpp
     ClientDevServerTest.cpp
-  LIBS kestrin_services
+  LIBS kestrin_services kestrin_test_support
   NO_GTEST_MAIN)
 target_include_directories(services_client_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../devserver)
 target_compile_definitions(services_client_tests PRIVATE

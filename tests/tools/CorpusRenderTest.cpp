@@ -134,7 +134,7 @@ LayeredPages layeredPages(const std::string& pdf) {
     std::set<QPDFObjGen> groups;
     QPDFObjectHandle registered = document.getRoot().getKey("/OCProperties").getKey("/OCGs");
     if (registered.isArray()) {
-        for (QPDFObjectHandle group : registered.aitems()) groups.insert(group.getObjGen());
+        for (const QPDFObjectHandle& group : registered.aitems()) groups.insert(group.getObjGen());
     }
     LayeredPages counted;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {

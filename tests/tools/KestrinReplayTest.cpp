@@ -70,7 +70,7 @@ TEST(KestrinReplay, CalibratesTheScaleWithADecimalComma) {
                    {"scalePrompt": "set", "input": "2,5"}]})");
     Json out = runSession(session);
     EXPECT_EQ(out["editor"]["scaleRatio"], 200.0);
-    EXPECT_EQ(out["statusBannerMessage"], "Scale calibrated: 200.0 px/m");
+    EXPECT_EQ(out["statusBannerMessage"], "Scale set: 1 page unit = 5.00 mm");
     EXPECT_EQ(out["editor"]["isCalibratingScale"], false);
     EXPECT_EQ(out["document"]["pages"], Json::object()) << "the calibration ruler is not added";
 }

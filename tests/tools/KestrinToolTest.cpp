@@ -266,12 +266,17 @@ TEST(KestrinTool, RenderAndExportRejectBadCommandLinesWithStatusTwo) {
 
 TEST(KestrinTool, TakeoffPrintsEveryPinAsCsvByDefault) {
     const std::string expected =
-        "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
-        "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7\r\n"
-        "1,Electrical,Power Socket,\"PS, \"\"twin\"\"\",200,40,9\r\n"
-        "1,General / Site,Sprinkler Head,\"Sprinkler\nline 2\",10.25,300,\r\n"
-        "2,Fire Alarm System,Smoke Detector,\"\U0001F525 SD \"\"east\"\", lobby\",50,60,7\r\n"
-        "2,Security & Access Control,Card Reader,\"Door 1\r\nmain\",1,2,12\r\n";
+        "\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id,colour,length,length_unit,area,"
+        "area_unit\r\n"
+        "1,Fire Alarm System,Smoke Detector,Smoke Detector 3,120,80.5,7,,,,,\r\n"
+        "1,Electrical,Power Socket,\"PS, \"\"twin\"\"\",200,40,9,,,,,\r\n"
+        "1,General / Site,Sprinkler Head,\"Sprinkler\nline 2\",10.25,300,,,,,,\r\n"
+        "2,Fire Alarm System,Smoke Detector,\"\U0001F525 SD \"\"east\"\", lobby\",50,60,7,,,,,\r\n"
+        "2,Security & Access Control,Card Reader,\"Door 1\r\nmain\",1,2,12,,,,,\r\n"
+        // The document's one shape, a rectangle, without a scale.
+        "1,Shapes,Rectangle,Area 20000 px\u00B2 \u00B7 Perimeter 600 px,40,40,7,#007aff,600,px,"
+        "20000,px\u00B2\r\n"
+        ",Shapes,Total,1 area,,,,#007aff,,,20000,px\u00B2\r\n";
     const std::string document = readFileBytes(kTakeoffDocument);
     for (const auto& run : {runTool({"takeoff", kTakeoffDocument.string()}),
                             runTool({"takeoff", kTakeoffDocument.string(), "--format", "csv"}),
@@ -305,9 +310,35 @@ TEST(KestrinTool, TakeoffPrintsOneJsonObjectOfPinsAndCounts) {
         {"trade": "Fire Alarm System", "deviceType": "Smoke Detector", "total": 2,
          "perPage": {"1": 1, "2": 1}},
         {"trade": "Security & Access Control", "deviceType": "Card Reader", "total": 1,
-         "perPage": {"2": 1}}]})");
+         "perPage": {"2": 1}}],
+      "shapes": [
+        {"page": 1, "kind": "Rectangle", "label": "Area 20000 px² · Perimeter 600 px",
+         "x": 40, "y": 40, "authorId": 7, "colour": "#007aff", "length": 600,
+         "lengthUnit": "px", "area": 20000, "areaUnit": "px²"}],
+      "shapeTotals": [
+        {"colour": "#007aff", "lengthShapes": 0, "length": 0, "lengthUnit": "",
+         "areaShapes": 1, "area": 20000, "areaUnit": "px²"}]})");
     EXPECT_EQ(nlohmann::json::parse(run.out), expected);
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+}
+
+// The measured shapes follow the pins: a page's own scale, else --scale-ratio, else pixels.
+TEST(KestrinTool, TakeoffListsMeasuredShapesAtTheirPagesScales) {
+    const std::string document =
+        R"({"pages":{"1":{"shapes":[{"type":"ruler","x":0,"y":0,"x2":300,"y2":400}]},)"
+        R"("2":{"shapes":[{"type":"ruler","x":0,"y":0,"x2":300,"y2":400}]}},)"
+        R"("scales":{"2":{"unitsPerMetre":50}}})";
+    const ToolRun run = runTool({"takeoff", "-", "--scale-ratio", "100"}, document);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\r\n1,Shapes,Ruler,Length 5.00 m,0,0,,#ff3b30,5,m,,\r\n"
+                           "2,Shapes,Ruler,Length 10.00 m,0,0,,#ff3b30,10,m,,\r\n"
+                           ",Shapes,Total,2 lengths,,,,#ff3b30,15,m,,\r\n"),
+              std::string::npos)
+        << run.out;
+    const ToolRun unscaled = runTool({"takeoff", "-"}, document);
+    EXPECT_NE(unscaled.out.find("1,Shapes,Ruler,Length 500 px,0,0,,#ff3b30,500,px,,"),
+              std::string::npos)
+        << unscaled.out;
 }
 
 TEST(KestrinTool, TakeoffRefusesAMissingDocumentOrAnUnknownFormatWithStatusTwo) {
@@ -317,6 +348,8 @@ TEST(KestrinTool, TakeoffRefusesAMissingDocumentOrAnUnknownFormatWithStatusTwo) 
         {"takeoff"},
         {"takeoff", (dir.path() / "missing.json").string()},
         {"takeoff", dir.path().string()},
+        {"takeoff", doc, "--scale-ratio", "0"},
+        {"takeoff", doc, "--scale-ratio", "abc"},
         {"takeoff", doc, doc},
         {"takeoff", doc, "--format", "xml"},
         {"takeoff", doc, "--format", "CSV"},

@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "../devserver/DevServerProcess.h"
 #include "FaultSupport.h"
@@ -38,7 +39,7 @@ constexpr int kKills = 100;
 // new list is in place.
 constexpr int kKillsWhileWriting = 80;
 constexpr int kMaxFurtherPolls = 10;
-constexpr char kListFileName[] = "kestrin_local_drawings_manifest.json";
+constexpr char kListFileName[] = "kestrin_drawings.sqlite";
 // Sessions that end before their moment comes are started again, up to this many starts.
 constexpr int kMaxStarts = 4 * kKills;
 // Against a hung session, not a speed expectation.
@@ -89,17 +90,22 @@ bool hasExited(pid_t pid) {
 }
 
 // When a session is killed: once it has written `bytes`, also once the file of the drawing list
-// has been replaced when `afterListReplaced`, and `furtherPolls` polls later.
+// has been written when `afterListReplaced`, and `furtherPolls` polls later.
 struct KillMoment {
     std::uint64_t bytes = 0;
     bool afterListReplaced = false;
     int furtherPolls = 0;
 };
 
-std::optional<std::uintmax_t> inodeOf(const fs::path& file) {
+// What tells one version of a file from the next: its inode (a file replaced), its size and
+// its modification time (a database written in place).
+using FileVersion = std::tuple<std::uintmax_t, std::intmax_t, std::intmax_t, long>;
+
+std::optional<FileVersion> versionOf(const fs::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-    return std::uintmax_t(status.st_ino);
+    return FileVersion(status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                       status.st_mtim.tv_nsec);
 }
 
 struct KillTally {
@@ -129,7 +135,7 @@ protected:
     // it is writing a file of the phone, and kills it. None: it ended by itself.
     std::optional<bool> killAfter(const Steps& steps, const KillMoment& moment) const {
         const std::optional<fs::path> list = listFile();
-        const std::optional<std::uintmax_t> listBefore = list ? inodeOf(*list) : std::nullopt;
+        const std::optional<FileVersion> listBefore = list ? versionOf(*list) : std::nullopt;
         const std::unique_ptr<QProcess> session = phone_.process(steps);
         session->start();
         if (!session->waitForStarted(kPatienceMs)) {
@@ -140,7 +146,7 @@ protected:
         const auto reached = [&] {
             const std::optional<std::uint64_t> written = bytesWritten(pid);
             if (!written || *written < moment.bytes) return false;
-            return !moment.afterListReplaced || (list && inodeOf(*list) != listBefore);
+            return !moment.afterListReplaced || (list && versionOf(*list) != listBefore);
         };
         while (!reached()) {
             if (session->waitForFinished(0)) return std::nullopt;

@@ -487,7 +487,7 @@ TEST_F(SessionTwoPhones, CloudSaveOfAnImportStaysOnThePhone) {
     EXPECT_EQ(statusLineOf(imported[1]), "Imported \"site-sketch\" onto this computer.");
     const std::vector<DrawingRecord> list = drawingListOf(imported[1]);
     ASSERT_EQ(list.size(), kCompanyDrawings + 1);
-    const DrawingRecord sketchRecord = list.front();
+    const DrawingRecord& sketchRecord = list.front();
     EXPECT_EQ(sketchRecord.id, 0);
     EXPECT_EQ(sketchRecord.name, "site-sketch");
     EXPECT_EQ(sketchRecord.projectId, 1);

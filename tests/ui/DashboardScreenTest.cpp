@@ -299,7 +299,9 @@ TEST_F(DashboardScreen, IconButtonsSayWhatTheyDoWhenHovered) {
         {"signOutButton", "Sign out"},
         {"dismissStatusButton", "Dismiss this message"},
     };
-    for (const auto& [button, tip] : buttons) {
+    for (const auto& entry : buttons) {
+        const auto& button = entry.first;
+        const auto& tip = entry.second;
         SCOPED_TRACE(button.toStdString());
         EXPECT_FALSE(showsText(tip));
         QTest::mouseMove(window, centreOf(item(button)));

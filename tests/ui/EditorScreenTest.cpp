@@ -295,7 +295,7 @@ TEST_F(EditorScreen, EnterConfirmsTheTextAndScalePrompts) {
     EXPECT_FALSE(shown("promptError")) << "typing takes the refusal away";
     QTest::keyClick(window, Qt::Key_Enter);
     EXPECT_FALSE(editor().showScalePrompt());
-    ASSERT_TRUE(editor().scaleRatio().isValid());
+    EXPECT_TRUE(page().scales.unitsPerMetre.has_value()) << "the page calibrated";
     screenshot("editor-after-prompts");
 }
 
@@ -384,8 +384,8 @@ TEST_F(EditorScreen, DrawingTextsAndScaleThroughTheScreen) {
     EXPECT_EQ(editor().scaleMetersInput(), "2.5");
     ASSERT_TRUE(click("setScaleButton"));
     EXPECT_FALSE(object("scalePrompt")->property("visible").toBool());
-    EXPECT_TRUE(editor().scaleRatio().isValid());
-    EXPECT_GT(editor().scaleRatio().toDouble(), 0);
+    ASSERT_TRUE(page().scales.unitsPerMetre.has_value()) << "the page calibrated";
+    EXPECT_GT(*page().scales.unitsPerMetre, 0);
 
     // Export: the share sheet names the file and hands it on.
     ASSERT_TRUE(click("exportButton"));

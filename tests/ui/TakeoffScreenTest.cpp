@@ -132,8 +132,15 @@ TEST_F(TakeoffScreen, TheShareSheetAddsTheSchedulePageAndWritesTheCsv) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(
         csv.readAll(),
-        QByteArray("\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id\r\n"
-                   "3,Fire Alarm System,Smoke Detector,\"SD \"\"3\"\", stair\",700,900,7\r\n"));
+        QByteArray("\xEF\xBB\xBFpage,trade,device_type,label,x,y,author_id,colour,length,"
+                   "length_unit,area,area_unit\r\n"
+                   "3,Fire Alarm System,Smoke Detector,\"SD \"\"3\"\", stair\",700,900,7,,,,,\r\n"
+                   "1,Shapes,Rectangle,Area 2.00 m² · Perimeter 6.00 m,100,100,,#ff3b30,6,m,2,"
+                   "m²\r\n"
+                   "1,Shapes,Rectangle,Area 1.00 m² · Perimeter 4.00 m,400,400,,#007aff,4,m,1,"
+                   "m²\r\n"
+                   ",Shapes,Total,1 area,,,,#ff3b30,,,2,m²\r\n"
+                   ",Shapes,Total,1 area,,,,#007aff,,,1,m²\r\n"));
 }
 
 // Trade names and user texts with "&" read as written wherever they become a menu's, a list's or

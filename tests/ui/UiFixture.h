@@ -71,7 +71,7 @@ protected:
         engine->rootContext()->setContextProperty(QStringLiteral("viewModel"), vm.get());
         engine->rootContext()->setContextProperty(QStringLiteral("editorController"),
                                                   &session->editor());
-        desktop.rememberFoldersIn(&client->defaults().settings());
+        desktop.rememberFoldersIn(&client->defaults());
         engine->rootContext()->setContextProperty(QStringLiteral("desktop"), &desktop);
         engine->load(QUrl(QStringLiteral("qrc:/Kestrin/App/Main.qml")));
         ASSERT_FALSE(engine->rootObjects().isEmpty()) << "Main.qml did not load";

@@ -4,17 +4,19 @@
 #include "ApiHandlers.h"
 
 #include <QDateTime>
-#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "DevServerOptions.h"
+#include "ProjectDataChanges.h"
 #include "RequestJson.h"
 #include "SecretTokens.h"
 #include "ServerStorage.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
 #include "model/JsonReader.h"
+#include "protocol/ApiActions.h"
 
 namespace kestrin::devserver {
 
@@ -38,8 +40,7 @@ std::optional<QString> deviceIdOf(RequestJson& body, std::optional<HttpAnswer>& 
 }
 
 struct Action {
-    const char* name;
-    bool post;
+    protocol::ApiAction action;
     ApiOutcome (*handler)(ApiContext&, const ApiRequest&);
 };
 
@@ -54,18 +55,19 @@ HttpAnswer uploadWithoutLength(ApiContext&, const ApiRequest&) {
     return HttpAnswer::failure(411, "An upload needs a Content-Length header");
 }
 
-const std::array<Action, 10> kActions{{
-    {"login", true, login},
-    {"token_login", true, answered<tokenLogin>},
-    {"get_project_data", false, answered<getProjectData>},
-    {"get_users", false, answered<getUsers>},
-    {"get_drawing_annotation", false, answered<getDrawingAnnotation>},
-    {"save_annotation", true, saveAnnotation},
-    {"check_app_version", false, answered<checkAppVersion>},
-    {"upload_drawing", true, answered<uploadWithoutLength>},
-    {"get_blueprint_revisions", false, answered<getBlueprintRevisions>},
-    {"upload_revision", true, answered<uploadWithoutLength>},
-}};
+// Each action's handler; names and methods come from the protocol's table.
+const std::vector<Action> kActions{
+    {protocol::ApiAction::login, login},
+    {protocol::ApiAction::tokenLogin, answered<tokenLogin>},
+    {protocol::ApiAction::getProjectData, answered<getProjectData>},
+    {protocol::ApiAction::getUsers, answered<getUsers>},
+    {protocol::ApiAction::getDrawingAnnotation, answered<getDrawingAnnotation>},
+    {protocol::ApiAction::saveAnnotation, saveAnnotation},
+    {protocol::ApiAction::checkAppVersion, answered<checkAppVersion>},
+    {protocol::ApiAction::uploadDrawing, answered<uploadWithoutLength>},
+    {protocol::ApiAction::getBlueprintRevisions, answered<getBlueprintRevisions>},
+    {protocol::ApiAction::uploadRevision, answered<uploadWithoutLength>},
+};
 
 HttpAnswer wrongPassword() {
     return HttpAnswer::failure(401, "Invalid email or password");
@@ -93,11 +95,11 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-HttpAnswer signedIn(ApiContext& context, const User& user, Json answer) {
+HttpAnswer signedIn(ApiContext& context, const User& user, const Json& answer, bool overTls) {
     const QByteArray sessionId =
         context.sessions.start(Session{user.id, context.storage.sessionGeneration(user.id)});
     HttpAnswer out = HttpAnswer::json(answer);
-    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId));
+    out.headers.emplace_back("Set-Cookie", Sessions::setCookieValue(sessionId, overTls));
     return out;
 }
 
@@ -136,6 +138,12 @@ std::optional<User> sessionUser(ApiContext& context, const QByteArray& cookieHea
 }
 
 HttpAnswer serverError(const std::exception& error) {
+    // The connection's loss and return are logged where they are noticed, once each.
+    if (dynamic_cast<const DatabaseUnavailable*>(&error) != nullptr) {
+        HttpAnswer busy = HttpAnswer::failure(503, "The server is busy; try again later");
+        busy.headers.emplace_back("Retry-After", "2");
+        return busy;
+    }
     std::fprintf(stderr, "kestrin-devserver: %s\n", error.what());
     return HttpAnswer::failure(500, "Server database error");
 }
@@ -152,12 +160,14 @@ ApiOutcome handleApiRequest(ApiContext& context, const ApiRequest& request) {
     if (!request.query.hasQueryItem(QStringLiteral("action"))) {
         return HttpAnswer::failure(400, "Missing action parameter");
     }
-    const QString action = request.query.queryItemValue(QStringLiteral("action"));
+    const std::optional<protocol::ApiAction> action =
+        protocol::actionNamed(request.query.queryItemValue(QStringLiteral("action")).toStdString());
     for (const Action& candidate : kActions) {
-        if (action != QLatin1String(candidate.name)) continue;
-        if (candidate.post != request.isPost) {
-            return HttpAnswer::failure(405, candidate.post ? "This action needs a POST request"
-                                                           : "This action needs a GET request");
+        if (!action || candidate.action != *action) continue;
+        const bool post = protocol::apiAction(*action).post;
+        if (post != request.isPost) {
+            return HttpAnswer::failure(
+                405, post ? "This action needs a POST request" : "This action needs a GET request");
         }
         return candidate.handler(context, request);
     }
@@ -176,6 +186,7 @@ ApiOutcome login(ApiContext& context, const ApiRequest& request) {
     signIn.email = QString::fromStdString(*email).trimmed();
     signIn.password = QString::fromStdString(*password);
     signIn.peer = request.peer;
+    signIn.overTls = request.overTls;
     signIn.deviceId = deviceId;
     if (const std::optional<UserWithPassword> found = context.storage.userByEmail(signIn.email)) {
         signIn.userId = found->user.id;
@@ -195,11 +206,14 @@ bool passwordMatches(const PasswordSignIn& signIn) {
 HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signIn, bool matches) {
     const std::optional<UserAccount> account =
         matches && signIn.userId ? context.storage.accountById(*signIn.userId) : std::nullopt;
-    if (!account) return wrongPassword();
+    if (!account) {
+        context.throttle.failed(signIn.email, signIn.peer, QDateTime::currentMSecsSinceEpoch());
+        return wrongPassword();
+    }
+    context.throttle.succeeded(signIn.email);
     // Only the right password learns that the account is disabled.
     if (account->disabled) return accountDisabled();
     const std::optional<User> user = account->user;
-    context.throttle.succeeded(signIn.email, signIn.peer);
 
     // Each sign-in gets its own token, so one device's token does not replace another's.
     const QByteArray token = randomHex(kRememberTokenBytes);
@@ -209,7 +223,8 @@ HttpAnswer answerPasswordSignIn(ApiContext& context, const PasswordSignIn& signI
     withToken.rememberToken = token.toStdString();
     return signedIn(
         context, *user,
-        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}});
+        Json{{"success", true}, {"user", withToken.toJson()}, {"token", *withToken.rememberToken}},
+        signIn.overTls);
 }
 
 HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
@@ -224,7 +239,8 @@ HttpAnswer tokenLogin(ApiContext& context, const ApiRequest& request) {
         tokenHash, QDateTime::currentMSecsSinceEpoch(), context.options.tokenIdleTime.count());
     if (!user) return HttpAnswer::failure(401, "Invalid remember token");
     if (deviceId) context.storage.claimDevice(user->id, tokenHash, *deviceId);
-    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}});
+    return signedIn(context, *user, Json{{"success", true}, {"user", user->toJson()}},
+                    request.overTls);
 }
 
 HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
@@ -237,6 +253,14 @@ HttpAnswer getProjectData(ApiContext& context, const ApiRequest& request) {
             integerParameter(request.query, QStringLiteral("user_id"), error);
         if (!named) return error;
         if (*named != user->id) return HttpAnswer::failure(403, "Access denied");
+    }
+    if (request.query.hasQueryItem(QStringLiteral("since"))) {
+        HttpAnswer error;
+        const std::optional<std::int64_t> since =
+            integerParameter(request.query, QStringLiteral("since"), error);
+        if (!since) return error;
+        if (*since < 0) return HttpAnswer::failure(400, "Parameter since must not be negative");
+        return projectDataChanges(context.storage, *user, *since);
     }
 
     Json projects = Json::array();
@@ -273,13 +297,15 @@ HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request) 
     const std::optional<StoredDrawing> drawing =
         context.storage.drawingOfCompany(*drawingId, user->companyId);
     if (!drawing) return drawingNotFound();
+    context.storage.rememberFetchedRevision(Sessions::keyOf(request.cookieHeader), *drawingId,
+                                            drawing->revision);
     return HttpAnswer::json(Json{{"success", true}, {"drawing", serverDrawingJson(*drawing)}});
 }
 
 ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request) {
     std::optional<User> user = sessionUser(context, request.cookieHeader);
     if (!user) return notSignedIn();
-    return PendingSave{std::move(*user), request.body};
+    return PendingSave{std::move(*user), request.body, Sessions::keyOf(request.cookieHeader)};
 }
 
 std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
@@ -309,6 +335,7 @@ std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending) {
     save.updatedByEmail = QString::fromStdString(user.email);
     save.updatedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     save.baseRevision = baseRevision;
+    save.sessionHash = pending.sessionHash;
     return save;
 }
 

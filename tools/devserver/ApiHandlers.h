@@ -38,7 +38,8 @@ struct ApiRequest {
     QByteArray body;
     bool isPost = false;
     QByteArray cookieHeader;
-    QHostAddress peer;
+    QHostAddress peer;     // the client's address: behind a trusted proxy, the one it names
+    bool overTls = false;  // a trusted proxy received it over TLS, or --secure-cookies
 };
 
 // A password sign-in between its steps: read and looked up on the event loop, the password
@@ -46,7 +47,8 @@ struct ApiRequest {
 struct PasswordSignIn {
     QString email;  // as typed, without surrounding space
     QString password;
-    QHostAddress peer;
+    QHostAddress peer;     // the client's address (ForwardedClient)
+    bool overTls = false;  // ApiRequest::overTls: the session cookie is marked Secure
     // The signing-in device's own id, when the app sends one: its new remember token replaces
     // the user's earlier tokens of that device.
     std::optional<QString> deviceId;
@@ -61,6 +63,7 @@ struct PasswordSignIn {
 struct PendingSave {
     User user;
     QByteArray body;
+    QByteArray sessionHash;  // Sessions::keyOf the request's cookie
 };
 
 // A blueprint file to send as it is read, so that no file is ever held whole in memory.
@@ -88,7 +91,8 @@ Json serverDrawingJson(const StoredDrawing& drawing);
 std::optional<std::int64_t> integerParameter(const QUrlQuery& query, const QString& key,
                                              HttpAnswer& error);
 
-// The 500 of a failing database statement, which is also logged.
+// The 500 of a failing database statement, which is also logged; a 503 while the database
+// connection is lost (DatabaseUnavailable).
 HttpAnswer serverError(const std::exception& error);
 // `answer()`, or serverError() when the database fails under it.
 HttpAnswer answerOrServerError(const std::function<HttpAnswer()>& answer);
@@ -105,6 +109,8 @@ HttpAnswer getUsers(ApiContext& context, const ApiRequest& request);
 HttpAnswer getDrawingAnnotation(ApiContext& context, const ApiRequest& request);
 // With "base_revision" the document is stored only while the drawing is still at that
 // revision; otherwise the answer is 409 with "conflict" true and the current "revision".
+// Without it (an older app), the revision the session last fetched with
+// get_drawing_annotation stands in, when it fetched the drawing.
 ApiOutcome saveAnnotation(ApiContext& context, const ApiRequest& request);
 // The save a body asks for, or the answer refusing it. Safe on any thread.
 std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending);

@@ -11,6 +11,7 @@
 
 #include "RequestHeader.h"
 #include "SocketAnswers.h"
+#include "protocol/ApiActions.h"
 
 namespace kestrin::devserver {
 
@@ -23,6 +24,19 @@ constexpr int kDrainMilliseconds = 5000;
 constexpr int kDrainPollMilliseconds = 10;
 // How far a connection may read ahead of what its guard has counted.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
+
+// The actions whose bodies come before any session: login and token_login.
+bool isSignIn(const QByteArray& header) {
+    const QByteArray target = requestLine(header).target;
+    const qsizetype query = target.indexOf('?');
+    if (query < 0) return false;
+    for (const QByteArray& pair : target.mid(query + 1).split('&')) {
+        if (!pair.startsWith("action=")) continue;
+        const auto action = protocol::actionNamed(pair.mid(7).toStdString());
+        if (action && protocol::isSignInAction(*action)) return true;
+    }
+    return false;
+}
 
 QByteArray tooLarge(qint64 limit) {
     return "Request body too large (limit " + QByteArray::number(limit) + " bytes)";
@@ -44,6 +58,10 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& lim
     headerTimer_.setInterval(limits.headerTimeout);
     connect(&headerTimer_, &QTimer::timeout, this,
             [this] { refuse(408, "Request header not received in time", false); });
+    signInBodyTimer_.setSingleShot(true);
+    signInBodyTimer_.setInterval(limits.signInBodyTimeout);
+    connect(&signInBodyTimer_, &QTimer::timeout, this,
+            [this] { refuse(408, "Request body not received in time", false); });
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(limits.idleTimeout);
     connect(&idleTimer_, &QTimer::timeout, this, &ConnectionGuard::close);
@@ -58,6 +76,7 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, const ConnectionLimits& lim
 
 ConnectionGuard::~ConnectionGuard() {
     buffered_->total -= counted_;
+    if (countedAsGuest_) buffered_->guests -= counted_;
 }
 
 ConnectionGuard* ConnectionGuard::of(const QTcpSocket* socket) {
@@ -80,12 +99,34 @@ void ConnectionGuard::onReadyRead() {
         refuseBody();
         return;
     }
+    if (progress_.expected > 0 && progress_.bytes >= progress_.expected) signInBodyTimer_.stop();
     recount();
+    if (countedAsGuest_ && buffered_->guests > limits_.maxGuestBufferedBytes && !fitsGuestShare()) {
+        return;
+    }
     if (buffered_->total > limits_.maxBufferedBytes) {
         refuse(503, "The server is busy; try again later");
         return;
     }
     allowReading();
+}
+
+bool ConnectionGuard::fitsGuestShare() {
+    // Only a full guests' share costs a look-up of the session; one whose header has not
+    // even arrived is a guest.
+    if (progress_.headerSeen && !progress_.sender) progress_.sender = senderOf_(progress_.cookies);
+    if (progress_.sender != Sender::signedIn) {
+        refuse(503, "The server is busy; try again later");
+        return false;
+    }
+    leaveGuestShare();
+    return true;
+}
+
+void ConnectionGuard::leaveGuestShare() {
+    if (!countedAsGuest_) return;
+    buffered_->guests -= counted_;
+    countedAsGuest_ = false;
 }
 
 void ConnectionGuard::allowReading() {
@@ -121,6 +162,7 @@ bool ConnectionGuard::readHeader(qint64 available) {
         return false;
     }
     if (announced > 0) progress_.expected = end + 4 + announced;
+    if (announced > 0 && isSignIn(header)) signInBodyTimer_.start();
     return true;
 }
 
@@ -129,7 +171,10 @@ bool ConnectionGuard::bodyTooLarge(qint64 bodyBytes) {
     // look-up, and the action looks it up again anyway.
     if (bodyBytes > progress_.bodyLimit && !progress_.sender) {
         progress_.sender = senderOf_(progress_.cookies);
-        if (progress_.sender == Sender::signedIn) progress_.bodyLimit = limits_.maxBodyBytes;
+        if (progress_.sender == Sender::signedIn) {
+            progress_.bodyLimit = limits_.maxBodyBytes;
+            leaveGuestShare();
+        }
     }
     return bodyBytes > progress_.bodyLimit;
 }
@@ -166,6 +211,7 @@ void ConnectionGuard::handOver(const QByteArray& header, qint64 headerBytes) {
 
 void ConnectionGuard::answerWritten() {
     progress_ = RequestProgress{};
+    signInBodyTimer_.stop();
     allowReading();
     idleTimer_.start();
     if (socket_->bytesToWrite() > 0) ++unsentAnswers_;
@@ -181,6 +227,7 @@ void ConnectionGuard::holdForAnswer() {
     if (answerHold_) return;
     answerHold_ = true;
     progress_ = RequestProgress{};
+    signInBodyTimer_.stop();
     allowReading();
     recount();
     // The client waits for the server now, not the other way round.
@@ -231,6 +278,7 @@ void ConnectionGuard::recount() {
     const qint64 request = std::max(progress_.bytes, progress_.expected);
     const qint64 now = refused_ ? 0 : 4 * request + socket_->bytesToWrite();
     buffered_->total += now - counted_;
+    if (countedAsGuest_) buffered_->guests += now - counted_;
     counted_ = now;
 }
 
@@ -238,6 +286,7 @@ void ConnectionGuard::refuse(int status, const QByteArray& message, bool drain) 
     // From here on the HTTP layer never sees this connection's bytes.
     refused_ = true;
     headerTimer_.stop();
+    signInBodyTimer_.stop();
     idleTimer_.stop();
     recount();
     answerAndClose(socket_, HttpAnswer::failure(status, message.toStdString()), drain);

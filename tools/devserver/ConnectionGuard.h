@@ -1,8 +1,10 @@
 // Watches one connection for the HTTP layer, which keeps a whole request in memory before
 // anyone sees it and writes every answer at once: a header must arrive within the header
-// timeout, a connection without traffic is closed after the idle timeout, a request body may
-// be as large as the session allows (small without a signed-in session), the bytes of all
-// connections together stay under a cap, and a connection with too many answers still unsent
+// timeout, a connection without traffic is closed after the idle timeout, a sign-in's body must
+// follow its header within a short deadline, a request body may be as large as the session
+// allows (small without a signed-in session), the bytes of all connections together stay under
+// a cap and those of connections not known to be signed in under a small share of their own,
+// and a connection with too many answers still unsent
 // takes no further request until they are out. A blueprint upload is handed over with its
 // header to be read as it comes, within the upload limit.
 #pragma once
@@ -77,6 +79,11 @@ private:
     // looks the session up and, for a signed-in sender, raises the limit.
     bool bodyTooLarge(qint64 bodyBytes);
     void refuseBody();
+    // The guests' share is used up: a connection whose session is signed in moves to the
+    // shared pool, any other is refused. False when refused.
+    bool fitsGuestShare();
+    // The connection is signed in: it holds from the shared pool from now on.
+    void leaveGuestShare();
     // Gives the connection to `streamed_.take` for a request it claims, once the announced
     // length is known to fit the upload limit.
     void handOver(const QByteArray& header, qint64 headerBytes);
@@ -96,13 +103,15 @@ private:
     SessionCheck senderOf_;
     StreamedBodies streamed_;
     RequestProgress progress_;
-    qint64 counted_ = 0;      // this connection's part of buffered_.total
-    int unsentAnswers_ = 0;   // answers written since nothing was left to send
-    int holds_ = 0;           // while above 0 the HTTP layer reads nothing
-    bool drainHold_ = false;  // one of the holds waits for unsent answers
+    qint64 counted_ = 0;          // this connection's part of buffered_.total
+    bool countedAsGuest_ = true;  // and of buffered_.guests, until known to be signed in
+    int unsentAnswers_ = 0;       // answers written since nothing was left to send
+    int holds_ = 0;               // while above 0 the HTTP layer reads nothing
+    bool drainHold_ = false;      // one of the holds waits for unsent answers
     bool answerHold_ = false;
     bool refused_ = false;  // or handed over: the guard watches the connection no longer
     QTimer headerTimer_;
+    QTimer signInBodyTimer_;
     QTimer idleTimer_;
     QTimer drainPoll_;
 };

@@ -12,6 +12,7 @@
 #include "ConnectionGuard.h"
 #include "DevServerOptions.h"
 #include "FileRoutes.h"
+#include "ForwardedClient.h"
 #include "ServerStorage.h"
 #include "StreamedAnswer.h"
 
@@ -60,7 +61,10 @@ ApiOutcome DevHttpServer::route(const QHttpServerRequest& request, const QTcpSoc
             api.body = request.body();
             api.isPost = method == Method::Post;
             api.cookieHeader = request.value("Cookie");
-            api.peer = socket.peerAddress();
+            const ForwardedClient client = forwardedClient(socket.peerAddress(), request.headers(),
+                                                           context_.options.trustedProxies);
+            api.peer = client.address;
+            api.overTls = client.overTls || context_.options.secureCookies;
             return handleApiRequest(context_, api);
         }
         if (path.startsWith(kFilesPathPrefix)) {

@@ -15,9 +15,12 @@ const QString kUsage = QStringLiteral(
     "Usage: kestrin-devserver --data DIR [--database URL] [--port N] [--listen ADDRESS]\n"
     "                         [--seed demo] [--check-version NAME [--ipa-url URL]]\n"
     "                         [--max-body-bytes N] [--max-upload-bytes N]\n"
-    "                         [--max-buffered-bytes N]\n"
+    "                         [--max-buffered-bytes N] [--max-guest-buffered-bytes N]\n"
     "                         [--header-timeout-ms N] [--idle-timeout-ms N]\n"
+    "                         [--sign-in-body-timeout-ms N]\n"
     "                         [--session-idle TIME] [--token-idle TIME]\n"
+    "                         [--trusted-proxy ADDRESS]... [--secure-cookies]\n"
+    "                         [--max-connections N] [--max-connections-per-peer N]\n"
     "       kestrin-devserver --data DIR [--database URL] --revoke EMAIL\n"
     "       kestrin-devserver --data DIR [--database URL] --audit DRAWING_ID\n"
     "       kestrin-devserver --data DIR [--database URL] NOUN VERB ...\n"
@@ -42,11 +45,25 @@ const QString kUsage = QStringLiteral(
     "                        arrives rather than held (default 2 GiB)\n"
     "  --max-buffered-bytes N  bytes all connections together may hold in requests being\n"
     "                        read and answers not yet sent (default 256 MiB)\n"
+    "  --max-guest-buffered-bytes N  of those, what connections without a signed-in\n"
+    "                        session may hold together (default 32 MiB)\n"
     "  --header-timeout-ms N time a request's header may take to arrive (default 10000)\n"
     "  --idle-timeout-ms N   time a connection may go without traffic (default 120000)\n"
+    "  --sign-in-body-timeout-ms N  time a sign-in's body may take after its header\n"
+    "                        (default 10000)\n"
     "  --session-idle TIME   a session cookie unused this long ends (default 12h)\n"
     "  --token-idle TIME     a remember token unused this long ends (default 30d)\n"
     "                        TIME: a whole number with ms, s, m, h or d\n"
+    "  --trusted-proxy ADDRESS  a reverse proxy in front of the server (repeatable): its\n"
+    "                        Forwarded or X-Forwarded-For header names the client, whose\n"
+    "                        address the sign-in throttle counts, and its\n"
+    "                        X-Forwarded-Proto: https marks the session cookie Secure\n"
+    "  --secure-cookies      always mark the session cookie Secure (the server is reached\n"
+    "                        over TLS only)\n"
+    "  --max-connections N   connections held at once; more are refused at once\n"
+    "                        (default 20000; at most the open-file limit less 64)\n"
+    "  --max-connections-per-peer N  connections of one peer address at once, trusted\n"
+    "                        proxies excepted (default 256)\n"
     "  --revoke EMAIL        end every session and remember token of that user, and exit\n"
     "  --audit DRAWING_ID    print every save of that drawing, oldest first: when (UTC),\n"
     "                        the revision it made, and the user's id and e-mail; and exit\n");
@@ -99,6 +116,8 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
                                      QStringLiteral("N"));
     const QCommandLineOption maxBuffered(QStringLiteral("max-buffered-bytes"), QString(),
                                          QStringLiteral("N"));
+    const QCommandLineOption maxGuestBuffered(QStringLiteral("max-guest-buffered-bytes"), QString(),
+                                              QStringLiteral("N"));
     const QCommandLineOption maxUpload(QStringLiteral("max-upload-bytes"), QString(),
                                        QStringLiteral("N"));
     const QCommandLineOption headerTimeout(QStringLiteral("header-timeout-ms"), QString(),
@@ -112,9 +131,21 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const QCommandLineOption revoke(QStringLiteral("revoke"), QString(), QStringLiteral("EMAIL"));
     const QCommandLineOption audit(QStringLiteral("audit"), QString(),
                                    QStringLiteral("DRAWING_ID"));
+    const QCommandLineOption trustedProxy(QStringLiteral("trusted-proxy"), QString(),
+                                          QStringLiteral("ADDRESS"));
+    const QCommandLineOption secureCookies(QStringLiteral("secure-cookies"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"), QString(),
+                                            QStringLiteral("N"));
+    const QCommandLineOption signInBodyTimeout(QStringLiteral("sign-in-body-timeout-ms"), QString(),
+                                               QStringLiteral("N"));
+    const QCommandLineOption maxPerPeer(QStringLiteral("max-connections-per-peer"), QString(),
+                                        QStringLiteral("N"));
     parser.addOptions({help, data, database, port, listen, seed, checkVersion, ipaUrl, maxBody,
                        maxBuffered, maxUpload, headerTimeout, idleTimeout, sessionIdle, tokenIdle,
                        revoke, audit});
+    // Options for running behind a proxy and for fair limits.
+    parser.addOptions({trustedProxy, secureCookies, maxConnections, maxPerPeer, maxGuestBuffered,
+                       signInBodyTimeout});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -176,6 +207,7 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
     const std::pair<const QCommandLineOption&, qint64&> sizes[] = {
         {maxBody, limits.maxBodyBytes},
         {maxBuffered, limits.maxBufferedBytes},
+        {maxGuestBuffered, limits.maxGuestBufferedBytes},
         {maxUpload, limits.maxUploadBytes}};
     for (const auto& [option, value] : sizes) {
         if (!parser.isSet(option)) continue;
@@ -187,7 +219,9 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
         value = *read;
     }
     const std::pair<const QCommandLineOption&, std::chrono::milliseconds&> times[] = {
-        {headerTimeout, limits.headerTimeout}, {idleTimeout, limits.idleTimeout}};
+        {headerTimeout, limits.headerTimeout},
+        {idleTimeout, limits.idleTimeout},
+        {signInBodyTimeout, limits.signInBodyTimeout}};
     for (const auto& [option, value] : times) {
         if (!parser.isSet(option)) continue;
         const std::optional<qint64> read = positiveNumber(parser.value(option));
@@ -208,6 +242,25 @@ OptionsOrError parseDevServerOptions(const QStringList& arguments) {
                                .arg(option.names().first()));
         }
         value = *read;
+    }
+    for (const QString& address : parser.values(trustedProxy)) {
+        QHostAddress proxy;
+        if (!proxy.setAddress(address)) {
+            return failure(QStringLiteral("--trusted-proxy needs an IP address"));
+        }
+        options.trustedProxies.append(proxy);
+    }
+    options.secureCookies = parser.isSet(secureCookies);
+    const std::pair<const QCommandLineOption&, int&> counts[] = {
+        {maxConnections, limits.maxConnections}, {maxPerPeer, limits.maxConnectionsPerPeer}};
+    for (const auto& [option, value] : counts) {
+        if (!parser.isSet(option)) continue;
+        const std::optional<qint64> read = positiveNumber(parser.value(option));
+        if (!read || *read > 1'000'000) {
+            return failure(QStringLiteral("--%1 needs a positive number of connections")
+                               .arg(option.names().first()));
+        }
+        value = int(*read);
     }
     if (parser.isSet(revoke)) {
         if (parser.value(revoke).trimmed().isEmpty()) {

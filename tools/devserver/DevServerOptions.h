@@ -29,6 +29,12 @@ struct DevServerOptions {
     std::optional<QString> revokeEmail;
     // --audit DRAWING_ID: print who saved that drawing when, then exit instead of serving.
     std::optional<std::int64_t> auditDrawingId;
+    // --trusted-proxy ADDRESS, repeatable: reverse proxies whose forwarding headers name the
+    // client (ForwardedClient.h).
+    QList<QHostAddress> trustedProxies;
+    // --secure-cookies: the session cookie is marked Secure on every answer, not only on those
+    // a trusted proxy received over TLS.
+    bool secureCookies = false;
 };
 
 struct OptionsOrError {

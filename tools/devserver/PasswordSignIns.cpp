@@ -2,54 +2,50 @@
 // workers are waited for before the object goes.
 #include "PasswordSignIns.h"
 
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
+#include <QDateTime>
 #include <QTimer>
 #include <QtConcurrent>
+#include <algorithm>
 
 #include "AnswerWriter.h"
 #include "SignInThrottle.h"
+#include "StorageRecords.h"
 
 namespace kestrin::devserver {
 
-namespace {
-
-// A flood of sign-ins must not take the processors from the event loop, which answers every
-// signed-in phone, nor from the database: the hashing threads run as batch work at nice 10, so
-// a woken event loop is never preempted by a hash and takes nine tenths of a shared processor.
-// Not SCHED_IDLE or nice 19: beside other busy programs they get next to nothing, and a sign-in
-// then waited past the client's patience. Linux sets both per thread.
-void lowerThisThreadsPriority() {
-    thread_local const bool lowered = [] {
-        const sched_param param{};
-        const bool batch = ::sched_setscheduler(0, SCHED_BATCH, &param) == 0;
-        return ::setpriority(PRIO_PROCESS, ::gettid(), 10) == 0 && batch;
-    }();
-    (void)lowered;
-}
-
-}  // namespace
-
 PasswordSignIns::PasswordSignIns(ApiContext context, QObject* parent)
-    : QObject(parent), context_(context) {}
+    : QObject(parent), context_(context) {
+    workers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads));
+}
 
 PasswordSignIns::~PasswordSignIns() {
     workers_.waitForDone();
 }
 
-void PasswordSignIns::start(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
-    const std::chrono::milliseconds delay =
-        context_.throttle.beginAttempt(signIn.email, signIn.peer, SignInThrottle::Clock::now());
+void PasswordSignIns::start(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
+    std::chrono::milliseconds delay{0};
+    try {
+        delay = context_.throttle.delayFor(signIn.email, signIn.peer,
+                                           QDateTime::currentMSecsSinceEpoch());
+    } catch (const DatabaseError& error) {
+        answer->send(serverError(error));
+        return;
+    }
     QTimer::singleShot(delay, this, [this, signIn, answer] { check(signIn, answer); });
 }
 
-void PasswordSignIns::check(const PasswordSignIn& signIn, std::shared_ptr<DeferredAnswer> answer) {
+void PasswordSignIns::check(const PasswordSignIn& signIn,
+                            const std::shared_ptr<DeferredAnswer>& answer) {
+    if (checking_ >= workers_.maxThreadCount() + kMostWaiting) {
+        answer->send(HttpAnswer::failure(503, "The server is busy; try again later"));
+        return;
+    }
+    ++checking_;
     QtConcurrent::run(&workers_, [signIn] {
-        lowerThisThreadsPriority();
         return passwordMatches(signIn);
     }).then(this, [this, signIn, answer](bool matches) {
+        --checking_;
         answer->send(
             answerOrServerError([&] { return answerPasswordSignIn(context_, signIn, matches); }));
     });

@@ -28,7 +28,14 @@ std::optional<std::string> RequestJson::text(std::string_view key, bool required
     const Json* value = field(key, required);
     if (value == nullptr) return std::nullopt;
     std::optional<std::string> out = readString(value);
-    if (!out) fail("Field " + std::string(key) + " must be text");
+    if (!out) {
+        fail("Field " + std::string(key) + " must be text");
+    } else if (out->find('\0') != std::string::npos) {
+        // PostgreSQL's text cannot hold one, SQLite's would cut the text short there, and no
+        // field of the protocol has a use for one: refused before any statement runs.
+        fail("Field " + std::string(key) + " must not hold NUL bytes");
+        return std::nullopt;
+    }
     return out;
 }
 

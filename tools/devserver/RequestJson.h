@@ -19,7 +19,8 @@ public:
     // The first problem met so far; once set, every reader returns absent.
     const std::optional<std::string>& error() const { return error_; }
 
-    // A missing or null optional field is absent without an error.
+    // A missing or null optional field is absent without an error; text holding a NUL byte
+    // ("\u0000") is an error.
     std::optional<std::string> text(std::string_view key, bool required = true);
     // The system's integer rule: a whole number, or text of decimal digits.
     std::optional<std::int64_t> integer(std::string_view key, bool required = true);

@@ -13,7 +13,7 @@ SaveWork::~SaveWork() {
     workers_.waitForDone();
 }
 
-void SaveWork::start(const PendingSave& save, std::shared_ptr<DeferredAnswer> answer) {
+void SaveWork::start(const PendingSave& save, const std::shared_ptr<DeferredAnswer>& answer) {
     QtConcurrent::run(&workers_, [save] {
         return readSave(save);
     }).then(this, [this, answer](const std::variant<HttpAnswer, AnnotationSave>& read) {
@@ -25,7 +25,7 @@ void SaveWork::start(const PendingSave& save, std::shared_ptr<DeferredAnswer> an
     });
 }
 
-void SaveWork::store(const AnnotationSave& save, std::shared_ptr<DeferredAnswer> answer) {
+void SaveWork::store(const AnnotationSave& save, const std::shared_ptr<DeferredAnswer>& answer) {
     AnnotationSaveResult result;
     try {
         result = context_.storage.saveAnnotations(save);

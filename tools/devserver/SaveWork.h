@@ -19,10 +19,10 @@ public:
     SaveWork(ApiContext context, QObject* parent = nullptr);
     ~SaveWork() override;
 
-    void start(const PendingSave& save, std::shared_ptr<DeferredAnswer> answer);
+    void start(const PendingSave& save, const std::shared_ptr<DeferredAnswer>& answer);
 
 private:
-    void store(const AnnotationSave& save, std::shared_ptr<DeferredAnswer> answer);
+    void store(const AnnotationSave& save, const std::shared_ptr<DeferredAnswer>& answer);
 
     ApiContext context_;
     QThreadPool workers_;

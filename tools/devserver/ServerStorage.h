@@ -100,6 +100,23 @@ public:
     // check and the write are one step, so no other save can come in between. A stored save
     // and its audit entry are kept together or not at all.
     virtual AnnotationSaveResult saveAnnotations(const AnnotationSave& save) = 0;
+    // Remembers that the session fetched the drawing at `revision`, for its saves that name no
+    // base revision (AnnotationSave::sessionHash).
+    virtual void rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                         std::int64_t revision) = 0;
+    // Failed sign-ins in a row, kept under keys such as "email:…" and "peer:…" so that every
+    // server on the database counts them alike. A count whose last failure was before
+    // `sinceMs` is forgotten. The larger count of the two keys:
+    virtual int signInFailures(const QString& firstKey, const QString& secondKey,
+                               qint64 sinceMs) = 0;
+    // One more failure for both keys at `nowMs` (a forgotten count starts again at one).
+    virtual void addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                                  qint64 sinceMs) = 0;
+    virtual void clearSignInFailures(const QString& key) = 0;
+
+    // The company's projects, users and drawings changed since the change counter stood at
+    // `since`, the drawings without their documents (see CompanyChanges).
+    virtual CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) = 0;
     // Every stored save of the drawing, oldest first; absent when no drawing has that id.
     virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 

@@ -41,14 +41,19 @@ QByteArray Sessions::start(const Session& session) {
     return id;
 }
 
+QByteArray Sessions::keyOf(const QByteArray& cookieHeader) {
+    return sessionKey(cookieHeader);
+}
+
 std::optional<User> Sessions::find(const QByteArray& cookieHeader) {
     const QByteArray key = sessionKey(cookieHeader);
     if (key.isEmpty()) return std::nullopt;
     return storage_.useSession(key, QDateTime::currentMSecsSinceEpoch(), idleTime_.count());
 }
 
-QByteArray Sessions::setCookieValue(const QByteArray& sessionId) {
-    return QByteArray(kCookieName) + '=' + sessionId + "; Path=/; HttpOnly; SameSite=Lax";
+QByteArray Sessions::setCookieValue(const QByteArray& sessionId, bool secure) {
+    return QByteArray(kCookieName) + '=' + sessionId + "; Path=/; HttpOnly; SameSite=Lax" +
+           (secure ? "; Secure" : "");
 }
 
 QByteArray cookieValue(const QByteArray& cookieHeader, const QByteArray& name) {

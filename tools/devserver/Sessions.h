@@ -27,8 +27,13 @@ public:
     // alive; finding it starts its idle time anew.
     std::optional<User> find(const QByteArray& cookieHeader);
 
+    // The key the storage keeps the session of a "Cookie" header under (the SHA-256 of its
+    // id); empty when the header names no session of the right shape.
+    static QByteArray keyOf(const QByteArray& cookieHeader);
+
     // The "Set-Cookie" value that hands `sessionId` to the client.
-    static QByteArray setCookieValue(const QByteArray& sessionId);
+    // `secure`: the client reached the server over TLS, so the cookie goes over TLS only.
+    static QByteArray setCookieValue(const QByteArray& sessionId, bool secure = false);
 
 private:
     ServerStorage& storage_;

@@ -1,40 +1,36 @@
-// Slows down guessing of passwords: after kFreeFailures failed sign-ins for one e-mail address
-// or from one peer address, each further attempt waits before it is answered, 1 s at first and
-// twice as long after every further failure, at most 60 s. A successful sign-in clears both
-// counts; a count nobody added to for 15 minutes is forgotten.
+// Slows down guessing of passwords: after kFreeFailures failed sign-ins in a row for one e-mail
+// address or from one client address, each further attempt waits before its password is
+// checked, 1 s at first and twice as long after every further failure, at most 60 s. Only
+// failures count, so sign-ins with the right password, however many at once, are never slowed
+// down by each other; the right password clears its e-mail address's count (not the client's:
+// one known account does not buy a guesser more tries). A count nobody added to for 15 minutes
+// is forgotten. The counts are kept in the database, so every server on it applies them.
 #pragma once
 
-#include <QHash>
 #include <QHostAddress>
 #include <QString>
 #include <chrono>
 
 namespace kestrin::devserver {
 
+class ServerStorage;
+
 class SignInThrottle {
 public:
-    using Clock = std::chrono::steady_clock;
     static constexpr int kFreeFailures = 5;
+    static constexpr std::chrono::milliseconds kForgetAfter = std::chrono::minutes(15);
 
-    // The wait before an attempt is answered. The attempt counts as a failure from now on,
-    // so attempts sent side by side are slowed down too; succeeded() takes it back.
-    std::chrono::milliseconds beginAttempt(const QString& email, const QHostAddress& peer,
-                                           Clock::time_point now);
-    void succeeded(const QString& email, const QHostAddress& peer);
+    explicit SignInThrottle(ServerStorage& storage);
+
+    // The wait before the password of an attempt is checked; times are wall clock
+    // milliseconds, the clock every server on the database shares.
+    std::chrono::milliseconds delayFor(const QString& email, const QHostAddress& client,
+                                       qint64 nowMs);
+    void failed(const QString& email, const QHostAddress& client, qint64 nowMs);
+    void succeeded(const QString& email);
 
 private:
-    struct Failures {
-        int count = 0;
-        Clock::time_point last;
-    };
-    using Table = QHash<QString, Failures>;
-
-    static std::chrono::milliseconds countAttempt(Table& table, const QString& key,
-                                                  Clock::time_point now);
-    static void forgetStale(Table& table, Clock::time_point now);
-
-    Table byEmail_;
-    Table byPeer_;
+    ServerStorage& storage_;
 };
 
 // The wait after `failures` failures in a row.

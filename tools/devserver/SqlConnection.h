@@ -6,6 +6,13 @@
 // driver otherwise prepares, runs and deallocates it on the server: three round trips each
 // time). The rows of a run own its statement until they go, so a statement whose rows are
 // still being read is never run again under them.
+//
+// A PostgreSQL connection can be lost (the database restarts, fails over, or ends it). The
+// failing statement notices (SqlConnectionLoss.h) and throws DatabaseUnavailable; the
+// connection is opened again before a later statement, on ReconnectSchedule's times, and
+// until it is, statements throw DatabaseUnavailable at once. A read outside a transaction is
+// run again once on the reopened connection; a transaction only when its caller says it may
+// be (Retry::once). Loss and recovery are logged to standard error.
 #pragma once
 
 #include <QHash>
@@ -16,6 +23,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "ReconnectSchedule.h"
+
 namespace kestrin::devserver {
 
 class SqlConnection;
@@ -23,7 +32,7 @@ class SqlConnection;
 // The rows of one run of a statement.
 class SqlRows {
 public:
-    SqlRows(SqlConnection* home, QString sql, QSqlQuery query);
+    SqlRows(SqlConnection* home, QString sql, QSqlQuery query, quint64 opening = 0);
     ~SqlRows();
     SqlRows(SqlRows&& other) noexcept;
     SqlRows& operator=(SqlRows&&) = delete;
@@ -39,6 +48,7 @@ public:
 private:
     SqlConnection* home_;  // takes the statement back; null: not kept
     QString sql_;
+    quint64 opening_;  // which opening of the connection prepared it
     QSqlQuery query_;
 };
 
@@ -51,8 +61,9 @@ public:
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     // Opens the connection once `configure` has set its names; `what` names the database in
-    // the error.
-    void open(const std::function<void(QSqlDatabase&)>& configure, const QString& what);
+    // the error. `setup` runs after this and every later opening.
+    void open(const std::function<void(QSqlDatabase&)>& configure, const QString& what,
+              const QStringList& setup = {});
 
     SqlRows run(const QString& sql, std::initializer_list<QVariant> values = {});
     // The number of rows `sql` changed.
@@ -60,17 +71,34 @@ public:
     // The first column of the first row, or an invalid QVariant without a row.
     QVariant single(const QString& sql, std::initializer_list<QVariant> values = {});
 
-    void inTransaction(const std::function<void()>& work);
+    // Whether a transaction cut by a lost connection may run again from its start: only when
+    // running it twice keeps what once does (a save's revision check sees to that).
+    enum class Retry { never, once };
+    void inTransaction(const std::function<void()>& work, Retry retry = Retry::never);
     QStringList tables() const;
     QSqlDatabase database() const;
 
 private:
     friend class SqlRows;
-    void keep(const QString& sql, QSqlQuery query);
+    void keep(const QString& sql, const QSqlQuery& query, quint64 opening);
+    SqlRows runOnce(const QString& sql, std::initializer_list<QVariant> values);
+    void transactionOnce(const std::function<void()>& work);
+    // Throws DatabaseUnavailable when the connection is lost, else DatabaseError.
+    [[noreturn]] void fail(const char* what, const QSqlError& error);
+    // Reopens a lost connection when its schedule allows; throws DatabaseUnavailable unless
+    // the connection is usable.
+    void reopenIfLost();
+    void discardStatements();
 
     QString driver_;
     QString name_;
     QHash<QString, QSqlQuery> prepared_;  // statements not in use, by their text
+    QString what_;
+    QStringList setup_;
+    bool lost_ = false;
+    bool inTransaction_ = false;
+    quint64 opening_ = 0;
+    ReconnectSchedule schedule_;
 };
 
 }  // namespace kestrin::devserver

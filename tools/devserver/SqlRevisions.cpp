@@ -47,8 +47,9 @@ void SqlStorage::addBlueprintRevision(std::int64_t drawingId, const BlueprintRev
              {wholeNumber(drawingId), revision.label, revision.originalPath, revision.issuedAt,
               revision.issuedBy ? wholeNumber(*revision.issuedBy) : QVariant(),
               revision.issuedByName ? QVariant(*revision.issuedByName) : QVariant()});
-    db_->run(QStringLiteral("UPDATE drawings SET original_path = ? WHERE id = ?"),
-             {revision.originalPath, wholeNumber(drawingId)});
+    // A new file is a change of the drawing that syncs asking for changes since must see.
+    db_->run(QStringLiteral("UPDATE drawings SET original_path = ?, change_seq = ? WHERE id = ?"),
+             {revision.originalPath, wholeNumber(nextChange()), wholeNumber(drawingId)});
 }
 
 }  // namespace kestrin::devserver

@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 11;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -58,6 +58,39 @@ const char* const kBlueprintTables[] = {
     " PRIMARY KEY (file_id, seq))",
 };
 
+// The revision of each drawing a session last fetched, which a save without a base revision
+// (an older app's) is checked against; it goes with its session.
+const char* const kSessionRevisionsTable =
+    "CREATE TABLE session_revisions ("
+    " session_sha256 TEXT NOT NULL REFERENCES sessions(session_sha256) ON DELETE CASCADE,"
+    " drawing_id {int} NOT NULL,"
+    " revision {int} NOT NULL,"
+    " PRIMARY KEY (session_sha256, drawing_id))";
+
+// Failed sign-ins in a row, by e-mail address ("email:…") and by client address ("peer:…"),
+// so that every server on the database slows the same guesser down.
+const char* const kSignInFailuresTables[] = {
+    "CREATE TABLE sign_in_failures ("
+    " key TEXT PRIMARY KEY,"
+    " failures {int} NOT NULL,"
+    " last_ms {int} NOT NULL)",
+    "CREATE INDEX sign_in_failures_by_time ON sign_in_failures(last_ms)",
+};
+
+// What a sync asks for "since": one counter for the whole database, moved on by every write
+// of a drawing, project or user, whose row then keeps the value it was moved to. A writer
+// moves it in the transaction that writes the row, so its row lock orders the writers: any
+// value read from it belongs to writes that are all committed.
+const char* const kChangeCounter[] = {
+    "CREATE TABLE change_counter (value {int} NOT NULL)",
+    "INSERT INTO change_counter (value) VALUES (0)",
+    "ALTER TABLE drawings ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE projects ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "ALTER TABLE users ADD COLUMN change_seq {int} NOT NULL DEFAULT 0",
+    "CREATE INDEX drawings_by_change ON drawings(change_seq)",
+    "CREATE INDEX projects_by_change ON projects(company_id, change_seq)",
+};
+
 // The blueprint revisions of each drawing, in the order they were issued (by id); the last
 // one's file is the drawing's original_path.
 const char* const kRevisionsTable[] = {
@@ -75,6 +108,7 @@ const char* const kRevisionsTable[] = {
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
 // lookups compare them.
 const char* const kSchema[] = {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): each statement spans several lines
     "CREATE TABLE companies ("
     " id {id},"
     " name TEXT NOT NULL)",
@@ -123,6 +157,16 @@ const char* const kSchema[] = {
     kBlueprintTables[0],
     kBlueprintTables[1],
     kVersionTable,
+    kSessionRevisionsTable,
+    kSignInFailuresTables[0],
+    kSignInFailuresTables[1],
+    kChangeCounter[0],
+    kChangeCounter[1],
+    kChangeCounter[2],
+    kChangeCounter[3],
+    kChangeCounter[4],
+    kChangeCounter[5],
+    kChangeCounter[6],
     kRevisionsTable[0],
     kRevisionsTable[1],
 };
@@ -142,7 +186,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 8> kUpgrades{{
+const std::array<Upgrade, 10> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -183,9 +227,20 @@ const std::array<Upgrade, 8> kUpgrades{{
          db.run(QStringLiteral("ALTER TABLE drawings ADD COLUMN removed_at TEXT"));
          runSchema(db, dialect, kBlueprintTables);
      }},
+    // Saves without a base revision were stored over anything, and sign-in failures were
+    // counted in each server's memory.
+    {9,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         runSchema(db, dialect, kSessionRevisionsTable);
+         runSchema(db, dialect, kSignInFailuresTables);
+     }},
+    // Syncs could only ask for everything: the rows of then count as changed before any
+    // sync, so only a sync that asks for everything lists them.
+    {10,
+     [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kChangeCounter); }},
     // Drawings had one blueprint each: it becomes their revision A, issued when they last
     // changed (or at the upgrade), by whoever changed them.
-    {9,
+    {11,
      [](SqlConnection& db, const SqlDialect& dialect) {
          runSchema(db, dialect, kRevisionsTable);
          db.run(QStringLiteral(

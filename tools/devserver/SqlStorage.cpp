@@ -122,7 +122,8 @@ QString nowText() {
 std::unique_ptr<SqlStorage> SqlStorage::openSqlite(const QString& filePath,
                                                    const QString& filesDir) {
     auto connection = std::make_unique<SqlConnection>(sqliteDialect().driver);
-    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath);
+    connection->open([&filePath](QSqlDatabase& db) { db.setDatabaseName(filePath); }, filePath,
+                     sqliteDialect().connectionSetup);
     return opened(std::move(connection), sqliteDialect(), filesDir);
 }
 
@@ -136,14 +137,15 @@ std::unique_ptr<SqlStorage> SqlStorage::openPostgres(const PostgresAddress& addr
             db.setUserName(address.user);
             if (address.password) db.setPassword(*address.password);
             db.setDatabaseName(address.database);
+            // A reopening after a lost connection holds the event loop at most this long.
+            db.setConnectOptions(QStringLiteral("connect_timeout=2"));
         },
-        address.display());
+        address.display(), postgresDialect().connectionSetup);
     return opened(std::move(connection), postgresDialect(), filesDir);
 }
 
 std::unique_ptr<SqlStorage> SqlStorage::opened(std::unique_ptr<SqlConnection> connection,
                                                const SqlDialect& dialect, const QString& filesDir) {
-    for (const QString& statement : dialect.connectionSetup) connection->run(statement);
     bringSchemaUpToDate(*connection, dialect);
     return std::unique_ptr<SqlStorage>(new SqlStorage(std::move(connection), dialect, filesDir));
 }
@@ -473,9 +475,13 @@ std::vector<StoredDrawing> SqlStorage::listDrawings(std::optional<std::int64_t> 
 }
 
 bool SqlStorage::removeDrawing(std::int64_t drawingId, const QString& removedAt) {
-    return db_->change(QStringLiteral("UPDATE drawings SET removed_at = ?"
-                                      " WHERE id = ? AND removed_at IS NULL"),
-                       {removedAt, integer(drawingId)}) == 1;
+    bool removed = false;
+    changing([&] {
+        removed = db_->change(QStringLiteral("UPDATE drawings SET removed_at = ?, change_seq = ?"
+                                             " WHERE id = ? AND removed_at IS NULL"),
+                              {removedAt, integer(nextChange()), integer(drawingId)}) == 1;
+    });
+    return removed;
 }
 
 bool SqlStorage::projectHasDrawing(std::int64_t projectId, const QString& name,
@@ -506,42 +512,104 @@ bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& file
 }
 
 AnnotationSaveResult SqlStorage::saveAnnotations(const AnnotationSave& save) {
-    const QVariant baseRevision = save.baseRevision ? integer(*save.baseRevision) : QVariant();
     AnnotationSaveResult result;
     // The update alone checks and writes in one step; the transaction keeps its audit entry
     // with it and makes the answer (the drawing read back) match what the update decided.
     // The document is not read back: a stored one is the save's, and a refused save is
     // answered with the revision alone.
-    db_->inTransaction([&] {
-        const int stored = db_->change(
-            QStringLiteral("UPDATE drawings SET annotations_data = %1,"
-                           " annotated_path = COALESCE(?, annotated_path),"
-                           " scale_ratio = COALESCE(?, scale_ratio),"
-                           " updated_by = ?, updated_by_name = ?, updated_at = ?,"
-                           " revision = revision + 1"
-                           " WHERE id = ? AND removed_at IS NULL AND project_id IN"
-                           " (SELECT id FROM projects WHERE company_id = ?)"
-                           " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
-                .arg(documentParameter_),
-            {document(save.annotationsData),
-             save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
-             save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
-             save.updatedByName, save.updatedAt, integer(save.drawingId), integer(save.companyId),
-             baseRevision, baseRevision});
-        result.drawing =
-            findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
-        if (stored == 1 && result.drawing) {
-            result.drawing->record.annotationsData = save.annotationsData.toStdString();
-            db_->run(QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
-                                    " saved_at) VALUES (?, ?, ?, ?, ?)"),
-                     {integer(save.drawingId), integer(result.drawing->revision),
-                      integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
-            result.outcome = AnnotationSaveResult::Outcome::saved;
-        } else if (result.drawing) {
-            result.outcome = AnnotationSaveResult::Outcome::conflict;
-        }
-    });
+    // Run once more when the connection is cut: a retry after a lost commit of a save with a
+    // base finds the drawing moved on to the save's own revision and is refused as any late
+    // save, never stored over a colleague's.
+    db_->inTransaction(
+        [&] {
+            result = AnnotationSaveResult{};
+            const std::int64_t change = nextChange();
+            // An older app names no base: the revision its session fetched stands in for it.
+            const bool remembered = !save.baseRevision && !save.sessionHash.isEmpty();
+            const QVariant baseRevision =
+                save.baseRevision ? integer(*save.baseRevision)
+                : remembered
+                    ? db_->single(QStringLiteral("SELECT revision FROM"
+                                                 " session_revisions WHERE"
+                                                 " session_sha256 = ? AND"
+                                                 " drawing_id = ?"),
+                                  {QString::fromLatin1(save.sessionHash), integer(save.drawingId)})
+                    : QVariant();
+            const int stored = db_->change(
+                QStringLiteral("UPDATE drawings SET annotations_data = %1,"
+                               " annotated_path = COALESCE(?, annotated_path),"
+                               " scale_ratio = COALESCE(?, scale_ratio),"
+                               " updated_by = ?, updated_by_name = ?, updated_at = ?,"
+                               " revision = revision + 1, change_seq = ?"
+                               " WHERE id = ? AND removed_at IS NULL AND project_id IN"
+                               " (SELECT id FROM projects WHERE company_id = ?)"
+                               " AND (CAST(? AS BIGINT) IS NULL OR revision = ?)")
+                    .arg(documentParameter_),
+                {document(save.annotationsData),
+                 save.annotatedPath ? QVariant(*save.annotatedPath) : QVariant(),
+                 save.scaleRatio ? QVariant(*save.scaleRatio) : QVariant(), integer(save.updatedBy),
+                 save.updatedByName, save.updatedAt, integer(change), integer(save.drawingId),
+                 integer(save.companyId), baseRevision, baseRevision});
+            result.drawing =
+                findDrawing(drawingColumnsWithoutDocument_, save.drawingId, save.companyId);
+            if (stored == 1 && result.drawing) {
+                result.drawing->record.annotationsData = save.annotationsData.toStdString();
+                db_->run(
+                    QStringLiteral("INSERT INTO audit (drawing_id, revision, user_id, user_email,"
+                                   " saved_at) VALUES (?, ?, ?, ?, ?)"),
+                    {integer(save.drawingId), integer(result.drawing->revision),
+                     integer(save.updatedBy), save.updatedByEmail, save.updatedAt});
+                result.outcome = AnnotationSaveResult::Outcome::saved;
+                // The session knows the revision it wrote, as if it had fetched it.
+                if (baseRevision.isValid() && remembered) {
+                    rememberFetchedRevision(save.sessionHash, save.drawingId,
+                                            result.drawing->revision);
+                }
+            } else if (result.drawing) {
+                result.outcome = AnnotationSaveResult::Outcome::conflict;
+            }
+        },
+        SqlConnection::Retry::once);
     return result;
+}
+
+void SqlStorage::rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                         std::int64_t revision) {
+    // A session that ended meanwhile (another server revoked it) has nothing to remember.
+    const QVariant session = QString::fromLatin1(sessionHash);
+    db_->run(QStringLiteral("INSERT INTO session_revisions (session_sha256, drawing_id, revision)"
+                            " SELECT ?, ?, ? WHERE EXISTS"
+                            " (SELECT 1 FROM sessions WHERE session_sha256 = ?)"
+                            " ON CONFLICT (session_sha256, drawing_id)"
+                            " DO UPDATE SET revision = excluded.revision"),
+             {session, integer(drawingId), integer(revision), session});
+}
+
+int SqlStorage::signInFailures(const QString& firstKey, const QString& secondKey, qint64 sinceMs) {
+    return db_
+        ->single(QStringLiteral("SELECT COALESCE(MAX(failures), 0) FROM sign_in_failures"
+                                " WHERE key IN (?, ?) AND last_ms >= ?"),
+                 {firstKey, secondKey, QVariant::fromValue(sinceMs)})
+        .toInt();
+}
+
+void SqlStorage::addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                                  qint64 sinceMs) {
+    // Forgotten counts go as new ones come, so a flood of made-up addresses costs rows for
+    // the forgetting time only.
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE last_ms < ?"),
+             {QVariant::fromValue(sinceMs)});
+    for (const QString& key : {firstKey, secondKey}) {
+        db_->run(QStringLiteral("INSERT INTO sign_in_failures (key, failures, last_ms)"
+                                " VALUES (?, 1, ?) ON CONFLICT (key) DO UPDATE SET"
+                                " failures = sign_in_failures.failures + 1,"
+                                " last_ms = excluded.last_ms"),
+                 {key, QVariant::fromValue(nowMs)});
+    }
+}
+
+void SqlStorage::clearSignInFailures(const QString& key) {
+    db_->run(QStringLiteral("DELETE FROM sign_in_failures WHERE key = ?"), {key});
 }
 
 std::optional<std::vector<AuditEntry>> SqlStorage::auditOfDrawing(std::int64_t drawingId) {
@@ -567,41 +635,112 @@ std::int64_t SqlStorage::addCompany(const QString& name) {
 
 std::int64_t SqlStorage::addUser(std::int64_t companyId, const QString& name, const QString& email,
                                  const QString& role, const PasswordHash& password) {
-    return insert(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
-                                 " password_algorithm, password_iterations, password_salt,"
-                                 " password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                  {integer(companyId), name, email, role, password.algorithm, password.iterations,
-                   password.salt, password.hash});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(QStringLiteral("INSERT INTO users (company_id, name, email, role,"
+                                   " password_algorithm, password_iterations, password_salt,"
+                                   " password_hash, change_seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                   " RETURNING id"),
+                    {integer(companyId), name, email, role, password.algorithm, password.iterations,
+                     password.salt, password.hash, integer(nextChange())});
+    });
+    return id;
 }
 
 std::int64_t SqlStorage::addProject(std::int64_t companyId, const QString& name) {
-    return insert(
-        QStringLiteral("INSERT INTO projects (company_id, name) VALUES (?, ?) RETURNING id"),
-        {integer(companyId), name});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(QStringLiteral("INSERT INTO projects (company_id, name, change_seq)"
+                                   " VALUES (?, ?, ?) RETURNING id"),
+                    {integer(companyId), name, integer(nextChange())});
+    });
+    return id;
 }
 
 std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
-    const std::int64_t id = insert(
-        QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
-                       " annotated_path, scale_ratio, annotations_data, updated_by,"
-                       " updated_by_name, updated_at)"
-                       " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?) RETURNING id")
-            .arg(documentParameter_),
-        {integer(drawing.projectId), QString::fromStdString(drawing.name),
-         QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
-         drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
-         drawing.annotationsData ? document(QByteArray::fromStdString(*drawing.annotationsData))
-                                 : QVariant(),
-         drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
-         orNull(drawing.updatedByName), orNull(drawing.updatedAt)});
-    // Its blueprint is its revision A.
-    db_->run(QStringLiteral("INSERT INTO blueprint_revisions (drawing_id, label, original_path,"
-                            " issued_at, issued_by, issued_by_name) VALUES (?, 'A', ?, ?, ?, ?)"),
-             {integer(id), QString::fromStdString(drawing.originalPath),
-              QString::fromStdString(drawing.updatedAt.value_or("")),
-              drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
-              orNull(drawing.updatedByName)});
+    std::int64_t id = 0;
+    changing([&] {
+        id = insert(
+            QStringLiteral("INSERT INTO drawings (project_id, name, original_path,"
+                           " annotated_path, scale_ratio, annotations_data, updated_by,"
+                           " updated_by_name, updated_at, change_seq)"
+                           " VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?) RETURNING id")
+                .arg(documentParameter_),
+            {integer(drawing.projectId), QString::fromStdString(drawing.name),
+             QString::fromStdString(drawing.originalPath), orNull(drawing.annotatedPath),
+             drawing.scaleRatio ? QVariant(*drawing.scaleRatio) : QVariant(),
+             drawing.annotationsData ? document(QByteArray::fromStdString(*drawing.annotationsData))
+                                     : QVariant(),
+             drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+             orNull(drawing.updatedByName), orNull(drawing.updatedAt), integer(nextChange())});
+        // Its blueprint is its revision A.
+        db_->run(QStringLiteral("INSERT INTO blueprint_revisions (drawing_id, label,"
+                                " original_path, issued_at, issued_by, issued_by_name)"
+                                " VALUES (?, 'A', ?, ?, ?, ?)"),
+                 {integer(id), QString::fromStdString(drawing.originalPath),
+                  QString::fromStdString(drawing.updatedAt.value_or("")),
+                  drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+                  orNull(drawing.updatedByName)});
+    });
     return id;
+}
+
+std::int64_t SqlStorage::nextChange() {
+    const QVariant value =
+        db_->single(QStringLiteral("UPDATE change_counter SET value = value + 1 RETURNING value"));
+    if (!value.isValid()) throw DatabaseError("the change counter has no row");
+    return value.toLongLong();
+}
+
+void SqlStorage::changing(const std::function<void()>& work) {
+    if (inTransaction_) {
+        work();
+    } else {
+        db_->inTransaction(work);
+    }
+}
+
+CompanyChanges SqlStorage::changesOfCompany(std::int64_t companyId, std::int64_t since) {
+    CompanyChanges changes;
+    // Read first: every write that moved the counter up to this value has committed (the
+    // counter's row lock orders them), so none of them is missed below. Later writes may be
+    // listed too; the next sync lists them again, which changes nothing.
+    changes.revision = db_->single(QStringLiteral("SELECT value FROM change_counter")).toLongLong();
+    changes.complete = since <= 0 || since > changes.revision;
+    // Rows of before the counter existed keep 0, so a complete answer takes every row.
+    const QVariant after = integer(changes.complete ? -1 : since);
+    const QVariant company = integer(companyId);
+
+    SqlRows projects = db_->run(QStringLiteral("SELECT id, name, company_id FROM projects"
+                                               " WHERE company_id = ? AND change_seq > ?"
+                                               " ORDER BY id"),
+                                {company, after});
+    while (projects.next()) {
+        Project project;
+        project.id = projects.value(0).toLongLong();
+        project.name = text(projects.value(1));
+        project.companyId = projects.value(2).toLongLong();
+        changes.projects.push_back(project);
+    }
+    SqlRows users = db_->run(QStringLiteral("SELECT id, company_id, name, email, role FROM users"
+                                            " WHERE company_id = ? AND change_seq > ?"
+                                            " ORDER BY id"),
+                             {company, after});
+    while (users.next()) changes.users.push_back(userFromRow(users));
+    SqlRows drawings = db_->run(drawingColumnsWithoutDocument_ +
+                                    QStringLiteral(" WHERE p.company_id = ? AND d.change_seq > ?"
+                                                   " AND d.removed_at IS NULL ORDER BY d.id"),
+                                {company, after});
+    while (drawings.next()) changes.drawings.push_back(drawingFromRow(drawings));
+    if (changes.complete) return changes;
+    // Read after the list: a drawing removed in between is named here too, and removal wins.
+    SqlRows removed = db_->run(QStringLiteral("SELECT d.id FROM drawings d"
+                                              " JOIN projects p ON p.id = d.project_id"
+                                              " WHERE p.company_id = ? AND d.change_seq > ?"
+                                              " AND d.removed_at IS NOT NULL ORDER BY d.id"),
+                               {company, after});
+    while (removed.next()) changes.removedDrawingIds.push_back(removed.value(0).toLongLong());
+    return changes;
 }
 
 BlueprintFile SqlStorage::addBlueprintFile(const QString& name, QIODevice& content) {

@@ -68,7 +68,14 @@ public:
                            const QByteArray& sha256) override;
     bool companyHasBlueprint(std::int64_t companyId, const QString& fileName) override;
     AnnotationSaveResult saveAnnotations(const AnnotationSave& save) override;
+    void rememberFetchedRevision(const QByteArray& sessionHash, std::int64_t drawingId,
+                                 std::int64_t revision) override;
     std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) override;
+    int signInFailures(const QString& firstKey, const QString& secondKey, qint64 sinceMs) override;
+    void addSignInFailure(const QString& firstKey, const QString& secondKey, qint64 nowMs,
+                          qint64 sinceMs) override;
+    void clearSignInFailures(const QString& key) override;
+    CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) override;
 
     std::optional<std::vector<BlueprintRevision>> blueprintRevisions(
         std::int64_t drawingId, std::optional<std::int64_t> companyId) override;
@@ -109,6 +116,12 @@ private:
                                              std::int64_t companyId);
     // claimDevice within a transaction already open.
     void markDeviceToken(std::int64_t userId, const QByteArray& tokenHash, const QString& deviceId);
+    // Within a transaction: moves the change counter on and answers its new value, which
+    // the row the transaction writes keeps as its change_seq.
+    std::int64_t nextChange();
+    // Runs `work` in the transaction under way, or in one of its own when there is none, so
+    // that the change counter and the row it stamps are written together.
+    void changing(const std::function<void()>& work);
     // The id of the row that `sql`, an INSERT … RETURNING id, added.
     std::int64_t insert(const QString& sql, std::initializer_list<QVariant> values);
 

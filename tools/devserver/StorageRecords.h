@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "PasswordHashing.h"
 #include "model/DrawingRecord.h"
@@ -15,10 +16,17 @@
 namespace kestrin::devserver {
 
 // A statement that failed, or a database that cannot be opened or brought up to date; the
-// HTTP layer turns it into a 500.
+// HTTP layer turns it into a 500 (a 503 for DatabaseUnavailable).
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The connection to the database is lost and not yet back: the request is answered 503, to be
+// tried again, never 500.
+class DatabaseUnavailable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
 };
 
 // A signed-in session, as kept under the SHA-256 of its id.
@@ -107,6 +115,9 @@ struct AnnotationSave {
     QString updatedAt;       // ISO-8601 UTC
     // Present: store only while the drawing is still at this revision.
     std::optional<std::int64_t> baseRevision;
+    // The SHA-256 of the saving session's id. Without a base revision, the save is checked
+    // against the revision this session last fetched of the drawing, if it fetched it.
+    QByteArray sessionHash;
 };
 
 struct AnnotationSaveResult {
@@ -115,6 +126,20 @@ struct AnnotationSaveResult {
     // The drawing as it stands after the attempt: the saved one, or the one that is in the
     // way of a conflicting save, whose document is left out. Absent when not found.
     std::optional<StoredDrawing> drawing;
+};
+
+// What changed in a company's data since a value of the change counter: the rows written
+// since, the drawings among them without their documents, and the counter's value when the
+// changes were read, which the next sync asks from. A drawing removed since is named in
+// `removedDrawingIds`, not listed. With `complete`, everything is listed (the counter value
+// asked for was 0, or one this database never reached) and anything not listed is gone.
+struct CompanyChanges {
+    std::int64_t revision = 0;
+    bool complete = false;
+    std::vector<Project> projects;
+    std::vector<User> users;
+    std::vector<StoredDrawing> drawings;
+    std::vector<std::int64_t> removedDrawingIds;
 };
 
 // One accepted save, as the audit keeps it: who saved which revision, and when.

@@ -10,6 +10,7 @@
 #include "NewDrawings.h"
 #include "RequestHeader.h"
 #include "ServerStorage.h"
+#include "protocol/ApiActions.h"
 #include "UploadRevision.h"
 
 namespace kestrin::devserver {
@@ -40,9 +41,10 @@ struct ProjectGone {};
 bool isUploadRequest(const QByteArray& header) {
     if (requestLine(header).method != "POST") return false;
     const QUrl url = targetUrl(header);
-    const QString action = QUrlQuery(url).queryItemValue(QStringLiteral("action"));
+    const std::string action = QUrlQuery(url).queryItemValue(QStringLiteral("action")).toStdString();
     return url.path(QUrl::FullyEncoded) == QLatin1String("/api.php") &&
-           (action == QLatin1String("upload_drawing") || action == QLatin1String("upload_revision"));
+           (action == protocol::actionName(protocol::ApiAction::uploadDrawing) ||
+            action == protocol::actionName(protocol::ApiAction::uploadRevision));
 }
 
 std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QByteArray& header) {
@@ -50,7 +52,8 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
         sessionUser(context, headerValues(header, "cookie").join("; "));
     if (!user) return notSignedIn();
     const QUrlQuery query(targetUrl(header));
-    if (query.queryItemValue(QStringLiteral("action")) == QLatin1String("upload_revision")) {
+    if (query.queryItemValue(QStringLiteral("action")).toStdString() ==
+        protocol::actionName(protocol::ApiAction::uploadRevision)) {
         return allowRevisionUpload(context, *user, query);
     }
     HttpAnswer error;

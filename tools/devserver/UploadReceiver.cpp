@@ -9,6 +9,7 @@
 #include "DevServerOptions.h"
 #include "RequestHeader.h"
 #include "SocketAnswers.h"
+#include "UploadLeftovers.h"
 #include "Uploads.h"
 
 namespace kestrin::devserver {
@@ -32,8 +33,7 @@ UploadReceiver::UploadReceiver(QTcpSocket* socket, const StreamedRequest& reques
         return;
     }
     target_ = std::get<UploadTarget>(allowed);
-    body_ = std::make_unique<QTemporaryFile>(
-        QDir(uploads.location().uploadsDir()).filePath(QStringLiteral("upload-XXXXXX")));
+    body_ = std::make_unique<QTemporaryFile>(uploadFileTemplate(uploads.location().uploadsDir()));
     if (!QDir().mkpath(uploads.location().uploadsDir()) || !body_->open()) {
         answer(HttpAnswer::failure(500, "The server cannot keep the file"));
         return;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,10 +19,12 @@
 #include "DevHttpServer.h"
 #include "DevServerOptions.h"
 #include "GuardedTcpServer.h"
+#include "OpenFileLimit.h"
 #include "ServerStorage.h"
 #include "Sessions.h"
 #include "SignInThrottle.h"
 #include "StorageLocation.h"
+#include "UploadLeftovers.h"
 #include "Uploads.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", parsed.error.toUtf8().constData());
         return 2;
     }
-    const DevServerOptions& options = *parsed.options;
+    DevServerOptions options = *parsed.options;
     if (!kestrin::services::quitOnTerminationSignals(*app)) {
         printError(QStringLiteral("cannot watch for termination signals"));
         return 1;
@@ -173,6 +176,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Bodies a crashed server was receiving are of no use to anyone.
+    if (const int leftovers = removeLeftoverUploads(location.uploadsDir()); leftovers > 0) {
+        std::fprintf(stderr, "kestrin-devserver: removed %d half-received upload(s) from %s\n",
+                     leftovers, qUtf8Printable(location.uploadsDir()));
+    }
 
     std::unique_ptr<ServerStorage> storage;
     try {
@@ -183,8 +191,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Each connection is an open file; some stay for the database, the files and the logs.
+    const int openFiles = raiseOpenFileLimit();
+    options.connections.maxConnections =
+        std::clamp(openFiles - kReservedFiles, 1, options.connections.maxConnections);
     Sessions sessions(*storage, options.sessionIdleTime);
-    SignInThrottle throttle;
+    SignInThrottle throttle(*storage);
     ApiContext context{*storage, sessions, throttle, options};
     Uploads uploads(context, location);
     DevHttpServer server(context);
@@ -192,11 +204,18 @@ int main(int argc, char** argv) {
         options.connections,
         [&context](const QByteArray& cookies) {
             using Sender = ConnectionGuard::Sender;
-            if (sessionUser(context, cookies)) return Sender::signedIn;
+            try {
+                if (sessionUser(context, cookies)) return Sender::signedIn;
+            } catch (const DatabaseError&) {
+                // Not known while the database is away: the action, which looks the session up
+                // again, answers for it.
+                return Sender::signedIn;
+            }
             return cookieValue(cookies, Sessions::kCookieName).isEmpty() ? Sender::guest
                                                                          : Sender::endedSession;
         },
         uploads.streamedBodies());
+    listener->setTrustedProxies(options.trustedProxies);
     if (!listener->listen(options.listenAddress, options.port)) {
         printError(QStringLiteral("cannot listen on %1 port %2: %3")
                        .arg(options.listenAddress.toString())

@@ -18,7 +18,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (optionsEnded || word == "-" || word.rfind("-", 0) != 0) {
+        if (optionsEnded || word == "-" || word.rfind('-', 0) != 0) {
             parsed.positional.push_back(word);
             continue;
         }

@@ -74,6 +74,16 @@ constexpr const char* kHelp =
     "                            save-cloud with DOC's markups added, page by page, to\n"
     "                            the open drawing's own, as an engineer adds them in the\n"
     "                            editor to what it shows\n"
+    "  add-to-project LOCAL_ID PROJECT_ID\n"
+    "                            add the import with that local id to a project of the\n"
+    "                            company (a manager's or an admin's): its blueprint, then\n"
+    "                            its markups go up, and it becomes that server drawing\n"
+    "  rename LOCAL_ID NAME      rename an import\n"
+    "  delete LOCAL_ID           delete an import and its file\n"
+    "  remove-local LOCAL_ID upload|discard\n"
+    "                            remove a downloaded drawing's file from the device; its\n"
+    "                            changes not on the server go up first (upload) or are\n"
+    "                            dropped (discard)\n"
     "  close                     leave the editor without saving\n"
     "  state                     print the state as one line of JSON\n"
     "\n"
@@ -101,6 +111,8 @@ const std::map<std::string, std::size_t>& stepArity() {
         {"import", 3},       {"save-phone", 1},
         {"save-cloud", 1},   {"save-cloud-adding", 1},
         {"close", 0},        {"state", 0},
+        {"rename", 2},       {"add-to-project", 2},
+        {"delete", 1},       {"remove-local", 2},
         {"issue-revision", 2},
     };
     return arity;
@@ -148,7 +160,7 @@ std::int64_t projectIdWord(const std::string& word) {
 }
 
 // The drawing's own markups with `added` appended, page by page and kind by kind.
-PageMap withMarkupsOf(const DrawingRecord& drawing, PageMap added) {
+PageMap withMarkupsOf(const DrawingRecord& drawing, const PageMap& added) {
     PageMap pages = storedMarkups(drawing.annotationsData);
     for (auto& [number, page] : added) {
         PageAnnotations& into = pages[number];
@@ -231,8 +243,8 @@ PageMap withNewerRecord(const EditorCopy& copy, const DrawingRecord& newer, Page
     return std::move(state.document.allPagesAnnotations);
 }
 
-// The first listed drawing with that local id; a step naming none cannot run.
-DrawingRecord listedDrawing(const app::DrawingsViewModel& viewModel, const std::string& localId) {
+// The first listed drawing with that local id; a step naming no listed drawing cannot run.
+const DrawingRecord& listed(const app::DrawingsViewModel& viewModel, const std::string& localId) {
     const auto& drawings = viewModel.drawings();
     const auto found = std::find_if(drawings.begin(), drawings.end(),
                                     [&](const DrawingRecord& d) { return d.localId == localId; });
@@ -260,7 +272,7 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
     } else if (step.name == "check-update") {
         finish(viewModel, viewModel.checkForAppUpdate());
     } else if (step.name == "open") {
-        finish(viewModel, viewModel.downloadAndOpenDrawing(listedDrawing(viewModel, a[0])));
+        finish(viewModel, viewModel.downloadAndOpenDrawing(listed(viewModel, a[0])));
     } else if (step.name == "import") {
         const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[0])).absoluteFilePath());
         finish(viewModel, viewModel.importLocalBlueprint(file, projectIdWord(a[1]), text(a[2])));
@@ -271,7 +283,7 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         const DrawingRecord drawing = *viewModel.activeDrawing();
         PageMap pages = AnnotationsEnvelope::parse(readInput(a[0]));
         if (step.name == "save-cloud-adding") {
-            pages = withMarkupsOf(drawing, std::move(pages));
+            pages = withMarkupsOf(drawing, pages);
         } else if (editor) {
             pages = withNewerRecord(*editor, drawing, std::move(pages));
         }
@@ -282,7 +294,20 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         }
     } else if (step.name == "issue-revision") {
         const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[1])).absoluteFilePath());
-        finish(viewModel, viewModel.issueNewRevision(listedDrawing(viewModel, a[0]), file));
+        finish(viewModel, viewModel.issueNewRevision(listed(viewModel, a[0]), file));
+    } else if (step.name == "add-to-project") {
+        finish(viewModel,
+               viewModel.addToProject(listed(viewModel, a[0]).localId, projectIdWord(a[1])));
+    } else if (step.name == "rename") {
+        viewModel.renameImport(listed(viewModel, a[0]).localId, a[1]);
+    } else if (step.name == "delete") {
+        finish(viewModel, viewModel.deleteImport(listed(viewModel, a[0]).localId));
+    } else if (step.name == "remove-local") {
+        if (a[1] != "upload" && a[1] != "discard") {
+            throw CommandError("remove-local takes upload or discard, not '" + a[1] + "'");
+        }
+        finish(viewModel,
+               viewModel.removeFromDevice(listed(viewModel, a[0]).localId, a[1] == "upload"));
     } else if (step.name == "close") {
         viewModel.closeDrawing();
     } else if (step.name == "state") {

@@ -16,8 +16,10 @@
 #include "editor/Prompts.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
+#include "model/PinCatalogSearch.h"
 #include "model/TakeoffFiles.h"
 #include "render/HexColor.h"
+#include "render/ShapeTakeoff.h"
 #include "services/AppPaths.h"
 #include "services/BlueprintPdfEngine.h"
 #include "state/BlueprintFileNames.h"
@@ -361,6 +363,16 @@ QVariantList DrawingEditorController::pinCatalog() const {
     return catalog;
 }
 
+QVariantList DrawingEditorController::pinCatalogEntries(const QString& search) const {
+    QVariantList list;
+    for (const PinCatalogEntry& entry : kestrin::pinCatalogEntries(search.toStdString())) {
+        list.append(QVariantMap{{"header", entry.header},
+                                {"text", QString::fromStdString(entry.text)},
+                                {"name", QString::fromStdString(entry.name)}});
+    }
+    return list;
+}
+
 // ---- Controls ----------------------------------------------------------------------------
 
 void DrawingEditorController::back() {
@@ -440,7 +452,9 @@ QString DrawingEditorController::writeDeviceSchedule() {
     const QString directory = services::AppPaths::fromEnvironment().temporaryDirectory();
     const QString target = QDir(directory).filePath(
         QString::fromStdString(state::deviceScheduleFileName(state_.document.drawing.name)));
-    const std::string csv = takeoffCsv(state_.document.allPagesAnnotations);
+    const PageMap& pages = state_.document.allPagesAnnotations;
+    const std::string csv =
+        takeoffCsv(pages, render::shapeTakeoff(pages, state_.document.scaleRatio));
     QSaveFile file(target);
     if (QDir().mkpath(directory) && file.open(QIODevice::WriteOnly) &&
         file.write(csv.data(), static_cast<qint64>(csv.size())) ==

@@ -111,7 +111,8 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QVariantList markupEntries READ markupEntries NOTIFY markupListChanged)
     Q_PROPERTY(QStringList markupSectionChoices READ markupSectionChoices CONSTANT)
     Q_PROPERTY(QVariantList markupAuthorChoices READ markupAuthorChoices NOTIFY markupListChanged)
-    // The summed areas of the listed shapes per colour, {color, name, shapes, summary, area}.
+    // The summed areas and lengths of the listed shapes per colour, {color, name, shapes,
+    // summary, area} (area: "24.00 m²", "18.40 m" or both, "24.00 m² · 18.40 m").
     Q_PROPERTY(QVariantList areaTotalEntries READ areaTotalEntries NOTIFY markupListChanged)
     // The selected shape's area and perimeter, empty when it has none.
     Q_PROPERTY(QString selectionMeasureLabel READ selectionMeasureLabel NOTIFY editorChanged)
@@ -141,6 +142,26 @@ class DrawingEditorController : public QObject {
                    editorChanged)
     // Why "Set Scale" refused what was typed; empty while there is nothing to say.
     Q_PROPERTY(QString scalePromptError READ scalePromptError NOTIFY editorChanged)
+    // The scale prompt's measuring choices (DrawingEditorMeasuring.cpp): each a list of labels
+    // and the chosen one's index; the field's text, placeholder and unit by the chosen method;
+    // the sheet scales to pick from; a region's name; what one page unit then measures.
+    Q_PROPERTY(QString scalePromptTitle READ scalePromptTitle NOTIFY editorChanged)
+    Q_PROPERTY(QStringList scaleMethodChoices READ scaleMethodChoices NOTIFY editorChanged)
+    Q_PROPERTY(int scaleMethodIndex READ scaleMethodIndex NOTIFY editorChanged)
+    Q_PROPERTY(QStringList scaleScopeChoices READ scaleScopeChoices NOTIFY editorChanged)
+    Q_PROPERTY(int scaleScopeIndex READ scaleScopeIndex NOTIFY editorChanged)
+    Q_PROPERTY(QStringList measureUnitChoices READ measureUnitChoices CONSTANT)
+    Q_PROPERTY(int measureUnitIndex READ measureUnitIndex NOTIFY editorChanged)
+    Q_PROPERTY(QStringList commonScales READ commonScales CONSTANT)
+    Q_PROPERTY(bool sheetScaleChosen READ sheetScaleChosen NOTIFY editorChanged)
+    Q_PROPERTY(bool regionPending READ regionPending NOTIFY editorChanged)
+    Q_PROPERTY(
+        QString scaleFieldText READ scaleFieldText WRITE setScaleFieldText NOTIFY editorChanged)
+    Q_PROPERTY(QString scaleFieldPlaceholder READ scaleFieldPlaceholder NOTIFY editorChanged)
+    Q_PROPERTY(QString scaleFieldUnit READ scaleFieldUnit NOTIFY editorChanged)
+    Q_PROPERTY(QString regionName READ regionName WRITE setRegionName NOTIFY editorChanged)
+    Q_PROPERTY(QString scalePromptReadout READ scalePromptReadout NOTIFY editorChanged)
+    Q_PROPERTY(QString sheetScaleToolTip READ sheetScaleToolTip CONSTANT)
 
     // The header's save button: "💾 Save" on a desktop.
     Q_PROPERTY(QString saveOnDeviceLabel READ saveOnDeviceLabel CONSTANT)
@@ -319,6 +340,24 @@ public:
     QString scalePromptError() const {
         return QString::fromStdString(state_.prompts.scalePromptError);
     }
+    QString scalePromptTitle() const;
+    QStringList scaleMethodChoices() const;
+    int scaleMethodIndex() const;
+    QStringList scaleScopeChoices() const;
+    int scaleScopeIndex() const;
+    QStringList measureUnitChoices() const;
+    int measureUnitIndex() const;
+    QStringList commonScales() const;
+    bool sheetScaleChosen() const;
+    bool regionPending() const { return state_.measure.pendingRegion.has_value(); }
+    QString scaleFieldText() const;
+    void setScaleFieldText(const QString& text);
+    QString scaleFieldPlaceholder() const;
+    QString scaleFieldUnit() const;
+    QString regionName() const;
+    void setRegionName(const QString& text);
+    QString scalePromptReadout() const;
+    QString sheetScaleToolTip() const;
 
     bool unsavedChanges() const { return unsaved_; }
     QString saveStateLabel() const;
@@ -356,6 +395,8 @@ public:
     QVariantList widthChoices() const;
     QVariantList toolSections() const;
     QVariantList pinCatalog() const;
+    // The picker's list for what was typed: {header, text, name} maps, headers above devices.
+    Q_INVOKABLE QVariantList pinCatalogEntries(const QString& search) const;
 
     // Header bar.
     Q_INVOKABLE void back();
@@ -417,6 +458,14 @@ public:
     Q_INVOKABLE void cancelText();
     Q_INVOKABLE void setScale();
     Q_INVOKABLE void cancelScale();
+    // Measuring: the prompt's choices by index into their lists, the prompt for a scale as
+    // the sheet states it, and Enter's finishing of a length or area.
+    Q_INVOKABLE void chooseScaleMethod(int index);
+    Q_INVOKABLE void chooseScaleScope(int index);
+    Q_INVOKABLE void chooseMeasureUnits(int index);
+    Q_INVOKABLE void chooseCommonScale(int index);
+    Q_INVOKABLE void openSheetScale();
+    Q_INVOKABLE void finishMeasure();
     // The Escape key: cancels the open prompt, else closes the share sheet, else the tools
     // palette.
     Q_INVOKABLE void dismissTopmost();

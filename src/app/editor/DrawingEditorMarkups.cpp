@@ -48,11 +48,14 @@ void DrawingEditorController::refreshMarkupList() {
     for (const editor::AreaTotal& total :
          editor::areaTotals(state_.document.allPagesAnnotations, state_.chrome.markupFilter,
                             state_.document.scaleRatio)) {
+        QStringList values;
+        if (!total.label.empty()) values.append(qs(total.label));
+        if (!total.lengthLabel.empty()) values.append(qs(total.lengthLabel));
         areaTotalEntries_.append(QVariantMap{{"color", qs(total.colorHex)},
                                              {"name", qs(total.colorName)},
                                              {"shapes", qulonglong(total.shapes)},
                                              {"summary", qs(total.summary)},
-                                             {"area", qs(total.label)}});
+                                             {"area", values.join(QStringLiteral(" \u00B7 "))}});
     }
     emit markupListChanged();
 }

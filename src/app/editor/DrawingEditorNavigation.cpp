@@ -182,6 +182,12 @@ void DrawingEditorController::runKey(int index) {
         case editor::KeyAction::calibrate:
             startCalibration();
             return;
+        case editor::KeyAction::sheetScale:
+            openSheetScale();
+            return;
+        case editor::KeyAction::finishMeasure:
+            finishMeasure();
+            return;
         case editor::KeyAction::undo:
             undo();
             return;

@@ -139,7 +139,9 @@ std::vector<LayeredCanvasPainter::Run> LayeredCanvasPainter::reusableRuns(
     const bool keepPageRun = keep && frame.key.pageTiles == drawn_.key.pageTiles;
     std::vector<Run> runs;
     runs.reserve(frame.runs.size());
-    for (const auto& [begin, end] : frame.runs) {
+    for (const auto& span : frame.runs) {
+        const std::size_t begin = span.first;
+        const std::size_t end = span.second;
         // A cached run that draws the same elements, wherever they now are in the sequence.
         const auto cached = std::find_if(runs_.begin(), runs_.end(), [&](const Run& run) {
             return canvas::sameCanvasRun(*drawn_.page, run.begin, run.end, page, begin, end);
@@ -232,7 +234,7 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
     const PageAnnotations& page = editor::activePageView(state);
     Frame frame{Key{canvas, devicePixelRatio, state.view.rotationAngle, state.document.currentPage,
                     state.document.pageImage.get(), std::vector<const render::DrawableImage*>(),
-                    state.view.layers, state.document.scaleRatio},
+                    state.view.layers, state.document.scaleRatio, page.scales},
                 editor::computeViewTransform(state, canvas),
                 canvas::canvasSequence(page).size(),
                 {},

@@ -76,6 +76,7 @@ private:
         std::vector<const render::DrawableImage*> pageTiles;
         render::LayerVisibility layers;
         std::optional<double> scaleRatio;  // rulers read metres
+        PageScales pageScales;             // and the page's own scale, regions and units
 
         friend bool operator==(const Key&, const Key&) = default;
     };

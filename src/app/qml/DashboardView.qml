@@ -416,9 +416,11 @@ Rectangle {
                                 objectName: "drawingCard_" + cardIndex
                                 entry: screen.cards[cardIndex] || ({})
                                 picture: screen.thumbnails[entry.key] || ""
+                                pagesLabel: screen.pageLabels[entry.key] || ""
                                 width: grid.cardWidth
                                 onClicked: screen.openCard(cardIndex)
                                 onCancelRequested: screen.cancelCard(cardIndex)
+                                onActionRequested: (action) => screen.requestAction(entry.key, action)
                                 onIssueRevisionRequested: {
                                     revisionDialog.cardIndex = cardIndex
                                     revisionDialog.open()
@@ -496,6 +498,85 @@ Rectangle {
             onClicked: {
                 signOutDialog.close()
                 screen.syncAndSignOut()
+            }
+        }
+    }
+
+    // What a card's action asks before it runs.
+    Connections {
+        target: screen
+        function onProjectChoiceAsked(cardKey, title) {
+            projectDialog.cardKey = cardKey
+            projectDialog.title = title
+            projectDialog.open()
+        }
+        function onRenameAsked(cardKey, name) {
+            renamePrompt.cardKey = cardKey
+            renamePrompt.field.text = name
+            renamePrompt.open()
+        }
+        function onConfirmationAsked(cardKey, question, title, message, buttons) {
+            confirmDialog.cardKey = cardKey
+            confirmDialog.question = question
+            confirmDialog.title = title
+            confirmDialog.message = message
+            confirmDialog.choices = buttons
+            confirmDialog.open()
+        }
+    }
+
+    ProjectChoiceDialog {
+        id: projectDialog
+        objectName: "projectChoiceDialog"
+        property string cardKey
+        projects: screen.projectChoices
+        onChosen: (projectId) => screen.chooseProject(cardKey, projectId)
+    }
+
+    PromptDialog {
+        id: renamePrompt
+        objectName: "renamePrompt"
+        property string cardKey
+        title: "Rename Drawing"
+        field.objectName: "renameField"
+        onCancelled: close()
+        onConfirmed: {
+            close()
+            screen.rename(cardKey, field.text)
+        }
+        PromptButton {
+            objectName: "renameCancelButton"
+            text: "Cancel"
+            cancelRole: true
+            onClicked: renamePrompt.close()
+        }
+        PromptButton {
+            objectName: "renameButton"
+            text: "Rename"
+            defaultRole: true
+            onClicked: renamePrompt.confirmed()
+        }
+    }
+
+    ChoiceDialog {
+        id: confirmDialog
+        objectName: "actionConfirmDialog"
+        property string cardKey
+        property string question
+        property var choices: []
+        preferredWidth: 520
+        Repeater {
+            model: confirmDialog.choices
+            DialogButton {
+                objectName: "confirm_" + modelData.key
+                text: modelData.title
+                fontWeight: modelData.primary ? Font.Bold : Font.Normal
+                fillColor: modelData.primary ? Theme.amber : Theme.idleControl
+                textColor: modelData.primary ? "black" : "white"
+                onClicked: {
+                    confirmDialog.close()
+                    screen.confirm(confirmDialog.cardKey, confirmDialog.question, modelData.key)
+                }
             }
         }
     }

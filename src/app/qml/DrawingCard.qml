@@ -1,7 +1,8 @@
 // One drawing in the list: for a drawing on the device a picture of its first page (a
-// placeholder until the picture has come), then name, project, storage badge, kind badge and
-// the action label. Tapping anywhere on it opens the drawing; while its blueprint downloads,
-// the action label stops the download.
+// placeholder until the picture has come), then name (with the menu of its actions), project,
+// storage badge, who changed it last and when, kind badge, page count and the action label.
+// Tapping anywhere on it opens the drawing; while its blueprint downloads or uploads, the
+// action label stops the transfer, and an upload's progress shows under the badges.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -11,7 +12,11 @@ Button {
     property var entry: ({})
     // File URL of the card's picture; empty until it has come.
     property string picture: ""
+    // "3 pages", once the picture has come.
+    property string pagesLabel: ""
     signal cancelRequested()
+    // An entry of the card's menu: one of entry.actions' keys.
+    signal actionRequested(string action)
     signal issueRevisionRequested()
 
     padding: 14
@@ -54,14 +59,46 @@ Button {
                 mipmap: true
             }
         }
-        Text {
-            objectName: "cardTitle"
-            text: card.entry.title || ""
-            color: "white"
-            font.pixelSize: 15
-            font.weight: Font.Bold
-            wrapMode: Text.Wrap
+        RowLayout {
             Layout.fillWidth: true
+            Text {
+                objectName: "cardTitle"
+                text: card.entry.title || ""
+                color: "white"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            PillButton {
+                id: menuButton
+                objectName: "cardMenuButton"
+                visible: (card.entry.actions || []).length > 0
+                text: "⋯"
+                fontSize: 15
+                textColor: Theme.grey
+                fillColor: hovered ? Theme.controlBackground : "transparent"
+                padX: 8
+                padY: 0
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "More actions"
+                onClicked: actionMenu.popup(menuButton, 0, menuButton.height)
+                DarkMenu {
+                    id: actionMenu
+                    objectName: "cardActionMenu"
+                    Instantiator {
+                        model: card.entry.actions || []
+                        delegate: DarkMenuItem {
+                            objectName: "cardAction_" + modelData.key
+                            text: modelData.title
+                            onTriggered: card.actionRequested(modelData.key)
+                        }
+                        onObjectAdded: (index, object) => actionMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => actionMenu.removeItem(object)
+                    }
+                }
+            }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -109,6 +146,29 @@ Button {
                 font.weight: card.entry.storage === "cloud" ? Font.Medium : Font.Bold
             }
         }
+        Text {
+            objectName: "cardChange"
+            visible: text !== ""
+            text: card.entry.changeLabel || ""
+            color: Theme.grey
+            font.pixelSize: 11
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            objectName: "cardUploadProgress"
+            visible: card.entry.uploading === true
+            color: Theme.fieldBackground
+            radius: 2
+            implicitHeight: 4
+            Layout.fillWidth: true
+            Rectangle {
+                width: parent.width * (card.entry.uploadShare || 0)
+                height: parent.height
+                radius: 2
+                color: Theme.amber
+            }
+        }
         RowLayout {
             Layout.fillWidth: true
             Text {
@@ -117,11 +177,21 @@ Button {
                 color: Theme.grey
                 font.pixelSize: 10
                 font.weight: Font.Bold
+            }
+            Text {
+                objectName: "cardPages"
+                visible: text !== ""
+                text: card.pagesLabel
+                color: Theme.grey
+                font.pixelSize: 10
+                font.weight: Font.Bold
+            }
+            Item {
                 Layout.fillWidth: true
             }
             Rectangle {
                 objectName: "cardActionPill"
-                color: card.entry.downloading === true && cancelArea.pressed
+                color: card.entry.cancellable === true && cancelArea.pressed
                        ? Qt.darker(Theme.amber, 1.2) : Theme.amber
                 radius: 8
                 implicitWidth: action.implicitWidth + 24
@@ -130,7 +200,7 @@ Button {
                     id: cancelArea
                     objectName: "cardCancelDownload"
                     anchors.fill: parent
-                    enabled: card.entry.downloading === true
+                    enabled: card.entry.cancellable === true
                     cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: card.cancelRequested()
                 }

@@ -142,14 +142,14 @@ Rectangle {
             font.pixelSize: 12
         }
 
-        // The summed areas of the listed shapes, per colour.
+        // The summed areas and lengths of the listed shapes, per colour.
         ColumnLayout {
             objectName: "areaTotals"
             visible: totals.count > 0
             Layout.fillWidth: true
             spacing: 3
             Text {
-                text: "Areas by colour"
+                text: "Areas and lengths by colour"
                 color: Theme.amber
                 font.pixelSize: 12
                 font.weight: Font.Bold

@@ -28,21 +28,7 @@ Popup {
     }
 
     // The catalogue's entries that match the search: headers and devices, in catalogue order.
-    readonly property var entries: {
-        const wanted = search.text.trim().toLowerCase()
-        const list = []
-        for (const category of controller.pinCatalog) {
-            const categoryMatches = category.categoryName.toLowerCase().includes(wanted)
-            const items = category.items.filter(
-                item => wanted === "" || categoryMatches || item.name.toLowerCase().includes(wanted))
-            if (items.length === 0)
-                continue
-            list.push({ header: true, text: category.categoryName, name: "" })
-            for (const item of items)
-                list.push({ header: false, text: item.label, name: item.name })
-        }
-        return list
-    }
+    readonly property var entries: controller.pinCatalogEntries(search.text)
 
     background: Rectangle {
         color: Theme.panel

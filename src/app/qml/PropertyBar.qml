@@ -210,28 +210,28 @@ Rectangle {
                 }
             }
 
-            // The selected shape's area and perimeter, in the room left between the two
-            // groups of controls, cut short rather than pushing a control away.
+            // The selected shape's measures (or those of the length or area being clicked
+            // out), in the room left between the two groups of controls, always in full: a
+            // readout too long for one line takes two, and one too long for two lines makes
+            // the bar scroll sideways rather than losing its end.
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumWidth: measures.visible ? Math.ceil(measures.implicitWidth / 2) + 24
+                                                      : 0
                 Text {
                     id: measures
                     objectName: "selectionMeasures"
                     visible: text !== ""
                     text: bar.controller.selectionMeasureLabel
                     x: 6
-                    width: Math.max(0, Math.min(implicitWidth, parent.width - 12))
+                    width: Math.min(implicitWidth, parent.width - 12)
+                    wrapMode: Text.WordWrap
+                    lineHeight: 0.95
                     anchors.verticalCenter: parent.verticalCenter
                     color: Theme.amber
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    HoverHandler {
-                        id: measuresHover
-                    }
-                    ToolTip.visible: measuresHover.hovered && measures.truncated
-                    ToolTip.text: measures.text
                 }
             }
 

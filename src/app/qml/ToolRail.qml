@@ -86,6 +86,13 @@ Rectangle {
                 lit: rail.controller.isCalibratingScale
                 onClicked: rail.controller.startCalibration()
             }
+            RailButton {
+                objectName: "sheetScaleButton"
+                text: "1:n"
+                font.pixelSize: 12
+                tip: rail.controller.sheetScaleToolTip
+                onClicked: rail.controller.openSheetScale()
+            }
         }
     }
 

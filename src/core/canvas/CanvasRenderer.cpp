@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "canvas/ScaleRegionFrames.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
 #include "editor/ShapeInProgress.h"
@@ -181,7 +182,8 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
 }  // namespace
 
 render::MarkupLook canvasLook(const EditorState& state) {
-    return {state.document.scaleRatio, state.view.rotationAngle};
+    return {state.document.scaleRatio, state.view.rotationAngle,
+            editor::activePageView(state).scales};
 }
 
 CanvasSequence canvasSequence(const PageAnnotations& page) {
@@ -264,6 +266,7 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
+    drawScaleRegionFrames(cg, state, view.scale);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);
     cg.restore();
@@ -289,6 +292,7 @@ EditorState canvasDrawingCopy(const EditorState& state) {
     copy.style = state.style;
     copy.selection = state.selection;
     copy.gesture = state.gesture;
+    copy.measure = state.measure;
     return copy;
 }
 

@@ -30,7 +30,9 @@ std::int64_t wholeWidth(double width) {
 const std::vector<ToolSection>& toolPaletteSections() {
     static const std::vector<ToolSection> sections{
         {"NAVIGATION & EDITING", {DrawingTool::select, DrawingTool::pan, DrawingTool::eraser}},
-        {"MARKERS & MEASUREMENTS", {DrawingTool::pin, DrawingTool::text, DrawingTool::ruler}},
+        {"MARKERS & MEASUREMENTS",
+         {DrawingTool::pin, DrawingTool::text, DrawingTool::ruler, DrawingTool::measureLength,
+          DrawingTool::measureArea, DrawingTool::scaleRegion}},
         {"SHAPES & MARKUP",
          {DrawingTool::pen, DrawingTool::line, DrawingTool::arrow, DrawingTool::rect,
           DrawingTool::circle, DrawingTool::triangle}},
@@ -74,6 +76,7 @@ ChromeValues chromeValues(const EditorState& state) {
     values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
                                !state.chrome.showShareSheet && !state.chrome.showShortcutSheet;
     values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
+    values.measurePathActive = !state.measure.pathPoints.empty();
     return values;
 }
 
@@ -166,6 +169,7 @@ void fitPage(EditorState& state) {
 
 void chooseTool(EditorState& state, DrawingTool tool) {
     state.style.activeTool = tool;
+    state.measure.pathPoints.clear();
     state.chrome.showBottomToolsMenu = false;
 }
 

@@ -51,6 +51,8 @@ struct ChromeValues {
     // The save and export keys work: as the editing keys, and the header bar that holds
     // saving and export is shown (focus mode takes it away).
     bool saveKeysActive = false;
+    // A length or area is being clicked out: Enter finishes it.
+    bool measurePathActive = false;
 };
 
 ChromeValues chromeValues(const EditorState& state);

@@ -4,7 +4,9 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
+#include "editor/MeasureTools.h"
 #include "editor/Prompts.h"
+#include "editor/ScaleSetting.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 
@@ -198,9 +200,36 @@ struct Runner {
         if (state.chrome.showShareSheet) return (*this)(command::CloseShareSheet{});
         if (state.chrome.showShortcutSheet) return (*this)(command::ToggleShortcutSheet{});
         if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
+        if (cancelMeasurePath(state)) return true;
         if (!state.selection.selectedElement) return false;
         state.selection.selectedElement.reset();
         state.selection.smartAlignmentGuide.reset();
+        return true;
+    }
+    bool operator()(const command::FinishMeasure&) const { return finishMeasurePath(state, host); }
+    bool operator()(const command::OpenSheetScale&) const {
+        openSheetScalePrompt(state);
+        closeToolsMenu(state);
+        return true;
+    }
+    bool operator()(const command::ChooseScaleMethod& c) const {
+        chooseScaleMethod(state, c.method);
+        return true;
+    }
+    bool operator()(const command::ChooseScaleScope& c) const {
+        chooseScaleScope(state, c.scope);
+        return true;
+    }
+    bool operator()(const command::ChooseMeasureUnits& c) const {
+        chooseMeasureUnits(state, c.units);
+        return true;
+    }
+    bool operator()(const command::TypeSheetScale& c) const {
+        typeSheetScale(state, c.text);
+        return true;
+    }
+    bool operator()(const command::TypeRegionName& c) const {
+        typeRegionName(state, c.text);
         return true;
     }
 };

@@ -123,8 +123,28 @@ struct SetLayerShown {
     bool shown = true;
 };
 struct ToggleShortcutSheet {};
+// Measuring (editor/MeasureTools, editor/ScaleSetting): Enter finishes the length or area
+// being clicked out (false when there is none); the scale prompt's choices and fields; the
+// prompt opened for a scale as the sheet states it.
+struct FinishMeasure {};
+struct OpenSheetScale {};
+struct ChooseScaleMethod {
+    ScaleMethod method = ScaleMethod::knownLength;
+};
+struct ChooseScaleScope {
+    ScaleScope scope = ScaleScope::thisPage;
+};
+struct ChooseMeasureUnits {
+    MeasureUnits units = MeasureUnits::metres;
+};
+struct TypeSheetScale {
+    std::string text;
+};
+struct TypeRegionName {
+    std::string text;
+};
 // The Escape key: cancels the open prompt, else closes the share sheet, the shortcuts sheet or
-// the tools menu, else ends the selection.
+// the tools menu, else drops the length or area being clicked out, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
 
@@ -143,7 +163,9 @@ using EditorCommand = std::variant<
     command::TypeText, command::CommitText, command::CancelText, command::TypeScale,
     command::SetScale, command::CancelScale, command::CloseShareSheet, command::ToggleShortcutSheet,
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
-    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived>;
+    command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::FinishMeasure,
+    command::OpenSheetScale, command::ChooseScaleMethod, command::ChooseScaleScope,
+    command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -72,6 +72,7 @@ bool changePage(EditorState& state, EditorHost& host, std::int64_t page) {
     if (page < 1 || page > state.document.totalPages) return false;
     state.document.currentPage = page;
     state.selection.selectedElement.reset();
+    state.measure.pathPoints.clear();
     renderCurrentPage(state, host);
     return true;
 }

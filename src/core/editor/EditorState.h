@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/EditorTypes.h"
+#include "editor/MeasureState.h"
 #include "model/DrawingRecord.h"
 #include "model/DrawingTool.h"
 #include "model/PageAnnotations.h"
@@ -148,6 +149,7 @@ struct EditorState {
     GestureState gesture;
     PromptState prompts;
     ChromeState chrome;
+    MeasureState measure;
 };
 
 }  // namespace kestrin::editor

@@ -2,6 +2,7 @@
 #include "editor/ElementGeometry.h"
 
 #include "editor/ElementAt.h"
+#include "measuring/ShapeLengths.h"
 #include "render/MarkupBoxes.h"
 #include "render/MarkupMetrics.h"
 
@@ -30,12 +31,14 @@ bool finite(double value) {
     return std::isfinite(value);
 }
 
-// The box of a shape's corners, or of its points for a pen stroke or polygon that has any.
+// The box of a shape's corners, or of its points for a pen stroke, polygon or the length
+// tool's line that has any.
 // Any coordinate that is not finite gives the NaN box: min and max would otherwise drop a NaN
 // or keep it depending on the order of their arguments, and an infinite box would be hit
 // everywhere.
 Box shapeBox(const ShapeAnnotation& shape) {
-    if (shape.isPointBased() && shape.points && !shape.points->empty()) {
+    if ((shape.isPointBased() || measuring::isPolyline(shape)) && shape.points &&
+        !shape.points->empty()) {
         const auto& points = *shape.points;
         Box box{points.front().x, points.front().y, points.front().x, points.front().y};
         for (const Point2D& p : points) {

@@ -8,6 +8,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
+#include "editor/MeasureTools.h"
 #include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
 
@@ -130,7 +131,8 @@ std::optional<ShapeInProgress> shapeToCommit(EditorState& state, PagePoint end) 
 }  // namespace
 
 bool isDrawingTool(DrawingTool tool) {
-    return isShapeTool(tool) || tool == DrawingTool::pen;
+    return isShapeTool(tool) || tool == DrawingTool::pen || isMeasurePathTool(tool) ||
+           tool == DrawingTool::scaleRegion;
 }
 
 bool isShapeTool(DrawingTool tool) {
@@ -142,9 +144,20 @@ bool isShapeTool(DrawingTool tool) {
         case DrawingTool::circle:
         case DrawingTool::triangle:
             return true;
-        default:
+        case DrawingTool::select:
+        case DrawingTool::pan:
+        case DrawingTool::eraser:
+        case DrawingTool::pin:
+        case DrawingTool::pen:
+        case DrawingTool::photo:
+        case DrawingTool::text:
+        case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             return false;
     }
+    return false;
 }
 
 bool picksMarkups(DrawingTool tool) {
@@ -235,7 +248,19 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         case DrawingTool::eraser:
             eraseAt(state, host, current);
             break;
-        default:
+        case DrawingTool::pin:
+        case DrawingTool::ruler:
+        case DrawingTool::line:
+        case DrawingTool::arrow:
+        case DrawingTool::rect:
+        case DrawingTool::circle:
+        case DrawingTool::triangle:
+        case DrawingTool::photo:
+        case DrawingTool::text:
+        case DrawingTool::editPdfText:
+        case DrawingTool::measureLength:
+        case DrawingTool::measureArea:
+        case DrawingTool::scaleRegion:
             break;
     }
 }
@@ -280,6 +305,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();
             state.prompts.showTextPrompt = true;
+        } else if (measureDragEnded(state, host, s, e, state.gesture.hasPassedSlop, view.scale)) {
+            // A point of a length or area, or a scale region's rectangle.
         } else if (auto drawn = shapeToCommit(state, e)) {
             commitShape(state, host, std::move(*drawn));
         } else if (state.prompts.isCalibratingScale && tool == DrawingTool::ruler) {

@@ -19,7 +19,12 @@ const std::vector<KeyBinding>& keyBindings() {
         {chooseTool, DrawingTool::rect, {"R"}, "Rectangle"},
         {chooseTool, DrawingTool::circle, {"C"}, "Circle"},
         {chooseTool, DrawingTool::triangle, {"G"}, "Triangle"},
+        {chooseTool, DrawingTool::measureLength, {"D"}, "Length along a path (measure)"},
+        {chooseTool, DrawingTool::measureArea, {"Q"}, "Area and perimeter (measure)"},
+        {chooseTool, DrawingTool::scaleRegion, {"W"}, "Scale region: a detail at its own scale"},
         {calibrate, std::nullopt, {"K"}, "Calibrate the scale"},
+        {sheetScale, std::nullopt, {"Shift+K"}, "Scale as the sheet states it"},
+        {finishMeasure, std::nullopt, {"Return", "Enter"}, "Finish the length or area"},
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
         {deleteSelection, std::nullopt, {"Del", "Backspace"}, "Delete the selection"},
@@ -105,8 +110,11 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
             return chrome.saveKeysActive;
         case KeyAction::deleteSelection:
             return chrome.editingKeysActive && chrome.deleteEnabled;
+        case KeyAction::finishMeasure:
+            return chrome.editingKeysActive && chrome.measurePathActive;
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
+        case KeyAction::sheetScale:
         case KeyAction::undo:
         case KeyAction::redo:
         case KeyAction::fitPage:

@@ -17,6 +17,8 @@ namespace kestrin::editor {
 enum class KeyAction {
     chooseTool,
     calibrate,
+    sheetScale,
+    finishMeasure,
     undo,
     redo,
     deleteSelection,

@@ -11,6 +11,7 @@
 #include "model/PinCatalog.h"
 #include "model/ShapeKind.h"
 #include "render/MarkupLayers.h"
+#include "render/ShapeTakeoff.h"
 
 namespace kestrin::editor {
 namespace {
@@ -27,30 +28,6 @@ struct GroupKey {
     std::string name;   // the device type, or the shape's type
     friend auto operator<=>(const GroupKey&, const GroupKey&) = default;
 };
-
-std::string shapeTitle(std::string_view type) {
-    const auto kind = shapeKindOf(type);
-    if (!kind) return "Other shapes";
-    switch (*kind) {
-        case ShapeKind::line:
-            return "Line";
-        case ShapeKind::arrow:
-            return "Arrow";
-        case ShapeKind::ruler:
-            return "Ruler";
-        case ShapeKind::rect:
-            return "Rectangle";
-        case ShapeKind::circle:
-            return "Circle";
-        case ShapeKind::triangle:
-            return "Triangle";
-        case ShapeKind::pen:
-            return "Pen stroke";
-        case ShapeKind::polygon:
-            return "Polygon";
-    }
-    return "Other shapes";
-}
 
 std::size_t shapeOrder(std::string_view type) {
     const auto kind = shapeKindOf(type);
@@ -114,7 +91,7 @@ std::vector<MarkupGroup> markupGroups(const PageMap& pages, std::int64_t current
         }
         for (std::size_t i = 0; i < page.shapes.size(); ++i) {
             const ShapeAnnotation& shape = page.shapes[i];
-            const std::string title = shapeTitle(shape.type);
+            const std::string title = render::shapeTitle(shape.type);
             add({2, shapeOrder(shape.type), 0, title}, std::string(kShapes), title,
                 {number, ElementKind::shape, static_cast<std::int64_t>(i), title, shape.userId});
         }

@@ -1,10 +1,7 @@
 #include "editor/Prompts.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "editor/EditorDocument.h"
-#include "model/JsonFields.h"
+#include "editor/ScaleSetting.h"
 #include "model/UnicodeText.h"
 
 namespace kestrin::editor {
@@ -55,29 +52,8 @@ void cancelTextPrompt(EditorState& state) {
     state.prompts.editingTextIndex.reset();
 }
 
-std::string scaleCalibratedMessage(double ratio) {
-    // Room for the largest double written out in full, with its sign and one decimal.
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, ratio, std::chars_format::fixed, 1);
-    return "Scale calibrated: " + std::string(buffer, result.ptr) + " px/m";
-}
-
 void setScaleFromPrompt(EditorState& state, EditorHost& host) {
-    std::string input = state.prompts.scaleMetersInput;
-    for (char& c : input) {
-        if (c == ',') c = '.';
-    }
-    const std::optional<double> metres = parseDecimalNumber(input);
-    // A ratio that is not a positive finite number cannot be stored with the drawing.
-    const double ratio = metres ? state.prompts.pendingScalePxDist / *metres : 0;
-    if (!metres || !(*metres > 0) || !std::isfinite(ratio) || !(ratio > 0)) {
-        state.prompts.scalePromptError = kScaleLengthRefused;
-        return;
-    }
-    cancelScalePrompt(state);
-    state.document.scaleRatio = ratio;
-    host.setStatusMessage(scaleCalibratedMessage(ratio));
+    applyPromptScale(state, host);
 }
 
 void typeScaleInput(EditorState& state, std::string input) {
@@ -89,6 +65,7 @@ void cancelScalePrompt(EditorState& state) {
     state.prompts.showScalePrompt = false;
     state.prompts.isCalibratingScale = false;
     state.prompts.scalePromptError.clear();
+    state.measure.pendingRegion.reset();
 }
 
 void beginScaleCalibration(EditorState& state) {
@@ -102,6 +79,7 @@ void calibrationRulerDrawn(EditorState& state, EditorHost& host, double length) 
         return;
     }
     state.prompts.pendingScalePxDist = length;
+    prepareKnownLengthPrompt(state);
     state.prompts.scalePromptError.clear();
     state.prompts.showScalePrompt = true;
 }

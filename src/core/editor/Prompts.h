@@ -23,9 +23,10 @@ inline constexpr std::string_view kCalibrationLineTooShort =
 // The shortest calibration ruler, in page units: shorter ones give no usable scale.
 inline constexpr double kMinCalibrationLength = 2;
 
-// "Set Scale": the input, with "," read as ".", is the ruler's length in metres. An input that
-// is not a number greater than 0 keeps the prompt open with kScaleLengthRefused, and the
-// drawing's scale as it was.
+// "Set Scale": by editor/ScaleSetting (applyPromptScale). With a known length the input, with
+// "," read as ".", is the ruler's length in the drawing's units; an input that is not a
+// number greater than 0 keeps the prompt open with kScaleLengthRefused (in metres), and the
+// scale as it was.
 void setScaleFromPrompt(EditorState& state, EditorHost& host);
 // The input as typed; any refusal shown for the previous input goes.
 void typeScaleInput(EditorState& state, std::string input);
@@ -37,8 +38,5 @@ void beginScaleCalibration(EditorState& state);
 // length, or, when it is shorter than kMinCalibrationLength, the engineer is told and
 // calibration goes on.
 void calibrationRulerDrawn(EditorState& state, EditorHost& host, double length);
-
-// "Scale calibrated: %.1f px/m", the same in every locale.
-std::string scaleCalibratedMessage(double ratio);
 
 }  // namespace kestrin::editor

@@ -3,6 +3,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
 #include "editor/LineLoops.h"
+#include "editor/MeasureTools.h"
 
 namespace kestrin::editor {
 namespace {
@@ -27,6 +28,10 @@ ShapeAnnotation segment(DrawingTool tool, PagePoint start, PagePoint end) {
 }  // namespace
 
 bool isShapeInProgress(const EditorState& state) {
+    if (isMeasurePathTool(state.style.activeTool)) return !state.measure.pathPoints.empty();
+    if (state.style.activeTool == DrawingTool::scaleRegion) {
+        return regionDragPreview(state).has_value();
+    }
     if (!state.gesture.dragStartCanvasPt || !state.gesture.dragCurrentCanvasPt ||
         state.selection.selectedElement) {
         return false;
@@ -39,6 +44,12 @@ bool isShapeInProgress(const EditorState& state) {
 std::optional<ShapeInProgress> previewShape(const EditorState& state) {
     if (!isShapeInProgress(state)) return std::nullopt;
     const DrawingTool tool = state.style.activeTool;
+    if (isMeasurePathTool(tool)) {
+        auto path = measurePathPreview(state, state.gesture.dragCurrentCanvasPt);
+        if (!path) return std::nullopt;
+        return ShapeInProgress{std::move(*path), {}};
+    }
+    if (tool == DrawingTool::scaleRegion) return ShapeInProgress{*regionDragPreview(state), {}};
     if (tool == DrawingTool::pen) {
         ShapeAnnotation pen;
         pen.type = "pen";

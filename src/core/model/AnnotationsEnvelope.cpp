@@ -120,6 +120,30 @@ PageMap readPages(const Value& pages) {
     return map;
 }
 
+std::optional<PageScales> scalesOf(const Json& value) {
+    return PageScales::fromJson(value);
+}
+
+std::optional<PageScales> scalesOf(const JsonDomValue& value) {
+    return PageScales::fromDom(value);
+}
+
+// The top-level "scales" object: page number to that page's scales, read tolerantly (a value
+// that is not an object, or a key that is no page number, is passed over) and put on the
+// pages, a page that has no markups included. Documents without it read as before.
+template <class Object>
+void readScales(const Object& document, PageMap& pages) {
+    const auto* scales = member(document, "scales");
+    if (scales == nullptr || !scales->is_object()) return;
+    forEachMember(*scales, [&](std::string_view key, const auto& value) {
+        const auto number = parseDecimalInt(key);
+        if (!number) return;
+        auto page = scalesOf(value);
+        if (!page || page->isEmpty()) return;
+        pages[*number].scales = std::move(*page);
+    });
+}
+
 template <class Value>
 ReadDocument readDocument(const Value& document) {
     // Neither an envelope nor a page.
@@ -131,11 +155,29 @@ ReadDocument readDocument(const Value& document) {
         const auto* pages = member(object, "pages");
         if (pages != nullptr && pages->is_object() && !isEmptyObject(*pages)) {
             read.pages = readPages(*pages);
+            readScales(object, read.pages);
             return read;
         }
     }
     if (auto single = pageOf(document)) read.pages.emplace(1, std::move(*single));
+    readScales(object, read.pages);
     return read;
+}
+
+// "scales" after the lists, only when some page has any, so a document without them is
+// written exactly as before.
+void writeScales(JsonWriter& out, const PageMap& pages) {
+    const bool any = std::any_of(pages.begin(), pages.end(),
+                                 [](const auto& entry) { return !entry.second.scales.isEmpty(); });
+    if (!any) return;
+    out.key("scales");
+    out.beginObject();
+    for (const auto& [number, page] : pages) {
+        if (page.scales.isEmpty()) continue;
+        out.key(std::to_string(number));
+        page.scales.writeJson(out);
+    }
+    out.endObject();
 }
 
 }  // namespace
@@ -180,6 +222,7 @@ std::string AnnotationsEnvelope::serialize(const PageMap& pages) {
     writeElementList(out, pageOne.shapes);
     out.key("photos");
     writeElementList(out, pageOne.photos);
+    writeScales(out, pages);
     out.endObject();
     return out.take();
 }

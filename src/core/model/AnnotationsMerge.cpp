@@ -9,6 +9,7 @@
 #include "model/AnnotationsMerge.h"
 #include "model/MatchRules.h"
 #include "model/MergeIndex.h"
+#include "model/ScalesMerge.h"
 
 namespace kestrin {
 namespace {
@@ -97,6 +98,9 @@ struct KindRules {
     double blockDistance;
     Blocks blocks;
 };
+// Spelled out for compilers (and tools built on them) without deduction for aggregates.
+template <typename AnchorOf, typename Matches, typename Blocks>
+KindRules(double, AnchorOf, Matches, double, Blocks) -> KindRules<AnchorOf, Matches, Blocks>;
 
 template <typename AnchorOf, typename Matches>
 KindRules<AnchorOf, Matches, Matches> sameRules(double distance, AnchorOf anchorOf,
@@ -215,6 +219,24 @@ std::vector<Element> mergeKind(const std::vector<Element>& base, const std::vect
     return merged;
 }
 
+std::optional<Anchor> regionAnchor(const ScaleRegion& region) {
+    return Anchor{region.x, region.y};
+}
+
+// A page's scales: its regions by the markups' table, its own scale and units as settings.
+template <typename Rules>
+PageScales mergeScales(const PageScales& base, const PageScales& server, const PageScales& local,
+                       const Rules& regionRules, ColleagueChanges changes, MergeResult& result) {
+    const bool applied = changes == ColleagueChanges::applied;
+    PageScales merged;
+    merged.unitsPerMetre = merge::mergedSetting(base.unitsPerMetre, server.unitsPerMetre,
+                                                local.unitsPerMetre, applied);
+    merged.units = merge::mergedSetting(base.units, server.units, local.units, applied);
+    merged.regions =
+        mergeKind(base.regions, server.regions, local.regions, regionRules, changes, result);
+    return merged;
+}
+
 }  // namespace
 
 const PageAnnotations& pageOrEmpty(const PageMap& map, std::int64_t number) {
@@ -251,6 +273,8 @@ MergeResult mergePageMaps(const PageMap& baseMap, const PageMap& serverMap,
         sameRules(merge::kMatchDistance, shapeAnchor, merge::shapesMatch);
     static const auto photoRules =
         sameRules(merge::kPhotoMatchDistance, positionOf<PhotoAnnotation>, merge::photosMatch);
+    static const auto regionRules =
+        sameRules(merge::kMatchDistance, regionAnchor, merge::regionsMatch);
 
     MergeResult result;
     for (const std::int64_t number : pageNumbers) {
@@ -266,6 +290,7 @@ MergeResult mergePageMaps(const PageMap& baseMap, const PageMap& serverMap,
         page.texts = mergeKind(b.texts, s.texts, l.texts, textRules, changes, result);
         page.shapes = mergeKind(b.shapes, s.shapes, l.shapes, shapeRules, changes, result);
         page.photos = mergeKind(b.photos, s.photos, l.photos, photoRules, changes, result);
+        page.scales = mergeScales(b.scales, s.scales, l.scales, regionRules, changes, result);
         result.merged.emplace(number, std::move(page));
     }
     return result;

@@ -18,7 +18,7 @@ struct ToolInfo {
 
 // U+FE0F (emoji presentation) follows exactly the icons whose base code point would
 // otherwise show as text.
-constexpr std::array<ToolInfo, 14> tools{{
+constexpr std::array<ToolInfo, 17> tools{{
     {DrawingTool::select, "select", "Select", "\U0001F5B1\uFE0F"},
     {DrawingTool::pan, "pan", "Pan", "\u270B"},
     {DrawingTool::eraser, "eraser", "Eraser", "\U0001F9FD"},
@@ -33,6 +33,9 @@ constexpr std::array<ToolInfo, 14> tools{{
     {DrawingTool::photo, "photo", "Photo", "\U0001F4F7"},
     {DrawingTool::text, "text", "Text", "\U0001F520"},
     {DrawingTool::editPdfText, "edit-text", "Edit PDF Text", "\u270D\uFE0F"},
+    {DrawingTool::measureLength, "measure-length", "Length", "\u3030\uFE0F"},
+    {DrawingTool::measureArea, "measure-area", "Area", "\u2B1F"},
+    {DrawingTool::scaleRegion, "scale-region", "Scale Region", "\U0001F532"},
 }};
 
 constexpr std::array<DrawingTool, tools.size()> allTools = [] {

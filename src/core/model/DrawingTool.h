@@ -23,6 +23,9 @@ enum class DrawingTool {
     photo,
     text,
     editPdfText,
+    measureLength,  // clicks out a path; stored as a "line" through its points
+    measureArea,    // clicks out an outline; stored as a "polygon"
+    scaleRegion,    // drags the rectangle of a detail drawn at its own scale
 };
 
 std::string_view rawValue(DrawingTool tool);

@@ -70,7 +70,8 @@ void PageAnnotations::writeJson(JsonWriter& out) const {
 }
 
 bool PageAnnotations::allFinite() const {
-    return listFinite(pins) && listFinite(texts) && listFinite(shapes) && listFinite(photos);
+    return listFinite(pins) && listFinite(texts) && listFinite(shapes) && listFinite(photos) &&
+           scales.allFinite();
 }
 
 }  // namespace kestrin

@@ -8,6 +8,7 @@
 
 #include "model/JsonDomValue.h"
 #include "model/JsonFields.h"
+#include "model/PageScales.h"
 #include "model/PhotoAnnotation.h"
 #include "model/PinAnnotation.h"
 #include "model/ShapeAnnotation.h"
@@ -22,6 +23,10 @@ struct PageAnnotations {
     std::vector<TextAnnotation> texts;
     std::vector<ShapeAnnotation> shapes;
     std::vector<PhotoAnnotation> photos;
+    // The page's own scale and scale regions. The document keeps them apart from the page's
+    // lists, in its top-level "scales" (model/AnnotationsEnvelope), so writeJson and the
+    // readers of a page leave them out.
+    PageScales scales;
 
     // Tolerant: each list reads as a whole, and a list that is not an array or holds one
     // unreadable element reads as empty without touching the other three. Fails only when
@@ -32,7 +37,8 @@ struct PageAnnotations {
     void writeJson(JsonWriter& out) const;
     bool allFinite() const;
     bool isEmpty() const {
-        return pins.empty() && texts.empty() && shapes.empty() && photos.empty();
+        return pins.empty() && texts.empty() && shapes.empty() && photos.empty() &&
+               scales.isEmpty();
     }
 
     friend bool operator==(const PageAnnotations&, const PageAnnotations&) = default;

@@ -30,6 +30,29 @@ std::vector<T> listOrEmpty(const Json* value) {
     return decodeJsonList<T>(*value).value_or(std::vector<T>{});
 }
 
+// Ids in a list of integers; what is not one is left out.
+std::vector<std::int64_t> idList(const Json* value) {
+    std::vector<std::int64_t> ids;
+    if (value == nullptr || !value->is_array()) return ids;
+    for (const Json& item : *value) {
+        if (const auto id = decodeIntValue(&item)) ids.push_back(*id);
+    }
+    return ids;
+}
+
+// The change count of an answer "since" a revision (ServerSyncPayload::revision). Without a
+// usable "revision" the answer counts as a full one of a server that ignored "since".
+void readChangeCount(const Json& data, ServerSyncPayload& payload) {
+    payload.revision = decodeIntValue(member(data, "revision"));
+    if (!payload.revision) return;
+    const Json* complete = member(data, "complete");
+    payload.complete = complete != nullptr && complete->is_boolean() && complete->get<bool>();
+    payload.teamUsers = listOrEmpty<User>(member(data, "users"));
+    payload.removedDrawingIds = idList(member(data, "removed_drawing_ids"));
+    payload.removedProjectIds = idList(member(data, "removed_project_ids"));
+    payload.removedUserIds = idList(member(data, "removed_user_ids"));
+}
+
 }  // namespace
 
 bool isSuccess(const Json& answer) {
@@ -100,6 +123,7 @@ ApiResult<ServerSyncPayload> readProjectDataAnswer(std::string_view body,
     payload.drawings = listOrEmpty<DrawingRecord>(member(*data, "drawings"));
     for (DrawingRecord& drawing : payload.drawings)
         drawing = withoutPhoneFields(std::move(drawing));
+    readChangeCount(*data, payload);
     return payload;
 }
 

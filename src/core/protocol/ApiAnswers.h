@@ -52,7 +52,8 @@ ApiResult<LoginAnswer> readLoginAnswer(std::string_view body);
 // Project data, with `cachedUser` standing in for a server user that is missing or no
 // object. -2 "Failed to load project data" unless the body is an object with "success" true
 // and a "data" object. A list that is missing, not an array or has an element that is no
-// object reads as empty. teamUsers is left empty: it comes from readTeamUsersAnswer.
+// object reads as empty. teamUsers is left empty: it comes from readTeamUsersAnswer, unless
+// the answer counts changes ("revision"), which lists the changed users as "users".
 ApiResult<ServerSyncPayload> readProjectDataAnswer(std::string_view body,
                                                    const std::optional<User>& cachedUser);
 

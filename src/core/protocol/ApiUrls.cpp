@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "protocol/ApiActions.h"
 #include "protocol/UrlText.h"
 
 namespace kestrin::protocol {
@@ -9,14 +10,19 @@ namespace {
 
 constexpr std::string_view endpoint = "/api.php?action=";
 
-std::string actionUrl(std::string_view baseUrl, std::string_view action) {
+}  // namespace
+
+std::string actionUrl(std::string_view baseUrl, ApiAction action) {
+    const std::string_view name = actionName(action);
     std::string url;
-    url.reserve(baseUrl.size() + endpoint.size() + action.size() + 48);
+    url.reserve(baseUrl.size() + endpoint.size() + name.size() + 48);
     url.append(baseUrl);
     url.append(endpoint);
-    url.append(action);
+    url.append(name);
     return url;
 }
+
+namespace {
 
 void appendCacheBuster(std::string& url, std::int64_t cbMillis) {
     url.append("&_cb=");
@@ -31,38 +37,42 @@ bool isUnreserved(unsigned char c) {
 }  // namespace
 
 std::string loginUrl(std::string_view baseUrl) {
-    return actionUrl(baseUrl, "login");
+    return actionUrl(baseUrl, ApiAction::login);
 }
 
 std::string tokenLoginUrl(std::string_view baseUrl) {
-    return actionUrl(baseUrl, "token_login");
+    return actionUrl(baseUrl, ApiAction::tokenLogin);
 }
 
-std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis) {
-    std::string url = actionUrl(baseUrl, "get_project_data&user_id=");
+std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis,
+                           std::optional<std::int64_t> since) {
+    std::string url = actionUrl(baseUrl, ApiAction::getProjectData);
+    url.append("&user_id=");
     url.append(std::to_string(userId));
+    if (since) url.append("&since=").append(std::to_string(*since));
     appendCacheBuster(url, cbMillis);
     return url;
 }
 
 std::string teamUsersUrl(std::string_view baseUrl) {
-    return actionUrl(baseUrl, "get_users");
+    return actionUrl(baseUrl, ApiAction::getUsers);
 }
 
 std::string drawingAnnotationUrl(std::string_view baseUrl, std::int64_t drawingId,
                                  std::int64_t cbMillis) {
-    std::string url = actionUrl(baseUrl, "get_drawing_annotation&drawing_id=");
+    std::string url = actionUrl(baseUrl, ApiAction::getDrawingAnnotation);
+    url.append("&drawing_id=");
     url.append(std::to_string(drawingId));
     appendCacheBuster(url, cbMillis);
     return url;
 }
 
 std::string saveAnnotationUrl(std::string_view baseUrl) {
-    return actionUrl(baseUrl, "save_annotation");
+    return actionUrl(baseUrl, ApiAction::saveAnnotation);
 }
 
 std::string appVersionUrl(std::string_view baseUrl, std::int64_t cbMillis) {
-    std::string url = actionUrl(baseUrl, "check_app_version");
+    std::string url = actionUrl(baseUrl, ApiAction::checkAppVersion);
     appendCacheBuster(url, cbMillis);
     return url;
 }

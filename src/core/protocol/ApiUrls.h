@@ -9,17 +9,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "protocol/ApiActions.h"
+
 namespace kestrin::protocol {
+
+// The base URL, "/api.php?action=" and the action's name; the caller appends its parameters.
+std::string actionUrl(std::string_view baseUrl, ApiAction action);
 
 // POST, sign-in with e-mail and password.
 std::string loginUrl(std::string_view baseUrl);
 // POST, replay of the remembered token.
 std::string tokenLoginUrl(std::string_view baseUrl);
-// GET, the user's projects and drawings; carries the cache buster.
-std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis);
+// GET, the user's projects and drawings; carries the cache buster. With `since`, only what
+// changed since the sync answered that revision (0: everything, without documents).
+std::string projectDataUrl(std::string_view baseUrl, std::int64_t userId, std::int64_t cbMillis,
+                           std::optional<std::int64_t> since = std::nullopt);
 // GET, the company's users.
 std::string teamUsersUrl(std::string_view baseUrl);
 // GET, a drawing's current annotation document; carries the cache buster.

@@ -52,8 +52,9 @@ bool layerHasMarkups(const PageAnnotations& page, std::size_t layer) {
                        [&](const PinAnnotation& pin) { return inLayer(pin, layer); });
 }
 
-void drawMarkupLayer(GraphicsContext& cg, const PageAnnotations& page, const MarkupLook& look,
+void drawMarkupLayer(GraphicsContext& cg, const PageAnnotations& page, const MarkupLook& given,
                      std::size_t layer) {
+    const MarkupLook look = given.onPage(page);
     if (layer == kShapesLayer) {
         for (const auto& shape : page.shapes) drawShape(cg, shape, look);
     } else if (layer == kTextsLayer) {

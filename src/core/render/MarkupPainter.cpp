@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "measuring/ScaleChoice.h"
+#include "measuring/ShapeLengths.h"
 #include "model/PinCatalog.h"
 #include "model/ShapeKind.h"
 #include "render/HexColor.h"
 #include "render/MarkupBoxes.h"
 #include "render/MarkupMetrics.h"
-#include "render/RulerLabel.h"
 
 namespace kestrin::render {
 namespace {
@@ -52,14 +53,41 @@ void drawArrowHead(GraphicsContext& cg, const ShapeAnnotation& shape) {
     cg.strokePath();
 }
 
+measuring::MeasureScale scaleOf(const ShapeAnnotation& shape, const MarkupLook& look) {
+    return measuring::scaleOfShape(look.pageScales, look.scaleRatio, shape).scale;
+}
+
+void drawLengthLabel(GraphicsContext& cg, const std::string& label, double cx, double cy,
+                     const Color& color) {
+    cg.drawText(label, {cx + kRulerLabelOffsetX, cy + kRulerLabelOffsetY},
+                {kRulerLabelFontSize, FontWeight::bold}, Color::white(), color);
+}
+
 void drawRulerLabel(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& color,
                     const MarkupLook& look) {
     const double length = std::hypot(shape.x2 - shape.x, shape.y2 - shape.y);
-    const double cx = (shape.x + shape.x2) / 2;
-    const double cy = (shape.y + shape.y2) / 2;
-    cg.drawText(rulerLabel(length, look.scaleRatio),
-                {cx + kRulerLabelOffsetX, cy + kRulerLabelOffsetY},
-                {kRulerLabelFontSize, FontWeight::bold}, Color::white(), color);
+    drawLengthLabel(cg, measuring::lengthLabel(length, scaleOf(shape, look)),
+                    (shape.x + shape.x2) / 2, (shape.y + shape.y2) / 2, color);
+}
+
+// The length tool's line through its points: each leg's length at its middle (when there
+// are two legs or more) and the total at the last point.
+void drawPolyline(GraphicsContext& cg, const ShapeAnnotation& shape, const Color& color,
+                  const MarkupLook& look) {
+    const std::vector<Point2D>& points = *shape.points;
+    pathThrough(cg, points);
+    cg.strokePath();
+    const measuring::MeasureScale scale = scaleOf(shape, look);
+    const measuring::PolylineMeasure measure = measuring::polylineMeasure(points);
+    if (measure.legs.size() > 1) {
+        for (std::size_t i = 0; i < measure.legs.size(); ++i) {
+            drawLengthLabel(cg, measuring::lengthLabel(measure.legs[i], scale),
+                            (points[i].x + points[i + 1].x) / 2,
+                            (points[i].y + points[i + 1].y) / 2, color);
+        }
+    }
+    drawLengthLabel(cg, "Total " + measuring::lengthLabel(measure.total, scale), points.back().x,
+                    points.back().y + kRulerLabelFontSize * 2, color);
 }
 
 void drawPen(GraphicsContext& cg, const ShapeAnnotation& shape) {
@@ -109,7 +137,11 @@ void drawShapeOfKind(GraphicsContext& cg, ShapeKind kind, const ShapeAnnotation&
             drawPolygon(cg, shape);
             return;
         case ShapeKind::line:
-            strokeSegment(cg, shape);
+            if (measuring::isPolyline(shape)) {
+                drawPolyline(cg, shape, color, look);
+            } else {
+                strokeSegment(cg, shape);
+            }
             return;
         case ShapeKind::ruler:
             strokeSegment(cg, shape);
@@ -204,7 +236,14 @@ void drawPin(GraphicsContext& cg, const PinAnnotation& pin, const MarkupLook&) {
         captionFont, captionColorOn(plate), plate.withAlpha(kPinCaptionPlateOpacity));
 }
 
-void drawMarkups(GraphicsContext& cg, const PageAnnotations& page, const MarkupLook& look) {
+MarkupLook MarkupLook::onPage(const PageAnnotations& page) const {
+    MarkupLook look = *this;
+    look.pageScales = page.scales;
+    return look;
+}
+
+void drawMarkups(GraphicsContext& cg, const PageAnnotations& page, const MarkupLook& given) {
+    const MarkupLook look = given.onPage(page);
     for (const auto& shape : page.shapes) drawShape(cg, shape, look);
     for (const auto& text : page.texts) drawText(cg, text, look);
     for (const auto& pin : page.pins) drawPin(cg, pin, look);

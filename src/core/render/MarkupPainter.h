@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/PageAnnotations.h"
+#include "model/PageScales.h"
 #include "render/GraphicsContext.h"
 
 namespace kestrin::render {
@@ -18,8 +19,13 @@ struct MarkupLook {
     std::optional<double> scaleRatio;
     // Degrees the screen turns the page; texts turn back by it so they stay readable.
     double viewRotation = 0;
+    // The page's own scale, regions and units (model/PageScales): a ruler or length reads at
+    // the scale its first point takes (measuring/ScaleChoice), the drawing's as the fallback.
+    PageScales pageScales;
 
-    static MarkupLook exported(std::optional<double> scaleRatio) { return {scaleRatio, 0}; }
+    static MarkupLook exported(std::optional<double> scaleRatio) { return {scaleRatio, 0, {}}; }
+    // This look with the scales of `page`.
+    MarkupLook onPage(const PageAnnotations& page) const;
 };
 
 // Whether a text draws its own frame: a selected text on screen gives its frame up to the

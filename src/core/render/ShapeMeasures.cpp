@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "measuring/ShapeLengths.h"
 #include "model/ShapeKind.h"
 #include "render/MarkupBoxes.h"
 #include "render/RulerLabel.h"
@@ -99,6 +100,24 @@ std::optional<ShapeMeasures> shapeMeasures(const ShapeAnnotation& shape) {
         return std::nullopt;
     }
     return measures;
+}
+
+std::string shapeReadout(const ShapeAnnotation& shape, const measuring::MeasureScale& scale) {
+    if (const auto measures = shapeMeasures(shape)) {
+        return "Area " + measuring::areaLabel(measures->area, scale) + " \u00B7 Perimeter " +
+               measuring::lengthLabel(measures->perimeter, scale);
+    }
+    const auto length = measuring::shapeLength(shape);
+    if (!length) return {};
+    std::string label = "Length " + measuring::lengthLabel(*length, scale);
+    if (measuring::isPolyline(shape)) {
+        const auto legs = measuring::polylineMeasure(*shape.points).legs;
+        label += " \u00B7 " + std::to_string(legs.size()) + (legs.size() == 1 ? " leg:" : " legs:");
+        for (std::size_t i = 0; i < legs.size(); ++i) {
+            label += (i == 0 ? " " : ", ") + measuring::lengthLabel(legs[i], scale);
+        }
+    }
+    return label;
 }
 
 ShapeMeasureLabels shapeMeasureLabels(const ShapeMeasures& measures,

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "measuring/MeasureLabels.h"
 #include "model/ShapeAnnotation.h"
 
 namespace kestrin::render {
@@ -45,5 +46,10 @@ struct ShapeMeasureLabels {
 
 ShapeMeasureLabels shapeMeasureLabels(const ShapeMeasures& measures,
                                       std::optional<double> scaleRatio);
+
+// What a shape measures, in full, at `scale`: "Area 12.50 m² · Perimeter 14.20 m" for a shape
+// with an area, "Length 8.00 m · 2 legs: 5.00 m, 3.00 m" for the length tool's line,
+// "Length 4.00 m" for a ruler; empty for a shape that measures nothing.
+std::string shapeReadout(const ShapeAnnotation& shape, const measuring::MeasureScale& scale);
 
 }  // namespace kestrin::render

@@ -5,6 +5,7 @@
 
 #include "model/BlueprintPath.h"
 #include "state/BlueprintFileNames.h"
+#include "state/DrawingActionTexts.h"
 #include "state/RevisionTexts.h"
 
 namespace kestrin::state::dashboard {
@@ -69,6 +70,15 @@ DrawingCard cardFor(const DrawingRecord& drawing, bool downloading) {
         card.storageLabel = "\u2B07\uFE0F Downloading\u2026";
         card.actionLabel = "CANCEL";
     }
+    return card;
+}
+
+DrawingCard uploadingCard(DrawingCard card, std::int64_t sent, std::int64_t total) {
+    card.uploading = true;
+    card.uploadShare =
+        total > 0 ? std::min(1.0, static_cast<double>(sent) / static_cast<double>(total)) : 0.0;
+    card.storageLabel = status::uploadingBadge(sent, total);
+    card.actionLabel = "CANCEL";
     return card;
 }
 

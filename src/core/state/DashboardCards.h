@@ -29,6 +29,10 @@ struct DrawingCard {
     std::optional<std::string> pictureFile;  // pictureFileOf the drawing
     // Its blueprint is being downloaded: the action label then stops the download.
     bool downloading = false;
+    // Its blueprint is going up to a project: the action label then stops the upload, and
+    // `uploadShare` (0 to 1) is how much of it has gone.
+    bool uploading = false;
+    double uploadShare = 0;
     // A new blueprint revision the sync saw: "Rev B — new" and "Issued 3 Jan 2027"
     // (state/RevisionTexts), empty otherwise.
     std::string revisionBadge;
@@ -56,6 +60,10 @@ std::string projectNameOf(const DrawingRecord& drawing);
 // While `downloading`, the storage badge says so ("⬇️ Downloading…") and the action label is
 // "CANCEL", which stops the download.
 DrawingCard cardFor(const DrawingRecord& drawing, bool downloading = false);
+
+// The card while its blueprint goes up, `sent` of `total` bytes: the storage badge says so
+// ("⬆️ Uploading 42 %") and the action label is "CANCEL", which stops the upload.
+DrawingCard uploadingCard(DrawingCard card, std::int64_t sent, std::int64_t total);
 
 // The storage filter that keeps the drawings on the device: "💻 Saved on this computer".
 std::string deviceFilterLabel(Platform platform = buildPlatform());

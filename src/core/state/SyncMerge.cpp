@@ -24,8 +24,15 @@ const DrawingRecord* manifestRecordFor(const DrawingRecord& server,
     return found == manifest.end() ? nullptr : &*found;
 }
 
-DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& phone,
-                                    std::int64_t& removedByColleagues) {
+bool serverLists(const std::vector<DrawingRecord>& serverDrawings, std::int64_t id) {
+    return id > 0 && std::any_of(serverDrawings.begin(), serverDrawings.end(),
+                                 [id](const DrawingRecord& s) { return s.id == id; });
+}
+
+}  // namespace
+
+DrawingRecord syncedRecord(DrawingRecord server, const DrawingRecord& phone,
+                           std::int64_t& removedByColleagues) {
     server = withoutPhoneFields(std::move(server));
     takePhoneFiles(server, phone);
     if (phone.syncState == StorageSyncState::modifiedOffline) {
@@ -44,12 +51,11 @@ DrawingRecord mergedWithPhoneRecord(DrawingRecord server, const DrawingRecord& p
     return server;
 }
 
-bool serverLists(const std::vector<DrawingRecord>& serverDrawings, std::int64_t id) {
-    return id > 0 && std::any_of(serverDrawings.begin(), serverDrawings.end(),
-                                 [id](const DrawingRecord& s) { return s.id == id; });
+DrawingRecord newServerRecord(DrawingRecord server) {
+    DrawingRecord fresh = withoutPhoneFields(std::move(server));
+    fresh.baseServerAnnotationsData = fresh.annotationsData;
+    return fresh;
 }
-
-}  // namespace
 
 std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>& serverDrawings,
                                                const std::vector<DrawingRecord>& manifest) {
@@ -63,11 +69,9 @@ SyncedList syncedList(const std::vector<DrawingRecord>& serverDrawings,
     merged.reserve(serverDrawings.size() + manifest.size());
     for (const DrawingRecord& server : serverDrawings) {
         if (const DrawingRecord* phone = manifestRecordFor(server, manifest)) {
-            merged.push_back(mergedWithPhoneRecord(server, *phone, list.removedByColleagues));
+            merged.push_back(syncedRecord(server, *phone, list.removedByColleagues));
         } else {
-            DrawingRecord fresh = withoutPhoneFields(server);
-            fresh.baseServerAnnotationsData = fresh.annotationsData;
-            merged.push_back(std::move(fresh));
+            merged.push_back(newServerRecord(server));
         }
     }
     for (const DrawingRecord& phone : manifest) {

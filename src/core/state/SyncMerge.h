@@ -33,6 +33,13 @@ namespace kestrin::state {
 std::vector<DrawingRecord> mergeServerDrawings(const std::vector<DrawingRecord>& serverDrawings,
                                                const std::vector<DrawingRecord>& manifest);
 
+// Rule 1 for one server drawing: as the phone keeps it after a sync, given the phone's
+// record with its id (`removedByColleagues` counts what the merge took out).
+DrawingRecord syncedRecord(DrawingRecord server, const DrawingRecord& phone,
+                           std::int64_t& removedByColleagues);
+// Rule 1 for a server drawing the phone has no record of.
+DrawingRecord newServerRecord(DrawingRecord server);
+
 // The same list, and how many markups of the phone's offline edits the merges took out because
 // colleagues had deleted them.
 struct SyncedList {

@@ -265,14 +265,26 @@ TEST(DrawingEditorControllerTest, ScalePromptSetsTheScaleAndPostsTheStatus) {
     ASSERT_TRUE(controller.showScalePrompt());
     EXPECT_TRUE(page(controller).shapes.empty()) << "the calibration ruler is not kept";
 
+    // A drawing of several pages: the page calibrated takes the scale.
+    EXPECT_EQ(controller.scaleScopeChoices(), (QStringList{"This page", "Every page"}));
     controller.setScaleMetersInput("1,5");
+    EXPECT_EQ(controller.scalePromptReadout(), "1 page unit = 5.00 mm");
     controller.setScale();
     EXPECT_FALSE(controller.showScalePrompt());
     EXPECT_FALSE(controller.isCalibratingScale());
-    EXPECT_DOUBLE_EQ(controller.scaleRatio().toDouble(), 200.0);
+    EXPECT_EQ(page(controller).scales.unitsPerMetre, 200.0);
+    EXPECT_FALSE(controller.scaleRatio().isValid());
     ASSERT_EQ(status.count(), 1);
-    EXPECT_EQ(status.at(0).at(0).toString(), "Scale calibrated: 200.0 px/m");
-    EXPECT_EQ(controller.statusMessage(), "Scale calibrated: 200.0 px/m");
+    EXPECT_EQ(status.at(0).at(0).toString(), "Scale set for page 1: 1 page unit = 5.00 mm");
+
+    // Every page: the drawing's own scale, which old readers see too.
+    controller.startCalibration();
+    drag(controller, {100, 100}, {400, 100});
+    controller.chooseScaleScope(1);
+    controller.setScale();
+    EXPECT_DOUBLE_EQ(controller.scaleRatio().toDouble(), 200.0);
+    EXPECT_EQ(page(controller).scales.unitsPerMetre, std::nullopt);
+    EXPECT_EQ(controller.statusMessage(), "Scale set for every page: 1 page unit = 5.00 mm");
 }
 
 TEST(DrawingEditorControllerTest, KnowsItsUnsavedChangesAndTakesANewerRecordIntoThem) {
