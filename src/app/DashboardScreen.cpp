@@ -13,7 +13,6 @@
 #include "state/DrawingActionTexts.h"
 #include "state/DrawingActions.h"
 #include "state/DrawingListQuery.h"
-#include "state/RevisionTexts.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {
@@ -188,10 +187,6 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
                 {QStringLiteral("revisionBadge"), qs(card.revisionBadge)},
                 {QStringLiteral("revisionIssued"), qs(card.revisionIssued)},
-                {QStringLiteral("issueRevisionLabel"),
-                 viewModel_->mayIssueRevisions() && drawing.id > 0
-                     ? qs(state::issueRevisionActionLabel())
-                     : QString()},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
@@ -358,12 +353,13 @@ void DashboardScreen::retryDownload() {
     if (viewModel_) viewModel_->retryDownload();
 }
 
-void DashboardScreen::issueRevision(int cardIndex, const QUrl& file) {
-    if (!viewModel_ || file.isEmpty() || cardIndex < 0 ||
-        static_cast<std::size_t>(cardIndex) >= positions_.size()) {
-        return;
-    }
-    viewModel_->issueNewRevision(viewModel_->drawings()[positions_[cardIndex]], file);
+void DashboardScreen::issueRevision(const QString& cardKey, const QUrl& file) {
+    if (!viewModel_ || file.isEmpty()) return;
+    const std::string localId = cardKey.toStdString();
+    const auto& drawings = viewModel_->drawings();
+    const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                    [&](const DrawingRecord& d) { return d.localId == localId; });
+    if (found != drawings.end()) viewModel_->issueNewRevision(*found, file);
 }
 
 void DashboardScreen::importFile(const QUrl& file) {
@@ -441,6 +437,9 @@ void DashboardScreen::requestAction(const QString& cardKey, const QString& actio
                  button(QStringLiteral("discard"), QStringLiteral("Remove and Lose Them")),
                  button(QStringLiteral("upload"), QStringLiteral("Upload, Then Remove"), true)});
             return;
+        case state::DrawingAction::issueRevision:
+            emit revisionFileAsked(cardKey);
+            return;
     }
 }
 
@@ -469,6 +468,7 @@ void DashboardScreen::confirm(const QString& cardKey, const QString& question,
             return;
         case state::DrawingAction::addToProject:
         case state::DrawingAction::rename:
+        case state::DrawingAction::issueRevision:
             return;
     }
 }

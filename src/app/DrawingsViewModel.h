@@ -159,8 +159,6 @@ public:
     // does, its file on the device the previous revision's (DrawingsViewModelRevisions.cpp).
     QCoro::Task<> issueNewRevision(DrawingRecord drawing, QUrl file,
                                    std::optional<QString> label = std::nullopt);
-    // Whether the signed-in user may issue revisions (a manager or an admin, online).
-    bool mayIssueRevisions() const;
     // Copies the picked file into the blueprints folder (on a worker thread) and lists it as
     // a phone-only drawing; it is not opened.
     QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);

@@ -8,11 +8,6 @@
 
 namespace kestrin::app {
 
-bool DrawingsViewModel::mayIssueRevisions() const {
-    return currentUser_ && currentUser_->id > 0 &&
-           (currentUser_->role == "manager" || currentUser_->role == "admin");
-}
-
 QCoro::Task<> DrawingsViewModel::issueNewRevision(DrawingRecord drawing, QUrl file,
                                                   std::optional<QString> label) {
     RunningTask running(*this);

@@ -3,7 +3,10 @@
 // the card says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "state/DashboardCards.h"
+#include "state/DrawingActions.h"
 #include "state/OpeningRules.h"
 #include "state/RevisionSync.h"
 #include "state/RevisionTexts.h"
@@ -108,6 +111,37 @@ TEST(RevisionSync, NoServerPointsThePhoneAtAPreviousFile) {
     const auto read = DrawingRecord::fromJson(fromServer.toJson());
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, fromServer);
+}
+
+TEST(RevisionSync, OnlyAManagerOrAdminSignedInIssuesRevisionsOfServerDrawings) {
+    const DrawingRecord server = serverDrawing("files/a.pdf", "A");
+    DrawingRecord import = server;
+    import.id = 0;
+    import.localFilePath = "/dl/plan.pdf";
+    import.syncState = StorageSyncState::localOnly;
+    const auto offers = [](const DrawingRecord& d, std::optional<User> user, bool busy = false) {
+        const auto actions = drawingActions(d, user, true, busy);
+        return std::find(actions.begin(), actions.end(), DrawingAction::issueRevision) !=
+               actions.end();
+    };
+    User manager;
+    manager.id = 3;
+    manager.role = "manager";
+    User admin = manager;
+    admin.role = "admin";
+    User engineer = manager;
+    engineer.role = "engineer";
+    User offline = manager;
+    offline.id = 0;
+    EXPECT_TRUE(offers(server, manager));
+    EXPECT_TRUE(offers(server, admin));
+    EXPECT_FALSE(offers(server, engineer));
+    EXPECT_FALSE(offers(server, offline));
+    EXPECT_FALSE(offers(server, std::nullopt));
+    EXPECT_FALSE(offers(import, manager));
+    EXPECT_FALSE(offers(server, manager, true)) << "not while its file goes up or down";
+    EXPECT_EQ(actionFromKey("issueRevision"), DrawingAction::issueRevision);
+    EXPECT_EQ(actionTitle(DrawingAction::issueRevision), "Issue new revision\u2026");
 }
 
 TEST(RevisionTexts, TheCardTheEditorAndTheirCounts) {

@@ -52,7 +52,12 @@ TEST_F(RevisionScreen, TheCardAndTheEditorShowTheNewRevision) {
     ASSERT_TRUE(click("workOfflineButton"));
     ASSERT_TRUE(waitForScreen("dashboardView"));
     EXPECT_EQ(text("cardRevision"), QStringLiteral("Rev B \u2014 new · Issued 3 Jan 2027"));
-    EXPECT_EQ(item("cardIssueRevision"), nullptr) << "offline, nobody issues revisions";
+    const QVariantList offlineActions =
+        object("dashboardScreen")->property("cards").toList().at(0).toMap().value("actions").toList();
+    for (const QVariant& action : offlineActions) {
+        EXPECT_NE(action.toMap().value("key").toString(), "issueRevision")
+            << "offline, nobody issues revisions";
+    }
 
     openFirstCard();
     ASSERT_TRUE(waitFor([&] { return !editor().revisionComparing(); }));
@@ -83,19 +88,25 @@ TEST_F(RevisionScreen, AManagerIssuesANewRevisionFromItsCard) {
     launch();
     QCoro::waitFor(vm->login(serverUrl, demoEmail, demoPassword));
     ASSERT_TRUE(waitForScreen("dashboardView"));
-    ASSERT_EQ(text("cardIssueRevision"), QStringLiteral("Issue new revision\u2026"));
+    // The card's menu offers it; choosing it asks for the file.
+    const QVariantMap card = object("dashboardScreen")->property("cards").toList().at(0).toMap();
+    const QString title = card.value("title").toString();
+    const QString key = card.value("key").toString();
+    QStringList actions;
+    for (const QVariant& action : card.value("actions").toList()) {
+        actions << action.toMap().value("title").toString();
+    }
+    EXPECT_TRUE(actions.contains(QStringLiteral("Issue new revision\u2026"))) << actions.join(", ").toStdString();
     QObject* dialog = object("revisionDialog");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(click("cardIssueRevision"));
+    QMetaObject::invokeMethod(object("dashboardScreen"), "requestAction", Q_ARG(QString, key),
+                              Q_ARG(QString, QStringLiteral("issueRevision")));
     ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
-    EXPECT_FALSE(vm->activeDrawing()) << "the link opens the dialog, not the drawing";
     QMetaObject::invokeMethod(dialog, "reject");
 
     // What the dialog's "Issue" hands the screen.
-    const QVariantList cards = object("dashboardScreen")->property("cards").toList();
-    const QString title = cards.at(0).toMap().value("title").toString();
     const QUrl plan = QUrl::fromLocalFile(QString::fromStdString(planOnDevice().localFilePath.value()));
-    QMetaObject::invokeMethod(object("dashboardScreen"), "issueRevision", Q_ARG(int, 0),
+    QMetaObject::invokeMethod(object("dashboardScreen"), "issueRevision", Q_ARG(QString, key),
                               Q_ARG(QUrl, plan));
     ASSERT_TRUE(waitFor([&] {
         return vm->statusBannerMessage().value_or("").starts_with("Issued revision B");

@@ -421,10 +421,6 @@ Rectangle {
                                 onClicked: screen.openCard(cardIndex)
                                 onCancelRequested: screen.cancelCard(cardIndex)
                                 onActionRequested: (action) => screen.requestAction(entry.key, action)
-                                onIssueRevisionRequested: {
-                                    revisionDialog.cardIndex = cardIndex
-                                    revisionDialog.open()
-                                }
                                 onEntryChanged: screen.requestThumbnail(cardIndex)
                                 Component.onCompleted: screen.requestThumbnail(cardIndex)
                                 Component.onDestruction: if (screen) screen.releaseThumbnail(entry.key || "")
@@ -509,6 +505,10 @@ Rectangle {
             projectDialog.cardKey = cardKey
             projectDialog.title = title
             projectDialog.open()
+        }
+        function onRevisionFileAsked(cardKey) {
+            revisionDialog.cardKey = cardKey
+            revisionDialog.open()
         }
         function onRenameAsked(cardKey, name) {
             renamePrompt.cardKey = cardKey
@@ -595,12 +595,12 @@ Rectangle {
     FilePickerDialog {
         id: revisionDialog
         objectName: "revisionDialog"
-        property int cardIndex: -1
+        property string cardKey: ""
         title: "Issue a new revision"
         fileMode: openFile
         acceptLabel: "Issue"
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg)", "PDF documents (*.pdf)",
             "Images (*.png *.jpg *.jpeg)"]
-        onAccepted: screen.issueRevision(cardIndex, selectedFile)
+        onAccepted: screen.issueRevision(cardKey, selectedFile)
     }
 }

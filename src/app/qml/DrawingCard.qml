@@ -17,7 +17,6 @@ Button {
     signal cancelRequested()
     // An entry of the card's menu: one of entry.actions' keys.
     signal actionRequested(string action)
-    signal issueRevisionRequested()
 
     padding: 14
     hoverEnabled: true
@@ -110,21 +109,6 @@ Button {
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
-            }
-            Text {
-                objectName: "cardIssueRevision"
-                visible: text !== ""
-                text: card.entry.issueRevisionLabel || ""
-                color: Theme.grey
-                font.pixelSize: 11
-                font.underline: issueArea.containsMouse
-                MouseArea {
-                    id: issueArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.issueRevisionRequested()
-                }
             }
             Text {
                 objectName: "cardRevision"
