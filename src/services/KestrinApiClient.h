@@ -108,7 +108,8 @@ public:
         DownloadCancelPtr cancel = nullptr);
     // Issues the blueprint file at `filePath` as the drawing's new revision (upload_revision,
     // for managers), labelled `label` or with the next letter; the drawing's record as the
-    // server then lists it. -23 with the server's reason when it refuses, -1 "Invalid URL".
+    // server then lists it, the file read as it is sent (uploadBlueprintFile's answers: -22 with
+    // the server's reason when it refuses, -12 for a session it no longer knows).
     QCoro::Task<protocol::ApiResult<DrawingRecord>> issueBlueprintRevision(
         std::int64_t drawingId, QString filePath, std::optional<QString> label);
 
