@@ -527,6 +527,9 @@ private:
 
     void startRevisionFollowUp(const DrawingRecord& drawing);
     void takeRevisionComparisons(std::vector<revision::PageComparison> pages);
+    // A later open of a drawing that keeps its previous revision: the changes shown again,
+    // nothing moved.
+    void showRevisionChanges(std::vector<revision::PageComparison> pages);
     std::optional<services::RevisionFollowUp> revision_;
     mutable RevisionLayer revisionLayer_;
     std::int64_t previousImagePage_ = 0;  // the page revisionLayer_.previousImage shows

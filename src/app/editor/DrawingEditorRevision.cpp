@@ -35,27 +35,49 @@ void DrawingEditorController::startRevisionFollowUp(const DrawingRecord& drawing
     revisionLayer_.previousImage = {};
     previousImagePage_ = 0;
     changedAreasSeen_ = false;
-    revisionComparing_ = drawing.revisionToCompare && drawing.previousFilePath &&
-                         drawing.localFilePath;
+    // Every open of a drawing that keeps its previous revision shows the changes again (they
+    // are not part of the markup document); only the first moves the markups.
+    revisionComparing_ = drawing.previousFilePath && drawing.localFilePath;
     emit revisionChanged();
     if (!revisionComparing_) return;
+    const bool firstOpen = drawing.revisionToCompare;
     const std::uint64_t generation = loadGeneration_;
     auto* watcher = new QFutureWatcher<Comparisons>(this);
-    connect(watcher, &QFutureWatcher<Comparisons>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        Comparisons result = watcher->result();
-        if (generation != loadGeneration_) return;  // another drawing was opened meanwhile
-        revisionComparing_ = false;
-        if (const auto* refusal = std::get_if<services::ComparisonRefusal>(&result)) {
-            emit revisionChanged();
-            postNotice(QStringLiteral("The new revision could not be compared: ") +
-                           text(refusal->reason),
-                       true);
-            return;
-        }
-        takeRevisionComparisons(std::move(std::get<std::vector<revision::PageComparison>>(result)));
-    });
+    connect(watcher, &QFutureWatcher<Comparisons>::finished, this,
+            [this, watcher, generation, firstOpen] {
+                watcher->deleteLater();
+                Comparisons result = watcher->result();
+                if (generation != loadGeneration_) return;  // another drawing was opened meanwhile
+                revisionComparing_ = false;
+                if (const auto* refusal = std::get_if<services::ComparisonRefusal>(&result)) {
+                    emit revisionChanged();
+                    if (firstOpen) {
+                        postNotice(QStringLiteral("The new revision could not be compared: ") +
+                                       text(refusal->reason),
+                                   true);
+                    }
+                    return;
+                }
+                auto pages = std::move(std::get<std::vector<revision::PageComparison>>(result));
+                if (firstOpen) {
+                    takeRevisionComparisons(std::move(pages));
+                } else {
+                    showRevisionChanges(std::move(pages));
+                }
+            });
     watcher->setFuture(QtConcurrent::run([drawing] { return services::compareRevisionPages(drawing); }));
+}
+
+void DrawingEditorController::showRevisionChanges(std::vector<revision::PageComparison> pages) {
+    services::RevisionFollowUp shown;
+    shown.markups = state_.document.allPagesAnnotations;
+    shown.pages = std::move(pages);
+    revision_ = std::move(shown);
+    revision_->flaggedCount = static_cast<std::int64_t>(markupsInChangedAreas().size());
+    changedAreasSeen_ = true;  // seen at the first open; the panel's filter still finds them
+    markupsDirty_ = true;
+    changed();
+    emit revisionChanged();
 }
 
 void DrawingEditorController::takeRevisionComparisons(

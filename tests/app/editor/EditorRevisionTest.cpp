@@ -157,6 +157,28 @@ TEST(EditorRevision, TheCanvasCloudsTheChangesAndComparesTheRevisions) {
     EXPECT_EQ(controller.revisionLayer().previousImage.pixelColor(5, 5).alpha(), 255);
 }
 
+// Opened again, once compared: the changes are shown again and nothing moves.
+TEST(EditorRevision, ALaterOpenShowsTheChangesAgainAndMovesNothing) {
+    QTemporaryDir dir;
+    PageMap markups;
+    markups[1].pins = {testing::pin(kAddedRoom.right() + 20 + kShiftX,
+                                    kAddedRoom.center().y() + kShiftY)};
+    DrawingRecord compared = revisedPlan(dir, markups);
+    compared.revisionToCompare = false;
+    DrawingEditorController controller;
+    controller.load(compared, 7);
+    EXPECT_TRUE(controller.revisionComparing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.revisionComparing(); }, 60000));
+    EXPECT_EQ(controller.state().document.allPagesAnnotations.at(1), markups.at(1));
+    EXPECT_FALSE(controller.canUndo());
+    EXPECT_EQ(controller.notice(), "");
+    EXPECT_EQ(controller.revisionHeader(), "");
+    EXPECT_EQ(controller.changesLayerName().toStdString(), "Changes since rev A");
+    EXPECT_EQ(controller.changedAreasFilterLabel().toStdString(), "In changed areas (1)");
+    ASSERT_TRUE(controller.revisionLayer().page);
+    EXPECT_FALSE(controller.revisionLayer().page->changes.empty());
+}
+
 TEST(EditorRevision, ADrawingWithoutANewRevisionComparesNothing) {
     DrawingEditorController controller;
     controller.load(testing::planDrawing(), 7);
