@@ -275,21 +275,14 @@ struct Finished {
     bool documentFailed = false;  // qpdf failed on the document (not the disk or the markups)
 };
 
-// The drawing's scale on page `pageNumber`: the drawing's one scale on every page.
-std::optional<double> scaleOfPage(const ExportJob& job, std::int64_t pageNumber) {
-    (void)pageNumber;
-    return job.scaleRatio;
-}
-
 // The markups of `job` as annotations on `base`'s pages: their appearances drawn, and the
 // annotations made in their layers. Nothing, or the reason it failed (and whether qpdf failed
 // on the document).
 Finished annotateMarkups(const ExportJob& job, QPDF& base,
                          const std::vector<QSizeF>& pageImageSizes,
-                         const std::map<std::int64_t, QPDFObjectHandle>& measures,
+                         const std::map<std::int64_t, PageMeasures>& measures,
                          OpenedPdf& appearancePdf, QByteArray& appearanceBytes) {
-    const PageScale scaleOf = [&job](std::int64_t page) { return scaleOfPage(job, page); };
-    MarkupAppearancePages drawn = markupAppearancePdf(pageImageSizes, job.pages, scaleOf);
+    MarkupAppearancePages drawn = markupAppearancePdf(pageImageSizes, job.pages, job.scaleRatio);
     if (drawn.failed) {
         return {failure(QStringLiteral("the markups of %1 could not be drawn").arg(job.source))};
     }
@@ -304,7 +297,7 @@ Finished annotateMarkups(const ExportJob& job, QPDF& base,
         const std::map<int, QPDFObjectHandle> groups =
             layerGroups(base, render::markupLayerNames(), hiddenLayers(job.options.layers), layers);
         const AnnotationDetails details{job.options.authors, job.options.defaultAuthor,
-                                        job.options.time, scaleOf};
+                                        job.options.time, job.scaleRatio};
         const QString added = addMarkupAnnotations(base, appearancePdf.pdf.get(), drawn, job.pages,
                                                    groups, measures, details);
         if (!added.isEmpty()) return {failure(added), true};
@@ -336,12 +329,10 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
         layerPdf = openPdfBytes(layers.pdf, QStringLiteral("markup layers"));
         if (!layerPdf.pdf) return {failure(layerPdf.error)};
     }
-    // Every form keeps the scale where measuring tools look for it.
-    std::map<std::int64_t, QPDFObjectHandle> measures;
+    // Every form keeps the scales where measuring tools look for them.
+    std::map<std::int64_t, PageMeasures> measures;
     try {
-        measures = addScaleViewports(
-            base, [&job](std::int64_t page) { return scaleOfPage(job, page); },
-            pageUnitsPerUserUnit);
+        measures = addScaleViewports(base, job.pages, job.scaleRatio, pageUnitsPerUserUnit);
     } catch (const std::exception& error) {
         return {failure(QString::fromUtf8(error.what())), true};
     }

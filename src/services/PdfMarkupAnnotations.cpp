@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "editor/MarkupList.h"
+#include "measuring/MeasureLabels.h"
+#include "measuring/ScaleChoice.h"
 #include "model/JsonWriter.h"
 #include "model/ShapeKind.h"
 #include "model/TextHash.h"
 #include "render/HexColor.h"
 #include "render/MarkupBoxes.h"
 #include "render/MarkupMetrics.h"
-#include "render/RulerLabel.h"
 #include "services/PdfMeasure.h"
 #include "services/PdfPages.h"
 
@@ -145,14 +146,24 @@ QPDFObjectHandle border(double width) {
     return style;
 }
 
+// The measure of the viewport a measurement at `scale` lies in; null when there is none.
+QPDFObjectHandle measureOf(const std::map<std::int64_t, PageMeasures>& measures,
+                           std::int64_t pageNumber, const measuring::ScaleChoice& scale) {
+    const auto found = measures.find(pageNumber);
+    if (found == measures.end()) return QPDFObjectHandle::newNull();
+    const PageMeasures& page = found->second;
+    if (scale.region && *scale.region < page.regions.size()) return page.regions[*scale.region];
+    return page.page;
+}
+
 double strokeWidth(const ShapeAnnotation& shape) {
     return std::max(shape.lineWidth, render::kMinShapeLineWidth);
 }
 
 // The subtype and the keys of its kind for a shape.
 void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
-                   const PageSpace& space, std::optional<double> scale,
-                   std::optional<QPDFObjectHandle> measure) {
+                   const PageSpace& space, const measuring::MeasureScale& scale,
+                   QPDFObjectHandle measure) {
     const std::optional<ShapeKind> kind = shapeKindOf(shape.type);
     if (!kind) return;  // never drawn, so never here
     const render::Color colour = render::parseHexColor(shape.color);
@@ -182,9 +193,9 @@ void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
             annotation.replaceKey("/IT", name("/LineDimension"));
             annotation.replaceKey("/Cap", QPDFObjectHandle::newBool(true));
             annotation.replaceKey("/Contents",
-                                  text(render::rulerLabel(
+                                  text(measuring::lengthLabel(
                                       std::hypot(shape.x2 - shape.x, shape.y2 - shape.y), scale)));
-            if (measure) annotation.replaceKey("/Measure", *measure);
+            if (measure.isDictionary()) annotation.replaceKey("/Measure", measure);
             break;
         }
         case ShapeKind::rect:
@@ -339,16 +350,10 @@ bool isOurAnnotationName(std::string_view name) {
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
-                             const std::map<std::int64_t, QPDFObjectHandle>& measures,
+                             const std::map<std::int64_t, PageMeasures>& measures,
                              const AnnotationDetails& details) {
     try {
         std::vector<QPDFPageObjectHelper> basePages = QPDFPageDocumentHelper(base).getAllPages();
-        const auto scaleOf = [&](std::int64_t number) -> std::optional<double> {
-            if (!details.scaleOf) return std::nullopt;
-            const std::optional<double> scale = details.scaleOf(number);
-            if (scale && *scale > 0 && std::isfinite(*scale)) return scale;
-            return std::nullopt;
-        };
         if (drawn.markups.empty()) return {};
         if (!appearances) return QStringLiteral("no markup appearances to place");
         std::vector<QPDFPageObjectHelper> appearancePages =
@@ -443,11 +448,11 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             switch (markup.kind) {
                 case MarkupKind::shape: {
                     const ShapeAnnotation& shape = markups.shapes.at(markup.index);
-                    const auto measure = measures.find(markup.pageNumber);
-                    describeShape(annotation, shape, *space, scaleOf(markup.pageNumber),
-                                  measure == measures.end()
-                                      ? std::nullopt
-                                      : std::optional<QPDFObjectHandle>(measure->second));
+                    // The scale the canvas reads the shape at, and that viewport's measure.
+                    const measuring::ScaleChoice scale =
+                        measuring::scaleOfShape(markups.scales, details.drawingRatio, shape);
+                    describeShape(annotation, shape, *space, scale.scale,
+                                  measureOf(measures, markup.pageNumber, scale));
                     json = elementJson(shape);
                     colour = shape.color;
                     userId = shape.userId;
