@@ -23,6 +23,7 @@
 #include "render/MarkupBoxes.h"
 #include "render/MarkupMetrics.h"
 #include "services/PdfMeasure.h"
+#include "services/PdfOwnedStreams.h"
 #include "services/PdfPages.h"
 
 namespace kestrin::services {
@@ -299,6 +300,53 @@ void describePin(QPDFObjectHandle annotation, const PinAnnotation& pin) {
     annotation.replaceKey("/BS", border(0));
 }
 
+// Values many annotations have alike, made once: each annotation holds the same direct
+// object, which the writer spells out in each, so a set of tens of thousands of markups does
+// not hold as many copies in memory.
+class SharedValues {
+public:
+    explicit SharedValues(const std::string& date)
+        : date(QPDFObjectHandle::newString(date)),
+          printFlag(QPDFObjectHandle::newInteger(kPrintFlag)),
+          annotType(name("/Annot")) {}
+
+    QPDFObjectHandle author(std::optional<std::int64_t> userId, const AnnotationDetails& details) {
+        auto [found, fresh] = authors_.try_emplace(userId);
+        if (fresh) found->second = text(services::author(userId, details));
+        return found->second;
+    }
+    QPDFObjectHandle colour(const std::string& hex) {
+        auto [found, fresh] = colours_.try_emplace(hex);
+        if (fresh) found->second = colourArray(render::parseHexColor(hex));
+        return found->second;
+    }
+
+    QPDFObjectHandle kind(MarkupKind kind) {
+        auto [found, fresh] = kinds_.try_emplace(kind);
+        if (fresh) found->second = QPDFObjectHandle::newName("/" + std::string(kindName(kind)));
+        return found->second;
+    }
+    // The appearance dictionary of the markups drawn by `form` (an indirect object).
+    QPDFObjectHandle appearance(const QPDFObjectHandle& form) {
+        auto [found, fresh] = appearances_.try_emplace(form.getObjGen());
+        if (fresh) {
+            found->second = QPDFObjectHandle::newDictionary();
+            found->second.replaceKey("/N", form);
+        }
+        return found->second;
+    }
+
+    const QPDFObjectHandle date;
+    const QPDFObjectHandle printFlag;
+    const QPDFObjectHandle annotType;
+
+private:
+    std::map<std::optional<std::int64_t>, QPDFObjectHandle> authors_;
+    std::map<std::string, QPDFObjectHandle> colours_;
+    std::map<MarkupKind, QPDFObjectHandle> kinds_;
+    std::map<QPDFObjGen, QPDFObjectHandle> appearances_;
+};
+
 // The rectangle around `box` (page units) in user space.
 QPDFObjectHandle::Rectangle userRect(const render::Rect& box, const PageSpace& space) {
     double xs[4], ys[4];
@@ -358,7 +406,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
         if (!appearances) return QStringLiteral("no markup appearances to place");
         std::vector<QPDFPageObjectHelper> appearancePages =
             QPDFPageDocumentHelper(*appearances).getAllPages();
-        const std::string date = pdfDate(details.time);
+        SharedValues shared(pdfDate(details.time));
 
         // Page by page (the drawn markups come page by page), the annotations to add.
         std::int64_t current = 0;
@@ -367,6 +415,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
         std::vector<QPDFObjectHandle> added;
         std::set<std::string> addedNames;
         std::map<std::string, QPDFObjectHandle> sharedResources;
+        std::set<QPDFObjGen> owned;
         std::map<std::tuple<int, double, double, double, double>, QPDFObjectHandle> forms;
         const auto finishPage = [&] {
             if (current == 0) return;
@@ -417,6 +466,8 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             if (fresh) {
                 QPDFObjectHandle form =
                     base.copyForeignObject(appearancePage.getFormXObjectForPage(false));
+                // The appearances' document may close once the annotations are made.
+                ownStreamData(form, owned);
                 QPDFObjectHandle formDict = form.getDict();
                 // Markups drawn alike (the same fonts, colour spaces and states) share one
                 // resource dictionary.
@@ -440,7 +491,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
 
             const PageAnnotations& markups = pages.at(markup.pageNumber);
             QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
-            annotation.replaceKey("/Type", name("/Annot"));
+            annotation.replaceKey("/Type", shared.annotType);
             const QPDFObjectHandle::Rectangle rect = userRect(box, *space);
             std::string json;
             std::string colour;
@@ -476,23 +527,21 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
                 }
             }
             const std::string nm = names.next(markup.kind, json);
-            annotation.replaceKey("/Rect", rectArray(rect));
+            const QPDFObjectHandle rectangle = rectArray(rect);
+            annotation.replaceKey("/Rect", rectangle);
             annotation.replaceKey("/NM", text(nm));
-            annotation.replaceKey("/T", text(author(userId, details)));
-            annotation.replaceKey("/M", QPDFObjectHandle::newString(date));
-            annotation.replaceKey("/C", colourArray(render::parseHexColor(colour)));
-            annotation.replaceKey("/F", QPDFObjectHandle::newInteger(kPrintFlag));
+            annotation.replaceKey("/T", shared.author(userId, details));
+            annotation.replaceKey("/M", shared.date);
+            annotation.replaceKey("/C", shared.colour(colour));
+            annotation.replaceKey("/F", shared.printFlag);
             annotation.replaceKey("/P", page.getObjectHandle());
             const auto group = layerGroups.find(static_cast<int>(markup.layer));
             if (group != layerGroups.end()) annotation.replaceKey("/OC", group->second);
-            QPDFObjectHandle appearance = QPDFObjectHandle::newDictionary();
-            appearance.replaceKey("/N", form);
-            annotation.replaceKey("/AP", appearance);
+            annotation.replaceKey("/AP", shared.appearance(form));
             QPDFObjectHandle data = QPDFObjectHandle::newDictionary();
-            data.replaceKey("/Kind",
-                            QPDFObjectHandle::newName("/" + std::string(kindName(markup.kind))));
+            data.replaceKey("/Kind", shared.kind(markup.kind));
             data.replaceKey("/Element", text(json));
-            data.replaceKey("/Rect", rectArray(rect));
+            data.replaceKey("/Rect", rectangle);
             annotation.replaceKey(kMarkupDataKey, data);
             added.push_back(base.makeIndirectObject(annotation));
             addedNames.insert(nm);

@@ -51,8 +51,10 @@ inline constexpr const char* kMarkupDataKey = "/KdMarkup";
 // Adds an annotation for each drawn markup of `drawn` (whose appearances are the pages of
 // `appearances`) to `base`'s pages, in layer `layerGroups` (by layer index), after the pages'
 // own annotations; an annotation of an earlier export with the same name as one written is
-// replaced. Rulers carry the measure of the viewport they measure in (`measures`, by page
-// number, services/PdfMeasure's addScaleViewports). Nothing, or the reason it failed.
+// replaced. The annotations hold their own copies of the appearances, so `appearances` may
+// close as soon as this returns. Rulers carry the measure of the viewport they measure in
+// (`measures`, by page number, services/PdfMeasure's addScaleViewports). Nothing, or the reason it
+// failed.
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
