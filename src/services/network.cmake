@@ -4,4 +4,5 @@ target_sources(kestrin_services PRIVATE
   HttpExchange.cpp
   BlueprintDownload.cpp
   KestrinApiClient.cpp
-  DrawingUpload.cpp)
+  DrawingUpload.cpp
+  RevisionUpload.cpp)
