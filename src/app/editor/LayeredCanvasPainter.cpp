@@ -84,6 +84,50 @@ QImage drawRunImage(QThreadPool& halves, const editor::EditorState& state, edito
     return image;
 }
 
+// Draws the runs of `runs` that lack a picture and returns how many; a null picture where
+// `cancelled` was set meanwhile. One long run is drawn in halves; several are shared out, in
+// order and by positions, between this thread and the one of `halves`.
+template <typename Runs>
+std::size_t drawLackingRuns(QThreadPool& halves, const editor::EditorState& state,
+                            editor::SizeValue canvas, double devicePixelRatio, Runs& runs,
+                            const std::atomic<bool>* cancelled) {
+    std::vector<decltype(&runs.front())> lacking;
+    std::size_t positions = 0;
+    for (auto& run : runs) {
+        if (!run.image.isNull()) continue;
+        lacking.push_back(&run);
+        positions += run.end - run.begin;
+    }
+    if (lacking.size() == 1) {
+        auto& run = *lacking.front();
+        run.image =
+            drawRunImage(halves, state, canvas, devicePixelRatio, run.begin, run.end, cancelled);
+        return 1;
+    }
+    const auto drawAlone = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            auto& run = *lacking[i];
+            QImage image = blankCanvasImage(canvas, devicePixelRatio);
+            if (drawPositions(image, state, canvas, run.begin, run.end, cancelled)) {
+                run.image = std::move(image);
+            }
+        }
+    };
+    std::size_t split = 0;
+    for (std::size_t drawn = 0; split < lacking.size() && 2 * drawn < positions; ++split) {
+        drawn += lacking[split]->end - lacking[split]->begin;
+    }
+    std::promise<void> laterDone;
+    std::future<void> later = laterDone.get_future();
+    halves.start([&] {
+        drawAlone(split, lacking.size());
+        laterDone.set_value();
+    });
+    drawAlone(0, split);
+    later.wait();
+    return lacking.size();
+}
+
 }  // namespace
 
 // Runs asked of the worker: `runs` holds the pictures that could be kept and, once `finished`,
@@ -218,13 +262,8 @@ void LayeredCanvasPainter::startJob(const editor::EditorState& state, const Fram
     job->state = std::move(copy);
     job_ = job;
     worker_.start([job, ready = runsReady_, halves = &halves_] {
-        for (Run& run : job->runs) {
-            if (!run.image.isNull()) continue;
-            run.image =
-                drawRunImage(*halves, *job->state, job->source.key.canvas,
-                             job->source.key.devicePixelRatio, run.begin, run.end, &job->cancelled);
-            if (job->cancelled) break;
-        }
+        drawLackingRuns(*halves, *job->state, job->source.key.canvas,
+                        job->source.key.devicePixelRatio, job->runs, &job->cancelled);
         job->finished.store(true, std::memory_order_release);
         if (!job->cancelled && ready) ready();
     });
@@ -269,11 +308,8 @@ void LayeredCanvasPainter::paint(QPainter& painter, const editor::EditorState& s
     }
     if (lacking(runs)) {
         cancelJob();
-        for (Run& run : runs) {
-            if (!run.image.isNull()) continue;
-            run.image = drawRunImage(halves_, state, canvas, devicePixelRatio, run.begin, run.end);
-            ++runsDrawnLastFrame_;
-        }
+        runsDrawnLastFrame_ =
+            drawLackingRuns(halves_, state, canvas, devicePixelRatio, runs, nullptr);
         drawn_ = Source{frame.key, frame.view, std::make_shared<const PageAnnotations>(page)};
     } else if (!(canvas::canvasSequence(*drawn_.page) == canvas::canvasSequence(page))) {
         // The same pictures at new positions: markups were added or removed around them.
