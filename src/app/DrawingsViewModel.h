@@ -38,7 +38,7 @@
 #include "model/PageAnnotations.h"
 #include "model/Project.h"
 #include "model/User.h"
-#include "services/AppDefaults.h"
+#include "services/storage/AppDefaults.h"
 #include "state/StatusTexts.h"
 #include "state/SyncMerge.h"
 

@@ -23,11 +23,11 @@
 #include "model/AnnotationsEnvelope.h"
 #include "model/JsonFields.h"
 #include "model/StoredMarkups.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/KeychainSecureStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/KeychainSecureStore.h"
 
 namespace kestrin::cli {
 namespace {

@@ -35,7 +35,7 @@
 #include "editor/MarkupList.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::app {
 

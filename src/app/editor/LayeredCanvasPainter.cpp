@@ -5,7 +5,7 @@
 #include <future>
 
 #include "editor/EditorDocument.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::app {
 
