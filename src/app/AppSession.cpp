@@ -58,6 +58,12 @@ AppSession::AppSession(DrawingsViewModel& viewModel, QObject* parent)
                 if (editorDrawingKey_) editor_.postNotice(text, isError);
             });
     connect(&editor_, &DrawingEditorController::editorChanged, this, &AppSession::editorChanged);
+    editor_.setPhotoDownloader([this](const std::string& url) { photos_.want(url); });
+    connect(&editor_, &DrawingEditorController::pinLabelPrefixesChanged, this, [this] {
+        viewModel_.api().defaults().setPinLabelPrefixes(
+            pinLabelPrefixesText(editor_.pinLabelPrefixes()));
+    });
+    connect(&photos_, &PhotoDownloads::arrived, &editor_, &DrawingEditorController::photoArrived);
     connect(&editor_, &DrawingEditorController::saveToPhoneRequested, this,
             [this] { startPhoneSave(true); });
     connect(&editor_, &DrawingEditorController::saveToCloudRequested, this,
@@ -116,6 +122,9 @@ void AppSession::activeDrawingChanged() {
     if (!hidden.isEmpty()) editor_.setHiddenLayers(hidden);
     if (!viewModel_.api().defaults().annotationImportOffered(drawing->localId)) {
         editor_.offerAnnotationImport();
+    }
+    if (const auto prefixes = viewModel_.api().defaults().pinLabelPrefixes()) {
+        editor_.setPinLabelPrefixes(pinLabelPrefixesFromText(*prefixes));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/DrawingsViewModel.h"
+#include "app/PhotoDownloads.h"
 #include "app/editor/DrawingEditorController.h"
 
 namespace kestrin::app {
@@ -61,6 +62,8 @@ private:
 
     DrawingsViewModel& viewModel_;
     DrawingEditorController editor_;
+    // Colleagues' photos the editor shows, downloaded on demand.
+    PhotoDownloads photos_{viewModel_.api()};
     // The phone key of the drawing the editor holds; none while no drawing is open.
     std::optional<std::string> editorDrawingKey_;
     QTimer autosave_;

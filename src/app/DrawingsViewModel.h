@@ -38,6 +38,7 @@
 #include "model/PageAnnotations.h"
 #include "model/Project.h"
 #include "model/User.h"
+#include "protocol/ClientError.h"
 #include "services/storage/AppDefaults.h"
 #include "state/StatusTexts.h"
 #include "state/SyncMerge.h"
@@ -294,6 +295,12 @@ private:
     // revision gets a fresh fetch and merge, a few times at most.
     QCoro::Task<UploadOutcome> uploadDrawing(DrawingRecord saved, std::optional<double> scaleRatio,
                                              std::int64_t userId);
+    // The pictures of the record's photo markers that have none on the server yet, uploaded
+    // (app/DrawingsViewModelPhotos.cpp); their urls go into the record, which the device keeps.
+    // A picture that does not go up waits for the next save. The error that ended the session,
+    // when one did.
+    QCoro::Task<std::optional<kestrin::protocol::ClientError>> uploadNewPhotos(
+        DrawingRecord& saved, std::optional<double> scaleRatio);
     // The server accepted `mergedDocument`, merged from `sent`: the list takes it (merged with
     // any save made since), and so does the open drawing when it is this one.
     void adoptCloudResult(const DrawingRecord& sent, const std::string& mergedDocument,

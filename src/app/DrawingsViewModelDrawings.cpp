@@ -240,6 +240,9 @@ QCoro::Task<DrawingsViewModel::UploadOutcome> DrawingsViewModel::uploadDrawing(
         endSession(session);
         return true;
     };
+    if (const auto error = co_await uploadNewPhotos(saved, scaleRatio);
+        error && sessionEnded(*error))
+        co_return UploadOutcome{.error = error->message, .sessionEnded = true};
     for (int attempt = 0; attempt < kUploadAttempts; ++attempt) {
         auto fetched = co_await api_.fetchDrawingAnnotationFromServer(saved.id);
         if (const auto* error = std::get_if<ClientError>(&fetched)) {

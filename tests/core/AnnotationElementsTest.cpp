@@ -195,7 +195,8 @@ TEST(AnnotationElements, WritingGivesEveryKeyAndLeavesAbsentOptionalsOut) {
 }
 
 TEST(AnnotationElements, FullyGivenElementsSurviveARoundTrip) {
-    PinAnnotation pin{412.5, -3, "Pin 7", "Smoke Detector", "#ff9500", 1.5, 90, 42};
+    PinAnnotation pin{412.5, -3, "Pin 7", "Smoke Detector", "#ff9500",
+                      1.5,   90, 42,      std::nullopt,     std::nullopt};
     EXPECT_EQ(PinAnnotation::fromJson(written(pin)), pin);
 
     TextAnnotation text;

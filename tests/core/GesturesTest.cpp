@@ -102,11 +102,12 @@ TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
     a.x = 10;
     a.y = 10;
     p.pins = {a, a};
+    p.shapes = {testing::shape("rect", 400, 400, 600, 600)};
     storePage(state, p);
     state.style.activeTool = DrawingTool::pin;
-    tap({500, 500});
+    tap({500, 500});  // inside the rectangle's outline: a pin all the same
     ASSERT_EQ(page().pins.size(), 3u);
-    EXPECT_EQ(page().pins[2].type, "Standard Pin 3");
+    EXPECT_EQ(page().pins[2].type, "Standard Pin 1") << "numbered per device type";
     EXPECT_EQ(page().pins[2].baseType, "Standard Pin");
     EXPECT_EQ(page().pins[2].userId, 3);
     EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::pin, 2}));
@@ -119,6 +120,12 @@ TEST_F(GesturesTest, PinToolPlacesNumberedPinsAndTapsSelectExistingElements) {
     state.selection.selectedElement.reset();
     drag({{700, 700}, {800, 820}});
     EXPECT_EQ(page().pins.back().x, 800) << "placed where the finger lifts";
+    EXPECT_EQ(page().pins.back().type, "Standard Pin 2");
+
+    state.selection.selectedElement.reset();
+    tap({400, 500});  // on the rectangle's edge
+    EXPECT_EQ(page().pins.size(), 5u) << "only a pin is picked up by the pin tool";
+    EXPECT_EQ(page().shapes.size(), 1u);
 }
 
 TEST_F(GesturesTest, LinesSnapToLineEndsAndCloseLoopsIntoPolygons) {

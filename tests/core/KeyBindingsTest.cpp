@@ -20,7 +20,7 @@ TEST(KeyBindings, NoKeyDoesTwoThingsAndEveryToolHasOne) {
         }
     }
     const auto tools = dockedTools();
-    EXPECT_EQ(tools.size(), 15u) << "every drawing, measuring and editing tool";
+    EXPECT_EQ(tools.size(), 16u) << "every drawing, measuring and editing tool";
     for (const DrawingTool tool : tools) {
         SCOPED_TRACE(std::string(rawValue(tool)));
         const std::string_view key = toolKey(tool);
@@ -29,7 +29,8 @@ TEST(KeyBindings, NoKeyDoesTwoThingsAndEveryToolHasOne) {
     }
     EXPECT_EQ(toolTip(DrawingTool::pen), "Pen (B)");
     EXPECT_EQ(calibrateToolTip(), "Calibrate the scale (K)");
-    EXPECT_TRUE(toolKey(DrawingTool::photo).empty());
+    EXPECT_EQ(toolKey(DrawingTool::photo), "F");
+    EXPECT_TRUE(toolKey(DrawingTool::editPdfText).empty());
 }
 
 TEST(KeyBindings, KeysFollowWhatTheScreenShows) {

@@ -90,7 +90,7 @@ TEST(MarkupList, FiltersNarrowTheGroupsAndTheirCounts) {
         for (const auto& g : markupGroups(drawing(), 1, filter)) titles.push_back(g.title);
         EXPECT_EQ(titles, c.titles);
     }
-    const auto pageThree = markupGroups(drawing(), 1, {{"Fire Alarm System"}, {}, 3});
+    const auto pageThree = markupGroups(drawing(), 1, {{"Fire Alarm System"}, {}, 3, std::nullopt});
     ASSERT_EQ(pageThree.size(), 1u);
     EXPECT_EQ(pageThree[0].inDrawing, 1u) << "counts follow the filter";
     EXPECT_EQ(pageThree[0].onPage, 0u);
@@ -163,14 +163,18 @@ TEST(MarkupList, AreaTotalsPerColourFollowTheFilters) {
     EXPECT_EQ(totals[2].colorName, "#123456");
 
     EXPECT_EQ(areaTotals(pages, {}, std::nullopt)[0].label, "30000 px²");
-    const MarkupFilter pageTwo{std::nullopt, std::nullopt, 2};
+    const MarkupFilter pageTwo{std::nullopt, std::nullopt, 2, std::nullopt};
     ASSERT_EQ(areaTotals(pages, pageTwo, 100.0).size(), 1u);
-    const MarkupFilter byAuthor{std::nullopt, 7, std::nullopt};
+    const MarkupFilter byAuthor{std::nullopt, 7, std::nullopt, std::nullopt};
     ASSERT_EQ(areaTotals(pages, byAuthor, 100.0).size(), 1u);
     EXPECT_DOUBLE_EQ(areaTotals(pages, byAuthor, 100.0)[0].area, 20000);
-    EXPECT_EQ(areaTotals(pages, {std::string("Shapes"), std::nullopt, std::nullopt}, 1.0).size(),
-              3u);
-    EXPECT_TRUE(areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt}, 1.0).empty());
+    EXPECT_EQ(
+        areaTotals(pages, {std::string("Shapes"), std::nullopt, std::nullopt, std::nullopt}, 1.0)
+            .size(),
+        3u);
+    EXPECT_TRUE(
+        areaTotals(pages, {std::string("Texts"), std::nullopt, std::nullopt, std::nullopt}, 1.0)
+            .empty());
 }
 
 // Spellings of one colour make one group, and a colour string the canvas cannot read counts

@@ -461,6 +461,8 @@ std::map<Version, Element> versionsOf(const Element& original, const Element& ed
 
 const PinAnnotation kPin = [] {
     PinAnnotation p = pin(100, 100, "Outlet");
+    p.note = "Needs a longer bracket";
+    p.status = "installed";
     p.userId = 7;
     return p;
 }();

@@ -435,5 +435,93 @@ TEST(KestrinTool, ExportWithScheduleEndsTheAnnotatedPdfWithTheDeviceSchedule) {
     }
 }
 
+// A picture of 2 × 2 pixels, as a device keeps a photo.
+const std::string kTinyPng{
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+    "\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a"
+    "\x73\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+    "\x44\x0c\x60\xf2\x3f\x00\x1b\xf2\x03\xfd\xf3\xe7\x4b\xb1\x00\x00"
+    "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    74};
+
+// The opaque colour pictures of a PDF: images without a soft mask (the pin symbols have one)
+// that are not soft masks themselves.
+std::size_t opaquePictureCount(const std::filesystem::path& pdf) {
+    QPDF reader;
+    reader.processFile(pdf.string().c_str());
+    std::size_t images = 0;
+    for (QPDFObjectHandle object : reader.getAllObjects()) {
+        if (!object.isStream()) continue;
+        QPDFObjectHandle dict = object.getDict();
+        if (dict.getKey("/Subtype").isNameAndEquals("/Image") && !dict.hasKey("/SMask") &&
+            !dict.getKey("/ColorSpace").isNameAndEquals("/DeviceGray"))
+            ++images;
+    }
+    return images;
+}
+
+TEST(KestrinTool, ReportWritesTheRegisterAndTheSearchablePdfReport) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("Level 1.pdf", readFileBytes(fixturesDir() / "replay/plan.pdf"));
+    const auto picture = dir.write("bracket.png", kTinyPng);
+    const std::string document =
+        R"({"pages":{"1":{"pins":[{"x":300,"y":250,"type":"SD-L1-014","baseType":"Smoke Detector",)"
+        R"("note":"Needs a longer bracket","status":"installed","user_id":7},)"
+        R"({"x":700,"y":400,"type":"PS-3","baseType":"Power Socket","status":"defective"}],)"
+        R"("photos":[{"x":320,"y":260,"url":"","localPath":")" +
+        picture.string() + R"(","caption":"Bracket in place"}]}}})";
+    const auto doc = dir.write("doc.json", document);
+
+    const ToolRun csv = runTool({"report", doc.string(), "--blueprint", pdf.string()});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out.find("\xEF\xBB\xBFpage,kind,trade,device_type,label,status,note,author,"),
+              0u);
+    const auto written = dir.path() / "register.csv";
+    const ToolRun toFile = runTool({"report", doc.string(), "--blueprint", pdf.string(), "--format",
+                                    "csv", "--output", written.string()});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readFileBytes(written), csv.out);
+
+    const auto report = dir.path() / "report.pdf";
+    const ToolRun run =
+        runTool({"report", doc.string(), "--blueprint", pdf.string(), "--scale-ratio", "50",
+                 "--format", "pdf", "--output", report.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = pdfText(report);
+    const std::string cover = text.substr(0, text.find('\f'));
+    for (const char* words :
+         {"Markup report", "Level 1", "Pins by trade", "Electrical", "Fire Alarm System",
+          "Pins by device type", "Smoke Detector", "Pins by status", "Installed", "Defective"}) {
+        EXPECT_NE(cover.find(words), std::string::npos) << words << " on the cover:\n" << cover;
+    }
+    const std::string entries = text.substr(cover.size());
+    for (const char* words :
+         {"SD-L1-014", "Status: Installed", "Note: Needs a longer bracket", "By User 7",
+          "(6 m, 5 m)", "Photos: 1", "PS-3", "Status: Defective", "Bracket in place"}) {
+        EXPECT_NE(entries.find(words), std::string::npos) << words << " in the entries:\n"
+                                                          << entries;
+    }
+    // Three crops of the drawing and the photo twice: beside its pin and as its own entry.
+    EXPECT_EQ(opaquePictureCount(report), 5u);
+}
+
+TEST(KestrinTool, ReportRefusesWhatItCannotReadWithStatusTwo) {
+    const ScratchDir dir;
+    const auto pdf = dir.write("plan.pdf", onePagePdf(300, 200));
+    const auto doc = dir.write("doc.json", kTwoPages);
+    const std::string missing = (dir.path() / "missing.json").string();
+    const std::vector<std::vector<std::string>> cases{
+        {"report", doc.string()},
+        {"report", missing, "--blueprint", pdf.string()},
+        {"report", doc.string(), "--blueprint", (dir.path() / "none.pdf").string()},
+        {"report", doc.string(), "--blueprint", dir.path().string()},
+        {"report", doc.string(), "--blueprint", pdf.string(), "--format", "pdf"},
+        {"report", doc.string(), "--blueprint", pdf.string(), "--format", "xlsx"},
+        {"report", doc.string(), "--blueprint", pdf.string(), "--scale-ratio", "many"},
+    };
+    for (const auto& args : cases) expectRefusedWithOneLine(args);
+}
+
 }  // namespace
 }  // namespace kestrin::testing

@@ -48,6 +48,17 @@ protected:
         ASSERT_TRUE(click("workOfflineButton"));
         openFirstCard();
     }
+    // Launches against `serverUrl`, signs in with the form as `email` and opens the first card.
+    void signInAndOpenFirstCard(const QString& email, const QString& password) {
+        launch();
+        ASSERT_TRUE(waitForScreen("loginView"));
+        ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
+        typeCredentials(email, password);
+        ASSERT_TRUE(click("signInButton"));
+        ASSERT_TRUE(waitForScreen("dashboardView"));
+        ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
+        openFirstCard();
+    }
     // A point of the canvas, as a fraction of its size, in window coordinates.
     QPoint onCanvas(double fx, double fy) {
         QQuickItem* canvas = item("editorCanvas");

@@ -643,14 +643,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.started()) << server.startError().toStdString();
         serverUrl = server.baseUrl();
-        launch();
-        ASSERT_TRUE(waitForScreen("loginView"));
-        ASSERT_TRUE(waitFor([&] { return object("signInForm")->property("filled").toBool(); }));
-        typeCredentials(demoEmail, demoPassword);
-        ASSERT_TRUE(click("signInButton"));
-        ASSERT_TRUE(waitForScreen("dashboardView"));
-        ASSERT_TRUE(waitFor([&] { return !vm->isLoading(); }));
-        openFirstCard();
+        signInAndOpenFirstCard(demoEmail, demoPassword);
     }
     // Nothing of the app may outlive the server it talks to.
     void TearDown() override { close(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GuiRuntime.h"
+#include "SessionPhotos.h"
 #include "app/DrawingsViewModel.h"
 #include "app/ViewModelStateJson.h"
 #include "editor/EditorDocument.h"
@@ -75,6 +76,10 @@ constexpr const char* kHelp =
     "                            dropped (discard)\n"
     "  close                     leave the editor without saving\n"
     "  state                     print the state as one line of JSON\n"
+    "  photos                    print the open drawing's photo markers as one line of JSON,\n"
+    "                            {\"photos\":[{\"page\",\"caption\",\"url\",\"file\"}]}, each\n"
+    "                            picture downloaded first when it is not on the device (file\n"
+    "                            is where it is, \"\" when it could not be had)\n"
     "\n"
     "options:\n"
     "  --data-dir DIR  where settings and blueprints live (default: $KESTRIN_DATA_DIR, else\n"
@@ -102,6 +107,7 @@ const std::map<std::string, std::size_t>& stepArity() {
         {"close", 0},        {"state", 0},
         {"rename", 2},       {"add-to-project", 2},
         {"delete", 1},       {"remove-local", 2},
+        {"photos", 0},
     };
     return arity;
 }
@@ -204,8 +210,8 @@ void finish(app::DrawingsViewModel& viewModel, QCoro::Task<> operation) {
     QCoro::waitFor(viewModel.idle());
 }
 
-void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor,
-             const Step& step) {
+void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor, const Step& step,
+             const services::AppPaths& paths) {
     const auto& a = step.arguments;
     const auto text = [](const std::string& word) { return QString::fromStdString(word); };
     if (step.name == "login") {
@@ -256,6 +262,8 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         viewModel.closeDrawing();
     } else if (step.name == "state") {
         std::cout << app::viewModelStateJson(viewModel) << '\n' << std::flush;
+    } else if (step.name == "photos") {
+        std::cout << sessionPhotosJson(viewModel, paths) << '\n' << std::flush;
     }
     QCoro::waitFor(viewModel.idle());
 
@@ -315,7 +323,7 @@ int runSession(const std::vector<std::string>& args) {
     QCoro::waitFor(viewModel.idle());
     // Every step ends with nothing running, so a failing step can unwind at once.
     std::optional<EditorCopy> editor;
-    for (const Step& step : steps) runStep(viewModel, editor, step);
+    for (const Step& step : steps) runStep(viewModel, editor, step, paths);
     return 0;
 }
 

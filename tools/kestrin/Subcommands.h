@@ -15,5 +15,6 @@ extern const Subcommand kExportCommand;
 extern const Subcommand kReplayCommand;
 extern const Subcommand kTakeoffCommand;
 extern const Subcommand kAnnotationsCommand;
+extern const Subcommand kReportCommand;
 
 }  // namespace kestrin::cli

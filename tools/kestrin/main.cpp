@@ -21,7 +21,8 @@ const std::vector<const Subcommand*>& subcommands() {
         &kestrin::cli::kInspectCommand, &kestrin::cli::kMergeCommand,
         &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
         &kestrin::cli::kTakeoffCommand, &kestrin::cli::kReplayCommand,
-        &kestrin::cli::kSessionCommand, &kestrin::cli::kAnnotationsCommand};
+        &kestrin::cli::kSessionCommand, &kestrin::cli::kAnnotationsCommand,
+        &kestrin::cli::kReportCommand};
     return all;
 }
 

@@ -20,8 +20,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,6 +121,28 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString markupSection READ markupSection NOTIFY editorChanged)
     Q_PROPERTY(QString markupAuthor READ markupAuthor NOTIFY editorChanged)
     Q_PROPERTY(int markupPage READ markupPage NOTIFY editorChanged)
+    // The status filter (app/editor/DrawingEditorPinRecords.cpp): "All statuses", then each
+    // status with its count of pins ("Installed (3)"); the chosen one's index, 0 for all.
+    Q_PROPERTY(QStringList markupStatusChoices READ markupStatusChoices NOTIFY markupListChanged)
+    Q_PROPERTY(int markupStatusIndex READ markupStatusIndex NOTIFY editorChanged)
+    // The pin editor, open on the selected pin: its fields as they are, and the statuses.
+    Q_PROPERTY(bool pinEditorShown READ pinEditorShown NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorTitle READ pinEditorTitle NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorLabel READ pinEditorLabel NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorNote READ pinEditorNote NOTIFY editorChanged)
+    Q_PROPERTY(int pinEditorStatusIndex READ pinEditorStatusIndex NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorPrefix READ pinEditorPrefix NOTIFY editorChanged)
+    Q_PROPERTY(QString pinEditorPrefixLabel READ pinEditorPrefixLabel NOTIFY editorChanged)
+    Q_PROPERTY(QStringList pinStatusChoices READ pinStatusChoices CONSTANT)
+    // Photo markers (app/editor/DrawingEditorPhotos.cpp): the Photo tool waits for a picture;
+    // the drawing's photos for the markups panel, [{caption, detail, source, page, index}]
+    // (source: the picture's file URL on this device, empty until a colleague's is here); the
+    // picture shown large, empty while none is.
+    Q_PROPERTY(bool photoPickShown READ photoPickShown NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList photoEntries READ photoEntries NOTIFY editorChanged)
+    Q_PROPERTY(QString largePhotoSource READ largePhotoSource NOTIFY photoViewChanged)
+    Q_PROPERTY(QString largePhotoCaption READ largePhotoCaption NOTIFY photoViewChanged)
+    Q_PROPERTY(QVariantMap shownPhoto READ shownPhoto NOTIFY photoViewChanged)
     // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
     Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
@@ -389,6 +413,53 @@ public:
     // Writes the drawing's device schedule as CSV beside the exported PDF and gives its path;
     // an empty path, with an error notice, when it cannot be written.
     Q_INVOKABLE QString writeDeviceSchedule();
+    // The handover files (app/editor/DrawingEditorReports.cpp): the markup register as CSV,
+    // written at once, its path given (empty, with an error notice, when not written); the
+    // markup report as PDF, written on a worker and announced by markupReportWritten.
+    Q_INVOKABLE QString writeMarkupRegister();
+    Q_INVOKABLE void writeMarkupReport();
+    // The pin editor and the status filter.
+    Q_INVOKABLE void editSelectedPin();
+    Q_INVOKABLE void savePinRecord(const QString& label, const QString& note, int statusIndex,
+                                   const QString& prefix);
+    // The numbering prefixes per device type, which the device keeps for the engineer.
+    void setPinLabelPrefixes(PinLabelPrefixes prefixes);
+    const PinLabelPrefixes& pinLabelPrefixes() const { return state_.style.pinLabelPrefixes; }
+    Q_INVOKABLE void cancelPinEditor();
+    Q_INVOKABLE void setMarkupStatus(int index);
+    QStringList markupStatusChoices() const;
+    int markupStatusIndex() const;
+    bool pinEditorShown() const;
+    QString pinEditorTitle() const;
+    QString pinEditorLabel() const;
+    QString pinEditorNote() const;
+    int pinEditorStatusIndex() const;
+    QString pinEditorPrefix() const;
+    QString pinEditorPrefixLabel() const;
+    QStringList pinStatusChoices() const;
+    // Photos: pictures dropped on the canvas (canvas points) or picked for the Photo tool
+    // are copied into the device's photos folder and placed; what is not a picture is said.
+    Q_INVOKABLE bool dropPictures(const QList<QUrl>& files, QPointF at);
+    Q_INVOKABLE void placePickedPhoto(const QUrl& file);
+    Q_INVOKABLE void cancelPhotoPick();
+    // The photo marker under a canvas point, for the hover preview: {source, caption, x, y}
+    // (x, y the marker's canvas point), empty when there is none.
+    Q_INVOKABLE QVariantMap photoAtCanvas(QPointF at);
+    Q_INVOKABLE void showPhotoLarge(int page, int index);
+    Q_INVOKABLE void closeLargePhoto();
+    // A double click: the photo marker under it opens large, else the selected pin's editor.
+    void canvasDoubleClicked(QPointF at);
+    // A tap: the photo marker under it shows its picture (shownPhoto), until a tap elsewhere.
+    void canvasTapped(QPointF at);
+    QVariantMap shownPhoto() const { return shownPhoto_; }
+    bool photoPickShown() const;
+    QVariantList photoEntries() const;
+    QString largePhotoSource() const { return largePhotoSource_; }
+    QString largePhotoCaption() const { return largePhotoCaption_; }
+    // How the editor finds a photo's picture, and asks for a colleague's to be downloaded.
+    void setPhotoDownloader(std::function<void(const std::string& url)> download);
+    // A colleague's picture is now on this device: the photos show it.
+    void photoArrived();
 
     // Floating toolbar, colour and width menus.
     Q_INVOKABLE void chooseMove();
@@ -466,6 +537,11 @@ signals:
     void statusMessagePosted(const QString& message);
     // The engineer showed or hid a layer: what the device should remember for this drawing.
     void hiddenLayersChanged(const QStringList& hidden);
+    // The engineer set or cleared a type's numbering prefix in the pin editor.
+    void pinLabelPrefixesChanged();
+    // The markup report is written at `filePath`.
+    void markupReportWritten(const QString& filePath);
+    void photoViewChanged();
 
 private:
     // Runs one operation on the state, then announces the change.
@@ -490,6 +566,13 @@ private:
     QVariantList areaTotalEntries_;
     std::vector<std::optional<editor::MarkupRow>> markupRows_;
     std::map<std::int64_t, std::string> teamNames_;
+    QString largePhotoSource_;
+    QString largePhotoCaption_;
+    QVariantMap shownPhoto_;
+    std::optional<std::pair<int, int>> largePhoto_;  // page and index of the picture shown large
+    std::function<void(const std::string& url)> downloadPhoto_;
+    // The picture's file URL on this device; asks for a colleague's to be downloaded.
+    QString photoSource(const PhotoAnnotation& photo) const;
 
     QtEditorHost host_;
     editor::EditorState state_;

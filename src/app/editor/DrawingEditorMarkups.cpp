@@ -39,6 +39,9 @@ void DrawingEditorController::refreshMarkupList() {
             if (row.authorId) {
                 detail += QStringLiteral(" · ") + qs(editor::authorName(*row.authorId, teamNames_));
             }
+            if (row.status && *row.status != PinStatus::none) {
+                detail += QStringLiteral(" · ") + qs(statusLabel(*row.status));
+            }
             markupEntries_.append(
                 QVariantMap{{"header", false}, {"label", qs(row.label)}, {"detail", detail}});
             markupRows_.emplace_back(row);

@@ -186,7 +186,12 @@ void DrawingEditorController::runKey(int index) {
             openSheetScale();
             return;
         case editor::KeyAction::finishMeasure:
-            finishMeasure();
+            // Enter finishes a length or area being clicked out, else opens the selected pin.
+            if (chrome_.measurePathActive) {
+                finishMeasure();
+            } else {
+                editSelectedPin();
+            }
             return;
         case editor::KeyAction::undo:
             undo();

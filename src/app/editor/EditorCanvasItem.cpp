@@ -2,6 +2,7 @@
 
 #include <QEventPoint>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "editor/Gestures.h"
 
 namespace kestrin::app {
 namespace {
@@ -84,6 +87,8 @@ void EditorCanvasItem::endDrag(QPointF position) {
     dragging_ = false;
     dragTouchId_ = -1;
     if (controller_) controller_->dragEnded(dragStart_, position, canvasSize());
+    if (controller_ && QLineF(dragStart_, position).length() <= editor::kDragSlop)
+        controller_->canvasTapped(position);
 }
 
 void EditorCanvasItem::endPinch() {
@@ -96,6 +101,12 @@ void EditorCanvasItem::abandonGestures() {
     // for the next one (a drag left open would swallow the next drag's first movement).
     if (dragging_) endDrag(dragLast_);
     if (pinching_) endPinch();
+}
+
+void EditorCanvasItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (controller_ && event->button() == Qt::LeftButton)
+        controller_->canvasDoubleClicked(event->position());
 }
 
 void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {

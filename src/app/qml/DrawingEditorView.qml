@@ -56,6 +56,10 @@ Rectangle {
                     anchors.fill: parent
                     controller: root.controller
                 }
+                PhotoLayer {
+                    anchors.fill: parent
+                    controller: root.controller
+                }
 
                 BusyBar {
                     objectName: "editorBusyBar"
@@ -111,6 +115,9 @@ Rectangle {
         controller: root.controller
     }
     ScalePrompt {
+        controller: root.controller
+    }
+    PinRecordDialog {
         controller: root.controller
     }
     ShareSheet {

@@ -72,6 +72,12 @@ Rectangle {
             currentIndex: panel.controller.markupPage
             onActivated: index => panel.controller.setMarkupPage(index)
         }
+        Filter {
+            objectName: "markupStatusFilter"
+            model: panel.controller.markupStatusChoices
+            currentIndex: panel.controller.markupStatusIndex
+            onActivated: index => panel.controller.setMarkupStatus(index)
+        }
 
         ListView {
             id: list
@@ -125,6 +131,79 @@ Rectangle {
             text: "No markups match."
             color: Theme.grey
             font.pixelSize: 12
+        }
+
+        // The drawing's photos, each with its picture small; a click opens it large.
+        ColumnLayout {
+            objectName: "photoList"
+            visible: photoRepeater.count > 0
+            Layout.fillWidth: true
+            spacing: 4
+            Text {
+                text: "Photos"
+                color: Theme.amber
+                font.pixelSize: 12
+                font.weight: Font.Bold
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    id: photoRepeater
+                    model: panel.controller.photoEntries
+                    delegate: ItemDelegate {
+                        id: photoEntry
+                        required property var modelData
+                        required property int index
+                        objectName: "photoEntry_" + index
+                        width: 72
+                        height: 86
+                        padding: 2
+                        focusPolicy: Qt.NoFocus
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 400
+                        ToolTip.text: modelData.caption + " · " + modelData.detail
+                        contentItem: Column {
+                            spacing: 2
+                            Rectangle {
+                                width: 68
+                                height: 60
+                                color: Theme.fieldBackground
+                                radius: 4
+                                Image {
+                                    objectName: "photoThumbnail_" + photoEntry.index
+                                    anchors.fill: parent
+                                    anchors.margins: 2
+                                    source: photoEntry.modelData.source
+                                    fillMode: Image.PreserveAspectCrop
+                                    sourceSize.width: 136
+                                    asynchronous: true
+                                    autoTransform: true
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    visible: photoEntry.modelData.source === ""
+                                    text: "📷"
+                                    font.pixelSize: 20
+                                }
+                            }
+                            Text {
+                                width: 68
+                                text: photoEntry.modelData.caption
+                                color: "white"
+                                font.pixelSize: 10
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                        }
+                        background: Rectangle {
+                            color: photoEntry.hovered ? Theme.headerChip : "transparent"
+                            radius: 6
+                        }
+                        onClicked: panel.controller.showPhotoLarge(modelData.page, modelData.index)
+                    }
+                }
+            }
         }
 
         // The summed areas and lengths of the listed shapes, per colour.

@@ -162,6 +162,22 @@ Popup {
                     sheet.saveAs(csvDialog, csv)
                 }
             }
+            ShareAction {
+                objectName: "shareMarkupReport"
+                text: "Markup report (PDF)"
+                onClicked: sheet.controller.writeMarkupReport()
+            }
+            ShareAction {
+                objectName: "shareMarkupRegister"
+                text: "Markup register (CSV)"
+                onClicked: {
+                    const csv = sheet.controller.writeMarkupRegister()
+                    if (csv === "")
+                        return
+                    registerDialog.filePath = csv
+                    sheet.saveAs(registerDialog, csv)
+                }
+            }
         }
         Text {
             objectName: "shareOutcome"
@@ -198,6 +214,37 @@ Popup {
             const copy = desktop.saveCopy(sheet.filePath, selectedFile)
             sheet.say(copy.message, !copy.saved)
         }
+    }
+    Connections {
+        target: sheet.controller
+        function onMarkupReportWritten(filePath) {
+            reportDialog.filePath = filePath
+            sheet.saveAs(reportDialog, filePath)
+        }
+    }
+    // The handover files: a copy saved where the engineer picks.
+    component HandoverDialog: FilePickerDialog {
+        property string filePath
+        fileMode: saveFile
+        acceptLabel: "Save"
+        onAccepted: {
+            const copy = desktop.saveCopy(filePath, selectedFile)
+            sheet.say(copy.message, !copy.saved)
+        }
+    }
+    HandoverDialog {
+        id: reportDialog
+        objectName: "saveMarkupReportDialog"
+        title: "Save the Markup Report"
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF documents (*.pdf)"]
+    }
+    HandoverDialog {
+        id: registerDialog
+        objectName: "saveMarkupRegisterDialog"
+        title: "Save the Markup Register"
+        defaultSuffix: "csv"
+        nameFilters: ["CSV files (*.csv)"]
     }
     FilePickerDialog {
         id: csvDialog

@@ -14,7 +14,8 @@ Rectangle {
         property bool lit: false
         property string tip: ""
         implicitWidth: 40
-        implicitHeight: 38
+        // Every tool fits an 800-pixel-high window without scrolling.
+        implicitHeight: 35
         focusPolicy: Qt.NoFocus
         hoverEnabled: true
         font.pixelSize: 18
@@ -51,7 +52,7 @@ Rectangle {
         Column {
             id: column
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
+            spacing: 2
 
             Repeater {
                 model: rail.controller.dockedTools

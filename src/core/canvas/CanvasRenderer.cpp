@@ -9,6 +9,7 @@
 #include "editor/ElementGeometry.h"
 #include "editor/ShapeInProgress.h"
 #include "editor/SmartSnap.h"
+#include "render/PhotoMarkerPainter.h"
 
 namespace kestrin::canvas {
 namespace {
@@ -266,6 +267,8 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     cg.save();
     cg.translate(view.originX, view.originY);
     cg.scale(view.scale, view.scale);
+    // Photo markers are few: drawn live over the markups, never in a cached run.
+    for (const PhotoAnnotation& photo : page.photos) render::drawPhotoMarker(cg, photo);
     drawScaleRegionFrames(cg, state, view.scale);
     if (const auto guide = guideToDraw(state, page, cg)) drawGuide(cg, *guide);
     drawSelection(cg, state, page);

@@ -74,7 +74,10 @@ ChromeValues chromeValues(const EditorState& state) {
                       state.style.activeTool == DrawingTool::arrow ||
                       (shape && isLineLikeType(shape->type));
     values.editingKeysActive = !state.prompts.showTextPrompt && !state.prompts.showScalePrompt &&
-                               !state.chrome.showShareSheet && !state.chrome.showShortcutSheet;
+                               !state.chrome.showShareSheet && !state.chrome.showShortcutSheet &&
+                               !state.prompts.editingPinIndex;
+    values.pinSelected = state.selection.selectedElement &&
+                         state.selection.selectedElement->kind == ElementKind::pin;
     values.saveKeysActive = values.editingKeysActive && !state.chrome.isFocusMode;
     values.measurePathActive = !state.measure.pathPoints.empty();
     return values;

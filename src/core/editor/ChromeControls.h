@@ -51,6 +51,7 @@ struct ChromeValues {
     // The save and export keys work: as the editing keys, and the header bar that holds
     // saving and export is shown (focus mode takes it away).
     bool saveKeysActive = false;
+    bool pinSelected = false;  // what Enter opens the pin editor on
     // A length or area is being clicked out: Enter finishes it.
     bool measurePathActive = false;
 };

@@ -194,7 +194,31 @@ struct Runner {
     bool operator()(const command::ShowMarkup& c) const {
         return showMarkup(state, host, c.row, c.canvas);
     }
+    bool operator()(const command::OpenPinEditor&) const { return openPinEditor(state); }
+    bool operator()(const command::SavePinRecord& c) const {
+        if (!state.prompts.editingPinIndex) return false;
+        savePinRecord(state, c.input);
+        return true;
+    }
+    bool operator()(const command::CancelPinEditor&) const {
+        if (!state.prompts.editingPinIndex) return false;
+        cancelPinEditor(state);
+        return true;
+    }
+    bool operator()(const command::PlacePhoto& c) const {
+        const auto at = c.at ? c.at : state.prompts.pendingPhotoPoint;
+        state.prompts.pendingPhotoPoint.reset();
+        if (!at) return false;
+        placePhoto(state, host, *at, c.localPath, c.caption);
+        return true;
+    }
+    bool operator()(const command::CancelPhotoPick&) const {
+        if (!state.prompts.pendingPhotoPoint) return false;
+        state.prompts.pendingPhotoPoint.reset();
+        return true;
+    }
     bool operator()(const command::DismissTopmost&) const {
+        if (state.prompts.editingPinIndex) return (*this)(command::CancelPinEditor{});
         if (state.prompts.showTextPrompt) return (*this)(command::CancelText{});
         if (state.prompts.showScalePrompt) return (*this)(command::CancelScale{});
         if (state.chrome.showShareSheet) return (*this)(command::CloseShareSheet{});

@@ -11,6 +11,8 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorState.h"
 #include "editor/MarkupList.h"
+#include "editor/PhotoMarkers.h"
+#include "editor/PinEditing.h"
 #include "model/DrawingTool.h"
 
 namespace kestrin::editor::command {
@@ -147,6 +149,20 @@ struct TypeRegionName {
 // the tools menu, else drops the length or area being clicked out, else ends the selection.
 // Whether anything was open to close is `apply`'s answer.
 struct DismissTopmost {};
+// The pin editor (editor/PinEditing): open it on the selected pin, save it, or cancel.
+struct OpenPinEditor {};
+struct SavePinRecord {
+    PinRecordInput input;
+};
+struct CancelPinEditor {};
+// A photo marker for the device's copy of a picture (editor/PhotoMarkers): at `at` (a drop),
+// or where the Photo tool was clicked; or the Photo tool's picture not picked.
+struct PlacePhoto {
+    std::optional<PagePoint> at;
+    std::string localPath;
+    std::string caption;
+};
+struct CancelPhotoPick {};
 
 }  // namespace kestrin::editor::command
 
@@ -165,7 +181,9 @@ using EditorCommand = std::variant<
     command::SetLayerShown, command::ToggleMarkupPanel, command::SetMarkupFilter,
     command::ShowMarkup, command::DismissTopmost, command::PageImageArrived, command::FinishMeasure,
     command::OpenSheetScale, command::ChooseScaleMethod, command::ChooseScaleScope,
-    command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName>;
+    command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName,
+    command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor, command::PlacePhoto,
+    command::CancelPhotoPick>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -15,6 +15,8 @@
 #include "model/DrawingRecord.h"
 #include "model/DrawingTool.h"
 #include "model/PageAnnotations.h"
+#include "model/PinNumbering.h"
+#include "model/PinStatus.h"
 #include "model/SelectionManipMode.h"
 #include "render/GraphicsContext.h"
 #include "render/MarkupLayers.h"
@@ -74,6 +76,7 @@ struct StyleState {
     bool continuousLineMode = false;
     std::optional<PagePoint> lastLineEnd;
     double rulerTotalMeters = 0;
+    PinLabelPrefixes pinLabelPrefixes;  // per device type, for the labels of new pins
 };
 
 // The selected element and how a drag changes it.
@@ -110,6 +113,11 @@ struct PromptState {
     // Why "Set Scale" refused the input; empty while there is nothing to say.
     std::string scalePromptError;
     bool isCalibratingScale = false;
+
+    // The pin editor (editor/PinEditing), open on this pin of the current page.
+    std::optional<std::int64_t> editingPinIndex;
+    // Where the Photo tool was clicked, while the engineer picks the picture.
+    std::optional<PagePoint> pendingPhotoPoint;
 };
 
 // What the markups panel lists; an absent field lets everything through.
@@ -117,6 +125,7 @@ struct MarkupFilter {
     std::optional<std::string> section;  // a trade, "Texts" or "Shapes"
     std::optional<std::int64_t> authorId;
     std::optional<std::int64_t> page;
+    std::optional<PinStatus> status;  // lets only pins of that status through
     friend bool operator==(const MarkupFilter&, const MarkupFilter&) = default;
 };
 

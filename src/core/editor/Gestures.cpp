@@ -9,8 +9,10 @@
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
 #include "editor/MeasureTools.h"
+#include "editor/PhotoMarkers.h"
 #include "editor/Prompts.h"
 #include "editor/ShapeInProgress.h"
+#include "model/PinNumbering.h"
 
 namespace kestrin::editor {
 namespace {
@@ -69,6 +71,8 @@ void eraseAt(EditorState& state, const EditorHost& host, PagePoint p) {
             findElementAt(activePageView(state), p, host.textMeasurer(), state.view.layers)) {
         state.selection.selectedElement = hit;
         deleteSelectedElement(state);
+    } else {
+        erasePhotoAt(state, p);
     }
 }
 
@@ -78,7 +82,8 @@ void placePin(EditorState& state, const EditorHost& host, PagePoint at) {
     PinAnnotation pin;
     pin.x = at.x;
     pin.y = at.y;
-    pin.type = state.style.selectedPinBaseType + " " + std::to_string(page.pins.size() + 1);
+    pin.type = nextPinLabel(state.document.allPagesAnnotations, state.style.selectedPinBaseType,
+                            state.style.pinLabelPrefixes);
     pin.baseType = state.style.selectedPinBaseType;
     pin.color = state.style.drawColorHex;
     pin.userId = host.currentUserId();
@@ -194,10 +199,13 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         state.gesture.longPressTriggered = false;
         cancelLongPress(state, host);
         const DrawingTool tool = state.style.activeTool;
-        const auto hit = isDrawingTool(tool) || tool == DrawingTool::eraser
-                             ? std::nullopt
-                             : findElementAt(activePageView(state), start, host.textMeasurer(),
-                                             state.view.layers);
+        auto hit = isDrawingTool(tool) || tool == DrawingTool::eraser
+                       ? std::nullopt
+                       : findElementAt(activePageView(state), start, host.textMeasurer(),
+                                       state.view.layers);
+        // The pin tool places pins inside a shape's outline or over a text: only a pin
+        // already there is picked up.
+        if (hit && tool == DrawingTool::pin && hit->kind != ElementKind::pin) hit.reset();
         if (hit && picksMarkups(tool)) {
             if (state.selection.selectedElement == hit) {
                 state.gesture.tappedAlreadySelected = true;
@@ -301,6 +309,8 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
             // Nothing can be placed there.
         } else if (tool == DrawingTool::pin) {
             placePin(state, host, e);
+        } else if (tool == DrawingTool::photo) {
+            state.prompts.pendingPhotoPoint = e;
         } else if (tool == DrawingTool::text) {
             state.prompts.pendingTextPt = e;
             state.prompts.textPromptInput.clear();

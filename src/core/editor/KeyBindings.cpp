@@ -22,9 +22,10 @@ const std::vector<KeyBinding>& keyBindings() {
         {chooseTool, DrawingTool::measureLength, {"D"}, "Length along a path (measure)"},
         {chooseTool, DrawingTool::measureArea, {"Q"}, "Area and perimeter (measure)"},
         {chooseTool, DrawingTool::scaleRegion, {"W"}, "Scale region: a detail at its own scale"},
+        {chooseTool, DrawingTool::photo, {"F"}, "Photo"},
         {calibrate, std::nullopt, {"K"}, "Calibrate the scale"},
         {sheetScale, std::nullopt, {"Shift+K"}, "Scale as the sheet states it"},
-        {finishMeasure, std::nullopt, {"Return", "Enter"}, "Finish the length or area"},
+        {finishMeasure, std::nullopt, {"Return", "Enter"}, "Finish a measure or edit the pin"},
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
         {deleteSelection, std::nullopt, {"Del", "Backspace"}, "Delete the selection"},
@@ -111,7 +112,7 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
         case KeyAction::deleteSelection:
             return chrome.editingKeysActive && chrome.deleteEnabled;
         case KeyAction::finishMeasure:
-            return chrome.editingKeysActive && chrome.measurePathActive;
+            return chrome.editingKeysActive && (chrome.measurePathActive || chrome.pinSelected);
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
         case KeyAction::sheetScale:

@@ -38,6 +38,7 @@ bool passes(const MarkupFilter& filter, const std::string& section, const Markup
     if (filter.section && *filter.section != section) return false;
     if (filter.authorId && row.authorId != filter.authorId) return false;
     if (filter.page && row.page != *filter.page) return false;
+    if (filter.status && row.status != filter.status) return false;
     return true;
 }
 
@@ -77,24 +78,40 @@ std::vector<MarkupGroup> markupGroups(const PageMap& pages, std::int64_t current
             DeviceKind device = deviceKindOf(pin.baseType);
             add({0, device.tradeIndex, device.itemIndex, device.deviceType},
                 std::move(device.trade), device.deviceType,
-                {number, ElementKind::pin, static_cast<std::int64_t>(i), pin.type, pin.userId});
+                {number, ElementKind::pin, static_cast<std::int64_t>(i), pin.type, pin.userId,
+                 pinStatusOf(pin)});
         }
         for (std::size_t i = 0; i < page.texts.size(); ++i) {
             const TextAnnotation& text = page.texts[i];
             add({1, 0, 0, {}}, std::string(kTexts), std::string(kTexts),
-                {number, ElementKind::text, static_cast<std::int64_t>(i), text.text, text.userId});
+                {number, ElementKind::text, static_cast<std::int64_t>(i), text.text, text.userId,
+                 std::nullopt});
         }
         for (std::size_t i = 0; i < page.shapes.size(); ++i) {
             const ShapeAnnotation& shape = page.shapes[i];
             const std::string title = render::shapeTitle(shape.type);
             add({2, shapeOrder(shape.type), 0, title}, std::string(kShapes), title,
-                {number, ElementKind::shape, static_cast<std::int64_t>(i), title, shape.userId});
+                {number, ElementKind::shape, static_cast<std::int64_t>(i), title, shape.userId,
+                 std::nullopt});
         }
     }
     std::vector<MarkupGroup> ordered;
     ordered.reserve(groups.size());
     for (auto& [key, group] : groups) ordered.push_back(std::move(group));
     return ordered;
+}
+
+std::vector<StatusCount> statusCounts(const PageMap& pages, const MarkupFilter& filter) {
+    MarkupFilter anyStatus = filter;
+    anyStatus.status.reset();
+    std::vector<StatusCount> counts;
+    for (const PinStatus status : allPinStatuses()) counts.push_back({status, 0});
+    for (const auto& group : markupGroups(pages, 0, anyStatus)) {
+        for (const auto& row : group.rows) {
+            if (row.status) counts[static_cast<std::size_t>(*row.status)].count += 1;
+        }
+    }
+    return counts;
 }
 
 std::vector<std::int64_t> markupAuthors(const PageMap& pages) {

@@ -22,6 +22,7 @@ struct MarkupRow {
     std::int64_t index = 0;
     std::string label;  // the pin's caption, the text, or the shape's kind
     std::optional<std::int64_t> authorId;
+    std::optional<PinStatus> status;  // pins only
 };
 
 struct MarkupGroup {
@@ -36,6 +37,15 @@ struct MarkupGroup {
 // are of the rows that pass the filter, on `currentPage` and in the whole drawing.
 std::vector<MarkupGroup> markupGroups(const PageMap& pages, std::int64_t currentPage,
                                       const MarkupFilter& filter);
+
+// How many pins of each status pass `filter` as if it named no status, in allPinStatuses order
+// (statuses without pins included, as 0), for the status filter's choices.
+struct StatusCount {
+    PinStatus status = PinStatus::none;
+    std::size_t count = 0;
+    friend bool operator==(const StatusCount&, const StatusCount&) = default;
+};
+std::vector<StatusCount> statusCounts(const PageMap& pages, const MarkupFilter& filter);
 
 // The sections a filter can name, in panel order: the trades, "Texts", "Shapes".
 const std::vector<std::string>& markupSections();

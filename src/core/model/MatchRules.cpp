@@ -94,6 +94,7 @@ bool writtenAlike(const PinAnnotation& a, const PinAnnotation& b) {
     return sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameText(a.type, b.type) &&
            sameText(a.baseType, b.baseType) && sameText(a.color, b.color) &&
            sameNumber(a.scale, b.scale) && sameNumber(a.rotation, b.rotation) &&
+           sameOptional(a.note, b.note, sameText) && sameOptional(a.status, b.status, sameText) &&
            a.userId == b.userId;
 }
 

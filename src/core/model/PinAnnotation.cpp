@@ -20,6 +20,8 @@ std::optional<PinAnnotation> readPinAnnotation(const Object& value) {
     pin.color = readString(member(value, "color")).value_or(pin.color);
     pin.scale = readDouble(member(value, "scale")).value_or(pin.scale);
     pin.rotation = readDouble(member(value, "rotation")).value_or(pin.rotation);
+    pin.note = readString(member(value, "note"));
+    pin.status = readString(member(value, "status"));
     pin.userId = decodeIntValue(member(value, "user_id"));
     return pin;
 }
@@ -45,6 +47,8 @@ void PinAnnotation::writeJson(JsonWriter& out) const {
     out.field("color", color);
     out.field("scale", scale);
     out.field("rotation", rotation);
+    if (note) out.field("note", *note);
+    if (status) out.field("status", *status);
     if (userId) out.field("user_id", *userId);
     out.endObject();
 }
@@ -57,7 +61,9 @@ bool operator==(const PinAnnotation& a, const PinAnnotation& b) {
     using unicode::canonicallyEqual;
     return a.x == b.x && a.y == b.y && canonicallyEqual(a.type, b.type) &&
            canonicallyEqual(a.baseType, b.baseType) && canonicallyEqual(a.color, b.color) &&
-           a.scale == b.scale && a.rotation == b.rotation && a.userId == b.userId;
+           a.scale == b.scale && a.rotation == b.rotation &&
+           unicode::canonicallyEqualOptionals(a.note, b.note) &&
+           unicode::canonicallyEqualOptionals(a.status, b.status) && a.userId == b.userId;
 }
 
 }  // namespace kestrin

@@ -21,6 +21,12 @@ struct PinAnnotation {
     double scale = 1.0;
     double rotation = 0;  // degrees about (x, y)
     std::optional<std::int64_t> userId;
+    // The installation record: a free note ("needs a longer bracket") and a status word
+    // (model/PinStatus.h). Optional, so documents without them read and write as before, and
+    // readers that do not know them ignore them. Written before "user_id"; last here so
+    // that positional initialisers stay valid.
+    std::optional<std::string> note;
+    std::optional<std::string> status;
 
     // Tolerant: fails only when `value` is not an object.
     static std::optional<PinAnnotation> fromJson(const Json& value);

@@ -14,6 +14,7 @@ const std::vector<ApiActionSpec>& apiActions() {
         {ApiAction::saveAnnotation, "save_annotation", true},
         {ApiAction::checkAppVersion, "check_app_version", false},
         {ApiAction::uploadDrawing, "upload_drawing", true},
+        {ApiAction::uploadPhoto, "upload_photo", true},
     };
     return actions;
 }
@@ -46,6 +47,7 @@ bool isSignInAction(ApiAction action) {
         case ApiAction::saveAnnotation:
         case ApiAction::checkAppVersion:
         case ApiAction::uploadDrawing:
+        case ApiAction::uploadPhoto:
             return false;
     }
     return false;

@@ -19,6 +19,7 @@ enum class ApiAction {
     saveAnnotation,
     checkAppVersion,
     uploadDrawing,
+    uploadPhoto,
 };
 
 struct ApiActionSpec {

@@ -13,6 +13,9 @@ inline constexpr double kPinSymbolSize = 22;
 inline constexpr double kPinCaptionSize = 10;
 inline constexpr double kPinCaptionLift = 22;
 inline constexpr double kPinCaptionPlateOpacity = 0.85;
+// A pin with a status wears a ring of the status's colour round its symbol, inside its box.
+inline constexpr double kPinStatusRingRadius = 15;
+inline constexpr double kPinStatusRingWidth = 3;
 // The box a pin occupies: from kPinBoxTop above the anchor to kPinBoxBottom below it, at least
 // kPinSymbolHalfWidth either side, and the caption's half width plus kPinCaptionMargin.
 inline constexpr double kPinBoxTop = 34;

@@ -9,6 +9,7 @@
 #include "measuring/ScaleChoice.h"
 #include "measuring/ShapeLengths.h"
 #include "model/PinCatalog.h"
+#include "model/PinStatus.h"
 #include "model/ShapeKind.h"
 #include "render/HexColor.h"
 #include "render/MarkupBoxes.h"
@@ -225,6 +226,14 @@ void drawPin(GraphicsContext& cg, const PinAnnotation& pin, const MarkupLook&) {
     const Size symbolSize = cg.measureText(symbol, symbolFont);
     cg.drawText(symbol, {pin.x - symbolSize.width / 2, pin.y - symbolSize.height / 2}, symbolFont,
                 Color::black(), std::nullopt);
+    // The installation status as a ring round the symbol, in the status's colour.
+    const std::string_view ring = statusColorHex(pinStatusOf(pin));
+    if (!ring.empty()) {
+        const double r = kPinStatusRingRadius * k;
+        cg.setStrokeColor(parseHexColor(ring));
+        cg.setLineWidth(kPinStatusRingWidth * k);
+        cg.strokeEllipse({pin.x - r, pin.y - r, 2 * r, 2 * r});
+    }
     if (pin.type.empty()) return;
     // The caption's plate carries the pin's colour.
     const Color plate = parseHexColor(pin.color);

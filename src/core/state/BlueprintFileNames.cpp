@@ -44,6 +44,14 @@ std::string deviceScheduleFileName(std::string_view drawingName) {
     return exportStem(drawingName) + "_Device_Schedule.csv";
 }
 
+std::string markupRegisterFileName(std::string_view drawingName) {
+    return exportStem(drawingName) + "_Markup_Register.csv";
+}
+
+std::string markupReportFileName(std::string_view drawingName) {
+    return exportStem(drawingName) + "_Markup_Report.pdf";
+}
+
 std::string downloadExtension(std::string_view originalPath) {
     return isPdfPath(originalPath) ? "pdf" : "png";
 }

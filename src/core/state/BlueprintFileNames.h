@@ -16,6 +16,9 @@ std::string annotatedPdfFileName(std::string_view drawingName);
 // The device schedule's CSV file name, by the same rule: the drawing's name, then
 // "_Device_Schedule.csv".
 std::string deviceScheduleFileName(std::string_view drawingName);
+// "<stem>_Markup_Register.csv" and "<stem>_Markup_Report.pdf": the handover files.
+std::string markupRegisterFileName(std::string_view drawingName);
+std::string markupReportFileName(std::string_view drawingName);
 
 // "pdf" when `originalPath` ends in ".pdf" in any letter case, "png" otherwise, so a "data:"
 // URL is stored as "png" even when it carries a PDF.

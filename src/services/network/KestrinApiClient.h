@@ -97,6 +97,12 @@ public:
     QCoro::Task<protocol::ApiResult<std::monostate>> downloadBlueprintFile(
         QString remotePathOrDataUrl, QString destFile, DownloadCancelPtr cancel = nullptr);
 
+    // Posts the picture at `filePath` for the drawing (upload_photo, services/PhotoTransfers)
+    // and gives the url the server keeps it under; -13 "Failed to upload the photo". A
+    // colleague's picture comes down with downloadBlueprintFile, the same guarded files.
+    QCoro::Task<protocol::ApiResult<std::string>> uploadPhoto(std::int64_t drawingId,
+                                                              QString filePath);
+
     // Adds the blueprint file at `filePath` to the project as a new drawing named `name`
     // (upload_drawing), the file read as it is sent; the new drawing's record as the server
     // answered it. The remembered sign-in renews the session first. Refusals: -12 for a

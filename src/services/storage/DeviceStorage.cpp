@@ -25,6 +25,7 @@ const QString baseUrl = QStringLiteral("kestrin_base_url");
 const QString savedEmail = QStringLiteral("kestrin_saved_email");
 const QString lastImportFolder = QStringLiteral("kestrin_last_import_folder");
 const QString lastSaveFolder = QStringLiteral("kestrin_last_save_folder");
+const QString pinLabelPrefixes = QStringLiteral("kestrin_pin_label_prefixes");
 QString hiddenLayers(const std::string& localId) {
     return QStringLiteral("kestrin_hidden_layers/") + QString::fromStdString(localId);
 }
@@ -247,6 +248,16 @@ QStringList DeviceStorage::hiddenLayers(const std::string& localId) const {
     const auto kept = impl_->settings.text(keys::hiddenLayers(localId));
     if (!kept || kept->isEmpty()) return {};
     return kept->split(QLatin1Char('\n'));
+}
+
+std::optional<std::string> DeviceStorage::pinLabelPrefixes() const {
+    const auto kept = impl_->settings.text(keys::pinLabelPrefixes);
+    if (!kept) return std::nullopt;
+    return kept->toStdString();
+}
+
+void DeviceStorage::setPinLabelPrefixes(const std::string& text) {
+    impl_->settings.setText(keys::pinLabelPrefixes, QString::fromStdString(text));
 }
 
 void DeviceStorage::setHiddenLayers(const std::string& localId, const QStringList& layers) {

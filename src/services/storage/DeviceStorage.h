@@ -67,6 +67,10 @@ public:
     // none hidden when nothing is stored.
     QStringList hiddenLayers(const std::string& localId) const;
     void setHiddenLayers(const std::string& localId, const QStringList& layers);
+    // The engineer's numbering prefixes per device type, for every drawing, in the text form
+    // the core writes (pinLabelPrefixesText); none when nothing is stored.
+    std::optional<std::string> pinLabelPrefixes() const;
+    void setPinLabelPrefixes(const std::string& text);
     // Whether the engineer was asked, once, to bring a drawing's blueprint annotations in as
     // markups (answered either way).
     bool annotationImportOffered(const std::string& localId) const;

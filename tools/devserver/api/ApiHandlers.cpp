@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/DevServerOptions.h"
+#include "api/PhotoFiles.h"
 #include "api/ProjectDataChanges.h"
 #include "auth/Sessions.h"
 #include "auth/SignInThrottle.h"
@@ -65,6 +66,7 @@ const std::vector<Action> kActions{
     {protocol::ApiAction::saveAnnotation, saveAnnotation},
     {protocol::ApiAction::checkAppVersion, answered<checkAppVersion>},
     {protocol::ApiAction::uploadDrawing, answered<uploadWithoutLength>},
+    {protocol::ApiAction::uploadPhoto, answered<uploadPhoto>},
 };
 
 HttpAnswer wrongPassword() {

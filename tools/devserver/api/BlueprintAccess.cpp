@@ -3,6 +3,7 @@
 // files folder.
 #include "api/BlueprintAccess.h"
 
+#include "api/PhotoFiles.h"
 #include "http/FileRoutes.h"
 #include "storage/ServerStorage.h"
 
@@ -13,7 +14,8 @@ ApiOutcome serveBlueprintToSession(ApiContext& context, const QByteArray& encode
     const std::optional<QString> name = blueprintFileName(encodedPath);
     if (!name) return blueprintNotFound();
     const std::optional<User> user = sessionUser(context, cookieHeader);
-    if (!user || !context.storage.companyHasBlueprint(user->companyId, *name)) {
+    if (!user || !(context.storage.companyHasBlueprint(user->companyId, *name) ||
+                   companyHasPhoto(context.storage, user->companyId, *name))) {
         return blueprintNotFound();
     }
     std::unique_ptr<QIODevice> content = context.storage.openBlueprintFile(*name);
