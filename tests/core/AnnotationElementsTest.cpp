@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/JsonWriter.h"
+#include "model/LineStyle.h"
 #include "model/PageAnnotations.h"
 
 namespace kestrin {
@@ -129,6 +130,36 @@ TEST(AnnotationElements, OneBadPointDropsThePointsAndKeepsTheShape) {
     EXPECT_EQ(*good.points, (std::vector<Point2D>{{1, 2}, {3.5, 4}}));
 }
 
+// The outline's style is an optional field after "lineWidth": kept as written (so a style
+// this version does not know survives a save), drawn solid unless "dashed" or "dotted".
+TEST(AnnotationElements, LineStyleIsAnOptionalFieldKeptAsWritten) {
+    struct Case {
+        const char* field;
+        std::optional<std::string> kept;
+        LineStyle drawn;
+    };
+    const std::vector<Case> cases{
+        {R"("lineStyle":"dashed")", "dashed", LineStyle::dashed},
+        {R"("lineStyle":"dotted")", "dotted", LineStyle::dotted},
+        {R"("lineStyle":"wavy")", "wavy", LineStyle::solid},
+        {R"("lineStyle":3)", std::nullopt, LineStyle::solid},
+        {R"("lineWidth":3)", std::nullopt, LineStyle::solid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto shape = read<ShapeAnnotation>(std::string(R"({"type":"line",)") + c.field + "}");
+        EXPECT_EQ(shape.lineStyle, c.kept);
+        EXPECT_EQ(parseLineStyle(shape.lineStyle), c.drawn);
+        EXPECT_EQ(ShapeAnnotation::fromJson(written(shape))->lineStyle, c.kept);
+    }
+    ShapeAnnotation dashed;
+    dashed.lineStyle = lineStyleField(LineStyle::dashed);
+    JsonWriter out;
+    dashed.writeJson(out);
+    EXPECT_NE(out.text().find(R"("lineWidth":3,"lineStyle":"dashed")"), std::string::npos)
+        << out.text();
+}
+
 TEST(AnnotationElements, NonObjectsFailToRead) {
     for (const char* text : {"null", "[]", "3", "\"pin\"", "true"}) {
         SCOPED_TRACE(text);
@@ -184,6 +215,7 @@ TEST(AnnotationElements, WritingGivesEveryKeyAndLeavesAbsentOptionalsOut) {
     EXPECT_EQ(s["points"].dump(), R"([{"x":1,"y":2}])");
     EXPECT_EQ(s["user_id"], 0);
     EXPECT_FALSE(written(ShapeAnnotation{}).contains("points"));
+    EXPECT_FALSE(written(ShapeAnnotation{}).contains("lineStyle")) << "solid leaves it out";
 
     PhotoAnnotation photo;
     EXPECT_FALSE(written(photo).contains("localPath"));

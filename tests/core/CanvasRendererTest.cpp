@@ -123,7 +123,9 @@ TEST_F(CanvasRendererTest, HiddenLayersDrawNothing) {
     EXPECT_EQ(count(draw(), "drawText"), 1u) << "only the socket's symbol";
 }
 
-TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
+// A turned view turns the page and every markup together, once, about the page: texts and the
+// selection outline no longer turn back.
+TEST_F(CanvasRendererTest, TheTurnedViewTurnsThePageAndEveryMarkupTogether) {
     TextAnnotation text;
     text.text = "T";
     PinAnnotation pin;
@@ -136,8 +138,8 @@ TEST_F(CanvasRendererTest, TheRotatedViewTurnsTextsAndPinOutlinesButNotShapes) {
     state.selection.selectedElement = editor::SelectedElementRef{editor::ElementKind::pin, 0};
     const RecordingContext cg = draw();
     const auto rotations = cg.callsNamed("rotate");
-    ASSERT_EQ(rotations.size(), 2u) << cg.transcript();  // the text and the pin's outline
-    for (const auto& r : rotations) EXPECT_NEAR(r.numbers[0], -M_PI / 2, 1e-12);
+    ASSERT_EQ(rotations.size(), 2u) << cg.transcript();  // the markups' run and the overlay
+    for (const auto& r : rotations) EXPECT_NEAR(r.numbers[0], M_PI / 2, 1e-12);
 }
 
 TEST_F(CanvasRendererTest, DrawingALineThatClosesAChainPreviewsThePolygon) {

@@ -4,6 +4,8 @@
 #include "FakeEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorDocument.h"
+#include "editor/PageField.h"
+#include "editor/PageStrip.h"
 
 namespace kestrin::editor {
 namespace {
@@ -106,7 +108,7 @@ TEST_F(ChromeTest, PageNavigationAndToolbarVisibility) {
     EXPECT_EQ(state.document.currentPage, 1);
     goToNextPage(state, host);
     goToNextPage(state, host);
-    EXPECT_EQ(pageIndicator(state), "3/3");
+    EXPECT_EQ(pageIndicator(state), "3 / 3");
     EXPECT_FALSE(nextPageEnabled(state));
 
     EXPECT_FALSE(floatingToolbarShown(state));
@@ -169,6 +171,44 @@ TEST_F(ChromeTest, ViewControlsAndPalette) {
     std::size_t tools = 0;
     for (const auto& section : toolPaletteSections()) tools += section.tools.size();
     EXPECT_EQ(tools, 15u) << "photo and edit-text are not offered";
+}
+
+}  // namespace
+}  // namespace kestrin::editor
+
+namespace kestrin::editor {
+namespace {
+
+TEST(PageField, TheTypedPageIsAWholeNumberWithinTheDrawing) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"3", 3},
+        {" 60 ", 60},
+        {"3 / 60", 3},
+        {"3/60", 3},
+        {"0", std::nullopt},
+        {"61", std::nullopt},
+        {"-2", std::nullopt},
+        {"3.5", std::nullopt},
+        {"", std::nullopt},
+        {"three", std::nullopt},
+        {"3 / 59", std::nullopt},
+    };
+    for (const auto& [typed, page] : cases) EXPECT_EQ(typedPage(typed, 60), page) << typed;
+}
+
+TEST(PageStrip, EveryPageWithItsMarkupCountAndTheCurrentOneMarked) {
+    EditorState state = makeEditorState(DrawingRecord{});
+    state.document.totalPages = 3;
+    state.document.currentPage = 2;
+    state.document.allPagesAnnotations[2].pins.resize(1);
+    state.document.allPagesAnnotations[3].shapes.resize(2);
+    state.document.allPagesAnnotations[3].texts.resize(1);
+    state.document.allPagesAnnotations[9].pins.resize(4);  // no such page
+    const auto entries = pageStripEntries(state);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (PageStripEntry{1, false, 0, "No markups"}));
+    EXPECT_EQ(entries[1], (PageStripEntry{2, true, 1, "1 markup"}));
+    EXPECT_EQ(entries[2], (PageStripEntry{3, false, 3, "3 markups"}));
 }
 
 }  // namespace

@@ -39,15 +39,16 @@ protected:
     ViewTransform view;  // canvas points are page points
 };
 
-TEST_F(GesturesTest, SelectToolPansOnEmptyCanvasAndStepsTheModeOnTheSelection) {
+TEST_F(GesturesTest, SelectToolDrawsABandOnEmptyCanvasAndStepsTheModeOnTheSelection) {
     PageAnnotations p;
     p.shapes = {line(100, 100, 200, 100)};
     storePage(state, p);
     state.style.activeTool = DrawingTool::select;
 
+    // A drag from empty space is a rubber band (editor/GroupGestures), never a pan.
     drag({{500, 500}, {530, 540}});
-    EXPECT_EQ(state.view.panOffset, (SizeValue{30, 40}));
-    EXPECT_EQ(state.view.lastPanOffset, (SizeValue{30, 40}));
+    EXPECT_EQ(state.view.panOffset, (SizeValue{0, 0}));
+    EXPECT_FALSE(state.selection.selectedElement);
 
     tap({150, 100});
     EXPECT_EQ(state.selection.selectedElement, (SelectedElementRef{ElementKind::shape, 0}));
@@ -342,10 +343,11 @@ TEST_F(GesturesTest, TextToolOpensThePromptWhereTheFingerLifts) {
 }
 
 TEST_F(GesturesTest, PinchZoomIsKeptWithinItsRange) {
-    pinchChanged(state, 10);
+    pinchChanged(state, 100);
     pinchEnded(state);
-    EXPECT_EQ(state.view.zoomScale, 6);
-    pinchChanged(state, 0.05);
+    EXPECT_EQ(state.view.zoomScale, kZoomMax);
+    EXPECT_EQ(kZoomMax, 32) << "enough to read a device tag on an A0 sheet";
+    pinchChanged(state, 0.001);
     pinchEnded(state);
     EXPECT_EQ(state.view.zoomScale, 0.5);
     pinchChanged(state, std::nan(""));

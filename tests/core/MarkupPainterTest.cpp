@@ -764,3 +764,75 @@ TEST(MarkupPainter, PinRotatesAboutItsAnchorBeyondAHundredthOfADegree) {
 
 }  // namespace
 }  // namespace kestrin::render
+
+namespace kestrin::render {
+namespace {
+
+// Dashed and dotted outlines follow the line's width; an arrow's head stays whole; any other
+// written style, and none, strokes solid without touching the dash.
+TEST(MarkupPainter, LineStylesDashTheOutlineByItsWidth) {
+    struct Case {
+        const char* type;
+        std::optional<std::string> style;
+        double width;
+        std::vector<std::string> dashes;  // the setLineDash calls, in order
+    };
+    const std::vector<Case> cases{
+        {"line", "dashed", 2, {"setLineDash 8 5 phase 0"}},
+        {"rect", "dotted", 3, {"setLineDash 0.3 5.7 phase 0"}},
+        {"pen", "dashed", 0.5, {"setLineDash 4 2.5 phase 0"}},
+        {"arrow", "dashed", 2, {"setLineDash 8 5 phase 0", "setLineDash phase 0"}},
+        {"arrow", std::nullopt, 2, {}},
+        {"line", "wavy", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.style.value_or("(none)"));
+        ShapeAnnotation s = kestrin::testing::shape(c.type, 0, 0, 100, 40);
+        s.points = std::vector<Point2D>{{0, 0}, {50, 20}, {100, 40}};
+        s.lineWidth = c.width;
+        s.lineStyle = c.style;
+        std::vector<std::string> dashes;
+        for (const auto& call : draw(s).callsNamed("setLineDash")) dashes.push_back(call.line);
+        EXPECT_EQ(dashes, c.dashes);
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::render
+
+namespace kestrin::render {
+namespace {
+
+// Wrapping breaks lines at spaces to the width, a word wider than the width where it no longer
+// fits, and keeps the lines the text already has; the box grows to the wrapped lines.
+TEST(MarkupBoxes, LongTextsWrapAtTheirWrapWidth) {
+    RecordingContext measurer;  // 0.6 × size per character: 6 page units at size 10
+    const Font font{10, FontWeight::bold};
+    struct Case {
+        std::string text;
+        double width;
+        std::string wrapped;
+    };
+    const std::vector<Case> cases{
+        {"riser cable to panel", 60, "riser\ncable to\npanel"},
+        {"abcdefghijklmnop", 60, "abcdefghij\nklmnop"},
+        {"one two\nthree four five", 60, "one two\nthree four\nfive"},
+        {"short", 60, "short"},
+        {"no width", 0, "no width"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wrappedText(c.text, c.width, font, measurer), c.wrapped) << c.text;
+    }
+    TextAnnotation text;
+    text.fontSize = 10;
+    text.text = std::string(3000, 'x');
+    const double unwrapped = textBox(text, measurer).width;
+    text.wrapWidth = 300;
+    const Rect box = textBox(text, measurer);
+    EXPECT_LT(box.width, 320);
+    EXPECT_LT(box.width, unwrapped / 50);
+    EXPECT_GT(box.height, 50 * 10) << "sixty lines";
+}
+
+}  // namespace
+}  // namespace kestrin::render

@@ -94,6 +94,34 @@ TEST(MarkupRegister, RealValuesNeedAUsableScaleAndFollowTheUnit) {
     }
 }
 
+// Each markup reads in the scale the canvas measures it in: a region's, its page's, else the
+// drawing's, in its page's units.
+TEST(MarkupRegister, EachMarkupTakesTheScaleOfItsRegionOrPageAndThePagesUnits) {
+    PageMap pages;
+    pages[1].shapes = {testing::line(0, 0, 30, 40)};  // 50 page units long
+    pages[2].shapes = {testing::line(0, 0, 30, 40), testing::line(1000, 1000, 1030, 1040)};
+    pages[2].scales.unitsPerMetre = 100;
+    pages[2].scales.regions = {ScaleRegion{900, 900, 1200, 1200, "Detail A", 500, "1:5", {}}};
+    pages[3].shapes = {testing::line(0, 0, 30, 40)};
+    pages[3].scales.unitsPerMetre = 50 / 0.3048;  // one foot is 50 page units
+    pages[3].scales.units = MeasureUnits::feetInches;
+
+    const auto rows = registerRows(pages, {}, RegisterScale{10.0, RegisterUnit::metres});
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        double length;
+        const char* unit;
+    } expected[] = {{5.0, "m"}, {0.5, "m"}, {0.1, "m"}, {1.0, "ft"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(rows[i].length);
+        EXPECT_NEAR(*rows[i].length, expected[i].length, 1e-9);
+        EXPECT_EQ(rows[i].unit, expected[i].unit);
+    }
+    const std::string csv = markupRegisterCsv(rows, RegisterScale{10.0, RegisterUnit::metres});
+    EXPECT_NE(csv.find(",ft,"), std::string::npos) << csv;
+}
+
 TEST(MarkupRegister, CellsAreSafeForSpreadsheetsAndNumbersStayNumbers) {
     struct Case {
         const char* text;

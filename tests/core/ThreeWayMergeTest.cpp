@@ -468,6 +468,7 @@ const PinAnnotation kPin = [] {
 }();
 const TextAnnotation kText = [] {
     TextAnnotation t = text(100, 100, "Riser A");
+    t.wrapWidth = 300;
     t.userId = 7;
     return t;
 }();
@@ -478,6 +479,7 @@ const ShapeAnnotation kPen = [] {
 }();
 const ShapeAnnotation kLine = [] {
     ShapeAnnotation s = shape("line", 100, 100, 300, 100);
+    s.lineStyle = "dashed";
     s.userId = 7;
     return s;
 }();

@@ -2,6 +2,7 @@
 // that should stay put stays put, within the zoom's bounds, and the view is left settled.
 #include <gtest/gtest.h>
 
+#include "editor/ActualSize.h"
 #include "editor/EditorDocument.h"
 #include "editor/Gestures.h"
 #include "editor/ViewNavigation.h"
@@ -24,12 +25,12 @@ TEST_F(ViewNavigationTest, ZoomAboutKeepsThePointUnderTheAnchor) {
     struct Step {
         CanvasPoint anchor;
         double factor;
-        double zoom;  // afterwards, within 0.5 and 6
+        double zoom;  // afterwards, within 0.5 and 32
     };
     panBy(state, {35, -20});
     for (const Step& step : std::vector<Step>{{{100, 80}, 2, 2},
                                               {{900, 650}, 1.5, 3},
-                                              {{10, 690}, 10, kZoomMax},
+                                              {{10, 690}, 20, kZoomMax},
                                               {{500, 350}, 0.001, kZoomMin},
                                               {{-200, 4000}, 1.25, kZoomMin * 1.25}}) {
         SCOPED_TRACE(step.factor);
@@ -69,7 +70,31 @@ TEST_F(ViewNavigationTest, ZoomToScaleReadsAsThatPercentage) {
     EXPECT_EQ(zoomPercent(state, kCanvas), 100);
     EXPECT_NEAR(view().scale, 1, 1e-12);
     zoomToScale(state, 1000, kCanvas);
-    EXPECT_EQ(zoomPercent(state, kCanvas), 467) << "at most six times the fitted page";
+    EXPECT_EQ(zoomPercent(state, kCanvas), 2489) << "at most 32 times the fitted page";
+}
+
+// "100 %" is the sheet's actual size on this screen: a PDF's page units are half points, an
+// image's pixels count 96 to the inch, and the screen's points per inch are its own.
+TEST_F(ViewNavigationTest, OneHundredPercentIsTheSheetsActualSize) {
+    struct Case {
+        const char* file;
+        double screenPointsPerInch;
+        double scale;  // canvas points per page unit at 100 %
+    };
+    const std::vector<Case> cases{
+        {"plan.pdf", 96, 96.0 / 144}, {"plan.pdf", 144, 1},     {"plan.pdf", 0, 96.0 / 144},
+        {"photo.jpg", 96, 1},         {"photo.jpg", 120, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.screenPointsPerInch));
+        state.document.drawing.localFilePath = c.file;
+        state.view.screenPointsPerInch = c.screenPointsPerInch;
+        EXPECT_NEAR(actualSizeScale(state), c.scale, 1e-12);
+        zoomToScale(state, actualSizeScale(state), kCanvas);
+        EXPECT_EQ(zoomPercent(state, kCanvas), 100);
+        zoomToScale(state, 2 * actualSizeScale(state), kCanvas);
+        EXPECT_EQ(zoomPercent(state, kCanvas), 200);
+    }
 }
 
 TEST_F(ViewNavigationTest, AResizeKeepsThePageWhereItIsOnScreen) {

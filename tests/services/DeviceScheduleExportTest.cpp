@@ -54,7 +54,7 @@ protected:
     }
 
     // The exported file, in a folder of its own.
-    QString exported(const PageMap& pages, const QString& folder, ExportOptions options) {
+    QString exported(const PageMap& pages, const QString& folder, const ExportOptions& options) {
         QDir(dir.path()).mkpath(folder);
         const ExportResult result = BlueprintPdfEngine::exportAnnotatedPdf(
             source, QStringLiteral("Level 2"), pages, 50.0, dir.filePath(folder), options);

@@ -2,11 +2,30 @@
 // first card, point at the canvas, choose tools from the docked tool bar.
 #pragma once
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include "TestFiles.h"
 #include "UiFixture.h"
 #include "app/editor/DrawingEditorController.h"
 
 namespace kestrin::ui::testing {
+
+// A blueprint of `pages` A4 pages, each saying its number.
+inline QString numberedPagesPdf(const QString& path, int pages) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) writer.newPage();
+        painter.setFont(QFont("DejaVu Sans", 40));
+        painter.drawText(QPointF(60, 120), QStringLiteral("Sheet %1").arg(page));
+        painter.drawRect(QRectF(20, 20, 555, 802));
+    }
+    return path;
+}
 
 // The two-page plan of the fixtures as a downloaded drawing on the device, without markups.
 inline DrawingRecord planOnDevice() {
@@ -72,6 +91,26 @@ protected:
         chooseTool("tool_line");
         drag(onCanvas(0.3, fy), onCanvas(0.6, fy));
         return page().shapes.size();
+    }
+    // Waits for the window to show a frame, so the bars are laid out as the state now says
+    // (a selection brings its own controls) before the next click aims at one.
+    void nextFrame() {
+        bool swapped = false;
+        const auto connection =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        window->update();
+        EXPECT_TRUE(waitFor([&] { return swapped; }, 5000));
+        QObject::disconnect(connection);
+    }
+    // Clicks a control of the property bar, in its "⋯" menu when the bar is too narrow to show
+    // it.
+    bool clickControl(const QString& name) {
+        if (shown(name)) return click(name);
+        if (!click(QStringLiteral("barOverflowButton"))) return false;
+        const QString entry = QStringLiteral("overflow_") + name;
+        if (!QTest::qWaitFor([&] { return shown(entry); }, 3000)) return false;
+        nextFrame();  // the menu placed where it fits
+        return click(entry);
     }
     // Clicks a button of the docked tool bar ("tool_line", "calibrateButton").
     void chooseTool(const QString& toolButton) {

@@ -17,6 +17,7 @@
 #include "MarkupBuilders.h"
 #include "TestFiles.h"
 #include "app/editor/EditorCanvasItem.h"
+#include "editor/ActualSize.h"
 #include "editor/Gestures.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
@@ -69,7 +70,7 @@ protected:
 TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("drawingNameLabel"), "Level 2 East");
     ASSERT_TRUE(shown("pageNavigation"));
-    EXPECT_EQ(text("pageLabel"), "1/2");
+    EXPECT_EQ(text("pageLabel"), "1 / 2");
     EXPECT_FALSE(item("previousPageButton")->property("active").toBool());
     EXPECT_TRUE(item("nextPageButton")->property("active").toBool());
     EXPECT_FALSE(shown("styleControls")) << "pan tool and no selection";
@@ -97,19 +98,21 @@ TEST_F(EditorScreen, ChromeFollowsTheEditorState) {
     EXPECT_EQ(text("continuousButton"), "\u2610 Continuous line");
 
     // Focus mode hides the header; the drawing stays where it is on screen meanwhile.
+    // With a rectangle selected and its measures shown the bar is too narrow for all of it:
+    // focus mode is in its "⋯" menu.
     const QPoint cornerBefore = onPage({0, 0});
-    ASSERT_TRUE(click("focusButton"));
+    ASSERT_TRUE(clickControl("focusButton"));
     EXPECT_FALSE(shown("editorHeaderBar"));
-    EXPECT_EQ(text("focusButton"), "\u2715");
+    EXPECT_TRUE(editor().focusMode());
     QTest::qWait(50);
     EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1) << "the page did not jump";
-    ASSERT_TRUE(click("focusButton"));
+    ASSERT_TRUE(clickControl("focusButton"));
     EXPECT_TRUE(shown("editorHeaderBar"));
     QTest::qWait(50);
     EXPECT_LE((onPage({0, 0}) - cornerBefore).manhattanLength(), 1);
 
     ASSERT_TRUE(click("nextPageButton"));
-    EXPECT_EQ(text("pageLabel"), "2/2");
+    EXPECT_EQ(text("pageLabel"), "2 / 2");
     EXPECT_FALSE(item("nextPageButton")->property("active").toBool());
 
     // The pin catalogue opens beside the tool bar; its search narrows the list.
@@ -215,7 +218,8 @@ TEST_F(EditorScreen, KeysChooseToolsZoomTurnPagesAndDeselect) {
     QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(editor().zoomScale(), 1 / editor::kZoomStep, 1e-9);
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
-    EXPECT_NEAR(view().scale, 1, 1e-9);
+    // The sheet at its actual size on this screen.
+    EXPECT_NEAR(view().scale, editor::actualSizeScale(editor().state()), 1e-9);
     EXPECT_EQ(text("zoomLabel"), "100 %");
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
     EXPECT_NEAR(view().scale, fitted, 1e-9);
@@ -596,7 +600,7 @@ TEST_F(EditorScreen, NavigationKeepsThePointUnderThePointer) {
     EXPECT_EQ(page().shapes.size(), 1u) << "the pen drew nothing";
 
     ASSERT_TRUE(click("actualSizeButton"));
-    EXPECT_NEAR(view().scale, 1, 1e-9);
+    EXPECT_NEAR(view().scale, editor::actualSizeScale(editor().state()), 1e-9);
     EXPECT_EQ(text("zoomLabel"), "100 %");
 }
 
@@ -624,7 +628,8 @@ TEST_F(EditorScreen, TwoFingerPinchZoomsAboutThePageCentre) {
         int toSpread;
         double zoom;  // afterwards
     };
-    for (const Pinch& p : std::vector<Pinch>{{100, 250, 2.5}, {200, 100, 1.25}, {50, 500, 6}}) {
+    for (const Pinch& p :
+         std::vector<Pinch>{{100, 250, 2.5}, {200, 100, 1.25}, {20, 600, editor::kZoomMax}}) {
         SCOPED_TRACE(p.toSpread);
         pinch(p.fromSpread, p.toSpread);
         EXPECT_NEAR(editor().zoomScale(), p.zoom, 1e-9);

@@ -73,7 +73,7 @@ protected:
 TEST_F(MeasuringScreen, PageTwoCalibratedAloneMeasuresInMetresWhilePageOneReadsPixels) {
     ASSERT_TRUE(click("nextPageButton"));
     ASSERT_TRUE(waitFor([&] { return !editor().pageImagePending(); }));
-    EXPECT_EQ(text("pageLabel"), "2/3");
+    EXPECT_EQ(text("pageLabel"), "2 / 3");
     chooseTool("calibrateButton");
     drag(onSheet(0.1, 0.5), onSheet(0.9, 0.5));
     ASSERT_TRUE(waitFor([&] { return promptShown(); }, 3000));

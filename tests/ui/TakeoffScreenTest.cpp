@@ -15,21 +15,6 @@
 namespace kestrin::ui::testing {
 namespace {
 
-// A blueprint of `pages` A4 pages, each saying its number.
-QString numberedPagesPdf(const QString& path, int pages) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1) writer.newPage();
-        painter.setFont(QFont("DejaVu Sans", 40));
-        painter.drawText(QPointF(60, 120), QStringLiteral("Sheet %1").arg(page));
-        painter.drawRect(QRectF(20, 20, 555, 802));
-    }
-    return path;
-}
-
 class TakeoffScreen : public EditorScreenBase {
 protected:
     void SetUp() override {

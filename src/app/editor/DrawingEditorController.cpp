@@ -57,6 +57,8 @@ DrawingEditorController::DrawingEditorController(QObject* parent)
                    std::shared_ptr<const render::DrawableImage> image) {
                 run(cmd::PageImageArrived{filePath.toStdString(), page, std::move(image)});
             });
+    connect(&pagePictures_, &PageStripThumbnails::pictureReady, this,
+            &DrawingEditorController::pageStripChanged);
     noticeTimer_.setSingleShot(true);
     connect(&noticeTimer_, &QTimer::timeout, this, &DrawingEditorController::dismissNotice);
 }
@@ -89,6 +91,7 @@ void DrawingEditorController::changed() {
     unsaved_ = loaded_ && editor::hasUnsavedChanges(state_, saved_);
     if (!viewMoving_) refreshTiles();
     if (state_.chrome.showMarkupPanel && markupsDirty_) refreshMarkupList();
+    refreshPageStrip();
     emit editorChanged();
 }
 
@@ -140,14 +143,20 @@ void DrawingEditorController::dismissNotice() {
     emit noticeChanged();
 }
 
-void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas) {
-    run(cmd::DragMove{
-        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
+void DrawingEditorController::dragChanged(QPointF startLocation, QPointF location, QSizeF canvas,
+                                          bool toggles) {
+    run(cmd::DragMove{canvasPoint(startLocation),
+                      canvasPoint(location),
+                      {canvas.width(), canvas.height()},
+                      toggles});
 }
 
-void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas) {
-    run(cmd::DragEnd{
-        canvasPoint(startLocation), canvasPoint(location), {canvas.width(), canvas.height()}});
+void DrawingEditorController::dragEnded(QPointF startLocation, QPointF location, QSizeF canvas,
+                                        bool toggles) {
+    run(cmd::DragEnd{canvasPoint(startLocation),
+                     canvasPoint(location),
+                     {canvas.width(), canvas.height()},
+                     toggles});
 }
 
 void DrawingEditorController::pinchChanged(double scale) {
@@ -230,6 +239,7 @@ int DrawingEditorController::currentWidth() const {
     return static_cast<int>(chrome_.currentWidth);
 }
 QString DrawingEditorController::widthButtonLabel() const {
+    if (!chrome_.widthShared) return QStringLiteral("Mixed \u25BC");
     return QString::fromStdString(editor::widthButtonLabel(chrome_.currentWidth));
 }
 QString DrawingEditorController::continuousLabel() const {

@@ -29,12 +29,14 @@
 #include <optional>
 #include <vector>
 
+#include "app/editor/PageStripThumbnails.h"
 #include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
 #include "editor/MarkupList.h"
+#include "editor/PageStrip.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
 #include "services/pdf/PdfAnnotationImport.h"
@@ -143,6 +145,8 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString largePhotoSource READ largePhotoSource NOTIFY photoViewChanged)
     Q_PROPERTY(QString largePhotoCaption READ largePhotoCaption NOTIFY photoViewChanged)
     Q_PROPERTY(QVariantMap shownPhoto READ shownPhoto NOTIFY photoViewChanged)
+    // The photo marker under the pointer (photoAtCanvas), empty when there is none.
+    Q_PROPERTY(QVariantMap hoveredPhoto READ hoveredPhoto NOTIFY photoViewChanged)
     // [{name, shown}]: the markup layers ("Shapes", "Texts", then the trades) in order.
     Q_PROPERTY(QVariantList layerEntries READ layerEntries NOTIFY editorChanged)
 
@@ -219,6 +223,31 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString importOfferText READ importOfferText NOTIFY importOfferChanged)
 
     // Fixed menu contents: lists of maps, built once.
+    // A selection of many: "3 markups selected"; empty otherwise (editor/Selection).
+    Q_PROPERTY(QString selectionCountLabel READ selectionCountLabel NOTIFY editorChanged)
+
+    // The outline of shapes (DrawingEditorStyle.cpp): whether the control shows, the chosen
+    // style as an index of lineStyleChoices (-1 for a selection that mixes them), its button's
+    // label, and [{value, label}] for its menu.
+    Q_PROPERTY(bool lineStyleShown READ lineStyleShown NOTIFY editorChanged)
+    Q_PROPERTY(int currentLineStyle READ currentLineStyle NOTIFY editorChanged)
+    Q_PROPERTY(QString lineStyleLabel READ lineStyleLabel NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList lineStyleChoices READ lineStyleChoices CONSTANT)
+    // A text edited in place (DrawingEditorTextEditing.cpp): whether it is, the text's box on
+    // the canvas (canvas points), its font's size there, and the width its lines wrap at on the
+    // canvas (0 for none).
+    Q_PROPERTY(bool textEditInPlace READ textEditInPlace NOTIFY editorChanged)
+    Q_PROPERTY(QRectF textEditRect READ textEditRect NOTIFY editorChanged)
+    Q_PROPERTY(double textEditFontSize READ textEditFontSize NOTIFY editorChanged)
+    Q_PROPERTY(double textEditWrapWidth READ textEditWrapWidth NOTIFY editorChanged)
+    // The page strip (DrawingEditorPages.cpp): whether it shows, and its entries [{page,
+    // current, markups, label, picture}] (the picture an empty URL until it is made).
+    Q_PROPERTY(bool showPageStrip READ showPageStrip NOTIFY editorChanged)
+    Q_PROPERTY(QVariantList pageStripEntries READ pageStripEntries NOTIFY pageStripChanged)
+    // The custom colour picker's grid ("#rrggbb", row by row) and its columns.
+    Q_PROPERTY(QStringList customColors READ customColors CONSTANT)
+    Q_PROPERTY(int customColorColumns READ customColorColumns CONSTANT)
+
     // [{hex, name}] in menu order.
     Q_PROPERTY(QVariantList colorPalette READ colorPalette CONSTANT)
     // [{value, label}]: "0px (No Border)", "1px", ...
@@ -254,8 +283,9 @@ public:
     const editor::EditorState& state() const { return state_; }
 
     // Canvas gestures, in canvas points (the canvas item's coordinates).
-    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas);
-    void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas);
+    // `toggles`: Shift or Ctrl is held, so a click adds to the selection or takes away.
+    void dragChanged(QPointF startLocation, QPointF location, QSizeF canvas, bool toggles = false);
+    void dragEnded(QPointF startLocation, QPointF location, QSizeF canvas, bool toggles = false);
     void pinchChanged(double scale);
     void pinchEnded();
     // Desktop navigation, in canvas points: a Ctrl+wheel step or touchpad pinch about the
@@ -267,6 +297,8 @@ public:
     void canvasMoved(QRectF before, QRectF after);
     // Device pixels per canvas point, for tiles as fine as the screen.
     void setCanvasPixelRatio(double ratio);
+    // Canvas points per physical inch on the canvas's screen, for "100 %" at actual size.
+    void setScreenPointsPerInch(double pointsPerInch);
     double canvasPixelRatio() const { return pixelRatio_; }
     // Tiles rendered so far, for tests and benchmarks.
     PageTileCache& pageTiles() { return tiles_; }
@@ -394,6 +426,8 @@ public:
     // Header bar.
     Q_INVOKABLE void back();
     Q_INVOKABLE void previousPage();
+    // The page field: goes to the page typed ("3", "3 / 60"); false, staying, for no page.
+    Q_INVOKABLE bool goToTypedPage(const QString& typed);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void saveToPhone();
     Q_INVOKABLE void saveToCloud();
@@ -447,8 +481,8 @@ public:
     Q_INVOKABLE QVariantMap photoAtCanvas(QPointF at);
     Q_INVOKABLE void showPhotoLarge(int page, int index);
     Q_INVOKABLE void closeLargePhoto();
-    // A double click: the photo marker under it opens large, else the selected pin's editor.
-    void canvasDoubleClicked(QPointF at);
+    // The photo marker at `at` (canvas points) opened large; false when there is none.
+    bool showPhotoLargeAt(QPointF at);
     // A tap: the photo marker under it shows its picture (shownPhoto), until a tap elsewhere.
     void canvasTapped(QPointF at);
     QVariantMap shownPhoto() const { return shownPhoto_; }
@@ -502,6 +536,57 @@ public:
     Q_INVOKABLE void runKey(int index);
     Q_INVOKABLE void closeToolsMenu();
 
+    // The selection of many, the clipboard and the right-click menu
+    // (DrawingEditorSelection.cpp). The clipboard carries markups as the document format
+    // under editor::kMarkupsMimeType and as text for other programs.
+    QString selectionCountLabel() const;
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void copySelection();
+    Q_INVOKABLE void cutSelection();
+    // At the pointer while it is over the canvas, else a step from the copied place.
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void duplicateSelection();
+    Q_INVOKABLE void bringToFront();
+    Q_INVOKABLE void sendToBack();
+    // Whether the system clipboard holds markups.
+    Q_INVOKABLE bool clipboardHasMarkups() const;
+    // A right-click at `at` (canvas points): selects what is under it and gives the menu's
+    // entries [{action, label, keys, enabled}]; runContextAction(action) runs one.
+    Q_INVOKABLE QVariantList openContextMenu(QPointF at);
+    Q_INVOKABLE void runContextAction(int action);
+    // Enter on the selected text, or a double-click on a text (canvas points): edits it.
+    Q_INVOKABLE void editSelectedText();
+    // A double click (canvas points): the photo marker under it opens large, else the pin the
+    // first click selected opens its editor, else a text there is edited in place.
+    void doubleClicked(QPointF at);
+    // Where the pointer is over the canvas, in canvas points; none once it has left.
+    // Where the pointer is over the canvas (canvas points), none once it left: for pastes at
+    // the pointer and the hovered photo's picture.
+    void setPointer(std::optional<QPointF> at);
+    QVariantMap hoveredPhoto() const { return hoveredPhoto_; }
+
+    bool textEditInPlace() const;
+    QRectF textEditRect() const;
+    double textEditFontSize() const;
+    double textEditWrapWidth() const;
+    Q_INVOKABLE void commitTextInPlace();
+    // The wrap width dragged on the canvas, in canvas points; 0 or less for none.
+    Q_INVOKABLE void setTextWrapWidth(double canvasWidth);
+    bool showPageStrip() const { return state_.chrome.showPageStrip; }
+    QVariantList pageStripEntries() const;
+    Q_INVOKABLE void togglePageStrip();
+    Q_INVOKABLE void goToPage(int page);
+    bool lineStyleShown() const { return chrome_.lineStyleShown; }
+    int currentLineStyle() const;
+    QString lineStyleLabel() const;
+    QVariantList lineStyleChoices() const;
+    QStringList customColors() const;
+    int customColorColumns() const;
+    Q_INVOKABLE void chooseLineStyle(int index);
+    // A colour typed or picked in the custom picker; false (nothing changes) when it is no
+    // colour.
+    Q_INVOKABLE bool chooseCustomColor(const QString& typed);
+
     // Prompts.
     Q_INVOKABLE void commitText(bool withBorder);
     Q_INVOKABLE void cancelText();
@@ -524,6 +609,7 @@ signals:
     void editorChanged();
     void noticeChanged();
     void markupListChanged();
+    void pageStripChanged();
     // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
     void saveToPhoneRequested();
     void saveToCloudRequested();
@@ -569,6 +655,7 @@ private:
     QString largePhotoSource_;
     QString largePhotoCaption_;
     QVariantMap shownPhoto_;
+    QVariantMap hoveredPhoto_;
     std::optional<std::pair<int, int>> largePhoto_;  // page and index of the picture shown large
     std::function<void(const std::string& url)> downloadPhoto_;
     // The picture's file URL on this device; asks for a colleague's to be downloaded.
@@ -590,6 +677,13 @@ private:
     std::shared_ptr<const services::ImportedAnnotations> offeredImport_;
     QString statusMessage_;
     std::uint64_t loadGeneration_ = 0;  // exports started before a load are not shown
+    std::optional<QPointF> pointer_;
+    PageStripThumbnails pagePictures_;
+    // Asks for the page strip's pictures while it shows, and announces its entries when they
+    // change (not at every step of a drag).
+    void refreshPageStrip();
+    std::vector<editor::PageStripEntry> stripShown_;
+    int pasteSteps_ = 1;  // pastes away from the pointer since the last copy, plus one
 };
 
 }  // namespace kestrin::app

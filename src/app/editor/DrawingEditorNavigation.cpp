@@ -6,6 +6,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "app/editor/Utf8Text.h"
 #include "editor/KeyBindings.h"
+#include "editor/PageField.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 #include "render/MarkupLayers.h"
@@ -29,6 +30,17 @@ void DrawingEditorController::zoomAbout(QPointF anchor, double factor) {
 
 void DrawingEditorController::panBy(QPointF delta) {
     run(cmd::PanBy{{delta.x(), delta.y()}});
+}
+
+bool DrawingEditorController::goToTypedPage(const QString& typed) {
+    const auto page = editor::typedPage(typed.toStdString(), state_.document.totalPages);
+    if (!page) return false;
+    run(cmd::GoToPage{*page});
+    return true;
+}
+
+void DrawingEditorController::setScreenPointsPerInch(double pointsPerInch) {
+    run(cmd::SetScreenDensity{pointsPerInch});
 }
 
 void DrawingEditorController::setCanvasPixelRatio(double ratio) {
@@ -72,7 +84,7 @@ void DrawingEditorController::zoomOut() {
 }
 
 void DrawingEditorController::zoomToActualSize() {
-    run(cmd::ZoomToScale{1, canvas_});
+    run(cmd::ZoomToActualSize{canvas_});
 }
 
 void DrawingEditorController::toggleShortcutSheet() {
@@ -186,11 +198,14 @@ void DrawingEditorController::runKey(int index) {
             openSheetScale();
             return;
         case editor::KeyAction::finishMeasure:
-            // Enter finishes a length or area being clicked out, else opens the selected pin.
+            // Enter finishes a length or area being clicked out, else opens the selected pin's
+            // editor, else edits the selected text.
             if (chrome_.measurePathActive) {
                 finishMeasure();
-            } else {
+            } else if (chrome_.pinSelected) {
                 editSelectedPin();
+            } else {
+                editSelectedText();
             }
             return;
         case editor::KeyAction::undo:
@@ -231,6 +246,30 @@ void DrawingEditorController::runKey(int index) {
             return;
         case editor::KeyAction::showShortcuts:
             toggleShortcutSheet();
+            return;
+        case editor::KeyAction::selectAll:
+            selectAll();
+            return;
+        case editor::KeyAction::copy:
+            copySelection();
+            return;
+        case editor::KeyAction::cut:
+            cutSelection();
+            return;
+        case editor::KeyAction::paste:
+            paste();
+            return;
+        case editor::KeyAction::duplicate:
+            duplicateSelection();
+            return;
+        case editor::KeyAction::bringToFront:
+            bringToFront();
+            return;
+        case editor::KeyAction::sendToBack:
+            sendToBack();
+            return;
+        case editor::KeyAction::editText:
+            editSelectedText();
             return;
     }
 }

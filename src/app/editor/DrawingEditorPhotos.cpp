@@ -69,6 +69,14 @@ bool DrawingEditorController::photoPickShown() const {
     return state_.prompts.pendingPhotoPoint.has_value();
 }
 
+void DrawingEditorController::setPointer(std::optional<QPointF> at) {
+    pointer_ = at;
+    const QVariantMap hovered = at ? photoAtCanvas(*at) : QVariantMap();
+    if (hovered == hoveredPhoto_) return;
+    hoveredPhoto_ = hovered;
+    emit photoViewChanged();
+}
+
 QVariantMap DrawingEditorController::photoAtCanvas(QPointF at) {
     const editor::ViewTransform view = editor::computeViewTransform(state_, canvas_);
     const auto index = editor::photoAt(state_, view.toPage({at.x(), at.y()}));
@@ -143,13 +151,12 @@ void DrawingEditorController::canvasTapped(QPointF at) {
     emit photoViewChanged();
 }
 
-void DrawingEditorController::canvasDoubleClicked(QPointF at) {
+bool DrawingEditorController::showPhotoLargeAt(QPointF at) {
     const editor::ViewTransform view = editor::computeViewTransform(state_, canvas_);
-    if (const auto index = editor::photoAt(state_, view.toPage({at.x(), at.y()}))) {
-        showPhotoLarge(static_cast<int>(state_.document.currentPage), static_cast<int>(*index));
-        return;
-    }
-    editSelectedPin();
+    const auto index = editor::photoAt(state_, view.toPage({at.x(), at.y()}));
+    if (!index) return false;
+    showPhotoLarge(static_cast<int>(state_.document.currentPage), static_cast<int>(*index));
+    return true;
 }
 
 }  // namespace kestrin::app

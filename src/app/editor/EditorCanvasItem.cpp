@@ -7,6 +7,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSet>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -28,8 +29,9 @@ double distance(QPointF a, QPointF b) {
 }  // namespace
 
 EditorCanvasItem::EditorCanvasItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton | Qt::RightButton);
     setAcceptTouchEvents(true);
+    setAcceptHoverEvents(true);
     setOpaquePainting(false);
     wheelSettle_.setSingleShot(true);
     wheelSettle_.setInterval(kWheelSettleMs);
@@ -66,29 +68,30 @@ bool EditorCanvasItem::viewInMotion() const {
     if (pinching_ || nativePinching_ || panning_ || wheelSettle_.isActive()) return true;
     if (!dragging_ || !controller_) return false;
     const editor::EditorState& state = controller_->state();
-    const bool panTool =
-        state.style.activeTool == DrawingTool::pan || state.style.activeTool == DrawingTool::select;
-    return panTool && !state.selection.selectedElement && !state.gesture.longPressTriggered;
+    // With Select, a drag from empty space draws a rubber band: only Pan moves the view.
+    return state.style.activeTool == DrawingTool::pan && !state.selection.selectedElement &&
+           !state.gesture.longPressTriggered;
 }
 
 void EditorCanvasItem::beginDrag(QPointF position) {
     dragging_ = true;
     dragStart_ = position;
     dragLast_ = position;
-    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize());
+    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize(), dragToggles_);
 }
 
 void EditorCanvasItem::moveDrag(QPointF position) {
     dragLast_ = position;
-    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize());
+    if (controller_) controller_->dragChanged(dragStart_, position, canvasSize(), dragToggles_);
 }
 
 void EditorCanvasItem::endDrag(QPointF position) {
     dragging_ = false;
     dragTouchId_ = -1;
-    if (controller_) controller_->dragEnded(dragStart_, position, canvasSize());
-    if (controller_ && QLineF(dragStart_, position).length() <= editor::kDragSlop)
+    if (controller_) controller_->dragEnded(dragStart_, position, canvasSize(), dragToggles_);
+    if (controller_ && !dragToggles_ && QLineF(dragStart_, position).length() <= editor::kDragSlop)
         controller_->canvasTapped(position);
+    dragToggles_ = false;
 }
 
 void EditorCanvasItem::endPinch() {
@@ -103,15 +106,14 @@ void EditorCanvasItem::abandonGestures() {
     if (pinching_) endPinch();
 }
 
-void EditorCanvasItem::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    if (controller_ && event->button() == Qt::LeftButton)
-        controller_->canvasDoubleClicked(event->position());
-}
-
 void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {
     if (!controller_ || dragging_ || panning_) {
         event->ignore();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        emit contextMenuRequested(event->position());
+        event->accept();
         return;
     }
     const bool pans =
@@ -126,12 +128,14 @@ void EditorCanvasItem::mousePressEvent(QMouseEvent* event) {
         panLast_ = event->position();
     } else {
         dragTouchId_ = -1;
+        dragToggles_ = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
         beginDrag(event->position());
     }
     event->accept();
 }
 
 void EditorCanvasItem::mouseMoveEvent(QMouseEvent* event) {
+    if (controller_) controller_->setPointer(event->position());
     if (panning_) {
         const QPointF delta = event->position() - panLast_;
         panLast_ = event->position();
@@ -152,6 +156,26 @@ void EditorCanvasItem::mouseReleaseEvent(QMouseEvent* event) {
         setKeepMouseGrab(false);
     }
     event->accept();
+}
+
+void EditorCanvasItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !controller_) {
+        event->ignore();
+        return;
+    }
+    // The second press began a drag; it ends here, and the double-click opens a text.
+    if (dragging_ && dragTouchId_ == -1) endDrag(event->position());
+    setKeepMouseGrab(false);
+    controller_->doubleClicked(event->position());
+    event->accept();
+}
+
+void EditorCanvasItem::hoverMoveEvent(QHoverEvent* event) {
+    if (controller_) controller_->setPointer(event->position());
+}
+
+void EditorCanvasItem::hoverLeaveEvent(QHoverEvent*) {
+    if (controller_) controller_->setPointer(std::nullopt);
 }
 
 void EditorCanvasItem::mouseUngrabEvent() {
@@ -302,6 +326,10 @@ void EditorCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& o
 void EditorCanvasItem::updatePolish() {
     if (controller_ && window()) {
         controller_->setCanvasPixelRatio(window()->effectiveDevicePixelRatio());
+        if (const QScreen* screen = window()->screen()) {
+            controller_->setScreenPointsPerInch(screen->physicalDotsPerInch() /
+                                                window()->effectiveDevicePixelRatio());
+        }
     }
     const QRectF now = mapRectToScene(QRectF(QPointF(0, 0), size()));
     if (now == shownRect_ || !controller_) return;

@@ -51,6 +51,8 @@ public:
 
 signals:
     void controllerChanged();
+    // A right-click at `at` (canvas points): the screen shows the controller's context menu.
+    void contextMenuRequested(QPointF at);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,8 +60,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // A double click opens a photo marker's picture large, or the pin editor on the pin the
     // first click selected.
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
     void touchEvent(QTouchEvent* event) override;
     void touchUngrabEvent() override;
     void wheelEvent(QWheelEvent* event) override;
@@ -90,7 +94,8 @@ private:
     bool dragging_ = false;
     QPointF dragStart_;
     QPointF dragLast_;
-    int dragTouchId_ = -1;  // the touch point that drives the drag; -1 for the mouse
+    int dragTouchId_ = -1;      // the touch point that drives the drag; -1 for the mouse
+    bool dragToggles_ = false;  // Shift or Ctrl was held when the mouse drag began
 
     QHash<int, QPointF> fingers_;  // last known position of each touch point, by id
     bool pinching_ = false;

@@ -169,19 +169,16 @@ Rectangle {
             onUpdateRequested: desktop.openLink(viewModel.availableUpdateUrl || "")
         }
 
-        // Filters.
-        Flickable {
+        // Filters: on a narrow window the chips wrap onto a second line.
+        Item {
+            objectName: "filterChips"
             Layout.fillWidth: true
             implicitHeight: filterRow.implicitHeight + 20
-            contentWidth: filterRow.implicitWidth + 28
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            Row {
+            Flow {
                 id: filterRow
                 x: 14
                 y: 10
+                width: parent.width - 28
                 spacing: 8
                 TextField {
                     id: searchField

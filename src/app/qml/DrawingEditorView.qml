@@ -55,6 +55,17 @@ Rectangle {
                     objectName: "editorCanvas"
                     anchors.fill: parent
                     controller: root.controller
+                    onContextMenuRequested: at => contextMenu.openAt(canvas, at)
+                }
+
+                CanvasContextMenu {
+                    id: contextMenu
+                    controller: root.controller
+                }
+
+                InPlaceTextEditor {
+                    controller: root.controller
+                    z: 3
                 }
                 PhotoLayer {
                     anchors.fill: parent
@@ -92,6 +103,14 @@ Rectangle {
                     anchors.topMargin: 12
                     width: Math.min(implicitWidth, parent.width - 24)
                 }
+            }
+
+            PageStrip {
+                objectName: "pageStrip"
+                visible: root.controller.showPageStrip
+                controller: root.controller
+                Layout.fillHeight: true
+                Layout.preferredWidth: visible ? implicitWidth : 0
             }
 
             Item {

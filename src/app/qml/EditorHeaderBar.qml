@@ -107,12 +107,51 @@ Rectangle {
                         active: bar.controller.previousPageEnabled
                         onTapped: bar.controller.previousPage()
                     }
+                    // "3 / 60": a click turns it into a field for the page to go to.
                     Text {
                         objectName: "pageLabel"
+                        visible: !pageField.visible
                         text: bar.controller.pageLabel
                         color: "white"
                         font.pixelSize: 11
                         font.weight: Font.Bold
+                        MouseArea {
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            cursorShape: Qt.IBeamCursor
+                            onClicked: {
+                                pageField.text = bar.controller.currentPage
+                                pageField.visible = true
+                                pageField.forceActiveFocus()
+                                pageField.selectAll()
+                            }
+                        }
+                    }
+                    TextField {
+                        id: pageField
+                        objectName: "pageField"
+                        visible: false
+                        width: 64
+                        height: 20
+                        padding: 2
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                        color: "white"
+                        horizontalAlignment: TextInput.AlignHCenter
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        background: Rectangle {
+                            color: Theme.idleControl
+                            radius: 4
+                            border.color: Theme.actionBlue
+                        }
+                        onAccepted: {
+                            if (bar.controller.goToTypedPage(text))
+                                visible = false
+                            else
+                                selectAll()
+                        }
+                        onActiveFocusChanged: if (!activeFocus) visible = false
+                        Keys.onEscapePressed: visible = false
                     }
                     PageArrow {
                         objectName: "nextPageButton"

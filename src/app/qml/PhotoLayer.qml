@@ -20,11 +20,8 @@ Item {
         }
     }
 
-    HoverHandler {
-        id: hover
-    }
-    readonly property var hovered: hover.hovered
-                                   ? layer.controller.photoAtCanvas(hover.point.position) : ({})
+    // The canvas reports the pointer; a hover handler here would keep it from the canvas.
+    readonly property var hovered: layer.controller.hoveredPhoto
     readonly property var preview: hovered.caption !== undefined ? hovered
                                                                  : layer.controller.shownPhoto
 

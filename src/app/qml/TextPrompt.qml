@@ -6,7 +6,8 @@ PromptDialog {
     id: prompt
     objectName: "textPrompt"
     property var controller
-    visible: controller.showTextPrompt
+    // A text that already stands on the page is edited in place (InPlaceTextEditor).
+    visible: controller.showTextPrompt && !controller.textEditInPlace
     title: controller.textPromptTitle
     field.objectName: "textPromptField"
     field.placeholderText: "Enter text..."

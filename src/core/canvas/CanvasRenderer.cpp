@@ -7,6 +7,8 @@
 #include "canvas/ScaleRegionFrames.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementGeometry.h"
+#include "editor/GroupGestures.h"
+#include "editor/Selection.h"
 #include "editor/ShapeInProgress.h"
 #include "editor/SmartSnap.h"
 #include "render/PhotoMarkerPainter.h"
@@ -34,7 +36,7 @@ std::optional<editor::SmartAlignmentGuide> guideToDraw(const EditorState& state,
                                                        const PageAnnotations& page,
                                                        const TextMeasurer& measurer) {
     if (state.selection.smartAlignmentGuide) return state.selection.smartAlignmentGuide;
-    if (!state.selection.selectedElement) return std::nullopt;
+    if (!state.selection.selectedElement || editor::hasGroupSelection(state)) return std::nullopt;
     const auto geometry =
         editor::getElementGeometry(page, *state.selection.selectedElement, measurer);
     const auto key = editor::elementTypeKey(page, *state.selection.selectedElement);
@@ -124,8 +126,38 @@ Color selectionColor(SelectionManipMode mode) {
     return kSelectionMoveColor;
 }
 
+// A selection of many: a dashed box about each member, and the rubber band being drawn.
+void drawGroupSelection(GraphicsContext& cg, const EditorState& state,
+                        const PageAnnotations& page) {
+    cg.save();
+    cg.setLineCap(LineCap::butt);
+    cg.setLineJoin(LineJoin::miter);
+    if (editor::hasGroupSelection(state)) {
+        cg.setStrokeColor(kSelectionMoveColor);
+        cg.setLineWidth(2);
+        cg.setLineDash(kDashes, 0);
+        for (const auto& ref : editor::selectedRefs(state)) {
+            const auto g = editor::getElementGeometry(page, ref, cg);
+            if (!g) continue;
+            const double pad = ref.kind == ElementKind::text ? 2 : 6;
+            cg.strokeRect({g->cx - g->halfW - pad, g->cy - g->halfH - pad, 2 * (g->halfW + pad),
+                           2 * (g->halfH + pad)});
+        }
+    }
+    if (const auto band = editor::rubberBand(state)) {
+        cg.setFillColor(kSelectionMoveColor.withAlpha(0.12));
+        cg.fillRect(*band);
+        cg.setStrokeColor(kSelectionMoveColor);
+        cg.setLineWidth(1.5);
+        cg.setLineDash({6, 4}, 0);
+        cg.strokeRect(*band);
+    }
+    cg.restore();
+}
+
 void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnnotations& page) {
-    if (!state.selection.selectedElement) return;
+    drawGroupSelection(cg, state, page);
+    if (!state.selection.selectedElement || editor::hasGroupSelection(state)) return;
     const auto& selected = *state.selection.selectedElement;
     const auto geometry = editor::getElementGeometry(page, selected, cg);
     if (!geometry) return;
@@ -140,10 +172,10 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
             angle = page.shapes[index].rotation;
             break;
         case ElementKind::text:
-            angle = static_cast<double>(page.texts[index].rotation) - state.view.rotationAngle;
+            angle = static_cast<double>(page.texts[index].rotation);
             break;
         case ElementKind::pin:
-            angle = page.pins[index].rotation - state.view.rotationAngle;
+            angle = page.pins[index].rotation;
             break;
     }
     const SelectionManipMode mode = state.selection.selectionManipMode;
@@ -183,8 +215,8 @@ void drawSelection(GraphicsContext& cg, const EditorState& state, const PageAnno
 }  // namespace
 
 render::MarkupLook canvasLook(const EditorState& state) {
-    return {state.document.scaleRatio, state.view.rotationAngle,
-            editor::activePageView(state).scales};
+    // The view turns the page and every markup together: texts no longer turn back upright.
+    return {state.document.scaleRatio, 0, editor::activePageView(state).scales};
 }
 
 CanvasSequence canvasSequence(const PageAnnotations& page) {
@@ -194,9 +226,9 @@ CanvasSequence canvasSequence(const PageAnnotations& page) {
 std::vector<std::size_t> liveCanvasPositions(const EditorState& state) {
     const CanvasSequence sequence = canvasSequence(editor::activePageView(state));
     std::vector<std::size_t> positions;
-    if (state.selection.selectedElement && state.selection.selectedElement->index >= 0) {
-        const auto index = static_cast<std::size_t>(state.selection.selectedElement->index);
-        switch (state.selection.selectedElement->kind) {
+    for (const editor::SelectedElementRef& selected : editor::selectedRefs(state)) {
+        const auto index = static_cast<std::size_t>(selected.index);
+        switch (selected.kind) {
             case ElementKind::shape:
                 if (index < sequence.shapes) positions.push_back(sequence.shapePosition(index));
                 break;
@@ -223,8 +255,7 @@ void drawCanvasRange(GraphicsContext& cg, const EditorState& state, editor::Size
     const render::MarkupLook look = canvasLook(state);
     const render::LayerVisibility& layers = state.view.layers;
     cg.save();
-    cg.translate(view.originX, view.originY);
-    cg.scale(view.scale, view.scale);
+    editor::applyView(cg, view);
     for (std::size_t position = begin; position < end; ++position) {
         if (position == 0) {
             const editor::SizeValue size = editor::pageSize(state);
@@ -265,8 +296,7 @@ void drawCanvasOverlay(GraphicsContext& cg, const EditorState& state, editor::Si
     const editor::ViewTransform view = editor::computeViewTransform(state, canvas);
     const PageAnnotations& page = editor::activePageView(state);
     cg.save();
-    cg.translate(view.originX, view.originY);
-    cg.scale(view.scale, view.scale);
+    editor::applyView(cg, view);
     // Photo markers are few: drawn live over the markups, never in a cached run.
     for (const PhotoAnnotation& photo : page.photos) render::drawPhotoMarker(cg, photo);
     drawScaleRegionFrames(cg, state, view.scale);

@@ -23,8 +23,8 @@ inline constexpr Color kSelectionRotateColor{0.06, 0.73, 0.51, 1};
 inline constexpr Color kGuideSnappedColor{0.02, 0.71, 0.83, 1};
 inline constexpr Color kGuideLooseColor{0.96, 0.62, 0.04, 1};
 
-// How the canvas draws markups: rulers read metres once the drawing has a scale, and texts
-// stay upright however the view is turned.
+// How the canvas draws markups: rulers read metres once the drawing has a scale; a turned view
+// turns texts with the page like every other markup.
 render::MarkupLook canvasLook(const editor::EditorState& state);
 
 // The whole canvas for a canvas of `canvas` points: every position of the sequence below, then

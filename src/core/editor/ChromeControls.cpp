@@ -6,6 +6,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
+#include "editor/Selection.h"
 #include "model/PinCatalog.h"
 #include "model/UnicodeText.h"
 
@@ -23,6 +24,15 @@ bool textHasBackground(const TextAnnotation& text) {
 std::int64_t wholeWidth(double width) {
     if (!std::isfinite(width)) return 0;
     return static_cast<std::int64_t>(std::clamp(width, -9.0e18, 9.0e18));
+}
+
+// The property bar of a selection of many shows what its members share.
+void describeGroup(ChromeValues& values, const SelectionSummary& summary) {
+    values.selectionCount = selectionCountLabel(summary);
+    values.currentColor = summary.color.value_or("");
+    values.colorName = summary.color ? "Colour" : "Mixed";
+    values.widthShared = summary.shapes == 0 || summary.lineWidth.has_value();
+    if (summary.lineWidth) values.currentWidth = wholeWidth(*summary.lineWidth);
 }
 
 }  // namespace
@@ -49,8 +59,23 @@ ChromeValues chromeValues(const EditorState& state) {
                           : text ? text->color
                           : pin  ? pin->color
                                  : state.style.drawColorHex;
+    values.currentWidth = shape  ? wholeWidth(shape->lineWidth)
+                          : text ? (text->hasBorder ? wholeWidth(text->borderWidth) : 0)
+                                 : wholeWidth(state.style.lineWidthPx);
     values.colorName = "Colour";
+    const bool group = hasGroupSelection(state);
+    const SelectionSummary summary = group ? summarizeSelection(state) : SelectionSummary{};
+    if (group) describeGroup(values, summary);
+    values.textSelected = text.has_value() && !group;
+    if (group) {
+        values.lineStyle = summary.lineStyle;
+        values.lineStyleShown = summary.shapes > 0;
+    } else {
+        values.lineStyle = shape ? parseLineStyle(shape->lineStyle) : state.style.lineStyle;
+        values.lineStyleShown = shape || (!text && !pin && isDrawingTool(state.style.activeTool));
+    }
     for (const auto& entry : kColorPalette) {
+        if (values.currentColor.empty()) break;
         if (unicode::equalIgnoringCase(entry.hex, values.currentColor)) {
             values.colorName = std::string(entry.name);
             break;
@@ -63,9 +88,6 @@ ChromeValues chromeValues(const EditorState& state) {
                             ? state.selection.selectionManipMode == SelectionManipMode::move &&
                                   picksMarkups(state.style.activeTool)
                             : state.style.activeTool == DrawingTool::select;
-    values.currentWidth = shape  ? wholeWidth(shape->lineWidth)
-                          : text ? (text->hasBorder ? wholeWidth(text->borderWidth) : 0)
-                                 : wholeWidth(state.style.lineWidthPx);
     values.cloneEnabled =
         state.selection.selectedElement.has_value() || !activePageView(state).shapes.empty();
     values.deleteEnabled = state.selection.selectedElement.has_value();
@@ -94,7 +116,7 @@ bool nextPageEnabled(const EditorState& state) {
 }
 
 std::string pageIndicator(const EditorState& state) {
-    return std::to_string(state.document.currentPage) + "/" +
+    return std::to_string(state.document.currentPage) + " / " +
            std::to_string(state.document.totalPages);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ struct ChromeValues {
     // saving and export is shown (focus mode takes it away).
     bool saveKeysActive = false;
     bool pinSelected = false;  // what Enter opens the pin editor on
+    // A selection of many: "3 markups selected", and whether its members share one line width
+    // (the colour name reads "Mixed" when they share no colour).
+    std::string selectionCount;
+    bool widthShared = true;
+    bool textSelected = false;  // exactly one text is selected: Enter edits it
+    // The outline of the selected shape (or the shapes of a selection of many, when they
+    // share one), else of new shapes; whether the style control applies at all.
+    std::optional<LineStyle> lineStyle;
+    bool lineStyleShown = false;
     // A length or area is being clicked out: Enter finishes it.
     bool measurePathActive = false;
 };
@@ -62,7 +72,7 @@ ChromeValues chromeValues(const EditorState& state);
 bool pageNavigationShown(const EditorState& state);
 bool previousPageEnabled(const EditorState& state);
 bool nextPageEnabled(const EditorState& state);
-std::string pageIndicator(const EditorState& state);  // "2/5"
+std::string pageIndicator(const EditorState& state);  // "2 / 5", the page field (PageField)
 void goToPreviousPage(EditorState& state, EditorHost& host);
 void goToNextPage(EditorState& state, EditorHost& host);
 

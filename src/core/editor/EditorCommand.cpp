@@ -1,12 +1,18 @@
 #include "editor/EditorCommand.h"
 
+#include "editor/ActualSize.h"
 #include "editor/ChromeControls.h"
+#include "editor/ContextMenu.h"
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/Gestures.h"
+#include "editor/GroupEdits.h"
+#include "editor/MarkupClipboard.h"
 #include "editor/MeasureTools.h"
 #include "editor/Prompts.h"
 #include "editor/ScaleSetting.h"
+#include "editor/Selection.h"
+#include "editor/TextEditing.h"
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 
@@ -19,17 +25,17 @@ struct Runner {
     EditorState& state;
     EditorHost& host;
 
-    static DragEvent dragEvent(CanvasPoint start, CanvasPoint location) {
-        return {start, location, {location.x - start.x, location.y - start.y}};
+    static DragEvent dragEvent(CanvasPoint start, CanvasPoint location, bool toggles) {
+        return {start, location, {location.x - start.x, location.y - start.y}, toggles};
     }
 
     bool operator()(const command::DragMove& c) const {
-        dragChanged(state, host, dragEvent(c.start, c.location),
+        dragChanged(state, host, dragEvent(c.start, c.location, c.toggles),
                     computeViewTransform(state, c.canvas));
         return true;
     }
     bool operator()(const command::DragEnd& c) const {
-        dragEnded(state, host, dragEvent(c.start, c.location),
+        dragEnded(state, host, dragEvent(c.start, c.location, c.toggles),
                   computeViewTransform(state, c.canvas));
         return true;
     }
@@ -92,16 +98,22 @@ struct Runner {
     }
     bool operator()(const command::Clone&) const {
         if (!chromeValues(state).cloneEnabled) return false;
+        if (hasGroupSelection(state)) return duplicateSelection(state, host);
         cloneControl(state);
         return true;
     }
     bool operator()(const command::Delete&) const {
         if (!chromeValues(state).deleteEnabled) return false;
+        if (hasGroupSelection(state)) return deleteSelection(state);
         deleteSelectedElement(state);
         return true;
     }
     bool operator()(const command::ChooseColor& c) const {
-        applyColorSelection(state, c.hex);
+        if (hasGroupSelection(state)) {
+            recolourSelection(state, c.hex);
+        } else {
+            applyColorSelection(state, c.hex);
+        }
         return true;
     }
     bool operator()(const command::SetFill& c) const {
@@ -113,7 +125,11 @@ struct Runner {
         return true;
     }
     bool operator()(const command::SetWidth& c) const {
-        applyLineWidth(state, c.width);
+        if (hasGroupSelection(state)) {
+            setSelectionWidth(state, c.width);
+        } else {
+            applyLineWidth(state, c.width);
+        }
         return true;
     }
     bool operator()(const command::ChooseMove&) const {
@@ -150,6 +166,7 @@ struct Runner {
     }
     bool operator()(const command::CommitText& c) const {
         commitTextPrompt(state, host, c.withBorder);
+        wrapLongSelectedText(state, host);
         return true;
     }
     bool operator()(const command::CancelText&) const {
@@ -226,8 +243,56 @@ struct Runner {
         if (state.chrome.showBottomToolsMenu) return (*this)(command::CloseToolsMenu{});
         if (cancelMeasurePath(state)) return true;
         if (!state.selection.selectedElement) return false;
-        state.selection.selectedElement.reset();
-        state.selection.smartAlignmentGuide.reset();
+        clearSelection(state);
+        return true;
+    }
+    bool operator()(const command::SelectAll&) const { return selectAllOnPage(state); }
+    bool operator()(const command::BringToFront&) const {
+        return arrangeSelection(state, Arrangement::toFront);
+    }
+    bool operator()(const command::SendToBack&) const {
+        return arrangeSelection(state, Arrangement::toBack);
+    }
+    bool operator()(const command::Paste& c) const {
+        PastePlace place{std::nullopt, c.steps};
+        if (c.at) place.centre = computeViewTransform(state, c.canvas).toPage(*c.at);
+        return pasteMarkups(state, host, c.markups, place);
+    }
+    bool operator()(const command::Duplicate&) const { return duplicateSelection(state, host); }
+    bool operator()(const command::SetLineStyle& c) const {
+        setSelectionLineStyle(state, c.style);
+        return true;
+    }
+    bool operator()(const command::SetScreenDensity& c) const {
+        if (!(c.pointsPerInch > 0) || c.pointsPerInch == state.view.screenPointsPerInch)
+            return false;
+        state.view.screenPointsPerInch = c.pointsPerInch;
+        return true;
+    }
+    bool operator()(const command::TogglePageStrip&) const {
+        state.chrome.showPageStrip = !state.chrome.showPageStrip;
+        return true;
+    }
+    bool operator()(const command::ZoomToActualSize& c) const {
+        zoomToScale(state, actualSizeScale(state), c.canvas);
+        return true;
+    }
+    bool operator()(const command::CommitTextInPlace&) const {
+        if (!editsTextInPlace(state)) return false;
+        commitTextInPlace(state, host);
+        wrapLongSelectedText(state, host);
+        return true;
+    }
+    bool operator()(const command::SetTextWrapWidth& c) const {
+        setEditedTextWrapWidth(state, c.width);
+        return true;
+    }
+    bool operator()(const command::EditSelectedText&) const { return editSelectedText(state); }
+    bool operator()(const command::DoubleClick& c) const {
+        return editTextAt(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
+    }
+    bool operator()(const command::ContextPress& c) const {
+        pressForContextMenu(state, host, computeViewTransform(state, c.canvas).toPage(c.at));
         return true;
     }
     bool operator()(const command::FinishMeasure&) const { return finishMeasurePath(state, host); }
@@ -261,7 +326,10 @@ struct Runner {
 }  // namespace
 
 bool apply(EditorState& state, EditorHost& host, const EditorCommand& command) {
-    return std::visit(Runner{state, host}, command);
+    const bool acted = std::visit(Runner{state, host}, command);
+    // Whatever ended the selection ended its group too.
+    if (!state.selection.selectedElement) state.selection.group.clear();
+    return acted;
 }
 
 }  // namespace kestrin::editor

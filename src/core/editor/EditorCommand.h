@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,15 +19,18 @@
 namespace kestrin::editor::command {
 
 // A finger or the mouse moved (or ended) a drag on a canvas of `canvas` points.
+// `toggles`: Shift or Ctrl is held (editor/GroupGestures).
 struct DragMove {
     CanvasPoint start;
     CanvasPoint location;
     SizeValue canvas;
+    bool toggles = false;
 };
 struct DragEnd {
     CanvasPoint start;
     CanvasPoint location;
     SizeValue canvas;
+    bool toggles = false;
 };
 struct Pinch {
     double scale = 1;
@@ -163,6 +167,52 @@ struct PlacePhoto {
     std::string caption;
 };
 struct CancelPhotoPick {};
+// Ctrl+A: selects every markup of the page on a layer that shows.
+struct SelectAll {};
+// Bring to front, send to back: the selection is drawn after (before) the rest of its kind.
+struct BringToFront {};
+struct SendToBack {};
+// Ctrl+V: `markups` (editor/MarkupClipboard) onto the current page, centred on the pointer at
+// `at` when it is over the canvas, else `steps` paste steps from where they were copied.
+struct Paste {
+    PageAnnotations markups;
+    std::optional<CanvasPoint> at;
+    SizeValue canvas;
+    int steps = 1;
+};
+// The outline of the selected shapes and of new ones.
+struct SetLineStyle {
+    LineStyle style = LineStyle::solid;
+};
+// Ctrl+D: a copy of the selection a step away.
+struct Duplicate {};
+// Enter (or F2) on the one selected text, or a double-click on a text: opens it for editing
+// (editor/TextEditing).
+struct EditSelectedText {};
+// The text edited in place: saved with its wrap width, or its wrap width set (page units;
+// none for no wrapping).
+struct CommitTextInPlace {};
+struct SetTextWrapWidth {
+    std::optional<double> width;
+};
+// The screen's canvas points per physical inch (editor/ActualSize).
+struct SetScreenDensity {
+    double pointsPerInch = 0;
+};
+struct TogglePageStrip {};
+// "100 %": the sheet at its actual size.
+struct ZoomToActualSize {
+    SizeValue canvas;
+};
+struct DoubleClick {
+    CanvasPoint at;
+    SizeValue canvas;
+};
+// A right-click at `at`: selects for the context menu (editor/ContextMenu).
+struct ContextPress {
+    CanvasPoint at;
+    SizeValue canvas;
+};
 
 }  // namespace kestrin::editor::command
 
@@ -183,7 +233,11 @@ using EditorCommand = std::variant<
     command::OpenSheetScale, command::ChooseScaleMethod, command::ChooseScaleScope,
     command::ChooseMeasureUnits, command::TypeSheetScale, command::TypeRegionName,
     command::OpenPinEditor, command::SavePinRecord, command::CancelPinEditor, command::PlacePhoto,
-    command::CancelPhotoPick>;
+    command::CancelPhotoPick, command::SelectAll, command::BringToFront, command::SendToBack,
+    command::Paste, command::Duplicate, command::ContextPress, command::EditSelectedText,
+    command::DoubleClick, command::SetLineStyle, command::CommitTextInPlace,
+    command::SetTextWrapWidth, command::SetScreenDensity, command::ZoomToActualSize,
+    command::TogglePageStrip>;
 
 // Runs one command. False when it had nothing to act on (Clone or Delete without a selection,
 // DismissTopmost with nothing open or selected); the state is then unchanged.

@@ -14,6 +14,7 @@
 #include "editor/MeasureState.h"
 #include "model/DrawingRecord.h"
 #include "model/DrawingTool.h"
+#include "model/LineStyle.h"
 #include "model/PageAnnotations.h"
 #include "model/PinNumbering.h"
 #include "model/PinStatus.h"
@@ -63,6 +64,7 @@ struct ViewState {
     SizeValue lastPanOffset;         // canvas points
     double rotationAngle = 0;        // degrees, quarter turns
     render::LayerVisibility layers;  // hidden layers neither show nor answer a tap
+    double screenPointsPerInch = 0;  // canvas points per physical inch; 0 while unknown
 };
 
 // The tool and the style of new elements.
@@ -72,6 +74,7 @@ struct StyleState {
     bool fillShape = false;
     bool textHasBorder = true;
     double lineWidthPx = 3.0;
+    LineStyle lineStyle = LineStyle::solid;  // of new shapes
     std::string selectedPinBaseType = "Standard Pin";
     bool continuousLineMode = false;
     std::optional<PagePoint> lastLineEnd;
@@ -84,6 +87,18 @@ struct SelectionState {
     std::optional<SelectedElementRef> selectedElement;
     SelectionManipMode selectionManipMode = SelectionManipMode::move;
     std::optional<SmartAlignmentGuide> smartAlignmentGuide;
+    // Every element selected together, `selectedElement` among them; it counts only while it
+    // holds `selectedElement` (editor/Selection reads it), so a single selection made elsewhere
+    // never inherits an old group.
+    std::vector<SelectedElementRef> group;
+};
+
+// What a drag does to a selection of many (editor/GroupGestures).
+enum class GroupGesture {
+    none,
+    band,     // a rubber band from empty space selects what lies inside it
+    move,     // a drag on a member of the selection moves them all
+    toggled,  // Shift or Ctrl took a markup into the selection or out of it
 };
 
 // The drag in progress.
@@ -98,6 +113,12 @@ struct GestureState {
     std::optional<TextAnnotation> initialTextSnapshot;
     std::optional<std::uint64_t> longPressTask;  // token of the scheduled long-press action
     bool longPressTriggered = false;
+    GroupGesture groupGesture = GroupGesture::none;
+    // The selection when a band with Shift or Ctrl began (it adds to it), and the page when a
+    // group move began (every step moves from it).
+    std::vector<SelectedElementRef> bandBase;
+    std::optional<PageAnnotations> groupStartPage;
+    std::optional<SelectedElementRef> groupHit;  // the member a group move began on
 };
 
 // The text and scale prompts.
@@ -106,6 +127,11 @@ struct PromptState {
     std::optional<std::int64_t> editingTextIndex;
     PagePoint pendingTextPt;
     std::string textPromptInput;
+    // The wrap width of the text edited in place, in page units; none for no wrapping.
+    std::optional<double> textWrapWidth;
+    // The text opened by a double-click or Enter, edited in place on the canvas; a long press
+    // (touch) and a new text use the prompt.
+    bool textInPlace = false;
 
     bool showScalePrompt = false;
     double pendingScalePxDist = 0;
@@ -137,6 +163,7 @@ struct ChromeState {
     bool showShareSheet = false;
     bool showShortcutSheet = false;
     bool showMarkupPanel = false;
+    bool showPageStrip = false;  // the page strip (editor/PageStrip)
     MarkupFilter markupFilter;
 };
 

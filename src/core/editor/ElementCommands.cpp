@@ -25,6 +25,7 @@ bool closeRingAsPolygon(EditorState& state, EditorHost& host, PageAnnotations& p
     ShapeAnnotation polygon = polygonThrough(ring->vertices);
     polygon.color = line.color;
     polygon.lineWidth = line.lineWidth;
+    polygon.lineStyle = line.lineStyle;
     polygon.fill = fill;
     polygon.userId = line.userId ? line.userId : host.currentUserId();
     kept.push_back(std::move(polygon));

@@ -6,6 +6,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/ElementCommands.h"
 #include "editor/ElementGeometry.h"
+#include "editor/GroupGestures.h"
 #include "editor/LineLoops.h"
 #include "editor/Manipulation.h"
 #include "editor/MeasureTools.h"
@@ -181,6 +182,7 @@ void runLongPress(EditorState& state, std::int64_t index) {
     const TextAnnotation& text = texts[static_cast<std::size_t>(index)];
     state.gesture.longPressTriggered = true;
     state.prompts.editingTextIndex = index;
+    state.prompts.textInPlace = false;
     state.prompts.textPromptInput = text.text;
     state.prompts.pendingTextPt = {text.x, text.y};
     state.prompts.showTextPrompt = true;
@@ -206,7 +208,9 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
         // The pin tool places pins inside a shape's outline or over a text: only a pin
         // already there is picked up.
         if (hit && tool == DrawingTool::pin && hit->kind != ElementKind::pin) hit.reset();
-        if (hit && picksMarkups(tool)) {
+        if (picksMarkups(tool) && beginGroupDrag(state, hit, event.toggles)) {
+            // A band, a toggle or a group move: editor/GroupGestures runs the drag.
+        } else if (hit && picksMarkups(tool)) {
             if (state.selection.selectedElement == hit) {
                 state.gesture.tappedAlreadySelected = true;
             } else {
@@ -222,7 +226,8 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
             if (tool == DrawingTool::eraser) eraseAt(state, host, start);
         }
         // Holding still on a text opens it, with Pan too: only a drag pans.
-        if (hit && hit->kind == ElementKind::text && hit->index >= 0 &&
+        if (hit && state.gesture.groupGesture == GroupGesture::none &&
+            hit->kind == ElementKind::text && hit->index >= 0 &&
             static_cast<std::size_t>(hit->index) < activePageView(state).texts.size()) {
             const std::int64_t index = hit->index;
             state.gesture.longPressTask = host.scheduleDelayed(
@@ -231,6 +236,11 @@ void dragChanged(EditorState& state, EditorHost& host, const DragEvent& event,
     }
 
     state.gesture.dragCurrentCanvasPt = current;
+    if (state.gesture.groupGesture != GroupGesture::none) {
+        if (moved > kDragSlop) cancelLongPress(state, host);
+        groupDragChanged(state, host, start, current, moved > kDragSlop);
+        return;
+    }
     if (moved > kDragSlop) {
         cancelLongPress(state, host);
         if (!state.gesture.hasPassedSlop && state.selection.selectedElement)
@@ -284,6 +294,12 @@ void dragEnded(EditorState& state, EditorHost& host, const DragEvent& event,
     const PagePoint s = state.gesture.dragStartCanvasPt.value_or(view.toPage(event.startLocation));
     const PagePoint e = view.toPage(event.location);
 
+    if (state.gesture.groupGesture != GroupGesture::none) {
+        if (isFinitePoint(s) && isFinitePoint(e)) groupDragEnded(state, host, s, e);
+        state.gesture.groupGesture = GroupGesture::none;
+        resetDrag(state);
+        return;
+    }
     if (state.selection.selectedElement) {
         if (!state.gesture.hasPassedSlop && state.gesture.tappedAlreadySelected) {
             switch (state.selection.selectionManipMode) {

@@ -17,7 +17,9 @@ inline constexpr double kLongPressDelay = 0.85;
 // Page units: new lines start and end on existing line ends this close.
 inline constexpr double kLineSnapDistance = 42;
 inline constexpr double kZoomMin = 0.5;
-inline constexpr double kZoomMax = 6;
+// The zoom on top of the fitted page: from half of it to 32 times, enough to read a device tag on
+// an A0 sheet.
+inline constexpr double kZoomMax = 32;
 
 // One event of a drag: where it began and where the finger is, in canvas points, and the
 // finger's translation since it began.
@@ -25,6 +27,7 @@ struct DragEvent {
     CanvasPoint startLocation;
     CanvasPoint location;
     SizeValue translation;
+    bool toggles = false;  // Shift or Ctrl is held: a press adds to the selection or takes away
 };
 
 bool isDrawingTool(DrawingTool tool);

@@ -25,10 +25,21 @@ const std::vector<KeyBinding>& keyBindings() {
         {chooseTool, DrawingTool::photo, {"F"}, "Photo"},
         {calibrate, std::nullopt, {"K"}, "Calibrate the scale"},
         {sheetScale, std::nullopt, {"Shift+K"}, "Scale as the sheet states it"},
-        {finishMeasure, std::nullopt, {"Return", "Enter"}, "Finish a measure or edit the pin"},
+        {finishMeasure,
+         std::nullopt,
+         {"Return", "Enter"},
+         "Finish the length or area; edit the selected pin or text"},
         {undo, std::nullopt, {"Ctrl+Z"}, "Undo"},
         {redo, std::nullopt, {"Ctrl+Shift+Z", "Ctrl+Y"}, "Redo"},
         {deleteSelection, std::nullopt, {"Del", "Backspace"}, "Delete the selection"},
+        {selectAll, std::nullopt, {"Ctrl+A"}, "Select every markup of the page"},
+        {copy, std::nullopt, {"Ctrl+C"}, "Copy the selection"},
+        {cut, std::nullopt, {"Ctrl+X"}, "Cut the selection"},
+        {paste, std::nullopt, {"Ctrl+V"}, "Paste at the pointer"},
+        {duplicate, std::nullopt, {"Ctrl+D"}, "Duplicate the selection"},
+        {bringToFront, std::nullopt, {"Ctrl+]"}, "Bring to front"},
+        {sendToBack, std::nullopt, {"Ctrl+["}, "Send to back"},
+        {editText, std::nullopt, {"F2"}, "Edit the selected text"},
         {dismiss, std::nullopt, {"Esc"}, "Close the prompt or sheet, else deselect"},
         {zoomIn, std::nullopt, {"Ctrl+=", "Ctrl++"}, "Zoom in"},
         {zoomOut, std::nullopt, {"Ctrl+-"}, "Zoom out"},
@@ -50,6 +61,10 @@ const std::vector<PointerHint>& pointerHints() {
         {"Shift + wheel", "Pan sideways"},
         {"Middle-button drag, Space + drag", "Pan with any tool"},
         {"Drag with Select", "Move the markup under the pointer"},
+        {"Drag on empty space with Select", "Select the markups inside the band"},
+        {"Shift + click, Ctrl + click", "Add to the selection or take away"},
+        {"Right-click", "The actions for what is under the pointer"},
+        {"Double-click a text, long press", "Edit the text"},
         {"Tap the selection again", "Move, then resize, then rotate"},
     };
     return hints;
@@ -110,9 +125,20 @@ bool keyActionAvailable(const ChromeValues& chrome, KeyAction action) {
         case KeyAction::exportPdf:
             return chrome.saveKeysActive;
         case KeyAction::deleteSelection:
+        case KeyAction::copy:
+        case KeyAction::cut:
+        case KeyAction::duplicate:
+        case KeyAction::bringToFront:
+        case KeyAction::sendToBack:
             return chrome.editingKeysActive && chrome.deleteEnabled;
         case KeyAction::finishMeasure:
-            return chrome.editingKeysActive && (chrome.measurePathActive || chrome.pinSelected);
+            // Enter: the measure being clicked out, else the selected pin or text.
+            return chrome.editingKeysActive &&
+                   (chrome.measurePathActive || chrome.pinSelected || chrome.textSelected);
+        case KeyAction::editText:
+            return chrome.editingKeysActive && chrome.textSelected;
+        case KeyAction::selectAll:
+        case KeyAction::paste:
         case KeyAction::chooseTool:
         case KeyAction::calibrate:
         case KeyAction::sheetScale:

@@ -32,6 +32,14 @@ enum class KeyAction {
     previousPage,
     nextPage,
     showShortcuts,
+    selectAll,
+    copy,
+    cut,
+    paste,
+    duplicate,
+    bringToFront,
+    sendToBack,
+    editText,
 };
 
 struct KeyBinding {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/MarkupList.h"
+#include "measuring/ScaleChoice.h"
 #include "model/CsvWriter.h"
 #include "model/DeviceTakeoff.h"
 #include "model/ShapeKind.h"
@@ -25,6 +26,21 @@ std::optional<double> unitsPerPageUnit(const RegisterScale& scale) {
             return 1 / (*ppm * kMetresPerFoot);
     }
     return std::nullopt;
+}
+
+// The scale a markup at (x, y) of `page` is measured in, as the register writes it.
+RegisterScale scaleAtPoint(const PageAnnotations& page, const RegisterScale& drawing, double x,
+                           double y) {
+    const measuring::ScaleChoice choice =
+        measuring::scaleAt(page.scales, drawing.pixelsPerMetre, x, y);
+    RegisterScale at;
+    if (choice.scale.usable()) at.pixelsPerMetre = choice.scale.unitsPerMetre;
+    at.unit = drawing.unit;
+    if (page.scales.units) {
+        at.unit = *page.scales.units == MeasureUnits::feetInches ? RegisterUnit::feet
+                                                                 : RegisterUnit::metres;
+    }
+    return at;
 }
 
 std::string authorOf(const std::optional<std::int64_t>& userId,
@@ -71,6 +87,17 @@ void placeRow(RegisterRow& row, double x, double y, std::optional<double> perUni
     }
 }
 
+// Places the row at (x, y) and gives it the unit of the scale it is measured in; the page
+// units per register unit, none without a usable scale.
+std::optional<double> placeRowOn(RegisterRow& row, const PageAnnotations& page,
+                                 const RegisterScale& drawing, double x, double y) {
+    const RegisterScale at = scaleAtPoint(page, drawing, x, y);
+    const auto perUnit = unitsPerPageUnit(at);
+    row.unit = registerUnitName(at);
+    placeRow(row, x, y, perUnit);
+    return perUnit;
+}
+
 RegisterRow startRow(std::int64_t page, RegisterKind kind, std::size_t index,
                      std::string kindName) {
     RegisterRow row;
@@ -114,7 +141,6 @@ std::string registerUnitName(const RegisterScale& scale) {
 std::vector<RegisterRow> registerRows(const PageMap& pages,
                                       const std::map<std::int64_t, std::string>& team,
                                       const RegisterScale& scale) {
-    const auto perUnit = unitsPerPageUnit(scale);
     std::vector<RegisterRow> rows;
     for (const auto& [number, page] : pages) {
         for (std::size_t i = 0; i < page.pins.size(); ++i) {
@@ -127,7 +153,7 @@ std::vector<RegisterRow> registerRows(const PageMap& pages,
             row.status = pinStatusOf(pin);
             row.note = pin.note.value_or("");
             row.author = authorOf(pin.userId, team);
-            placeRow(row, pin.x, pin.y, perUnit);
+            placeRowOn(row, page, scale, pin.x, pin.y);
             row.photos = static_cast<std::int64_t>(photosOfPin(page, pin).size());
             rows.push_back(std::move(row));
         }
@@ -136,7 +162,7 @@ std::vector<RegisterRow> registerRows(const PageMap& pages,
             RegisterRow row = startRow(number, RegisterKind::text, i, "text");
             row.label = text.text;
             row.author = authorOf(text.userId, team);
-            placeRow(row, text.x, text.y, perUnit);
+            placeRowOn(row, page, scale, text.x, text.y);
             rows.push_back(std::move(row));
         }
         for (std::size_t i = 0; i < page.shapes.size(); ++i) {
@@ -144,8 +170,9 @@ std::vector<RegisterRow> registerRows(const PageMap& pages,
             RegisterRow row = startRow(number, RegisterKind::shape, i, shape.type);
             row.author = authorOf(shape.userId, team);
             const bool byPoints = shape.points && !shape.points->empty();
-            placeRow(row, byPoints ? shape.points->front().x : shape.x,
-                     byPoints ? shape.points->front().y : shape.y, perUnit);
+            const auto perUnit =
+                placeRowOn(row, page, scale, byPoints ? shape.points->front().x : shape.x,
+                           byPoints ? shape.points->front().y : shape.y);
             if (perUnit) {
                 if (const auto length = drawnLength(shape)) row.length = *length * *perUnit;
                 if (const auto measures = render::shapeMeasures(shape))
@@ -158,7 +185,7 @@ std::vector<RegisterRow> registerRows(const PageMap& pages,
             RegisterRow row = startRow(number, RegisterKind::photo, i, "photo");
             row.label = photo.caption;
             row.author = authorOf(photo.userId, team);
-            placeRow(row, photo.x, photo.y, perUnit);
+            placeRowOn(row, page, scale, photo.x, photo.y);
             rows.push_back(std::move(row));
         }
     }
@@ -173,7 +200,6 @@ std::string markupRegisterCsv(const std::vector<RegisterRow>& rows, const Regist
         csv.field(std::string_view(name));
     }
     csv.endRow();
-    const std::string unit = registerUnitName(scale);
     for (const RegisterRow& row : rows) {
         csv.field(row.page);
         for (const std::string* text : {&row.kindName, &row.trade, &row.deviceType, &row.label}) {
@@ -188,7 +214,7 @@ std::string markupRegisterCsv(const std::vector<RegisterRow>& rows, const Regist
         optionalNumber(csv, row.yReal);
         optionalNumber(csv, row.length);
         optionalNumber(csv, row.area);
-        csv.field(std::string_view(unit));
+        csv.field(std::string_view(row.unit));
         if (row.photos) {
             csv.field(*row.photos);
         } else {

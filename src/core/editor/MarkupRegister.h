@@ -49,9 +49,13 @@ struct RegisterRow {
     std::optional<double> length;        // shapes: the drawn length or perimeter, with a scale
     std::optional<double> area;          // closed shapes, with a scale
     std::optional<std::int64_t> photos;  // pins: photo markers within kPinPhotoDistance
+    std::string unit;  // "m" or "ft" for the real values; empty without a usable scale
 };
 
 // Pages in ascending order; on each page its pins, texts, shapes and photos, in list order.
+// `scale` is the drawing's; each markup takes the scale and units the canvas measures it in
+// (the scale region its first point lies in, else its page's scale, else the drawing's; the
+// page's units, else `scale.unit`).
 std::vector<RegisterRow> registerRows(const PageMap& pages,
                                       const std::map<std::int64_t, std::string>& team,
                                       const RegisterScale& scale);

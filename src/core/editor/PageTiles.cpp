@@ -69,11 +69,13 @@ std::vector<PageTileKey> visibleTiles(const ViewTransform& view, SizeValue canva
         !usable(page.height) || !std::isfinite(view.originX) || !std::isfinite(view.originY)) {
         return {};
     }
-    // The canvas in page units, cut to the page.
-    const double left = std::max(0.0, -view.originX / view.scale);
-    const double top = std::max(0.0, -view.originY / view.scale);
-    const double right = std::min(page.width, (canvas.width - view.originX) / view.scale);
-    const double bottom = std::min(page.height, (canvas.height - view.originY) / view.scale);
+    // The canvas in page units (its corners, however the view turns the page), cut to the page.
+    const PagePoint a = view.toPage({0, 0});
+    const PagePoint b = view.toPage({canvas.width, canvas.height});
+    const double left = std::max(0.0, std::min(a.x, b.x));
+    const double top = std::max(0.0, std::min(a.y, b.y));
+    const double right = std::min(page.width, std::max(a.x, b.x));
+    const double bottom = std::min(page.height, std::max(a.y, b.y));
     if (!(right > left) || !(bottom > top)) return {};
     const double tile = kTilePixels / tileDensity(level, imageDensity);
     const PixelSize whole = levelPixels(page, level, imageDensity);

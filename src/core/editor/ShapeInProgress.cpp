@@ -12,6 +12,7 @@ ShapeAnnotation styled(const EditorState& state, ShapeAnnotation shape) {
     shape.color = state.style.drawColorHex;
     shape.fill = state.style.fillShape;
     shape.lineWidth = state.style.lineWidthPx;
+    shape.lineStyle = lineStyleField(state.style.lineStyle);
     return shape;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/ViewNavigation.h"
 
+#include "editor/ActualSize.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,7 +92,8 @@ void setLayerShown(EditorState& state, std::size_t layer, bool shown) {
 
 int zoomPercent(const EditorState& state, SizeValue canvas) {
     if (!usable(canvas)) return 100;
-    const double scale = computeViewTransform(state, canvas).scale;
+    // Of the sheet's actual size on this screen (editor/ActualSize).
+    const double scale = computeViewTransform(state, canvas).scale / actualSizeScale(state);
     if (!std::isfinite(scale)) return 100;
     return static_cast<int>(std::lround(std::clamp(scale * 100, 0.0, 1e6)));
 }

@@ -32,7 +32,8 @@ void keepViewOnResize(EditorState& state, SizeValue before, SizeValue after, Siz
 // Shows or hides a markup layer; a selection in a layer that goes out of sight ends.
 void setLayerShown(EditorState& state, std::size_t layer, bool shown);
 
-// The view's scale as a whole percentage: 100 when one page unit shows as one canvas point.
+// The view's scale as a whole percentage: 100 when the sheet shows at its actual size on this
+// screen (editor/ActualSize).
 int zoomPercent(const EditorState& state, SizeValue canvas);
 
 }  // namespace kestrin::editor

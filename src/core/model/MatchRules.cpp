@@ -108,7 +108,8 @@ bool writtenAlike(const TextAnnotation& a, const TextAnnotation& b) {
            sameText(a.layout, b.layout) && a.isPdfReplacement == b.isPdfReplacement &&
            sameNumber(a.origWidth, b.origWidth) && sameNumber(a.boxLeft, b.boxLeft) &&
            sameNumber(a.boxRight, b.boxRight) && sameNumber(a.boxTop, b.boxTop) &&
-           sameNumber(a.boxBottom, b.boxBottom) && a.userId == b.userId;
+           sameNumber(a.boxBottom, b.boxBottom) &&
+           sameOptional(a.wrapWidth, b.wrapWidth, sameNumber) && a.userId == b.userId;
 }
 
 bool writtenAlike(const ShapeAnnotation& a, const ShapeAnnotation& b) {
@@ -117,7 +118,7 @@ bool writtenAlike(const ShapeAnnotation& a, const ShapeAnnotation& b) {
            sameOptional(a.points, b.points, samePoints) && sameText(a.color, b.color) &&
            a.fill == b.fill && a.isClosed == b.isClosed && sameText(a.orientation, b.orientation) &&
            sameNumber(a.rotation, b.rotation) && sameNumber(a.lineWidth, b.lineWidth) &&
-           a.userId == b.userId;
+           sameOptional(a.lineStyle, b.lineStyle, sameText) && a.userId == b.userId;
 }
 
 bool writtenAlike(const PhotoAnnotation& a, const PhotoAnnotation& b) {

@@ -26,6 +26,7 @@ std::optional<ShapeAnnotation> readShapeAnnotation(const Object& value) {
     s.orientation = readString(member(value, "orientation")).value_or(s.orientation);
     s.rotation = readDouble(member(value, "rotation")).value_or(s.rotation);
     s.lineWidth = readDouble(member(value, "lineWidth")).value_or(s.lineWidth);
+    s.lineStyle = readString(member(value, "lineStyle"));
     s.userId = decodeIntValue(member(value, "user_id"));
     return s;
 }
@@ -61,6 +62,7 @@ void ShapeAnnotation::writeJson(JsonWriter& out) const {
     out.field("orientation", orientation);
     out.field("rotation", rotation);
     out.field("lineWidth", lineWidth);
+    if (lineStyle) out.field("lineStyle", *lineStyle);
     if (userId) out.field("user_id", *userId);
     out.endObject();
 }
@@ -88,7 +90,7 @@ bool operator==(const ShapeAnnotation& a, const ShapeAnnotation& b) {
            a.y2 == b.y2 && a.points == b.points && canonicallyEqual(a.color, b.color) &&
            a.fill == b.fill && a.isClosed == b.isClosed &&
            canonicallyEqual(a.orientation, b.orientation) && a.rotation == b.rotation &&
-           a.lineWidth == b.lineWidth && a.userId == b.userId;
+           a.lineWidth == b.lineWidth && a.lineStyle == b.lineStyle && a.userId == b.userId;
 }
 
 }  // namespace kestrin

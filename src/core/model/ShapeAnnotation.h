@@ -28,6 +28,8 @@ struct ShapeAnnotation {
     std::string orientation = "0";  // which way a triangle points
     double rotation = 0;            // degrees about the centre of the two corner points
     double lineWidth = 3.0;
+    // "dashed" or "dotted" (model/LineStyle); absent for solid. Written after "lineWidth".
+    std::optional<std::string> lineStyle;
     std::optional<std::int64_t> userId;
 
     // Tolerant: fails only when `value` is not an object. One unreadable point drops

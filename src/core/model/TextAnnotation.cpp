@@ -33,6 +33,7 @@ std::optional<TextAnnotation> readTextAnnotation(const Object& value) {
     t.boxRight = readDouble(member(value, "boxRight")).value_or(t.boxRight);
     t.boxTop = readDouble(member(value, "boxTop")).value_or(t.boxTop);
     t.boxBottom = readDouble(member(value, "boxBottom")).value_or(t.boxBottom);
+    t.wrapWidth = readDouble(member(value, "wrapWidth"));
     t.userId = decodeIntValue(member(value, "user_id"));
     return t;
 }
@@ -71,6 +72,7 @@ void TextAnnotation::writeJson(JsonWriter& out) const {
     out.field("boxRight", boxRight);
     out.field("boxTop", boxTop);
     out.field("boxBottom", boxBottom);
+    if (wrapWidth) out.field("wrapWidth", *wrapWidth);
     if (userId) out.field("user_id", *userId);
     out.endObject();
 }
@@ -78,7 +80,8 @@ void TextAnnotation::writeJson(JsonWriter& out) const {
 bool TextAnnotation::allFinite() const {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(borderWidth) &&
            std::isfinite(origWidth) && std::isfinite(boxLeft) && std::isfinite(boxRight) &&
-           std::isfinite(boxTop) && std::isfinite(boxBottom);
+           std::isfinite(boxTop) && std::isfinite(boxBottom) &&
+           (!wrapWidth || std::isfinite(*wrapWidth));
 }
 
 bool operator==(const TextAnnotation& a, const TextAnnotation& b) {
@@ -93,7 +96,7 @@ bool operator==(const TextAnnotation& a, const TextAnnotation& b) {
            a.origRotation == b.origRotation && canonicallyEqual(a.layout, b.layout) &&
            a.isPdfReplacement == b.isPdfReplacement && a.origWidth == b.origWidth &&
            a.boxLeft == b.boxLeft && a.boxRight == b.boxRight && a.boxTop == b.boxTop &&
-           a.boxBottom == b.boxBottom && a.userId == b.userId;
+           a.boxBottom == b.boxBottom && a.wrapWidth == b.wrapWidth && a.userId == b.userId;
 }
 
 }  // namespace kestrin

@@ -35,6 +35,9 @@ struct TextAnnotation {
     double boxRight = 88.0;
     double boxTop = -21.0;
     double boxBottom = 5.0;
+    // Page units a line may take before it wraps at a space (render/MarkupBoxes); absent for
+    // none. An optional "wrapWidth" after "boxBottom", which older readers ignore.
+    std::optional<double> wrapWidth;
     std::optional<std::int64_t> userId;
 
     // Tolerant: fails only when `value` is not an object. A missing "bgColor" reads as

@@ -16,22 +16,24 @@ int hexValue(char c) {
 
 }  // namespace
 
-Color parseHexColor(std::string_view text) {
+std::optional<std::string> normalizedHexColor(std::string_view text) {
     std::string_view digits = unicode::trimmed(text);
     if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
-    std::string six;
-    if (digits.size() == 3) {
-        for (const char c : digits) six.append(2, c);
-    } else if (digits.size() == 6) {
-        six = std::string(digits);
-    } else {
-        return kFallbackColor;
+    if (digits.size() != 3 && digits.size() != 6) return std::nullopt;
+    std::string hex = "#";
+    for (const char c : digits) {
+        const int v = hexValue(c);
+        if (v < 0) return std::nullopt;
+        hex.append(digits.size() == 3 ? 2 : 1, "0123456789abcdef"[v]);
     }
+    return hex;
+}
+
+Color parseHexColor(std::string_view text) {
+    const auto hex = normalizedHexColor(text);
+    if (!hex) return kFallbackColor;
     int v[6];
-    for (int i = 0; i < 6; ++i) {
-        v[i] = hexValue(six[static_cast<std::size_t>(i)]);
-        if (v[i] < 0) return kFallbackColor;
-    }
+    for (int i = 0; i < 6; ++i) v[i] = hexValue((*hex)[static_cast<std::size_t>(i) + 1]);
     return {(v[0] * 16 + v[1]) / 255.0, (v[2] * 16 + v[3]) / 255.0, (v[4] * 16 + v[5]) / 255.0, 1};
 }
 

@@ -42,8 +42,82 @@ std::string columnText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The byte length of the longest start of `word` narrower than `width`, at least one
+// character.
+std::size_t fittingPrefix(std::string_view word, double width, const Font& font,
+                          const TextMeasurer& measurer) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(word.data());
+    const auto size = static_cast<utf8proc_ssize_t>(word.size());
+    std::size_t fits = 0;
+    utf8proc_ssize_t pos = 0;
+    while (pos < size) {
+        utf8proc_int32_t cp = 0;
+        const auto step =
+            std::max<utf8proc_ssize_t>(utf8proc_iterate(bytes + pos, size - pos, &cp), 1);
+        const auto end = static_cast<std::size_t>(pos + step);
+        if (fits > 0 && measurer.measureText(word.substr(0, end), font).width > width) break;
+        fits = end;
+        pos += step;
+    }
+    return fits;
+}
+
+void wrapLine(std::string_view line, double width, const Font& font, const TextMeasurer& measurer,
+              std::string& out) {
+    std::string current;
+    auto flush = [&] {
+        out.append(current).push_back('\n');
+        current.clear();
+    };
+    while (!line.empty()) {
+        const std::size_t space = line.find(' ');
+        std::string_view word = line.substr(0, space);
+        const std::string candidate =
+            current.empty() ? std::string(word) : current + " " + std::string(word);
+        if (measurer.measureText(candidate, font).width <= width) {
+            current = candidate;
+        } else if (!current.empty()) {
+            flush();
+            continue;  // the word starts the next line
+        } else {
+            const std::size_t fits = fittingPrefix(word, width, font, measurer);
+            current.assign(word.substr(0, fits));
+            flush();
+            line.remove_prefix(fits);
+            continue;
+        }
+        if (space == std::string_view::npos) break;
+        line.remove_prefix(space + 1);
+    }
+    out.append(current);
+}
+
+}  // namespace
+
+std::string wrappedText(std::string_view text, double width, const Font& font,
+                        const TextMeasurer& measurer) {
+    if (!(width > 0) || !std::isfinite(width)) return std::string(text);
+    std::string out;
+    while (true) {
+        const std::size_t end = text.find('\n');
+        wrapLine(text.substr(0, end), width, font, measurer, out);
+        if (end == std::string_view::npos) break;
+        out.push_back('\n');
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+std::string shownText(const TextAnnotation& text, const TextMeasurer& measurer) {
+    if (!text.wrapWidth || text.layout == "column") return shownText(text);
+    const double f = std::max(static_cast<double>(text.fontSize), kMinTextFontSize);
+    return wrappedText(text.text, *text.wrapWidth, {f, FontWeight::bold}, measurer);
+}
+
 Rect textBox(const TextAnnotation& text, const TextMeasurer& measurer) {
-    return textBox(text, shownText(text), measurer);
+    return textBox(text, shownText(text, measurer), measurer);
 }
 
 Rect textBox(const TextAnnotation& text, std::string_view shown, const TextMeasurer& measurer) {

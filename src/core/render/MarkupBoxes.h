@@ -15,6 +15,12 @@ namespace kestrin::render {
 
 // The text a label shows: its text, or in "column" layout one character per line.
 std::string shownText(const TextAnnotation& text);
+// The same with the lines wider than the text's wrap width broken at spaces (a word wider
+// than the width at the last character that fits), measured in the label's font.
+std::string shownText(const TextAnnotation& text, const TextMeasurer& measurer);
+// `text` with each line broken to at most `width` page units in `font`.
+std::string wrappedText(std::string_view text, double width, const Font& font,
+                        const TextMeasurer& measurer);
 
 // A text in "column" layout: one character (grapheme cluster) per line, so an emoji with its
 // variation selector or a letter with its combining accent stays whole. Bytes that are not

@@ -8,6 +8,7 @@
 
 #include "measuring/ScaleChoice.h"
 #include "measuring/ShapeLengths.h"
+#include "model/LineStyle.h"
 #include "model/PinCatalog.h"
 #include "model/PinStatus.h"
 #include "model/ShapeKind.h"
@@ -46,6 +47,8 @@ void drawArrowHead(GraphicsContext& cg, const ShapeAnnotation& shape) {
     const double length = std::max(shape.lineWidth * 3.8, 12.0);
     const double theta = std::atan2(shape.y2 - shape.y, shape.x2 - shape.x);
     const double spread = std::numbers::pi / 6;
+    // The head stays whole on a dashed arrow.
+    if (parseLineStyle(shape.lineStyle) != LineStyle::solid) cg.setLineDash({}, 0);
     cg.beginPath();
     for (const double angle : {theta - spread, theta + spread}) {
         cg.moveTo(shape.x2, shape.y2);
@@ -182,6 +185,8 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const MarkupLo
     cg.setLineWidth(std::max(shape.lineWidth, kMinShapeLineWidth));
     cg.setLineCap(LineCap::round);
     cg.setLineJoin(LineJoin::round);
+    const LineStyle style = parseLineStyle(shape.lineStyle);
+    if (style != LineStyle::solid) cg.setLineDash(dashPattern(style, shape.lineWidth), 0);
     // A pen stroke's corner points are not its geometry, so it has no centre to turn about.
     if (*kind != ShapeKind::pen) {
         turnAbout(cg, {(shape.x + shape.x2) / 2, (shape.y + shape.y2) / 2}, shape.rotation);
@@ -192,7 +197,7 @@ void drawShape(GraphicsContext& cg, const ShapeAnnotation& shape, const MarkupLo
 void drawText(GraphicsContext& cg, const TextAnnotation& text, const MarkupLook& look,
               TextFrame frame) {
     const SavedState saved(cg);
-    const std::string shown = shownText(text);
+    const std::string shown = shownText(text, cg);
     const Rect box = textBox(text, shown, cg);
     const Point centre{box.x + box.width / 2, box.y + box.height / 2};
     turnAbout(cg, centre, static_cast<double>(text.rotation) - look.viewRotation);

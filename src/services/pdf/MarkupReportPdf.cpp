@@ -224,7 +224,7 @@ private:
         QString words =
             QStringLiteral("Page %1 · x %2, y %3").arg(row.page).arg(number(row.x), number(row.y));
         if (row.xReal && row.yReal) {
-            const QString unit = text(editor::registerUnitName(source_.scale));
+            const QString unit = text(row.unit);
             words +=
                 QStringLiteral(" (%1 %3, %2 %3)").arg(number(*row.xReal), number(*row.yReal), unit);
         }

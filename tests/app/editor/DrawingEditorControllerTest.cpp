@@ -63,7 +63,7 @@ TEST(DrawingEditorControllerTest, LoadsTheBlueprintAndPagesThroughIt) {
     EXPECT_TRUE(controller.loaded());
     EXPECT_EQ(controller.drawingName(), "Level 2/East: A");
     EXPECT_EQ(controller.totalPages(), 2);
-    EXPECT_EQ(controller.pageLabel(), "1/2");
+    EXPECT_EQ(controller.pageLabel(), "1 / 2");
     EXPECT_TRUE(controller.pageNavigationShown());
     EXPECT_FALSE(controller.previousPageEnabled());
     EXPECT_TRUE(controller.nextPageEnabled());
@@ -78,7 +78,7 @@ TEST(DrawingEditorControllerTest, LoadsTheBlueprintAndPagesThroughIt) {
 
     controller.nextPage();
     EXPECT_EQ(changes.count(), 3);
-    EXPECT_EQ(controller.pageLabel(), "2/2");
+    EXPECT_EQ(controller.pageLabel(), "2 / 2");
     EXPECT_TRUE(controller.previousPageEnabled());
     EXPECT_FALSE(controller.nextPageEnabled());
     EXPECT_EQ(controller.currentPage(), 2);
