@@ -33,6 +33,9 @@ PACKAGES=(
   # make package and its test: CPack's dependency lookup (dpkg-shlibdeps, which needs file),
   # the icon's PNG sizes (rsvg-convert) and the desktop entry and AppStream validators.
   dpkg-dev file librsvg2-bin desktop-file-utils appstream
+  # Sheet revisions are compared with OpenCV: phase correlation, a robust fit and ECC for the
+  # alignment, morphology and connected components for the changed regions.
+  libopencv-core-dev libopencv-imgproc-dev libopencv-video-dev libopencv-calib3d-dev
 )
 # Only the benchmarks compare against other renderers.
 if [[ "${1:-}" == "--bench" ]]; then

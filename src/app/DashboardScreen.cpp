@@ -185,6 +185,8 @@ void DashboardScreen::rebuild() {
                 {QStringLiteral("projectLabel"), qs(card.projectLabel)},
                 {QStringLiteral("storage"), storageKey(card.storage)},
                 {QStringLiteral("storageLabel"), qs(card.storageLabel)},
+                {QStringLiteral("revisionBadge"), qs(card.revisionBadge)},
+                {QStringLiteral("revisionIssued"), qs(card.revisionIssued)},
                 {QStringLiteral("kindLabel"), qs(card.kindLabel)},
                 {QStringLiteral("actionLabel"), qs(card.actionLabel)},
                 {QStringLiteral("hasPicture"), card.pictureFile.has_value()},
@@ -351,6 +353,15 @@ void DashboardScreen::retryDownload() {
     if (viewModel_) viewModel_->retryDownload();
 }
 
+void DashboardScreen::issueRevision(const QString& cardKey, const QUrl& file) {
+    if (!viewModel_ || file.isEmpty()) return;
+    const std::string localId = cardKey.toStdString();
+    const auto& drawings = viewModel_->drawings();
+    const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                    [&](const DrawingRecord& d) { return d.localId == localId; });
+    if (found != drawings.end()) viewModel_->issueNewRevision(*found, file);
+}
+
 void DashboardScreen::importFile(const QUrl& file) {
     if (!viewModel_ || file.isEmpty()) return;
     if (file.isLocalFile()) {
@@ -426,6 +437,9 @@ void DashboardScreen::requestAction(const QString& cardKey, const QString& actio
                  button(QStringLiteral("discard"), QStringLiteral("Remove and Lose Them")),
                  button(QStringLiteral("upload"), QStringLiteral("Upload, Then Remove"), true)});
             return;
+        case state::DrawingAction::issueRevision:
+            emit revisionFileAsked(cardKey);
+            return;
     }
 }
 
@@ -454,6 +468,7 @@ void DashboardScreen::confirm(const QString& cardKey, const QString& question,
             return;
         case state::DrawingAction::addToProject:
         case state::DrawingAction::rename:
+        case state::DrawingAction::issueRevision:
             return;
     }
 }

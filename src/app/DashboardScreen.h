@@ -112,6 +112,9 @@ public:
     // A file picked in the importer, into the selected project (or "General"); its folder is
     // where the next import starts.
     Q_INVOKABLE void importFile(const QUrl& file);
+    // The file picked for a card's "Issue new revision…": it goes up as the drawing's new
+    // revision.
+    Q_INVOKABLE void issueRevision(const QString& cardKey, const QUrl& file);
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void signOut();
     // Uploads what was edited offline, then signs out.
@@ -119,7 +122,8 @@ public:
     Q_INVOKABLE void dismissStatus();
 
     // A card's menu entry (an action key of its `actions`) for the drawing with the card's
-    // key: asks what the action needs (projectChoiceAsked, renameAsked, confirmationAsked),
+    // key: asks what the action needs (projectChoiceAsked, renameAsked, confirmationAsked,
+    // revisionFileAsked),
     // or does it at once when it needs nothing.
     Q_INVOKABLE void requestAction(const QString& cardKey, const QString& action);
     // The answers: the project chosen, the name typed, the button of a confirmation.
@@ -131,6 +135,8 @@ public:
 signals:
     void projectChoiceAsked(const QString& cardKey, const QString& title);
     void renameAsked(const QString& cardKey, const QString& name);
+    // "Issue new revision…": the screen asks for the file.
+    void revisionFileAsked(const QString& cardKey);
     // `question` is handed back to confirm() with the key of the button chosen; `buttons` is
     // [{key, title, primary}], the first one cancelling.
     void confirmationAsked(const QString& cardKey, const QString& question, const QString& title,

@@ -155,6 +155,11 @@ public:
     // While the status line reports a failed download: that drawing again.
     bool canRetryDownload() const { return failedDownload_.has_value(); }
     QCoro::Task<> retryDownload();
+    // A manager's "Issue new revision…": the picked file goes up as the drawing's new blueprint
+    // revision (next letter unless `label`); the list then shows the drawing as the server
+    // does, its file on the device the previous revision's (DrawingsViewModelRevisions.cpp).
+    QCoro::Task<> issueNewRevision(DrawingRecord drawing, QUrl file,
+                                   std::optional<QString> label = std::nullopt);
     // Copies the picked file into the blueprints folder (on a worker thread) and lists it as
     // a phone-only drawing; it is not opened.
     QCoro::Task<> importLocalBlueprint(QUrl from, std::int64_t projectId, QString projectName);

@@ -16,6 +16,7 @@
 #include "state/DashboardCards.h"
 #include "state/DrawingList.h"
 #include "state/OpeningRules.h"
+#include "state/RevisionSync.h"
 #include "state/SaveRecords.h"
 #include "state/StatusTexts.h"
 #include "state/SyncChanges.h"
@@ -59,9 +60,8 @@ QCoro::Task<> DrawingsViewModel::downloadAndOpenDrawing(DrawingRecord drawing) {
     }
     setLoading(true);
     setStatusBannerMessage(state::status::downloadStarted(drawing.name));
-    const QString destination =
-        inFolder(api_.defaults().blueprintsDirectory(),
-                 state::downloadFileName(drawing.id, drawing.originalPath, clock_()));
+    const QString destination = inFolder(api_.defaults().blueprintsDirectory(),
+                                         state::downloadFileNameFor(drawing, clock_()));
     const auto cancel = std::make_shared<services::DownloadCancel>();
     downloads_[drawing.localId] = RunningDownload{request, cancel};
     emit downloadsChanged();

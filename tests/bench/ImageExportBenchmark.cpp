@@ -5,22 +5,17 @@
 // 300 MB; a failed export or a missed goal fails the run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ExportRun.h"
 
 namespace kestrin::bench {
 namespace {
@@ -78,47 +73,6 @@ const std::string& gridScan() {
     return path;
 }
 
-struct ExportRun {
-    int status = -1;  // the exit status, or -1 when it did not exit by itself
-    double peakBytes = 0;
-    std::string errors;
-};
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// `kestrin export ARGS`, waited for, with its own peak resident set (kestrin_peak_rss).
-ExportRun runExport(const std::vector<std::string>& args) {
-    const std::filesystem::path errors = scratch() / "export.err";
-    const std::filesystem::path peak = scratch() / "export.peak";
-    std::vector<std::string> words = {KESTRIN_PEAK_RSS_PATH, peak.string(), KESTRIN_TOOL_PATH,
-                                      "export"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ExportRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.errors = "cannot start " + words.front();
-        return run;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.peakBytes = std::atof(fileText(peak).c_str()) * 1024.0;
-    run.errors = fileText(errors);
-    return run;
-}
-
 // range(0): 0 the vector export, 1 the flattened one.
 void BM_ExportHugeImageMemory(benchmark::State& state) {
     const bool raster = state.range(0) == 1;
@@ -137,7 +91,7 @@ void BM_ExportHugeImageMemory(benchmark::State& state) {
     if (raster) args.push_back("--raster");
     ExportRun run;
     for (auto _ : state) {
-        run = runExport(args);
+        run = runExport(scratch(), args);
         if (run.status != 0) {
             state.SkipWithError(("kestrin export failed: " + run.errors).c_str());
             return;

@@ -51,6 +51,8 @@ TEST(DrawingActions, EachDrawingOffersWhatItsKindAndTheUsersRoleAllow) {
     const Actions managersImport{DrawingAction::addToProject, DrawingAction::rename,
                                  DrawingAction::deleteImport};
     const Actions removable{DrawingAction::removeFromDevice};
+    // A manager or an admin also issues new revisions of the server's drawings.
+    const Actions managersRemovable{DrawingAction::removeFromDevice, DrawingAction::issueRevision};
     struct Case {
         const char* what;
         DrawingRecord drawing;
@@ -73,7 +75,7 @@ TEST(DrawingActions, EachDrawingOffersWhatItsKindAndTheUsersRoleAllow) {
          importActions},
         {"an import going up", importOnDevice(), userWithRole("manager"), true, true, {}},
         {"downloaded", serverDrawing(StorageSyncState::downloaded), userWithRole("manager"), true,
-         false, removable},
+         false, managersRemovable},
         {"changed offline", serverDrawing(StorageSyncState::modifiedOffline),
          userWithRole("engineer"), true, false, removable},
         {"downloading",
@@ -87,7 +89,7 @@ TEST(DrawingActions, EachDrawingOffersWhatItsKindAndTheUsersRoleAllow) {
          userWithRole("manager"),
          true,
          false,
-         {}},
+         {DrawingAction::issueRevision}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(state::drawingActions(c.drawing, c.user, c.hasProjects, c.busy), c.expected)

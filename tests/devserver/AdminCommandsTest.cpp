@@ -365,7 +365,7 @@ TEST(AdminCommandsTest, ADatabaseOfTheVersionBeforeOpensWithEveryUserActive) {
               "ALTER TABLE users DROP COLUMN change_seq", "DROP TABLE change_counter",
               "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
-              "DROP TABLE blueprint_files",
+              "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",
               "UPDATE users SET role = 'superuser' WHERE email LIKE 'sam@%'",
               "UPDATE schema_version SET version = 7"}) {
             const QString error = db.run(QString::fromLatin1(statement));

@@ -131,7 +131,8 @@ TEST(AuditTest, ADatabaseWithoutTheAuditGainsItAndAuditsSavesFromThenOn) {
               "DROP TABLE audit", "ALTER TABLE remember_tokens DROP COLUMN device_id",
               "ALTER TABLE users DROP COLUMN disabled",
               "ALTER TABLE drawings DROP COLUMN removed_at", "DROP TABLE blueprint_chunks",
-              "DROP TABLE blueprint_files", "UPDATE schema_version SET version = 5"}) {
+              "DROP TABLE blueprint_files", "DROP TABLE blueprint_revisions",
+              "UPDATE schema_version SET version = 5"}) {
             const QString error = db.run(QString::fromLatin1(statement));
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         }

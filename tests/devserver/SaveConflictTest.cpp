@@ -140,6 +140,7 @@ TEST(SaveConflictUpgradeTest, ADatabaseWithoutRevisionsOpensWithEveryDrawingAtZe
                                "ALTER TABLE drawings DROP COLUMN removed_at",
                                "DROP TABLE blueprint_chunks",
                                "DROP TABLE blueprint_files",
+                               "DROP TABLE blueprint_revisions",
                                "DROP TABLE schema_version",
                                "DROP TABLE sessions",
                                "DROP TABLE audit",

@@ -1,7 +1,8 @@
 """Prints the annotations PyMuPDF finds in a PDF, as one JSON object:
 {"annotations": [{page, subtype, rect: [llx, lly, urx, ury] in user space, color: [r, g, b],
-author, contents, name}], "ratios": {page: the /R of its viewport's /Measure}}, for the tests
-to compare with what was exported.
+author, contents, name}], "ratios": {page: the /R of its last viewport's /Measure},
+"viewports": {page: [{name, bbox: [llx, lly, urx, ury], ratio, units, conversion}] in the
+order of its /VP}}, for the tests to compare with what was exported.
 
 usage: python3 fitz-annotations.py FILE.pdf
 """
@@ -13,23 +14,48 @@ import sys
 import fitz
 
 
-def viewport_ratio(doc, page):
-    """The ratio text of the page's last viewport's measure, or None."""
+def measure_of(doc, measure):
+    """The ratio, the distance unit and its conversion of a /Measure given by reference."""
+    found = {"ratio": None, "units": None, "conversion": None}
+    kind, ratio = doc.xref_get_key(measure, "R")
+    if kind == "string":
+        found["ratio"] = ratio
+    kind, formats = doc.xref_get_key(measure, "X")
+    if kind == "array":
+        unit = re.search(r"/U\s*\(([^)]*)\)", formats)
+        conversion = re.search(r"/C\s*([-+0-9.eE]+)", formats)
+        found["units"] = unit.group(1) if unit else None
+        found["conversion"] = float(conversion.group(1)) if conversion else None
+    return found
+
+
+def viewports_of(doc, page):
+    """The page's viewports (each an object of its own), in their order."""
     kind, value = doc.xref_get_key(page.xref, "VP")
     if kind != "array":
-        return None
-    ratios = re.findall(r"/R\s*\(([^)]*)\)", value)
-    for ref in re.findall(r"/Measure\s+(\d+)\s+0\s+R", value):
-        kind, ratio = doc.xref_get_key(int(ref), "R")
+        return []
+    found = []
+    for ref in re.findall(r"(\d+)\s+0\s+R", value):
+        xref = int(ref)
+        viewport = {"name": None, "bbox": None}
+        kind, name = doc.xref_get_key(xref, "Name")
         if kind == "string":
-            ratios.append(ratio)
-    return ratios[-1] if ratios else None
+            viewport["name"] = name
+        kind, box = doc.xref_get_key(xref, "BBox")
+        if kind == "array":
+            viewport["bbox"] = [float(n) for n in box.strip("[]").split()]
+        kind, measure = doc.xref_get_key(xref, "Measure")
+        if kind == "xref":
+            viewport.update(measure_of(doc, int(measure.split()[0])))
+        found.append(viewport)
+    return found
 
 
 def main(out):
     doc = fitz.open(sys.argv[1])
     found = []
     ratios = {}
+    viewports = {}
     keep = []  # this PyMuPDF loses its wrappers' types when annotations are freed early
     for page in doc:
         to_pdf = ~page.transformation_matrix
@@ -46,10 +72,12 @@ def main(out):
                 "contents": annot.info.get("content", ""),
                 "name": annot.info.get("id", ""),
             })
-        ratio = viewport_ratio(doc, page)
-        if ratio is not None:
-            ratios[str(page.number + 1)] = ratio
-    out.write(json.dumps({"annotations": found, "ratios": ratios}) + "\n")
+        listed = viewports_of(doc, page)
+        if listed:
+            viewports[str(page.number + 1)] = listed
+            if listed[-1]["ratio"] is not None:
+                ratios[str(page.number + 1)] = listed[-1]["ratio"]
+    out.write(json.dumps({"annotations": found, "ratios": ratios, "viewports": viewports}) + "\n")
     out.flush()
 
 

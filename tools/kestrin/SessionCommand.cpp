@@ -24,11 +24,14 @@
 #include "model/AnnotationsEnvelope.h"
 #include "model/JsonFields.h"
 #include "model/StoredMarkups.h"
+#include "services/drawing/QtTextMetrics.h"
 #include "services/network/KestrinApiClient.h"
+#include "services/revision/RevisionFollowUp.h"
 #include "services/storage/AppDefaults.h"
 #include "services/storage/AppPaths.h"
 #include "services/storage/DeviceStorage.h"
 #include "services/storage/KeychainSecureStore.h"
+#include "state/RevisionTexts.h"
 
 namespace kestrin::cli {
 namespace {
@@ -48,7 +51,15 @@ constexpr const char* kHelp =
     "  sync                      sync the drawing list with the server\n"
     "  check-update              ask the server for a newer app version\n"
     "  open LOCAL_ID             open the first listed drawing with that local id,\n"
-    "                            downloading its blueprint when it is not on the device\n"
+    "                            downloading its blueprint when it is not on the device;\n"
+    "                            the first open of a new blueprint revision compares it\n"
+    "                            with the previous one as the editor does: the markups\n"
+    "                            follow their sheets (saved on the device) and `state`\n"
+    "                            then carries \"revisionReview\" (the notice, the markups in\n"
+    "                            changed areas, each page's comparison)\n"
+    "  issue-revision LOCAL_ID FILE\n"
+    "                            issue FILE as the drawing's new blueprint revision (a\n"
+    "                            manager's \"Issue new revision…\")\n"
     "  import FILE PROJECT_ID PROJECT_NAME\n"
     "                            import a PDF or image file into that project\n"
     "  save-phone DOC [SCALE]    save the open drawing's markups (the annotation document\n"
@@ -107,7 +118,7 @@ const std::map<std::string, std::size_t>& stepArity() {
         {"close", 0},        {"state", 0},
         {"rename", 2},       {"add-to-project", 2},
         {"delete", 1},       {"remove-local", 2},
-        {"photos", 0},
+        {"photos", 0},       {"issue-revision", 2},
     };
     return arity;
 }
@@ -175,13 +186,54 @@ PageMap withMarkupsOf(const DrawingRecord& drawing, const PageMap& added) {
 struct EditorCopy {
     DrawingRecord record;
     editor::SavedCopy saved;
+    // What the first open of a new blueprint revision found (revisionReviewJson), for `state`.
+    std::optional<Json> revisionReview;
 };
 
 EditorCopy editorCopyOf(const DrawingRecord& record) {
     editor::EditorState state = editor::makeEditorState(record);
     state.document.allPagesAnnotations = storedMarkups(record.annotationsData);
     state.document.scaleRatio = record.scaleRatio;
-    return EditorCopy{record, editor::savedCopyOfLoaded(state)};
+    return EditorCopy{record, editor::savedCopyOfLoaded(state), std::nullopt};
+}
+
+Json revisionReviewJson(const services::RevisionFollowUp& followUp) {
+    Json flagged = Json::array();
+    for (const auto& [page, refs] : followUp.flagged) {
+        for (const editor::SelectedElementRef& ref : refs) {
+            flagged.push_back(Json{{"page", page},
+                                   {"kind", std::string(editor::elementKindName(ref.kind))},
+                                   {"index", ref.index}});
+        }
+    }
+    return Json{{"notice", followUp.notice},
+                {"moved", followUp.moved},
+                {"header", state::changedAreasHeader(followUp.flaggedCount)},
+                {"flaggedCount", followUp.flaggedCount},
+                {"flagged", std::move(flagged)},
+                {"pages", Json::parse(revision::comparisonJson(followUp.pages))["pages"]}};
+}
+
+// The first open of a new blueprint revision, as the editor makes it: the markups follow
+// their sheets and are saved on the device as one change, the revision no longer waits to be
+// compared, and what was found is kept for `state`.
+void followNewRevision(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& editor) {
+    const auto& active = viewModel.activeDrawing();
+    if (!active || !active->revisionToCompare || !active->localFilePath) return;
+    DrawingRecord drawing = *active;
+    const services::QtTextMetrics measurer;
+    auto followed =
+        services::followRevision(drawing, storedMarkups(drawing.annotationsData), measurer);
+    if (const auto* refusal = std::get_if<services::ComparisonRefusal>(&followed)) {
+        std::cerr << "kestrin session: revision not compared: " << refusal->reason << '\n';
+        return;
+    }
+    const auto& followUp = std::get<services::RevisionFollowUp>(followed);
+    drawing.revisionToCompare = false;
+    viewModel.saveAnnotationsToPhone(drawing, followUp.markups, std::nullopt);
+    QCoro::waitFor(viewModel.idle());
+    if (viewModel.activeDrawing()) editor = editorCopyOf(*viewModel.activeDrawing());
+    if (editor) editor->revisionReview = revisionReviewJson(followUp);
 }
 
 // The engineer's `pages` (edited from what the editor loaded) once the editor has taken the
@@ -245,6 +297,9 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
         } else {
             finish(viewModel, viewModel.saveAnnotationsToCloud(drawing, pages, step.scaleRatio));
         }
+    } else if (step.name == "issue-revision") {
+        const QUrl file = QUrl::fromLocalFile(QFileInfo(text(a[1])).absoluteFilePath());
+        finish(viewModel, viewModel.issueNewRevision(listed(viewModel, a[0]), file));
     } else if (step.name == "add-to-project") {
         finish(viewModel,
                viewModel.addToProject(listed(viewModel, a[0]).localId, projectIdWord(a[1])));
@@ -261,7 +316,12 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
     } else if (step.name == "close") {
         viewModel.closeDrawing();
     } else if (step.name == "state") {
-        std::cout << app::viewModelStateJson(viewModel) << '\n' << std::flush;
+        std::string state = app::viewModelStateJson(viewModel);
+        if (editor && editor->revisionReview) {
+            state.pop_back();
+            state += ",\"revisionReview\":" + dumpCompact(*editor->revisionReview) + '}';
+        }
+        std::cout << state << '\n' << std::flush;
     } else if (step.name == "photos") {
         std::cout << sessionPhotosJson(viewModel, paths) << '\n' << std::flush;
     }
@@ -276,6 +336,7 @@ void runStep(app::DrawingsViewModel& viewModel, std::optional<EditorCopy>& edito
     } else if (!editor || editor->record.localId != active->localId || loadsOrSaves) {
         editor = editorCopyOf(*active);
     }
+    if (step.name == "open") followNewRevision(viewModel, editor);
 }
 
 int runSession(const std::vector<std::string>& args) {

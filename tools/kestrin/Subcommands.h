@@ -16,5 +16,6 @@ extern const Subcommand kReplayCommand;
 extern const Subcommand kTakeoffCommand;
 extern const Subcommand kAnnotationsCommand;
 extern const Subcommand kReportCommand;
+extern const Subcommand kCompareCommand;
 
 }  // namespace kestrin::cli

@@ -22,7 +22,7 @@ const std::vector<const Subcommand*>& subcommands() {
         &kestrin::cli::kRenderCommand,  &kestrin::cli::kExportCommand,
         &kestrin::cli::kTakeoffCommand, &kestrin::cli::kReplayCommand,
         &kestrin::cli::kSessionCommand, &kestrin::cli::kAnnotationsCommand,
-        &kestrin::cli::kReportCommand};
+        &kestrin::cli::kReportCommand,  &kestrin::cli::kCompareCommand};
     return all;
 }
 

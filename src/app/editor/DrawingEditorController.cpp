@@ -107,6 +107,7 @@ void DrawingEditorController::load(const DrawingRecord& drawing,
     markupsDirty_ = true;
     dismissNotice();
     changed();
+    startRevisionFollowUp(drawing);
 }
 
 void DrawingEditorController::setCurrentUserId(std::optional<std::int64_t> userId) {

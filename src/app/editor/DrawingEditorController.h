@@ -32,6 +32,7 @@
 #include "app/editor/PageStripThumbnails.h"
 #include "app/editor/PageTileCache.h"
 #include "app/editor/QtEditorHost.h"
+#include "app/editor/RevisionLayerPainter.h"
 #include "editor/ChromeControls.h"
 #include "editor/EditorCommand.h"
 #include "editor/EditorState.h"
@@ -40,6 +41,7 @@
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
 #include "services/pdf/PdfAnnotationImport.h"
+#include "services/revision/RevisionFollowUp.h"
 
 namespace kestrin::app {
 
@@ -199,6 +201,25 @@ class DrawingEditorController : public QObject {
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY editorChanged)
     // "unsaved", "device" or "synced", for the label's colour.
     Q_PROPERTY(QString saveState READ saveState NOTIFY editorChanged)
+
+    // A new blueprint revision at its first open (DrawingEditorRevision.cpp): compared with the
+    // previous one on a worker, its markups moved as one undoable step. The header's "3
+    // markups sit in changed areas" until they are seen; the clouds' layer "Changes since rev
+    // A"; the compare view's "Show rev A".
+    Q_PROPERTY(bool revisionComparing READ revisionComparing NOTIFY revisionChanged)
+    Q_PROPERTY(QString revisionHeader READ revisionHeader NOTIFY revisionChanged)
+    Q_PROPERTY(QString changesLayerName READ changesLayerName NOTIFY revisionChanged)
+    Q_PROPERTY(
+        QString showPreviousRevisionLabel READ showPreviousRevisionLabel NOTIFY revisionChanged)
+    // The clouds' layer shows (on by default, hidden like the others); the view is "current",
+    // "compare" (the previous revision over the current one, in its own colour) or "previous"
+    // (the previous sheet alone).
+    Q_PROPERTY(bool changesLayerShown READ changesLayerShown NOTIFY revisionChanged)
+    Q_PROPERTY(QString revisionView READ revisionViewName NOTIFY revisionChanged)
+    // The markups panel's filter "In changed areas (3)" ("" without a compared revision), and
+    // whether it narrows the panel to them.
+    Q_PROPERTY(QString changedAreasFilterLabel READ changedAreasFilterLabel NOTIFY editorChanged)
+    Q_PROPERTY(bool changedAreasFilterOn READ changedAreasFilterOn NOTIFY editorChanged)
 
     // The latest outcome shown over the canvas; empty when none shows.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -410,6 +431,26 @@ public:
     QString saveState() const;
     QString notice() const { return notice_; }
     bool noticeIsError() const { return noticeIsError_; }
+    bool revisionComparing() const { return revisionComparing_; }
+    QString revisionHeader() const;
+    QString changesLayerName() const;
+    QString showPreviousRevisionLabel() const;
+    // What the first open of a new revision found, once it has; none otherwise.
+    const std::optional<services::RevisionFollowUp>& revisionFollowUp() const { return revision_; }
+    // The engineer has looked at the markups in changed areas: the header no longer counts them.
+    Q_INVOKABLE void markChangedAreasSeen();
+    bool changesLayerShown() const { return revisionLayer_.cloudsShown; }
+    Q_INVOKABLE void toggleChangesLayer();
+    QString revisionViewName() const;
+    // "current", "compare" or "previous"; the previous page is rendered on a worker.
+    Q_INVOKABLE void setRevisionView(const QString& view);
+    // What the canvas draws of the revision on the current page.
+    const RevisionLayer& revisionLayer() const;
+    QString changedAreasFilterLabel() const;
+    bool changedAreasFilterOn() const { return state_.chrome.markupFilter.only.has_value(); }
+    Q_INVOKABLE void toggleChangedAreasFilter();
+    // The markups of the drawing as it is now that sit in the revision's changed areas.
+    std::vector<editor::MarkupOnPage> markupsInChangedAreas() const;
 
     QString statusMessage() const { return statusMessage_; }
     bool busy() const { return busy_; }
@@ -608,6 +649,7 @@ public:
 signals:
     void editorChanged();
     void noticeChanged();
+    void revisionChanged();
     void markupListChanged();
     void pageStripChanged();
     // "💾 Save" (or Ctrl+S) and "☁️ Cloud": save the editor's markups and scale.
@@ -684,6 +726,19 @@ private:
     void refreshPageStrip();
     std::vector<editor::PageStripEntry> stripShown_;
     int pasteSteps_ = 1;  // pastes away from the pointer since the last copy, plus one
+
+    void startRevisionFollowUp(const DrawingRecord& drawing);
+    void takeRevisionComparisons(std::vector<revision::PageComparison> pages);
+    // A later open of a drawing that keeps its previous revision: the changes shown again,
+    // nothing moved.
+    void showRevisionChanges(std::vector<revision::PageComparison> pages);
+    std::optional<services::RevisionFollowUp> revision_;
+    mutable RevisionLayer revisionLayer_;
+    std::int64_t previousImagePage_ = 0;  // the page revisionLayer_.previousImage shows
+    void requestPreviousPage();
+    bool revisionFollowsPages_ = false;  // a page change renders that page's previous revision
+    bool revisionComparing_ = false;
+    bool changedAreasSeen_ = false;
 };
 
 }  // namespace kestrin::app

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/editor/RevisionLayerPainter.h"
 #include "editor/Gestures.h"
 
 namespace kestrin::app {
@@ -50,6 +51,7 @@ void EditorCanvasItem::setController(DrawingEditorController* controller) {
     layers_.clear();
     if (controller_) {
         connect(controller_, &DrawingEditorController::editorChanged, this, [this] { update(); });
+        connect(controller_, &DrawingEditorController::revisionChanged, this, [this] { update(); });
         shownRect_ = QRectF();
         controller_->canvasMoved(QRectF(), QRectF(QPointF(0, 0), size()));
         polish();
@@ -62,6 +64,8 @@ void EditorCanvasItem::paint(QPainter* painter) {
     if (!controller_) return;
     const double ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
     layers_.paint(*painter, controller_->state(), {width(), height()}, ratio, viewInMotion());
+    paintRevisionLayer(*painter, controller_->state(), {width(), height()},
+                       controller_->revisionLayer());
 }
 
 bool EditorCanvasItem::viewInMotion() const {

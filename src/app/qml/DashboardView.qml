@@ -503,6 +503,10 @@ Rectangle {
             projectDialog.title = title
             projectDialog.open()
         }
+        function onRevisionFileAsked(cardKey) {
+            revisionDialog.cardKey = cardKey
+            revisionDialog.open()
+        }
         function onRenameAsked(cardKey, name) {
             renamePrompt.cardKey = cardKey
             renamePrompt.field.text = name
@@ -583,5 +587,17 @@ Rectangle {
         nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)",
             "PDF documents (*.pdf)", "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.heic)"]
         onAccepted: screen.importFile(selectedFile)
+    }
+
+    FilePickerDialog {
+        id: revisionDialog
+        objectName: "revisionDialog"
+        property string cardKey: ""
+        title: "Issue a new revision"
+        fileMode: openFile
+        acceptLabel: "Issue"
+        nameFilters: ["Blueprints (*.pdf *.png *.jpg *.jpeg)", "PDF documents (*.pdf)",
+            "Images (*.png *.jpg *.jpeg)"]
+        onAccepted: screen.issueRevision(cardKey, selectedFile)
     }
 }

@@ -111,6 +111,16 @@ Button {
                 Layout.fillWidth: true
             }
             Text {
+                objectName: "cardRevision"
+                visible: text !== ""
+                text: card.entry.revisionBadge
+                      ? card.entry.revisionBadge + (card.entry.revisionIssued ? " · " + card.entry.revisionIssued : "")
+                      : ""
+                color: Theme.amber
+                font.pixelSize: 11
+                font.weight: Font.Bold
+            }
+            Text {
                 objectName: "cardStorage"
                 text: card.entry.storageLabel || ""
                 color: card.entry.storage === "cloud" ? Theme.grey

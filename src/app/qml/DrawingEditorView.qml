@@ -25,6 +25,11 @@ Rectangle {
             visible: !root.controller.focusMode
             Layout.fillWidth: true
         }
+        RevisionBar {
+            objectName: "revisionBar"
+            controller: root.controller
+            Layout.fillWidth: true
+        }
 
         PropertyBar {
             objectName: "propertyBar"

@@ -78,6 +78,21 @@ Rectangle {
             currentIndex: panel.controller.markupStatusIndex
             onActivated: index => panel.controller.setMarkupStatus(index)
         }
+        PillButton {
+            objectName: "changedAreasFilter"
+            visible: panel.controller.changedAreasFilterLabel !== ""
+            text: (panel.controller.changedAreasFilterOn ? "✓ " : "") + panel.controller.changedAreasFilterLabel
+            focusPolicy: Qt.NoFocus
+            fontSize: 11
+            padX: 9
+            padY: 5
+            fillColor: panel.controller.changedAreasFilterOn ? Theme.amber : Theme.headerChip
+            Layout.fillWidth: true
+            onClicked: {
+                panel.controller.toggleChangedAreasFilter()
+                panel.controller.markChangedAreasSeen()
+            }
+        }
 
         ListView {
             id: list

@@ -146,12 +146,22 @@ struct PromptState {
     std::optional<PagePoint> pendingPhotoPoint;
 };
 
+// One markup of the drawing by its page, kind and list index.
+struct MarkupOnPage {
+    std::int64_t page = 1;
+    ElementKind kind = ElementKind::pin;
+    std::int64_t index = 0;
+    friend bool operator==(const MarkupOnPage&, const MarkupOnPage&) = default;
+};
+
 // What the markups panel lists; an absent field lets everything through.
 struct MarkupFilter {
     std::optional<std::string> section;  // a trade, "Texts" or "Shapes"
     std::optional<std::int64_t> authorId;
     std::optional<std::int64_t> page;
     std::optional<PinStatus> status;  // lets only pins of that status through
+    // These markups only (those in a new revision's changed areas).
+    std::optional<std::vector<MarkupOnPage>> only;
     friend bool operator==(const MarkupFilter&, const MarkupFilter&) = default;
 };
 

@@ -39,6 +39,11 @@ bool passes(const MarkupFilter& filter, const std::string& section, const Markup
     if (filter.authorId && row.authorId != filter.authorId) return false;
     if (filter.page && row.page != *filter.page) return false;
     if (filter.status && row.status != filter.status) return false;
+    if (filter.only &&
+        std::find(filter.only->begin(), filter.only->end(),
+                  MarkupOnPage{row.page, row.kind, row.index}) == filter.only->end()) {
+        return false;
+    }
     return true;
 }
 

@@ -14,14 +14,22 @@ bool positive(std::optional<double> value) {
 ScaleChoice scaleAt(const PageScales& page, std::optional<double> drawingRatio, double x,
                     double y) {
     const MeasureUnits units = page.units.value_or(MeasureUnits::metres);
-    for (auto region = page.regions.rbegin(); region != page.regions.rend(); ++region) {
-        if (positive(region->unitsPerMetre) && region->contains(x, y)) {
-            return {{region->unitsPerMetre, units}, ScaleSource::region, region->name};
+    for (std::size_t i = page.regions.size(); i-- > 0;) {
+        const ScaleRegion& region = page.regions[i];
+        if (positive(region.unitsPerMetre) && region.contains(x, y)) {
+            return {{region.unitsPerMetre, units}, ScaleSource::region, region.name, i};
         }
     }
-    if (positive(page.unitsPerMetre)) return {{page.unitsPerMetre, units}, ScaleSource::page, {}};
-    if (positive(drawingRatio)) return {{drawingRatio, units}, ScaleSource::drawing, {}};
-    return {{std::nullopt, units}, ScaleSource::none, {}};
+    return pageScaleOf(page, drawingRatio);
+}
+
+ScaleChoice pageScaleOf(const PageScales& page, std::optional<double> drawingRatio) {
+    const MeasureUnits units = page.units.value_or(MeasureUnits::metres);
+    if (positive(page.unitsPerMetre))
+        return {{page.unitsPerMetre, units}, ScaleSource::page, {}, std::nullopt};
+    if (positive(drawingRatio))
+        return {{drawingRatio, units}, ScaleSource::drawing, {}, std::nullopt};
+    return {{std::nullopt, units}, ScaleSource::none, {}, std::nullopt};
 }
 
 FirstPoint firstPointOf(const ShapeAnnotation& shape) {

@@ -38,6 +38,14 @@ std::optional<DrawingRecord> DrawingRecord::fromJson(const Json& value) {
         record.syncState = storageSyncStateFromText(*text).value_or(record.syncState);
     }
     record.baseServerAnnotationsData = readString(member(value, "baseServerAnnotationsData"));
+    record.blueprintRevision = readString(member(value, "blueprint_revision"));
+    record.blueprintRevisionIssuedAt = readString(member(value, "blueprint_revision_issued_at"));
+    record.previousFilePath = readString(member(value, "previousFilePath"));
+    record.previousBlueprintRevision = readString(member(value, "previousBlueprintRevision"));
+    if (const Json* compare = member(value, "revisionToCompare");
+        compare && compare->is_boolean()) {
+        record.revisionToCompare = compare->get<bool>();
+    }
     return record;
 }
 
@@ -75,6 +83,11 @@ Json DrawingRecord::toJson() const {
     putIfPresent(out, "localFilePath", localFilePath);
     out["syncState"] = textValue(syncState);
     putIfPresent(out, "baseServerAnnotationsData", baseServerAnnotationsData);
+    putIfPresent(out, "blueprint_revision", blueprintRevision);
+    putIfPresent(out, "blueprint_revision_issued_at", blueprintRevisionIssuedAt);
+    putIfPresent(out, "previousFilePath", previousFilePath);
+    putIfPresent(out, "previousBlueprintRevision", previousBlueprintRevision);
+    if (revisionToCompare) out["revisionToCompare"] = true;
     return out;
 }
 
@@ -96,13 +109,23 @@ bool operator==(const DrawingRecord& a, const DrawingRecord& b) {
            unicode::canonicallyEqualOptionals(a.localFilePath, b.localFilePath) &&
            a.syncState == b.syncState &&
            unicode::canonicallyEqualOptionals(a.baseServerAnnotationsData,
-                                              b.baseServerAnnotationsData);
+                                              b.baseServerAnnotationsData) &&
+           unicode::canonicallyEqualOptionals(a.blueprintRevision, b.blueprintRevision) &&
+           unicode::canonicallyEqualOptionals(a.blueprintRevisionIssuedAt,
+                                              b.blueprintRevisionIssuedAt) &&
+           unicode::canonicallyEqualOptionals(a.previousFilePath, b.previousFilePath) &&
+           unicode::canonicallyEqualOptionals(a.previousBlueprintRevision,
+                                              b.previousBlueprintRevision) &&
+           a.revisionToCompare == b.revisionToCompare;
 }
 
 DrawingRecord withoutPhoneFields(DrawingRecord fromServer) {
     fromServer.localFilePath.reset();
     fromServer.syncState = StorageSyncState::cloudOnly;
     fromServer.baseServerAnnotationsData.reset();
+    fromServer.previousFilePath.reset();
+    fromServer.previousBlueprintRevision.reset();
+    fromServer.revisionToCompare = false;
     return fromServer;
 }
 

@@ -29,6 +29,16 @@ struct DrawingRecord {
     std::optional<std::string> localFilePath;
     StorageSyncState syncState = StorageSyncState::cloudOnly;
     std::optional<std::string> baseServerAnnotationsData;  // base of the three-way merge
+    // The server's label of the blueprint revision `originalPath` names ("blueprint_revision"),
+    // and when it was issued ("blueprint_revision_issued_at").
+    std::optional<std::string> blueprintRevision;
+    std::optional<std::string> blueprintRevisionIssuedAt;
+    // The phone's own, kept by a sync that saw a new revision (state/SyncMerge): the file of
+    // the revision the engineer had, its label, and whether the new revision is still to be
+    // compared with it at the next open.
+    std::optional<std::string> previousFilePath;
+    std::optional<std::string> previousBlueprintRevision;
+    bool revisionToCompare = false;
 
     // Tolerant: fails only when `value` is not an object.
     static std::optional<DrawingRecord> fromJson(const Json& value);

@@ -15,6 +15,8 @@ const std::vector<ApiActionSpec>& apiActions() {
         {ApiAction::checkAppVersion, "check_app_version", false},
         {ApiAction::uploadDrawing, "upload_drawing", true},
         {ApiAction::uploadPhoto, "upload_photo", true},
+        {ApiAction::getBlueprintRevisions, "get_blueprint_revisions", false},
+        {ApiAction::uploadRevision, "upload_revision", true},
     };
     return actions;
 }
@@ -48,6 +50,8 @@ bool isSignInAction(ApiAction action) {
         case ApiAction::checkAppVersion:
         case ApiAction::uploadDrawing:
         case ApiAction::uploadPhoto:
+        case ApiAction::getBlueprintRevisions:
+        case ApiAction::uploadRevision:
             return false;
     }
     return false;

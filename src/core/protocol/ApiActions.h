@@ -20,6 +20,8 @@ enum class ApiAction {
     checkAppVersion,
     uploadDrawing,
     uploadPhoto,
+    getBlueprintRevisions,
+    uploadRevision,
 };
 
 struct ApiActionSpec {

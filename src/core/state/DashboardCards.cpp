@@ -6,6 +6,7 @@
 #include "model/BlueprintPath.h"
 #include "state/BlueprintFileNames.h"
 #include "state/DrawingActionTexts.h"
+#include "state/RevisionTexts.h"
 
 namespace kestrin::state::dashboard {
 
@@ -47,6 +48,8 @@ DrawingCard cardFor(const DrawingRecord& drawing, bool downloading) {
     DrawingCard card;
     card.title = drawing.name;
     card.projectLabel = "\U0001F3E2 Project: " + projectNameOf(drawing);
+    card.revisionBadge = state::revisionBadge(drawing);
+    if (!card.revisionBadge.empty()) card.revisionIssued = state::revisionIssuedText(drawing);
     const bool onPhone = drawing.isSavedOnPhone();
     if (onPhone && drawing.syncState == StorageSyncState::modifiedOffline) {
         card.storage = StorageBadge::modifiedOffline;

@@ -33,6 +33,10 @@ struct DrawingCard {
     // `uploadShare` (0 to 1) is how much of it has gone.
     bool uploading = false;
     double uploadShare = 0;
+    // A new blueprint revision the sync saw: "Rev B — new" and "Issued 3 Jan 2027"
+    // (state/RevisionTexts), empty otherwise.
+    std::string revisionBadge;
+    std::string revisionIssued;
 };
 
 // The first project with the id, or none.

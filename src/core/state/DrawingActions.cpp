@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "model/StoredMarkups.h"
+#include "state/RevisionTexts.h"
 
 namespace kestrin::state {
 namespace {
 
 constexpr std::array kAllActions{DrawingAction::addToProject, DrawingAction::rename,
-                                 DrawingAction::deleteImport, DrawingAction::removeFromDevice};
+                                 DrawingAction::deleteImport, DrawingAction::removeFromDevice,
+                                 DrawingAction::issueRevision};
 
 bool hasMarkups(const DrawingRecord& drawing) {
     for (const auto& [number, page] : storedMarkups(drawing.annotationsData)) {
@@ -30,6 +32,8 @@ std::string_view actionKey(DrawingAction action) {
             return "delete";
         case DrawingAction::removeFromDevice:
             return "removeFromDevice";
+        case DrawingAction::issueRevision:
+            return "issueRevision";
     }
     return "";
 }
@@ -51,6 +55,8 @@ std::string actionTitle(DrawingAction action, Platform platform) {
             return "Delete\u2026";
         case DrawingAction::removeFromDevice:
             return "Remove from " + std::string(deviceWords(platform).device);
+        case DrawingAction::issueRevision:
+            return issueRevisionActionLabel();
     }
     return {};
 }
@@ -76,6 +82,9 @@ std::vector<DrawingAction> drawingActions(const DrawingRecord& drawing,
         actions.push_back(DrawingAction::deleteImport);
     } else if (drawing.id > 0 && drawing.isSavedOnPhone()) {
         actions.push_back(DrawingAction::removeFromDevice);
+    }
+    if (drawing.id > 0 && user && user->id > 0 && mayAddDrawings(*user)) {
+        actions.push_back(DrawingAction::issueRevision);
     }
     return actions;
 }

@@ -15,12 +15,14 @@
 
 namespace kestrin::state {
 
-enum class DrawingAction { addToProject, rename, deleteImport, removeFromDevice };
+enum class DrawingAction { addToProject, rename, deleteImport, removeFromDevice, issueRevision };
 
-// The action's key for the screens: "addToProject", "rename", "delete", "removeFromDevice".
+// The action's key for the screens: "addToProject", "rename", "delete", "removeFromDevice",
+// "issueRevision".
 std::string_view actionKey(DrawingAction action);
 std::optional<DrawingAction> actionFromKey(std::string_view key);
-// The menu's words: "Add to project…", "Rename…", "Delete…", "Remove from this computer".
+// The menu's words: "Add to project…", "Rename…", "Delete…", "Remove from this computer",
+// "Issue new revision…".
 std::string actionTitle(DrawingAction action, Platform platform = buildPlatform());
 
 // A drawing imported on the device: no server id, its file on the device.
@@ -32,7 +34,7 @@ bool mayAddDrawings(const User& user);
 
 // The actions the list offers for `drawing`, in menu order; none while it is `busy` (its
 // blueprint going up or down). "Add to project…" only to a signed-in manager or admin, when
-// the company has a project.
+// the company has a project; "Issue new revision…" of a server drawing only to them too.
 std::vector<DrawingAction> drawingActions(const DrawingRecord& drawing,
                                           const std::optional<User>& user, bool hasProjects,
                                           bool busy);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/AnnotationsEnvelope.h"
+#include "state/RevisionSync.h"
 
 namespace kestrin::state {
 namespace {
@@ -33,7 +34,7 @@ bool serverLists(const std::vector<DrawingRecord>& serverDrawings, std::int64_t 
 DrawingRecord syncedRecord(DrawingRecord server, const DrawingRecord& phone,
                            std::int64_t& removedByColleagues) {
     server = withoutPhoneFields(std::move(server));
-    server.localFilePath = phone.localFilePath;
+    takePhoneFiles(server, phone);
     if (phone.syncState == StorageSyncState::modifiedOffline) {
         const MergeResult merge = AnnotationsEnvelope::threeWayMerge(
             view(phone.baseServerAnnotationsData), view(server.annotationsData),
@@ -45,7 +46,7 @@ DrawingRecord syncedRecord(DrawingRecord server, const DrawingRecord& phone,
     } else {
         server.baseServerAnnotationsData = server.annotationsData;
         server.syncState =
-            phone.localFilePath ? StorageSyncState::downloaded : StorageSyncState::cloudOnly;
+            server.localFilePath ? StorageSyncState::downloaded : StorageSyncState::cloudOnly;
     }
     return server;
 }

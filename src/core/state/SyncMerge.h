@@ -14,7 +14,8 @@ namespace kestrin::state {
 // 1. Every server drawing, in the server's order, with its markups as the new merge base and
 //    none of the phone's own fields it may carry (withoutPhoneFields).
 //    When the manifest holds a record with the same id (ids above 0 only; the first such
-//    record), the server drawing takes that record's `localFilePath` and:
+//    record), the server drawing takes that record's `localFilePath`, unless the server names
+//    another blueprint file (a new revision: state/RevisionSync), and:
 //    - a `modifiedOffline` record keeps its state, and its markups become the three-way merge
 //      of the phone's markups with the server's, against the record's old base, so neither
 //      the engineer's offline edits nor colleagues' additions are lost, and colleagues'

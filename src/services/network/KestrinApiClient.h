@@ -112,6 +112,12 @@ public:
     QCoro::Task<protocol::ApiResult<DrawingRecord>> uploadDrawing(
         QString filePath, std::int64_t projectId, QString name, UploadProgress progress = nullptr,
         DownloadCancelPtr cancel = nullptr);
+    // Issues the blueprint file at `filePath` as the drawing's new revision (upload_revision,
+    // for managers), labelled `label` or with the next letter; the drawing's record as the
+    // server then lists it, the file read as it is sent (uploadBlueprintFile's answers: -22 with
+    // the server's reason when it refuses, -12 for a session it no longer knows).
+    QCoro::Task<protocol::ApiResult<DrawingRecord>> issueBlueprintRevision(
+        std::int64_t drawingId, QString filePath, std::optional<QString> label);
 
 private:
     // Signs in again with the remember token, whatever the server answers; false when there is

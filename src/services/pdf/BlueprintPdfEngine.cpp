@@ -275,41 +275,58 @@ struct Finished {
     bool documentFailed = false;  // qpdf failed on the document (not the disk or the markups)
 };
 
-// The drawing's scale on page `pageNumber`: the drawing's one scale on every page.
-std::optional<double> scaleOfPage(const ExportJob& job, std::int64_t pageNumber) {
-    (void)pageNumber;
-    return job.scaleRatio;
+// The pages whose markups are drawn and annotated at one time: a big set holds the
+// appearances of so many pages in memory, never of all of them.
+constexpr std::size_t kPagesPerBatch = 8;
+
+// The layers that hold markups on the pages 1 ... `count`.
+std::set<int> layersWithMarkups(const PageMap& pages, std::size_t count) {
+    std::set<int> layers;
+    for (const auto& [number, page] : pages) {
+        if (number < 1 || static_cast<std::size_t>(number) > count) continue;
+        for (std::size_t layer = 0; layer < render::markupLayerNames().size(); ++layer) {
+            if (render::layerHasMarkups(page, layer)) layers.insert(static_cast<int>(layer));
+        }
+    }
+    return layers;
 }
 
-// The markups of `job` as annotations on `base`'s pages: their appearances drawn, and the
-// annotations made in their layers. Nothing, or the reason it failed (and whether qpdf failed
-// on the document).
+// The markups of `job` as annotations on `base`'s pages, a few pages at a time: their
+// appearances drawn, and the annotations made in their layers. Nothing, or the reason it
+// failed (and whether qpdf failed on the document).
 Finished annotateMarkups(const ExportJob& job, QPDF& base,
                          const std::vector<QSizeF>& pageImageSizes,
-                         const std::map<std::int64_t, QPDFObjectHandle>& measures,
-                         OpenedPdf& appearancePdf, QByteArray& appearanceBytes) {
-    const PageScale scaleOf = [&job](std::int64_t page) { return scaleOfPage(job, page); };
-    MarkupAppearancePages drawn = markupAppearancePdf(pageImageSizes, job.pages, scaleOf);
-    if (drawn.failed) {
-        return {failure(QStringLiteral("the markups of %1 could not be drawn").arg(job.source))};
-    }
-    appearanceBytes = drawn.pdf;
-    if (!drawn.markups.empty()) {
-        appearancePdf = openPdfBytes(appearanceBytes, QStringLiteral("markup appearances"));
-        if (!appearancePdf.pdf) return {failure(appearancePdf.error)};
-    }
-    std::set<int> layers;
-    for (const DrawnMarkup& markup : drawn.markups) layers.insert(static_cast<int>(markup.layer));
+                         const std::map<std::int64_t, PageMeasures>& measures) {
+    std::map<int, QPDFObjectHandle> groups;
     try {
-        const std::map<int, QPDFObjectHandle> groups =
-            layerGroups(base, render::markupLayerNames(), hiddenLayers(job.options.layers), layers);
-        const AnnotationDetails details{job.options.authors, job.options.defaultAuthor,
-                                        job.options.time, scaleOf};
-        const QString added = addMarkupAnnotations(base, appearancePdf.pdf.get(), drawn, job.pages,
-                                                   groups, measures, details);
-        if (!added.isEmpty()) return {failure(added), true};
+        groups = layerGroups(base, render::markupLayerNames(), hiddenLayers(job.options.layers),
+                             layersWithMarkups(job.pages, pageImageSizes.size()));
     } catch (const std::exception& error) {
         return {failure(QString::fromUtf8(error.what())), true};
+    }
+    const AnnotationDetails details{job.options.authors, job.options.defaultAuthor,
+                                    job.options.time, job.scaleRatio};
+    for (auto next = job.pages.begin(); next != job.pages.end();) {
+        PageMap batch;
+        for (; next != job.pages.end() && batch.size() < kPagesPerBatch; ++next) {
+            batch.insert(*next);
+        }
+        const MarkupAppearancePages drawn =
+            markupAppearancePdf(pageImageSizes, batch, job.scaleRatio);
+        if (drawn.failed) {
+            return {
+                failure(QStringLiteral("the markups of %1 could not be drawn").arg(job.source))};
+        }
+        if (drawn.markups.empty()) continue;
+        const OpenedPdf appearances = openPdfBytes(drawn.pdf, QStringLiteral("markup appearances"));
+        if (!appearances.pdf) return {failure(appearances.error)};
+        try {
+            const QString added = addMarkupAnnotations(base, appearances.pdf.get(), drawn, batch,
+                                                       groups, measures, details);
+            if (!added.isEmpty()) return {failure(added), true};
+        } catch (const std::exception& error) {
+            return {failure(QString::fromUtf8(error.what())), true};
+        }
     }
     return {};
 }
@@ -336,20 +353,15 @@ Finished finishExport(const ExportJob& job, QPDF& base, const std::vector<QSizeF
         layerPdf = openPdfBytes(layers.pdf, QStringLiteral("markup layers"));
         if (!layerPdf.pdf) return {failure(layerPdf.error)};
     }
-    // Every form keeps the scale where measuring tools look for it.
-    std::map<std::int64_t, QPDFObjectHandle> measures;
+    // Every form keeps the scales where measuring tools look for them.
+    std::map<std::int64_t, PageMeasures> measures;
     try {
-        measures = addScaleViewports(
-            base, [&job](std::int64_t page) { return scaleOfPage(job, page); },
-            pageUnitsPerUserUnit);
+        measures = addScaleViewports(base, job.pages, job.scaleRatio, pageUnitsPerUserUnit);
     } catch (const std::exception& error) {
         return {failure(QString::fromUtf8(error.what())), true};
     }
-    QByteArray appearanceBytes;
-    OpenedPdf appearances;
     if (!flatten) {
-        Finished annotated =
-            annotateMarkups(job, base, pageImageSizes, measures, appearances, appearanceBytes);
+        Finished annotated = annotateMarkups(job, base, pageImageSizes, measures);
         if (!annotated.result.error.isEmpty()) return annotated;
     }
     QByteArray scheduleBytes;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "measuring/ScaleChoice.h"
 #include "model/JsonWriter.h"
 
 #include "render/DrawnBounds.h"
@@ -57,7 +58,12 @@ private:
 // besides its place, as the document writes it.
 template <typename Markup>
 std::string appearanceKey(MarkupKind kind, Markup markup, render::Point anchor,
-                          std::optional<double> scale, QSizeF page) {
+                          const render::MarkupLook& look, QSizeF page) {
+    // Only a shape's measures depend on the scale: the one its first point takes.
+    std::optional<measuring::MeasureScale> scale;
+    if constexpr (std::is_same_v<Markup, ShapeAnnotation>) {
+        scale = measuring::scaleOfShape(look.pageScales, look.scaleRatio, markup).scale;
+    }
     markup.userId.reset();
     if constexpr (std::is_same_v<Markup, ShapeAnnotation>) {
         markup.x2 -= anchor.x;
@@ -73,7 +79,8 @@ std::string appearanceKey(MarkupKind kind, Markup markup, render::Point anchor,
     markup.y -= anchor.y;
     JsonWriter out;
     out.value(static_cast<std::int64_t>(kind));
-    out.value(scale.value_or(-1));
+    out.value(scale && scale->usable() ? *scale->unitsPerMetre : -1);
+    out.value(rawValue(scale ? scale->units : MeasureUnits::metres));
     out.value(page.width());
     out.value(page.height());
     markup.writeJson(out);
@@ -102,7 +109,8 @@ struct Drawn {
 }  // namespace
 
 MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSizes,
-                                          const PageMap& pages, const PageScale& scaleOf) {
+                                          const PageMap& pages,
+                                          std::optional<double> drawingRatio) {
     MarkupAppearancePages result;
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -115,14 +123,14 @@ MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSi
         const PageAnnotations& page = entry.second;
         if (number < 1 || static_cast<std::size_t>(number) > pageImageSizes.size()) continue;
         const QSizeF& size = pageImageSizes[static_cast<std::size_t>(number - 1)];
-        const render::MarkupLook look = render::MarkupLook::exported(scaleOf(number));
+        const render::MarkupLook look = render::MarkupLook::exported(drawingRatio).onPage(page);
         // Draws one markup on a page of its own and notes it when it drew anything; a page
         // left blank is used by the next markup. A markup that looks like one drawn before
         // (the same but for its place) takes that one's appearance, moved.
         const auto draw = [&](MarkupKind kind, std::size_t index, const auto& markup) {
             const std::size_t layer = render::layerOf(markup);
             const render::Point anchor = anchorOf(markup);
-            const std::string key = appearanceKey(kind, markup, anchor, look.scaleRatio, size);
+            const std::string key = appearanceKey(kind, markup, anchor, look, size);
             if (const auto found = drawnAlike.find(key); found != drawnAlike.end()) {
                 const Drawn& alike = found->second;
                 render::Rect bounds = alike.bounds;

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,13 +38,12 @@ struct MarkupAppearancePages {
     bool failed = false;  // a page size no PDF page can have, or the writer failed
 };
 
-// The drawing's scale on a page, in page units per metre; none when not calibrated.
-using PageScale = std::function<std::optional<double>(std::int64_t pageNumber)>;
-
 // `pageImageSizes[i]` is the size in points of page i + 1's page image; markups of pages
 // beyond them are left out, and so are markups that draw nothing (a pen stroke of one point).
-// Shapes, then texts, then pins, each list in order, page by page.
+// Shapes, then texts, then pins, each list in order, page by page. Measures read as on the
+// canvas: at the scale their first point takes (measuring/ScaleChoice), `drawingRatio` (page
+// units per metre, none when not calibrated) where the page has no scale of its own.
 MarkupAppearancePages markupAppearancePdf(const std::vector<QSizeF>& pageImageSizes,
-                                          const PageMap& pages, const PageScale& scaleOf);
+                                          const PageMap& pages, std::optional<double> drawingRatio);
 
 }  // namespace kestrin::services

@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "editor/MarkupList.h"
+#include "measuring/MeasureLabels.h"
+#include "measuring/ScaleChoice.h"
 #include "model/JsonWriter.h"
 #include "model/ShapeKind.h"
 #include "model/TextHash.h"
 #include "render/HexColor.h"
 #include "render/MarkupBoxes.h"
 #include "render/MarkupMetrics.h"
-#include "render/RulerLabel.h"
 #include "services/pdf/PdfMeasure.h"
+#include "services/pdf/PdfOwnedStreams.h"
 #include "services/pdf/PdfPages.h"
 
 namespace kestrin::services {
@@ -145,14 +147,24 @@ QPDFObjectHandle border(double width) {
     return style;
 }
 
+// The measure of the viewport a measurement at `scale` lies in; null when there is none.
+QPDFObjectHandle measureOf(const std::map<std::int64_t, PageMeasures>& measures,
+                           std::int64_t pageNumber, const measuring::ScaleChoice& scale) {
+    const auto found = measures.find(pageNumber);
+    if (found == measures.end()) return QPDFObjectHandle::newNull();
+    const PageMeasures& page = found->second;
+    if (scale.region && *scale.region < page.regions.size()) return page.regions[*scale.region];
+    return page.page;
+}
+
 double strokeWidth(const ShapeAnnotation& shape) {
     return std::max(shape.lineWidth, render::kMinShapeLineWidth);
 }
 
 // The subtype and the keys of its kind for a shape.
 void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
-                   const PageSpace& space, std::optional<double> scale,
-                   std::optional<QPDFObjectHandle> measure) {
+                   const PageSpace& space, const measuring::MeasureScale& scale,
+                   QPDFObjectHandle measure) {
     const std::optional<ShapeKind> kind = shapeKindOf(shape.type);
     if (!kind) return;  // never drawn, so never here
     const render::Color colour = render::parseHexColor(shape.color);
@@ -182,9 +194,9 @@ void describeShape(QPDFObjectHandle annotation, const ShapeAnnotation& shape,
             annotation.replaceKey("/IT", name("/LineDimension"));
             annotation.replaceKey("/Cap", QPDFObjectHandle::newBool(true));
             annotation.replaceKey("/Contents",
-                                  text(render::rulerLabel(
+                                  text(measuring::lengthLabel(
                                       std::hypot(shape.x2 - shape.x, shape.y2 - shape.y), scale)));
-            if (measure) annotation.replaceKey("/Measure", *measure);
+            if (measure.isDictionary()) annotation.replaceKey("/Measure", measure);
             break;
         }
         case ShapeKind::rect:
@@ -288,6 +300,53 @@ void describePin(QPDFObjectHandle annotation, const PinAnnotation& pin) {
     annotation.replaceKey("/BS", border(0));
 }
 
+// Values many annotations have alike, made once: each annotation holds the same direct
+// object, which the writer spells out in each, so a set of tens of thousands of markups does
+// not hold as many copies in memory.
+class SharedValues {
+public:
+    explicit SharedValues(const std::string& date)
+        : date(QPDFObjectHandle::newString(date)),
+          printFlag(QPDFObjectHandle::newInteger(kPrintFlag)),
+          annotType(name("/Annot")) {}
+
+    QPDFObjectHandle author(std::optional<std::int64_t> userId, const AnnotationDetails& details) {
+        auto [found, fresh] = authors_.try_emplace(userId);
+        if (fresh) found->second = text(services::author(userId, details));
+        return found->second;
+    }
+    QPDFObjectHandle colour(const std::string& hex) {
+        auto [found, fresh] = colours_.try_emplace(hex);
+        if (fresh) found->second = colourArray(render::parseHexColor(hex));
+        return found->second;
+    }
+
+    QPDFObjectHandle kind(MarkupKind kind) {
+        auto [found, fresh] = kinds_.try_emplace(kind);
+        if (fresh) found->second = QPDFObjectHandle::newName("/" + std::string(kindName(kind)));
+        return found->second;
+    }
+    // The appearance dictionary of the markups drawn by `form` (an indirect object).
+    QPDFObjectHandle appearance(const QPDFObjectHandle& form) {
+        auto [found, fresh] = appearances_.try_emplace(form.getObjGen());
+        if (fresh) {
+            found->second = QPDFObjectHandle::newDictionary();
+            found->second.replaceKey("/N", form);
+        }
+        return found->second;
+    }
+
+    const QPDFObjectHandle date;
+    const QPDFObjectHandle printFlag;
+    const QPDFObjectHandle annotType;
+
+private:
+    std::map<std::optional<std::int64_t>, QPDFObjectHandle> authors_;
+    std::map<std::string, QPDFObjectHandle> colours_;
+    std::map<MarkupKind, QPDFObjectHandle> kinds_;
+    std::map<QPDFObjGen, QPDFObjectHandle> appearances_;
+};
+
 // The rectangle around `box` (page units) in user space.
 QPDFObjectHandle::Rectangle userRect(const render::Rect& box, const PageSpace& space) {
     double xs[4], ys[4];
@@ -339,21 +398,15 @@ bool isOurAnnotationName(std::string_view name) {
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
-                             const std::map<std::int64_t, QPDFObjectHandle>& measures,
+                             const std::map<std::int64_t, PageMeasures>& measures,
                              const AnnotationDetails& details) {
     try {
         std::vector<QPDFPageObjectHelper> basePages = QPDFPageDocumentHelper(base).getAllPages();
-        const auto scaleOf = [&](std::int64_t number) -> std::optional<double> {
-            if (!details.scaleOf) return std::nullopt;
-            const std::optional<double> scale = details.scaleOf(number);
-            if (scale && *scale > 0 && std::isfinite(*scale)) return scale;
-            return std::nullopt;
-        };
         if (drawn.markups.empty()) return {};
         if (!appearances) return QStringLiteral("no markup appearances to place");
         std::vector<QPDFPageObjectHelper> appearancePages =
             QPDFPageDocumentHelper(*appearances).getAllPages();
-        const std::string date = pdfDate(details.time);
+        SharedValues shared(pdfDate(details.time));
 
         // Page by page (the drawn markups come page by page), the annotations to add.
         std::int64_t current = 0;
@@ -362,6 +415,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
         std::vector<QPDFObjectHandle> added;
         std::set<std::string> addedNames;
         std::map<std::string, QPDFObjectHandle> sharedResources;
+        std::set<QPDFObjGen> owned;
         std::map<std::tuple<int, double, double, double, double>, QPDFObjectHandle> forms;
         const auto finishPage = [&] {
             if (current == 0) return;
@@ -412,6 +466,8 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             if (fresh) {
                 QPDFObjectHandle form =
                     base.copyForeignObject(appearancePage.getFormXObjectForPage(false));
+                // The appearances' document may close once the annotations are made.
+                ownStreamData(form, owned);
                 QPDFObjectHandle formDict = form.getDict();
                 // Markups drawn alike (the same fonts, colour spaces and states) share one
                 // resource dictionary.
@@ -435,7 +491,7 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
 
             const PageAnnotations& markups = pages.at(markup.pageNumber);
             QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
-            annotation.replaceKey("/Type", name("/Annot"));
+            annotation.replaceKey("/Type", shared.annotType);
             const QPDFObjectHandle::Rectangle rect = userRect(box, *space);
             std::string json;
             std::string colour;
@@ -443,11 +499,11 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
             switch (markup.kind) {
                 case MarkupKind::shape: {
                     const ShapeAnnotation& shape = markups.shapes.at(markup.index);
-                    const auto measure = measures.find(markup.pageNumber);
-                    describeShape(annotation, shape, *space, scaleOf(markup.pageNumber),
-                                  measure == measures.end()
-                                      ? std::nullopt
-                                      : std::optional<QPDFObjectHandle>(measure->second));
+                    // The scale the canvas reads the shape at, and that viewport's measure.
+                    const measuring::ScaleChoice scale =
+                        measuring::scaleOfShape(markups.scales, details.drawingRatio, shape);
+                    describeShape(annotation, shape, *space, scale.scale,
+                                  measureOf(measures, markup.pageNumber, scale));
                     json = elementJson(shape);
                     colour = shape.color;
                     userId = shape.userId;
@@ -471,23 +527,21 @@ QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearan
                 }
             }
             const std::string nm = names.next(markup.kind, json);
-            annotation.replaceKey("/Rect", rectArray(rect));
+            const QPDFObjectHandle rectangle = rectArray(rect);
+            annotation.replaceKey("/Rect", rectangle);
             annotation.replaceKey("/NM", text(nm));
-            annotation.replaceKey("/T", text(author(userId, details)));
-            annotation.replaceKey("/M", QPDFObjectHandle::newString(date));
-            annotation.replaceKey("/C", colourArray(render::parseHexColor(colour)));
-            annotation.replaceKey("/F", QPDFObjectHandle::newInteger(kPrintFlag));
+            annotation.replaceKey("/T", shared.author(userId, details));
+            annotation.replaceKey("/M", shared.date);
+            annotation.replaceKey("/C", shared.colour(colour));
+            annotation.replaceKey("/F", shared.printFlag);
             annotation.replaceKey("/P", page.getObjectHandle());
             const auto group = layerGroups.find(static_cast<int>(markup.layer));
             if (group != layerGroups.end()) annotation.replaceKey("/OC", group->second);
-            QPDFObjectHandle appearance = QPDFObjectHandle::newDictionary();
-            appearance.replaceKey("/N", form);
-            annotation.replaceKey("/AP", appearance);
+            annotation.replaceKey("/AP", shared.appearance(form));
             QPDFObjectHandle data = QPDFObjectHandle::newDictionary();
-            data.replaceKey("/Kind",
-                            QPDFObjectHandle::newName("/" + std::string(kindName(markup.kind))));
+            data.replaceKey("/Kind", shared.kind(markup.kind));
             data.replaceKey("/Element", text(json));
-            data.replaceKey("/Rect", rectArray(rect));
+            data.replaceKey("/Rect", rectangle);
             annotation.replaceKey(kMarkupDataKey, data);
             added.push_back(base.makeIndirectObject(annotation));
             addedNames.insert(nm);

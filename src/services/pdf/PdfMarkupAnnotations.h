@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 
 #include "model/PageAnnotations.h"
 #include "services/pdf/MarkupAppearancePdf.h"
+#include "services/pdf/PdfMeasure.h"
 
 class QPDF;
 
@@ -28,8 +30,11 @@ struct AnnotationDetails {
     // a user id by `defaultAuthor` ("User" when that is empty).
     std::map<std::int64_t, std::string> authors;
     std::string defaultAuthor;
-    QDateTime time;     // the export's time, as every annotation's /M
-    PageScale scaleOf;  // what rulers read
+    QDateTime time;  // the export's time, as every annotation's /M
+    // The drawing's scale in page units per metre (none when not calibrated): rulers read at
+    // the scale their first point takes on their page (measuring/ScaleChoice), this one where
+    // the page has none of its own.
+    std::optional<double> drawingRatio;
 };
 
 // The /NM of a markup: "kestrin-" and a fingerprint of the markup as the document writes it,
@@ -46,12 +51,14 @@ inline constexpr const char* kMarkupDataKey = "/KdMarkup";
 // Adds an annotation for each drawn markup of `drawn` (whose appearances are the pages of
 // `appearances`) to `base`'s pages, in layer `layerGroups` (by layer index), after the pages'
 // own annotations; an annotation of an earlier export with the same name as one written is
-// replaced. Rulers carry the measure of their page (`measures`, by page number,
-// services/PdfMeasure's addScaleViewports). Nothing, or the reason it failed.
+// replaced. The annotations hold their own copies of the appearances, so `appearances` may
+// close as soon as this returns. Rulers carry the measure of the viewport they measure in
+// (`measures`, by page number, services/PdfMeasure's addScaleViewports). Nothing, or the reason it
+// failed.
 QString addMarkupAnnotations(QPDF& base, QPDF* appearances, const MarkupAppearancePages& drawn,
                              const PageMap& pages,
                              const std::map<int, QPDFObjectHandle>& layerGroups,
-                             const std::map<std::int64_t, QPDFObjectHandle>& measures,
+                             const std::map<std::int64_t, PageMeasures>& measures,
                              const AnnotationDetails& details);
 
 }  // namespace kestrin::services

@@ -4,10 +4,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <utility>
 
+#include "measuring/ScaleChoice.h"
 #include "model/JsonWriter.h"
 #include "services/pdf/PdfPages.h"
 
@@ -15,7 +18,10 @@ namespace kestrin::services {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+constexpr double kMetresPerFoot = 0.3048;
 constexpr const char* kOurViewportName = "KestrinDrawings scale";
+// The private key that marks the viewports an export of ours wrote.
+constexpr const char* kOurViewportKey = "/KdScale";
 
 QPDFObjectHandle name(const char* value) {
     return QPDFObjectHandle::newName(value);
@@ -64,9 +70,52 @@ double numberIn(QPDFObjectHandle value, double fallback) {
 }
 
 bool isOurViewport(QPDFObjectHandle viewport) {
-    return viewport.isDictionary() && viewport.getKey("/Name").isString() &&
+    if (!viewport.isDictionary()) return false;
+    if (viewport.getKey(kOurViewportKey).isBool()) return true;
+    // Exports before the scale regions marked the one viewport they wrote by its name only.
+    return viewport.getKey("/Name").isString() &&
            viewport.getKey("/Name").getUTF8Value() == kOurViewportName;
 }
+
+bool usable(const measuring::MeasureScale& scale) {
+    return scale.usable() && std::isfinite(*scale.unitsPerMetre);
+}
+
+// From the page image's space (page units, y down, the visible box turned by the page's
+// rotation) to the page's default user space.
+struct PageImageSpace {
+    QPDFObjectHandle::Rectangle box;  // the visible box, unturned
+    int turns = 0;                    // quarter turns clockwise
+    double unitsPerUserUnit = 2;
+
+    void map(double x, double y, double& ux, double& uy) const {
+        const double across = x / unitsPerUserUnit, down = y / unitsPerUserUnit;
+        switch (turns) {
+            case 1:
+                ux = box.llx + down;
+                uy = box.lly + across;
+                return;
+            case 2:
+                ux = box.urx - across;
+                uy = box.lly + down;
+                return;
+            case 3:
+                ux = box.urx - down;
+                uy = box.ury - across;
+                return;
+            default:
+                ux = box.llx + across;
+                uy = box.ury - down;
+                return;
+        }
+    }
+    QPDFObjectHandle::Rectangle userBox(const ScaleRegion& region) const {
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        map(region.x, region.y, ax, ay);
+        map(region.x2, region.y2, bx, by);
+        return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    }
+};
 
 }  // namespace
 
@@ -83,55 +132,91 @@ std::string scaleRatioText(double metresPerUserUnit, double userUnit) {
     return text;
 }
 
-QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit) {
+QPDFObjectHandle rectilinearMeasure(double metresPerUserUnit, double userUnit, MeasureUnits units) {
+    const bool feet = units == MeasureUnits::feetInches;
+    const double perUnit = feet ? kMetresPerFoot : 1.0;
     QPDFObjectHandle measure = QPDFObjectHandle::newDictionary();
     measure.replaceKey("/Type", name("/Measure"));
     measure.replaceKey("/Subtype", name("/RL"));
     measure.replaceKey(
         "/R", QPDFObjectHandle::newUnicodeString(scaleRatioText(metresPerUserUnit, userUnit)));
-    measure.replaceKey("/X", numberFormat("m", metresPerUserUnit));
-    measure.replaceKey("/D", numberFormat("m", 1));
-    measure.replaceKey("/A", numberFormat("sq m", 1));
+    measure.replaceKey("/X", numberFormat(feet ? "ft" : "m", metresPerUserUnit / perUnit));
+    measure.replaceKey("/D", numberFormat(feet ? "ft" : "m", 1));
+    measure.replaceKey("/A", numberFormat(feet ? "sq ft" : "sq m", 1));
     return measure;
 }
 
-void setScaleViewport(QPDFPageObjectHelper& page, QPDFObjectHandle::Rectangle box,
-                      const QPDFObjectHandle& measure) {
+void setScaleViewports(QPDFPageObjectHelper& page, const std::vector<ScaleViewport>& viewports) {
     QPDFObjectHandle dictionary = page.getObjectHandle();
-    QPDFObjectHandle viewports = QPDFObjectHandle::newArray();
+    QPDFObjectHandle kept = QPDFObjectHandle::newArray();
     QPDFObjectHandle old = dictionary.getKey("/VP");
     if (old.isArray()) {
         for (const QPDFObjectHandle& viewport : old.aitems()) {
-            if (!isOurViewport(viewport)) viewports.appendItem(viewport);
+            if (!isOurViewport(viewport)) kept.appendItem(viewport);
         }
     }
-    QPDFObjectHandle viewport = QPDFObjectHandle::newDictionary();
-    viewport.replaceKey("/Type", name("/Viewport"));
-    viewport.replaceKey("/BBox", QPDFObjectHandle::newArray(box));
-    viewport.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(kOurViewportName));
-    viewport.replaceKey("/Measure", measure);
-    // Viewports are searched from the last: ours wins over any that covers the same area.
-    viewports.appendItem(viewport);
-    dictionary.replaceKey("/VP", viewports);
+    // Viewports are searched from the last: ours win over any that covers the same area, and
+    // the regions over the page's.
+    for (const ScaleViewport& given : viewports) {
+        QPDFObjectHandle viewport = QPDFObjectHandle::newDictionary();
+        viewport.replaceKey("/Type", name("/Viewport"));
+        viewport.replaceKey("/BBox", QPDFObjectHandle::newArray(given.box));
+        viewport.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(given.name));
+        viewport.replaceKey("/Measure", given.measure);
+        viewport.replaceKey(kOurViewportKey, QPDFObjectHandle::newBool(true));
+        // Each an object of its own, which readers that follow references find at once.
+        QPDF* owner = dictionary.getOwningQPDF();
+        kept.appendItem(owner ? owner->makeIndirectObject(viewport) : viewport);
+    }
+    if (kept.getArrayNItems() == 0) {
+        dictionary.removeKey("/VP");
+    } else {
+        dictionary.replaceKey("/VP", kept);
+    }
 }
 
-std::map<std::int64_t, QPDFObjectHandle> addScaleViewports(
-    QPDF& pdf, const std::function<std::optional<double>(std::int64_t)>& scaleOf,
-    double pageUnitsPerUserUnit) {
-    std::map<std::int64_t, QPDFObjectHandle> measures;
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+std::map<std::int64_t, PageMeasures> addScaleViewports(QPDF& pdf, const PageMap& pages,
+                                                       std::optional<double> drawingRatio,
+                                                       double pageUnitsPerUserUnit) {
+    std::map<std::int64_t, PageMeasures> measures;
+    std::vector<QPDFPageObjectHelper> pdfPages = QPDFPageDocumentHelper(pdf).getAllPages();
+    const PageScales noScales;
+    for (std::size_t i = 0; i < pdfPages.size(); ++i) {
         const auto number = static_cast<std::int64_t>(i + 1);
-        const std::optional<double> scale = scaleOf ? scaleOf(number) : std::nullopt;
-        if (!scale || !(*scale > 0) || !std::isfinite(*scale)) continue;
-        QPDFPageObjectHelper& page = pages[i];
+        const auto found = pages.find(number);
+        const PageScales& scales = found == pages.end() ? noScales : found->second.scales;
+        QPDFPageObjectHelper& page = pdfPages[i];
         QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
         const double userUnit =
             unit.isNumber() && unit.getNumericValue() > 0 ? unit.getNumericValue() : 1.0;
-        QPDFObjectHandle measure =
-            pdf.makeIndirectObject(rectilinearMeasure(pageUnitsPerUserUnit / *scale, userUnit));
-        setScaleViewport(page, visibleBox(page), measure);
-        measures.emplace(number, measure);
+        const auto measureAt = [&](const measuring::MeasureScale& scale) {
+            return pdf.makeIndirectObject(rectilinearMeasure(
+                pageUnitsPerUserUnit / *scale.unitsPerMetre, userUnit, scale.units));
+        };
+        const QPDFObjectHandle::Rectangle box = visibleBox(page);
+        PageMeasures pageMeasures;
+        std::vector<ScaleViewport> viewports;
+        const measuring::ScaleChoice whole = measuring::pageScaleOf(scales, drawingRatio);
+        if (usable(whole.scale)) {
+            pageMeasures.page = measureAt(whole.scale);
+            viewports.push_back({box, kOurViewportName, pageMeasures.page});
+        }
+        const PageImageSpace space{box, quarterTurns(page), pageUnitsPerUserUnit};
+        for (const ScaleRegion& region : scales.regions) {
+            // A region's scale as a measurement inside it takes it.
+            const measuring::ScaleChoice inside = measuring::scaleAt(
+                PageScales{scales.unitsPerMetre, scales.units, {region}}, drawingRatio,
+                (region.x + region.x2) / 2, (region.y + region.y2) / 2);
+            if (inside.source != measuring::ScaleSource::region) {
+                pageMeasures.regions.push_back(QPDFObjectHandle::newNull());
+                continue;
+            }
+            pageMeasures.regions.push_back(measureAt(inside.scale));
+            viewports.push_back({space.userBox(region), region.name, pageMeasures.regions.back()});
+        }
+        if (viewports.empty()) continue;
+        setScaleViewports(page, viewports);
+        measures.emplace(number, std::move(pageMeasures));
     }
     return measures;
 }
@@ -158,13 +243,25 @@ std::optional<double> metresPerUserUnit(QPDFObjectHandle measure) {
 std::optional<double> pageMetresPerUserUnit(QPDFPageObjectHelper& page) {
     QPDFObjectHandle dictionary = page.getObjectHandle();
     QPDFObjectHandle viewports = dictionary.getKey("/VP");
+    std::optional<double> found;
+    double largest = -1;
     if (viewports.isArray()) {
-        for (int i = viewports.getArrayNItems() - 1; i >= 0; --i) {
-            QPDFObjectHandle viewport = viewports.getArrayItem(i);
+        for (QPDFObjectHandle viewport : viewports.aitems()) {
             if (!viewport.isDictionary()) continue;
-            if (auto metres = metresPerUserUnit(viewport.getKey("/Measure"))) return metres;
+            const auto metres = metresPerUserUnit(viewport.getKey("/Measure"));
+            if (!metres) continue;
+            QPDFObjectHandle::Rectangle box;
+            if (viewport.getKey("/BBox").isRectangle()) {
+                box = viewport.getKey("/BBox").getArrayAsRectangle();
+            }
+            const double area = std::abs((box.urx - box.llx) * (box.ury - box.lly));
+            if (area >= largest) {
+                largest = area;
+                found = metres;
+            }
         }
     }
+    if (found) return found;
     return metresPerUserUnit(dictionary.getKey("/Measure"));
 }
 

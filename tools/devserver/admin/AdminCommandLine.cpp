@@ -30,6 +30,8 @@ const QString kUsage = QStringLiteral(
     "                                        add a PDF, PNG or JPEG as a drawing; prints its id\n"
     "  drawing list [--project ID] [--json]\n"
     "  drawing remove ID                     take a drawing out of its project's lists\n"
+    "  drawing revise ID FILE [--label L]    issue a new blueprint revision of a drawing (B, C,\n"
+    "                                        ... unless labelled); prints its label\n"
     "  import --project ID FOLDER            add every PDF, PNG and JPEG of FOLDER not yet there\n"
     "\n"
     "A password comes from --password-file F (one line; - is standard input), or\n"
@@ -48,7 +50,7 @@ struct Shape {
     QStringList allowed;  // besides the required ones, --data and --database
 };
 
-const std::array<Shape, 13> kShapes{{
+const std::array<Shape, 14> kShapes{{
     {"company", "add", AdminAction::companyAdd, "NAME", {}, {}},
     {"company", "list", AdminAction::companyList, "", {}, {"json"}},
     {"user",
@@ -71,6 +73,7 @@ const std::array<Shape, 13> kShapes{{
     {"drawing", "add", AdminAction::drawingAdd, "FILE", {"project"}, {"name"}},
     {"drawing", "list", AdminAction::drawingList, "", {}, {"project", "json"}},
     {"drawing", "remove", AdminAction::drawingRemove, "ID", {}, {}},
+    {"drawing", "revise", AdminAction::drawingRevise, "ID FILE", {}, {"label"}},
     {"import", "", AdminAction::import, "FOLDER", {"project"}, {}},
 }};
 
@@ -131,8 +134,9 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
                                           QStringLiteral("F"));
     const QCommandLineOption randomPassword(QStringLiteral("random-password"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption label(QStringLiteral("label"), QString(), QStringLiteral("L"));
     parser.addOptions({help, data, database, company, project, email, name, role, passwordFile,
-                       randomPassword, json});
+                       randomPassword, json, label});
 
     if (!parser.parse(arguments)) return failure(parser.errorText());
     if (parser.isSet(help)) {
@@ -156,7 +160,17 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
     }
     const QString command = hasVerb ? noun + QLatin1Char(' ') + verb : noun;
     words.remove(0, hasVerb ? 2 : 1);
-    const QString argumentName = QLatin1String(shape->argument);
+    AdminCommand out;
+    QString argumentName = QLatin1String(shape->argument);
+    // A drawing's id before the file: the id is read here, the file is the one argument.
+    const bool idFirst = argumentName == QLatin1String("ID FILE");
+    if (idFirst) {
+        if (words.size() != 2) return failure(QStringLiteral("%1 needs ID FILE").arg(command));
+        out.id = positiveId(words.takeFirst());
+        if (!out.id)
+            return failure(QStringLiteral("%1 needs an id, a positive number").arg(command));
+        argumentName = QStringLiteral("FILE");
+    }
     if (argumentName.isEmpty() && !words.isEmpty()) {
         return failure(QStringLiteral("%1 takes no argument %2").arg(command, words.first()));
     }
@@ -178,7 +192,6 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
         }
     }
 
-    AdminCommand out;
     out.action = shape->action;
     out.location.dataDir = parser.value(data);
     if (out.location.dataDir.isEmpty()) return failure(QStringLiteral("--data DIR is required"));
@@ -219,6 +232,11 @@ AdminCommandOrError parseAdminCommand(const QStringList& arguments) {
         out.name = parser.value(name).trimmed();
         if (out.name->isEmpty())
             return failure(QStringLiteral("--name needs a name that is not blank"));
+    }
+    if (parser.isSet(label)) {
+        out.label = parser.value(label).trimmed();
+        if (out.label->isEmpty())
+            return failure(QStringLiteral("--label needs a label that is not blank"));
     }
     if (parser.isSet(role)) {
         out.role = parser.value(role);

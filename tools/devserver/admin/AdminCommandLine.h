@@ -6,7 +6,7 @@
 //   user set-password EMAIL [--password-file F | --random-password]
 //   project add --company ID NAME | project list [--company ID] [--json]
 //   drawing add --project ID FILE [--name NAME] | drawing list [--project ID] [--json]
-//   drawing remove ID
+//   drawing remove ID | drawing revise ID FILE [--label L]
 //   import --project ID FOLDER
 //
 // each with --data DIR [--database URL] as the server has them. Secrets never come on the
@@ -35,6 +35,7 @@ enum class AdminAction {
     drawingAdd,
     drawingList,
     drawingRemove,
+    drawingRevise,
     import,
 };
 
@@ -43,11 +44,12 @@ struct AdminCommand {
     StorageLocation location;
     // The command's one argument, when it takes one: NAME, EMAIL, FILE or FOLDER, as given.
     QString argument;
-    std::optional<std::int64_t> id;  // drawing remove ID
+    std::optional<std::int64_t> id;  // drawing remove ID, drawing revise ID FILE
     std::optional<std::int64_t> companyId;
     std::optional<std::int64_t> projectId;
     std::optional<QString> email;  // trimmed
     std::optional<QString> name;   // trimmed
+    std::optional<QString> label;  // drawing revise --label, trimmed
     QString role = QStringLiteral("engineer");
     std::optional<QString> passwordFile;  // "-" is standard input
     bool randomPassword = false;

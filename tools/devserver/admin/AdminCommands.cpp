@@ -32,6 +32,7 @@ void runCommand(const AdminCommand& command, ServerStorage& storage) {
         case AdminAction::drawingAdd:
         case AdminAction::drawingList:
         case AdminAction::drawingRemove:
+        case AdminAction::drawingRevise:
         case AdminAction::import:
             return runDrawingCommand(command, storage);
     }

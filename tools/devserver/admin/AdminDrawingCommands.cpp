@@ -11,6 +11,7 @@
 #include "storage/BlueprintCheck.h"
 #include "storage/BlueprintFiles.h"
 #include "storage/NewDrawings.h"
+#include "storage/NewRevisions.h"
 #include "storage/ServerStorage.h"
 
 namespace kestrin::devserver {
@@ -136,6 +137,29 @@ void removeDrawing(const AdminCommand& command, ServerStorage& storage) {
     printLine(QStringLiteral("Removed drawing %1 from its project's lists").arg(id));
 }
 
+// Checked like drawing add: the drawing and the label first, then the file's content, and the
+// drawing and label again in the transaction that stores the file.
+void reviseDrawing(const AdminCommand& command, ServerStorage& storage) {
+    NewRevision revision{*command.id, command.label, BlueprintKind::pdf, std::nullopt,
+                         std::nullopt};
+    try {
+        revisionLabelFor(storage, revision);
+        revision.kind = checkedBlueprint(command.argument).kind;
+        QString label;
+        storage.inTransaction([&] {
+            QFile file(command.argument);
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw AdminError(QStringLiteral("%1 cannot be read (%2)")
+                                     .arg(command.argument, file.errorString()));
+            }
+            label = issueRevisionWithFile(storage, revision, file);
+        });
+        printLine(label);
+    } catch (const RevisionRefusal& refusal) {
+        throw AdminError(QString::fromStdString(refusal.what()));
+    }
+}
+
 }  // namespace
 
 void runDrawingCommand(const AdminCommand& command, ServerStorage& storage) {
@@ -146,6 +170,8 @@ void runDrawingCommand(const AdminCommand& command, ServerStorage& storage) {
             return listDrawings(command, storage);
         case AdminAction::drawingRemove:
             return removeDrawing(command, storage);
+        case AdminAction::drawingRevise:
+            return reviseDrawing(command, storage);
         default:
             return importFolder(command, storage);
     }

@@ -67,6 +67,8 @@ const std::vector<Action> kActions{
     {protocol::ApiAction::checkAppVersion, answered<checkAppVersion>},
     {protocol::ApiAction::uploadDrawing, answered<uploadWithoutLength>},
     {protocol::ApiAction::uploadPhoto, answered<uploadPhoto>},
+    {protocol::ApiAction::getBlueprintRevisions, answered<getBlueprintRevisions>},
+    {protocol::ApiAction::uploadRevision, answered<uploadWithoutLength>},
 };
 
 HttpAnswer wrongPassword() {
@@ -114,6 +116,10 @@ Json serverDrawingJson(const StoredDrawing& drawing) {
     out.erase("local_id");
     out.erase("syncState");
     out["revision"] = drawing.revision;
+    out["blueprint_revision"] = drawing.blueprintRevision;
+    if (!drawing.blueprintRevisionIssuedAt.empty()) {
+        out["blueprint_revision_issued_at"] = drawing.blueprintRevisionIssuedAt;
+    }
     return out;
 }
 

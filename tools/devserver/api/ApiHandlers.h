@@ -117,5 +117,7 @@ std::variant<HttpAnswer, AnnotationSave> readSave(const PendingSave& pending);
 // The answer to a stored save. Safe on any thread.
 HttpAnswer saveAnswer(const AnnotationSaveResult& result);
 HttpAnswer checkAppVersion(ApiContext& context, const ApiRequest& request);
+// The drawing's blueprint revisions: label, path, issued_at and issued_by_name, oldest first.
+HttpAnswer getBlueprintRevisions(ApiContext& context, const ApiRequest& request);
 
 }  // namespace kestrin::devserver

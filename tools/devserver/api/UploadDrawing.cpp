@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "api/UploadRevision.h"
 #include "http/RequestHeader.h"
 #include "protocol/ApiActions.h"
 #include "storage/BlueprintCheck.h"
@@ -40,9 +41,11 @@ struct ProjectGone {};
 bool isUploadRequest(const QByteArray& header) {
     if (requestLine(header).method != "POST") return false;
     const QUrl url = targetUrl(header);
+    const std::string action =
+        QUrlQuery(url).queryItemValue(QStringLiteral("action")).toStdString();
     return url.path(QUrl::FullyEncoded) == QLatin1String("/api.php") &&
-           QUrlQuery(url).queryItemValue(QStringLiteral("action")).toStdString() ==
-               protocol::actionName(protocol::ApiAction::uploadDrawing);
+           (action == protocol::actionName(protocol::ApiAction::uploadDrawing) ||
+            action == protocol::actionName(protocol::ApiAction::uploadRevision));
 }
 
 std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QByteArray& header) {
@@ -50,6 +53,10 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
         sessionUser(context, headerValues(header, "cookie").join("; "));
     if (!user) return notSignedIn();
     const QUrlQuery query(targetUrl(header));
+    if (query.queryItemValue(QStringLiteral("action")).toStdString() ==
+        protocol::actionName(protocol::ApiAction::uploadRevision)) {
+        return allowRevisionUpload(context, *user, query);
+    }
     HttpAnswer error;
     const std::optional<std::int64_t> projectId =
         integerParameter(query, QStringLiteral("project_id"), error);
@@ -68,6 +75,7 @@ std::variant<HttpAnswer, UploadTarget> allowUpload(ApiContext& context, const QB
 }
 
 HttpAnswer storeUpload(ServerStorage& storage, const UploadTarget& target, const QString& path) {
+    if (target.revision) return storeRevisionUpload(storage, target, path);
     const auto checked = checkBlueprintFile(path);
     if (const auto* refusal = std::get_if<QString>(&checked)) {
         return HttpAnswer::failure(415, ("The file " + *refusal).toStdString());

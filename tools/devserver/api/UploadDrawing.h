@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "api/ApiHandlers.h"
@@ -20,14 +21,23 @@ namespace kestrin::devserver {
 
 class ServerStorage;
 
-// Whether a request's header (as ConnectionGuard reads it) is an upload_drawing POST.
+// Whether a request's header (as ConnectionGuard reads it) is an upload_drawing or an
+// upload_revision POST (UploadRevision.h), which share this path.
 bool isUploadRequest(const QByteArray& header);
 
-// Who adds which drawing to which project, allowed.
+// Which drawing a new blueprint revision is for, under which label (upload_revision).
+struct RevisionTarget {
+    std::int64_t drawingId = 0;
+    std::optional<QString> label;
+};
+
+// Who adds which drawing to which project, allowed; or, with `revision`, who issues a new
+// revision of which drawing.
 struct UploadTarget {
     User user;
     std::int64_t projectId = 0;
     QString name;
+    std::optional<RevisionTarget> revision;
 };
 
 // The upload the header's query and cookies ask for, or the refusal: 401 without a session,

@@ -120,6 +120,15 @@ public:
     // Every stored save of the drawing, oldest first; absent when no drawing has that id.
     virtual std::optional<std::vector<AuditEntry>> auditOfDrawing(std::int64_t drawingId) = 0;
 
+    // The blueprint revisions of the drawing, oldest first; absent when no drawing in the lists
+    // has that id, or it belongs to another company than `companyId` (when given).
+    virtual std::optional<std::vector<BlueprintRevision>> blueprintRevisions(
+        std::int64_t drawingId, std::optional<std::int64_t> companyId) = 0;
+    // Issues `revision` as the drawing's newest: its file becomes the drawing's original_path.
+    // Only within inTransaction, with the label checked unused (blueprintRevisions).
+    virtual void addBlueprintRevision(std::int64_t drawingId,
+                                      const BlueprintRevision& revision) = 0;
+
     virtual std::int64_t addCompany(const QString& name) = 0;
     virtual std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
                                  const QString& role, const PasswordHash& password) = 0;

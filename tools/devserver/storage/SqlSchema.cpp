@@ -17,7 +17,7 @@ namespace kestrin::devserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 10;
+constexpr int kSchemaVersion = 11;
 
 const char* const kVersionTable = "CREATE TABLE schema_version (version {int} NOT NULL)";
 
@@ -91,6 +91,20 @@ const char* const kChangeCounter[] = {
     "CREATE INDEX projects_by_change ON projects(company_id, change_seq)",
 };
 
+// The blueprint revisions of each drawing, in the order they were issued (by id); the last
+// one's file is the drawing's original_path.
+const char* const kRevisionsTable[] = {
+    "CREATE TABLE blueprint_revisions ("
+    " id {id},"
+    " drawing_id {int} NOT NULL REFERENCES drawings(id),"
+    " label TEXT NOT NULL,"
+    " original_path TEXT NOT NULL,"
+    " issued_at TEXT NOT NULL,"
+    " issued_by {int} REFERENCES users(id),"
+    " issued_by_name TEXT)",
+    "CREATE INDEX blueprint_revisions_by_drawing ON blueprint_revisions(drawing_id, id)",
+};
+
 // E-mail addresses are unique as lower-cased ASCII, the way both databases' lower() and the
 // lookups compare them.
 const char* const kSchema[] = {
@@ -153,6 +167,8 @@ const char* const kSchema[] = {
     kChangeCounter[4],
     kChangeCounter[5],
     kChangeCounter[6],
+    kRevisionsTable[0],
+    kRevisionsTable[1],
 };
 
 // What takes a database of the version before `version` to `version`.
@@ -170,7 +186,7 @@ void runSchema(SqlConnection& db, const SqlDialect& dialect, const char* const (
     for (const char* statement : statements) runSchema(db, dialect, statement);
 }
 
-const std::array<Upgrade, 9> kUpgrades{{
+const std::array<Upgrade, 10> kUpgrades{{
     // Version 1 counted no revisions: its drawings start at 0 like newly created ones.
     {2,
      [](SqlConnection& db, const SqlDialect&) {
@@ -222,6 +238,18 @@ const std::array<Upgrade, 9> kUpgrades{{
     // sync, so only a sync that asks for everything lists them.
     {10,
      [](SqlConnection& db, const SqlDialect& dialect) { runSchema(db, dialect, kChangeCounter); }},
+    // Drawings had one blueprint each: it becomes their revision A, issued when they last
+    // changed (or at the upgrade), by whoever changed them.
+    {11,
+     [](SqlConnection& db, const SqlDialect& dialect) {
+         runSchema(db, dialect, kRevisionsTable);
+         db.run(QStringLiteral(
+                    "INSERT INTO blueprint_revisions (drawing_id, label, original_path, issued_at,"
+                    " issued_by, issued_by_name)"
+                    " SELECT id, 'A', original_path, COALESCE(updated_at, ?), updated_by,"
+                    " updated_by_name FROM drawings ORDER BY id"),
+                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+     }},
 }};
 
 // 0 for an empty database.

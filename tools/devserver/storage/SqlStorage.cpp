@@ -21,7 +21,11 @@ QString drawingColumns(const QString& document) {
     return QStringLiteral(
                "SELECT d.id, d.project_id, p.name, d.name, d.original_path, d.annotated_path,"
                " d.scale_ratio, %1, d.updated_by, d.updated_by_name, d.updated_at,"
-               " d.revision FROM drawings d JOIN projects p ON p.id = d.project_id")
+               " d.revision, (SELECT r.label FROM blueprint_revisions r"
+               " WHERE r.drawing_id = d.id ORDER BY r.id DESC LIMIT 1),"
+               " (SELECT r.issued_at FROM blueprint_revisions r"
+               " WHERE r.drawing_id = d.id ORDER BY r.id DESC LIMIT 1)"
+               " FROM drawings d JOIN projects p ON p.id = d.project_id")
         .arg(document);
 }
 
@@ -77,6 +81,8 @@ StoredDrawing drawingFromRow(const SqlRows& row) {
     drawing.updatedByName = optionalText(row.value(9));
     drawing.updatedAt = optionalText(row.value(10));
     stored.revision = row.value(11).toLongLong();
+    if (!row.value(12).isNull()) stored.blueprintRevision = text(row.value(12));
+    if (!row.value(13).isNull()) stored.blueprintRevisionIssuedAt = text(row.value(13));
     return stored;
 }
 
@@ -490,13 +496,17 @@ bool SqlStorage::projectHasDrawing(std::int64_t projectId, const QString& name,
 }
 
 bool SqlStorage::companyHasBlueprint(std::int64_t companyId, const QString& fileName) {
-    // Only the original path counts: the annotated path is written by the phones.
+    // Only the original path counts, the current one or an earlier revision's: the annotated
+    // path is written by the phones.
     return db_
         ->single(QStringLiteral("SELECT EXISTS (SELECT 1 FROM drawings d"
                                 " JOIN projects p ON p.id = d.project_id"
-                                " WHERE p.company_id = ? AND d.original_path IN (?, ?)"
-                                " AND d.removed_at IS NULL)"),
+                                " WHERE p.company_id = ? AND d.removed_at IS NULL AND"
+                                " (d.original_path IN (?, ?) OR EXISTS (SELECT 1 FROM"
+                                " blueprint_revisions r WHERE r.drawing_id = d.id"
+                                " AND r.original_path IN (?, ?))))"),
                  {integer(companyId), QStringLiteral("files/") + fileName,
+                  QStringLiteral("/files/") + fileName, QStringLiteral("files/") + fileName,
                   QStringLiteral("/files/") + fileName})
         .toBool();
 }
@@ -663,6 +673,14 @@ std::int64_t SqlStorage::addDrawing(const DrawingRecord& drawing) {
                                      : QVariant(),
              drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
              orNull(drawing.updatedByName), orNull(drawing.updatedAt), integer(nextChange())});
+        // Its blueprint is its revision A.
+        db_->run(QStringLiteral("INSERT INTO blueprint_revisions (drawing_id, label,"
+                                " original_path, issued_at, issued_by, issued_by_name)"
+                                " VALUES (?, 'A', ?, ?, ?, ?)"),
+                 {integer(id), QString::fromStdString(drawing.originalPath),
+                  QString::fromStdString(drawing.updatedAt.value_or("")),
+                  drawing.updatedBy ? integer(*drawing.updatedBy) : QVariant(),
+                  orNull(drawing.updatedByName)});
     });
     return id;
 }

@@ -77,6 +77,9 @@ public:
     void clearSignInFailures(const QString& key) override;
     CompanyChanges changesOfCompany(std::int64_t companyId, std::int64_t since) override;
 
+    std::optional<std::vector<BlueprintRevision>> blueprintRevisions(
+        std::int64_t drawingId, std::optional<std::int64_t> companyId) override;
+    void addBlueprintRevision(std::int64_t drawingId, const BlueprintRevision& revision) override;
     std::int64_t addCompany(const QString& name) override;
     std::int64_t addUser(std::int64_t companyId, const QString& name, const QString& email,
                          const QString& role, const PasswordHash& password) override;

@@ -88,6 +88,18 @@ struct BlueprintFile {
 struct StoredDrawing {
     DrawingRecord record;
     std::int64_t revision = 0;
+    // The label of the blueprint revision in use, the one original_path names.
+    std::string blueprintRevision = "A";
+    std::string blueprintRevisionIssuedAt;  // UTC, ISO 8601; "" when unknown
+};
+
+// One issued blueprint revision of a drawing.
+struct BlueprintRevision {
+    QString label;
+    QString originalPath;  // "files/<name>"
+    QString issuedAt;      // UTC, ISO 8601
+    std::optional<std::int64_t> issuedBy;
+    std::optional<QString> issuedByName;
 };
 
 // What a save writes; the editor's identity comes from the session, never from the request.
