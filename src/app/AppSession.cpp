@@ -6,10 +6,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
 #include "services/QuitOnSignal.h"
-#include "services/SettingsStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SettingsStore.h"
 #include "state/SaveRecords.h"
 
 namespace kestrin::app {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-#include "services/BlueprintThumbnail.h"
+#include "services/pdf/BlueprintThumbnail.h"
 
 namespace kestrin::app {
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
 #include "state/CardChange.h"
 #include "state/DashboardCards.h"
 #include "state/DrawingActionTexts.h"

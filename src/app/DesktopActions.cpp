@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 
 #include "app/TypedPath.h"
-#include "services/DeviceStorage.h"
 #include "services/WholeWrite.h"
+#include "services/storage/DeviceStorage.h"
 #include "state/FileTexts.h"
 
 namespace kestrin::app {

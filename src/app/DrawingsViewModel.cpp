@@ -7,8 +7,8 @@
 
 #include "app/QmlValues.h"
 #include "protocol/ClientError.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
 #include "state/DrawingList.h"
 #include "state/SessionRules.h"
 #include "state/StatusTexts.h"

@@ -39,7 +39,7 @@
 #include "model/Project.h"
 #include "model/User.h"
 #include "protocol/ClientError.h"
-#include "services/AppDefaults.h"
+#include "services/storage/AppDefaults.h"
 #include "state/StatusTexts.h"
 #include "state/SyncMerge.h"
 

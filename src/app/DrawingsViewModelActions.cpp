@@ -8,9 +8,9 @@
 
 #include "app/DrawingsViewModel.h"
 #include "protocol/DrawingUpload.h"
-#include "services/BlueprintThumbnail.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/pdf/BlueprintThumbnail.h"
+#include "services/storage/DeviceStorage.h"
 #include "state/DrawingActionTexts.h"
 #include "state/DrawingActions.h"
 #include "state/DrawingList.h"

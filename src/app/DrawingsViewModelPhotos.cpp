@@ -4,7 +4,7 @@
 
 #include "app/DrawingsViewModel.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
 #include "state/PhotoUploads.h"
 #include "state/SaveRecords.h"
 

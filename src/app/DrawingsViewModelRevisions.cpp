@@ -2,7 +2,7 @@
 #include <QFileInfo>
 
 #include "app/DrawingsViewModel.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
 #include "state/RevisionSync.h"
 #include "state/RevisionTexts.h"
 

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "services/AppPaths.h"
-#include "services/DevicePhotos.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DevicePhotos.h"
 
 namespace kestrin::app {
 namespace {

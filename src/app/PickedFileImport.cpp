@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <optional>
 
-#include "services/BlueprintCheck.h"
 #include "services/WholeWrite.h"
+#include "services/pdf/BlueprintCheck.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app {

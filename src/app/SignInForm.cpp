@@ -1,8 +1,8 @@
 // The sign-in screen's fields and saved accounts.
 #include "app/SignInForm.h"
 
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
 
 namespace kestrin::app {
 

@@ -5,7 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
-#include "services/DeviceStorage.h"
+#include "services/storage/DeviceStorage.h"
 
 namespace kestrin::app {
 namespace {

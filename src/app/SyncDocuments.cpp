@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
 
 namespace kestrin::app {
 namespace {

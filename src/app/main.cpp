@@ -20,9 +20,9 @@
 #include "app/LaunchArguments.h"
 #include "app/QmlTypes.h"
 #include "app/SingleInstance.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
 
 namespace {
 

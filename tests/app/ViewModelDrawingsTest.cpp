@@ -12,7 +12,7 @@
 #include "TestFiles.h"
 #include "ViewModelFixture.h"
 #include "app/SingleInstance.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageSource.h"
 #include "state/StatusTexts.h"
 
 namespace kestrin::app::testing {

@@ -24,10 +24,10 @@
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
 #include "model/User.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
 
 namespace kestrin {
 inline void PrintTo(const DrawingRecord& r, std::ostream* os) {

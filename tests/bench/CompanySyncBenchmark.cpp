@@ -30,9 +30,9 @@
 #include "DevServerProcess.h"
 #include "app/DrawingsViewModel.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/SecureStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SecureStore.h"
 
 namespace kestrin::bench {
 namespace {

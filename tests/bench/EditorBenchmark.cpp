@@ -26,8 +26,8 @@
 #include "editor/SavedCopy.h"
 #include "editor/ViewTransform.h"
 #include "model/PinCatalog.h"
-#include "services/QtGraphicsContext.h"
-#include "services/QtTextMetrics.h"
+#include "services/drawing/QtGraphicsContext.h"
+#include "services/drawing/QtTextMetrics.h"
 
 namespace kestrin::bench {
 namespace {

@@ -26,7 +26,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/PageTiles.h"
 #include "editor/ViewTransform.h"
-#include "services/PageImage.h"
+#include "services/drawing/PageImage.h"
 
 namespace kestrin::bench {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "BenchApp.h"
 #include "TestFiles.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::bench {
 namespace {

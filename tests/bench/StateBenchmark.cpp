@@ -28,9 +28,9 @@
 #include "model/DrawingRecord.h"
 #include "model/JsonFields.h"
 #include "protocol/StorageBlobs.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/SecureStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SecureStore.h"
 #include "state/SyncMerge.h"
 
 namespace kestrin::bench {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MarkupBuilders.h"
-#include "services/QtTextMetrics.h"
+#include "services/drawing/QtTextMetrics.h"
 #include "services/revision/RevisionFollowUp.h"
 
 namespace kestrin::services {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "compare/PageRegistration.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 #include "services/revision/PageRasters.h"
 
 namespace kestrin::testing {

@@ -5,11 +5,11 @@
 #include <QThread>
 #include <cstdio>
 
-#include "../../tools/devserver/PostgresAddress.h"
-#include "../../tools/devserver/StorageRecords.h"
 #include "DemoServerTest.h"
 #include "ServerDatabase.h"
 #include "model/AnnotationsEnvelope.h"
+#include "storage/PostgresAddress.h"
+#include "storage/StorageRecords.h"
 
 namespace kestrin::testing {
 namespace {

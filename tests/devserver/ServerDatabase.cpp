@@ -1,9 +1,9 @@
 // The PostgreSQL connection takes its password from PGPASSWORD, as the server does.
 #include "ServerDatabase.h"
 
-#include "../../tools/devserver/PostgresAddress.h"
-#include "../../tools/devserver/StorageRecords.h"
 #include "DevServerProcess.h"
+#include "storage/PostgresAddress.h"
+#include "storage/StorageRecords.h"
 
 namespace kestrin::testing {
 

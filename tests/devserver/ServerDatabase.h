@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "../../tools/devserver/SqlConnection.h"
+#include "storage/SqlConnection.h"
 
 namespace kestrin::testing {
 

@@ -3,7 +3,7 @@
 // proxy names, shared by every server on the database), and once end to end, where a
 // slowed-down attempt is answered no sooner than its wait while a signed-in user's request is
 // answered meanwhile.
-#include "../../tools/devserver/SignInThrottle.h"
+#include "auth/SignInThrottle.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

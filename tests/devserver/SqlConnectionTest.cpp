@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "../../tools/devserver/SqlConnection.h"
-#include "../../tools/devserver/StorageRecords.h"
+#include "storage/SqlConnection.h"
+#include "storage/StorageRecords.h"
 
 namespace kestrin::devserver {
 namespace {

@@ -23,8 +23,8 @@
 
 #include "PdfFixtures.h"
 #include "render/MarkupBoxes.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/QtTextMetrics.h"
+#include "services/drawing/QtTextMetrics.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

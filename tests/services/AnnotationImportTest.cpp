@@ -17,8 +17,8 @@
 
 #include "PdfFixtures.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::services {
 namespace {

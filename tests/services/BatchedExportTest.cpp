@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PdfFixtures.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

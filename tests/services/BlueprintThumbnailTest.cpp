@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "PdfFixtures.h"
-#include "services/BlueprintThumbnail.h"
+#include "services/pdf/BlueprintThumbnail.h"
 
 namespace kestrin::services {
 namespace {

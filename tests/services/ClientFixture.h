@@ -11,10 +11,10 @@
 
 #include "MemorySecureStore.h"
 #include "ScriptedHttpServer.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
 
 namespace kestrin::services::testing {
 

@@ -11,8 +11,8 @@
 
 #include "ClientFixture.h"
 #include "model/JsonFields.h"
-#include "services/HttpExchange.h"
-#include "services/SettingsStore.h"
+#include "services/network/HttpExchange.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "ScriptedHttpServer.h"
-#include "services/HttpExchange.h"
-#include "services/NetworkSession.h"
+#include "services/network/HttpExchange.h"
+#include "services/network/NetworkSession.h"
 
 namespace kestrin::services {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "MarkupBuilders.h"
 #include "PdfFixtures.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

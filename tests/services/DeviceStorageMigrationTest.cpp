@@ -8,7 +8,7 @@
 #include "StorageTestSupport.h"
 #include "model/JsonFields.h"
 #include "protocol/StorageBlobs.h"
-#include "services/SettingsStore.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services {
 namespace {

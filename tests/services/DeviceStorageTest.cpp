@@ -12,7 +12,7 @@
 #include "StorageTestSupport.h"
 #include "model/JsonFields.h"
 #include "protocol/BaseUrl.h"
-#include "services/SettingsStore.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin {
 

@@ -12,7 +12,7 @@
 #include "ClientFixture.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
-#include "services/BlueprintDownload.h"
+#include "services/network/BlueprintDownload.h"
 
 namespace kestrin::services::testing {
 namespace {

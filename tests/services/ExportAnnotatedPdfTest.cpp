@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "PdfFixtures.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

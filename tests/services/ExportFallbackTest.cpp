@@ -14,7 +14,7 @@
 #include "PdfFixtures.h"
 #include "QpdfFixtures.h"
 #include "render/MarkupLayers.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

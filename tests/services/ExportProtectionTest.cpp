@@ -13,7 +13,7 @@
 #include "MarkupBuilders.h"
 #include "PdfFixtures.h"
 #include "QpdfFixtures.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

@@ -21,8 +21,8 @@
 #include "PdfFixtures.h"
 #include "measuring/SheetScales.h"
 #include "render/MarkupPainter.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::services {
 namespace {

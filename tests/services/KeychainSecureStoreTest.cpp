@@ -4,7 +4,7 @@
 #include <QUuid>
 
 #include "StorageTestSupport.h"
-#include "services/KeychainSecureStore.h"
+#include "services/storage/KeychainSecureStore.h"
 
 namespace kestrin::services {
 namespace {

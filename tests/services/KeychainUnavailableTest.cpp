@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "StorageTestSupport.h"
-#include "services/KeychainSecureStore.h"
-#include "services/SettingsStore.h"
+#include "services/storage/KeychainSecureStore.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services {
 namespace {

@@ -29,8 +29,8 @@
 #include "TextSampleDrawings.h"
 #include "TextSamples.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/DeviceStorage.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/storage/DeviceStorage.h"
 
 namespace kestrin::services {
 namespace {

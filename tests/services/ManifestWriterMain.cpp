@@ -12,9 +12,9 @@
 
 #include "ManifestWriterManifests.h"
 #include "MemorySecureStore.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
 
 int main(int argc, char** argv) {
     using namespace kestrin::services;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <map>
 
-#include "services/SecureStore.h"
+#include "services/storage/SecureStore.h"
 
 namespace kestrin::services {
 

@@ -15,9 +15,9 @@
 
 #include "PdfFixtures.h"
 #include "QpdfFixtures.h"
-#include "services/PageSource.h"
-#include "services/PdfOverlay.h"
-#include "services/PdfPages.h"
+#include "services/drawing/PageSource.h"
+#include "services/pdf/PdfOverlay.h"
+#include "services/pdf/PdfPages.h"
 
 namespace kestrin::services {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "PdfFixtures.h"
 #include "model/PinCatalog.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/QtGraphicsContext.h"
-#include "services/TextRuns.h"
+#include "services/drawing/QtGraphicsContext.h"
+#include "services/drawing/TextRuns.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

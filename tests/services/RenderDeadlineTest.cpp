@@ -15,7 +15,7 @@
 
 #include "PdfFixtures.h"
 #include "TestFiles.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

@@ -16,12 +16,12 @@
 #include "DevServerProcess.h"
 #include "model/SavedAccount.h"
 #include "model/User.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/KeychainSecureStore.h"
-#include "services/SettingsStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/KeychainSecureStore.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services {
 namespace {

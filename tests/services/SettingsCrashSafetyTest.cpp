@@ -12,9 +12,9 @@
 
 #include "ManifestWriterManifests.h"
 #include "MemorySecureStore.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/SettingsStore.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "FileSizeLimit.h"
-#include "services/ManifestFile.h"
-#include "services/SettingsStore.h"
+#include "services/storage/ManifestFile.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::services {
 namespace {

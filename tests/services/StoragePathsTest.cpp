@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "services/AppPaths.h"
+#include "services/storage/AppPaths.h"
 
 namespace kestrin::services {
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QUuid>
 
-#include "services/KeychainSecureStore.h"
+#include "services/storage/KeychainSecureStore.h"
 
 namespace kestrin::services::testing {
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/SecureStore.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SecureStore.h"
 
 namespace kestrin::services::testing {
 

@@ -16,8 +16,8 @@
 
 #include "PdfFixtures.h"
 #include "TestFiles.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageSource.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::services {
 namespace {

@@ -31,8 +31,8 @@
 #include "TestFiles.h"
 #include "ToolRunner.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/PageSource.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/drawing/PageSource.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::testing {
 namespace {

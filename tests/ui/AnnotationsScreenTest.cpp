@@ -9,7 +9,7 @@
 #include "EditorScreenBase.h"
 #include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::ui::testing {
 namespace {

@@ -21,9 +21,9 @@
 #include "app/DesktopActions.h"
 #include "app/DrawingsViewModel.h"
 #include "app/QmlTypes.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
-#include "services/SecureStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DeviceStorage.h"
+#include "services/storage/SecureStore.h"
 
 namespace kestrin::bench {
 

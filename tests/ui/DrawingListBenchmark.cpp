@@ -19,7 +19,7 @@
 #include "../bench/BenchDocuments.h"
 #include "AppWindowBench.h"
 #include "model/DrawingRecord.h"
-#include "services/BlueprintThumbnail.h"
+#include "services/pdf/BlueprintThumbnail.h"
 #include "state/ServerTime.h"
 
 namespace kestrin::bench {

@@ -16,8 +16,8 @@
 #include "MarkupBuilders.h"
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinStatus.h"
-#include "services/KestrinApiClient.h"
-#include "services/SettingsStore.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/SettingsStore.h"
 
 namespace kestrin::ui::testing {
 namespace {

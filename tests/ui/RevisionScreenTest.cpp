@@ -10,7 +10,7 @@
 #include "DevServerProcess.h"
 #include "EditorScreenBase.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::ui::testing {
 namespace {

@@ -24,10 +24,10 @@
 #include "app/DesktopActions.h"
 #include "app/DrawingsViewModel.h"
 #include "model/DrawingRecord.h"
-#include "services/AppDefaults.h"
-#include "services/AppPaths.h"
-#include "services/DeviceStorage.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/AppDefaults.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DeviceStorage.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -13,21 +13,21 @@
 #include <memory>
 #include <stdexcept>
 
-#include "AdminCommandLine.h"
-#include "AdminCommands.h"
-#include "DemoSeed.h"
-#include "DevHttpServer.h"
-#include "DevServerOptions.h"
-#include "GuardedTcpServer.h"
-#include "OpenFileLimit.h"
-#include "ServerStorage.h"
-#include "Sessions.h"
-#include "SignInThrottle.h"
-#include "StorageLocation.h"
-#include "UploadLeftovers.h"
-#include "Uploads.h"
+#include "admin/AdminCommandLine.h"
+#include "admin/AdminCommands.h"
+#include "api/DevHttpServer.h"
+#include "api/DevServerOptions.h"
+#include "api/UploadLeftovers.h"
+#include "api/Uploads.h"
+#include "auth/Sessions.h"
+#include "auth/SignInThrottle.h"
+#include "demo/DemoSeed.h"
+#include "http/GuardedTcpServer.h"
+#include "http/OpenFileLimit.h"
 #include "services/QuitOnSignal.h"
 #include "services/WholeWrite.h"
+#include "storage/ServerStorage.h"
+#include "storage/StorageLocation.h"
 
 using namespace kestrin::devserver;
 

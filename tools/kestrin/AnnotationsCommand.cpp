@@ -3,7 +3,7 @@
 
 #include "Subcommands.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/PdfAnnotationImport.h"
 
 namespace kestrin::cli {
 namespace {

@@ -11,7 +11,7 @@
 #include "Subcommands.h"
 #include "model/AnnotationsEnvelope.h"
 #include "render/MarkupLayers.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::cli {
 namespace {

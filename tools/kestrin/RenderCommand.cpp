@@ -6,7 +6,7 @@
 #include "GuiRuntime.h"
 #include "NumberOptions.h"
 #include "Subcommands.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::cli {
 namespace {

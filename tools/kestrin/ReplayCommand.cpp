@@ -16,7 +16,7 @@
 #include "model/AnnotationsEnvelope.h"
 #include "model/PinCatalog.h"
 #include "model/User.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::cli {
 namespace {

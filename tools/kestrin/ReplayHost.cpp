@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::cli {
 

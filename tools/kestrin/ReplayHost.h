@@ -4,7 +4,7 @@
 
 #include "editor/EditorHost.h"
 #include "editor/VirtualClock.h"
-#include "services/QtTextMetrics.h"
+#include "services/drawing/QtTextMetrics.h"
 
 namespace kestrin::cli {
 

@@ -8,7 +8,7 @@
 #include "Subcommands.h"
 #include "editor/MarkupRegister.h"
 #include "model/AnnotationsEnvelope.h"
-#include "services/MarkupReportPdf.h"
+#include "services/pdf/MarkupReportPdf.h"
 
 namespace kestrin::cli {
 namespace {

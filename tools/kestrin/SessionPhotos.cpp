@@ -6,8 +6,8 @@
 
 #include "model/JsonWriter.h"
 #include "model/StoredMarkups.h"
-#include "services/DevicePhotos.h"
-#include "services/KestrinApiClient.h"
+#include "services/network/KestrinApiClient.h"
+#include "services/storage/DevicePhotos.h"
 
 namespace kestrin::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/DrawingsViewModel.h"
-#include "services/AppPaths.h"
+#include "services/storage/AppPaths.h"
 
 namespace kestrin::cli {
 

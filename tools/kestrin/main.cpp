@@ -10,7 +10,7 @@
 #include "GuiRuntime.h"
 #include "SessionCommand.h"
 #include "Subcommands.h"
-#include "services/BackgroundPageRender.h"
+#include "services/drawing/BackgroundPageRender.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "model/TakeoffFiles.h"
 #include "render/HexColor.h"
 #include "render/ShapeTakeoff.h"
-#include "services/AppPaths.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/storage/AppPaths.h"
 #include "state/BlueprintFileNames.h"
 #include "state/StatusTexts.h"
 

@@ -40,7 +40,7 @@
 #include "editor/PageStrip.h"
 #include "editor/SavedCopy.h"
 #include "model/DrawingRecord.h"
-#include "services/PdfAnnotationImport.h"
+#include "services/pdf/PdfAnnotationImport.h"
 #include "services/revision/RevisionFollowUp.h"
 
 namespace kestrin::app {

@@ -10,8 +10,8 @@
 #include "editor/ViewNavigation.h"
 #include "editor/ViewTransform.h"
 #include "render/MarkupLayers.h"
-#include "services/PageImage.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageImage.h"
+#include "services/drawing/PageSource.h"
 
 namespace kestrin::app {
 namespace {

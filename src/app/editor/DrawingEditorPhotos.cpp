@@ -8,8 +8,8 @@
 #include "editor/MarkupList.h"
 #include "editor/PhotoMarkers.h"
 #include "editor/ViewTransform.h"
-#include "services/AppPaths.h"
-#include "services/DevicePhotos.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DevicePhotos.h"
 
 namespace kestrin::app {
 namespace {

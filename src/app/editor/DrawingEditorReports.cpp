@@ -9,10 +9,10 @@
 
 #include "app/editor/DrawingEditorController.h"
 #include "editor/MarkupRegister.h"
-#include "services/AppPaths.h"
-#include "services/DevicePhotos.h"
-#include "services/MarkupReportPdf.h"
 #include "services/WholeWrite.h"
+#include "services/pdf/MarkupReportPdf.h"
+#include "services/storage/AppPaths.h"
+#include "services/storage/DevicePhotos.h"
 #include "state/BlueprintFileNames.h"
 
 namespace kestrin::app {

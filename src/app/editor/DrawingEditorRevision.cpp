@@ -7,7 +7,7 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorDocument.h"
 #include "revision/ChangedAreaMarkups.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 #include "state/RevisionTexts.h"
 
 namespace kestrin::app {

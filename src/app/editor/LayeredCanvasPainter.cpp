@@ -6,7 +6,7 @@
 
 #include "canvas/CanvasRunCuts.h"
 #include "editor/EditorDocument.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::app {
 

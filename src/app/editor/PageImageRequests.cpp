@@ -6,10 +6,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
-#include "services/BackgroundPageRender.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/BlueprintThumbnail.h"
-#include "services/PageSource.h"
+#include "services/drawing/BackgroundPageRender.h"
+#include "services/drawing/PageSource.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintThumbnail.h"
 
 namespace kestrin::app {
 namespace {

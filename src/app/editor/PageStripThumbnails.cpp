@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <chrono>
 
-#include "services/BlueprintPdfEngine.h"
-#include "services/BlueprintThumbnail.h"
+#include "services/pdf/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintThumbnail.h"
 
 namespace kestrin::app {
 namespace {

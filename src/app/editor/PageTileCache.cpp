@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <set>
 
-#include "services/PageImage.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageImage.h"
+#include "services/drawing/PageSource.h"
 
 namespace kestrin::app {
 namespace {

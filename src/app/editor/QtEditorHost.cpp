@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/AppPaths.h"
+#include "services/storage/AppPaths.h"
 
 namespace kestrin::app {
 

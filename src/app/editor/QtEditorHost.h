@@ -13,7 +13,7 @@
 
 #include "app/editor/PageImageRequests.h"
 #include "editor/EditorHost.h"
-#include "services/QtTextMetrics.h"
+#include "services/drawing/QtTextMetrics.h"
 
 namespace kestrin::app {
 

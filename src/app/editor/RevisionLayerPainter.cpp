@@ -6,7 +6,7 @@
 
 #include "editor/ViewTransform.h"
 #include "revision/RevisionCloud.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::app {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "compare/PageComparer.h"
-#include "services/BlueprintPdfEngine.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageSource.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 #include "services/revision/PageRasters.h"
 
 namespace kestrin::services {

@@ -6,7 +6,7 @@
 
 #include "compare/PageOverlay.h"
 #include "revision/RevisionCloud.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::services {
 

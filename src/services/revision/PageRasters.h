@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "compare/PageRaster.h"
-#include "services/PageImage.h"
+#include "services/drawing/PageImage.h"
 
 namespace kestrin::services {
 

@@ -14,8 +14,8 @@
 #include "app/editor/LayeredCanvasPainter.h"
 #include "canvas/CanvasRenderer.h"
 #include "editor/EditorDocument.h"
-#include "services/PageImage.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/PageImage.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::app {
 namespace {

@@ -19,8 +19,8 @@
 #include "app/editor/DrawingEditorController.h"
 #include "editor/EditorDocument.h"
 #include "editor/ViewTransform.h"
-#include "services/AppPaths.h"
-#include "services/PageSource.h"
+#include "services/drawing/PageSource.h"
+#include "services/storage/AppPaths.h"
 
 namespace kestrin::app {
 namespace {

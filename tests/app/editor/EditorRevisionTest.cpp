@@ -16,7 +16,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/MarkupList.h"
 #include "editor/ViewTransform.h"
-#include "services/BlueprintPdfEngine.h"
+#include "services/pdf/BlueprintPdfEngine.h"
 
 namespace kestrin::app {
 namespace {

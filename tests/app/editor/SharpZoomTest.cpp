@@ -13,8 +13,8 @@
 #include "canvas/CanvasRenderer.h"
 #include "editor/PageTiles.h"
 #include "editor/ViewTransform.h"
-#include "services/PageImage.h"
-#include "services/QtGraphicsContext.h"
+#include "services/drawing/PageImage.h"
+#include "services/drawing/QtGraphicsContext.h"
 
 namespace kestrin::app {
 namespace {
