@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchApp.h"
+#include "BenchClient.h"
 #include "BenchDocuments.h"
 #include "DevServerProcess.h"
 #include "app/DrawingsViewModel.h"
@@ -45,14 +46,6 @@ const QString kAlexEmail = QStringLiteral("alex@demo.kestrin.example");
 const QString kAlexPassword = QStringLiteral("demo-alex-2026");
 const QString kSamEmail = QStringLiteral("sam@demo.kestrin.example");
 const QString kSamPassword = QStringLiteral("demo-sam-2026");
-
-// Secrets are not what is measured.
-class NoSecrets final : public services::SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
 
 const std::string& document() {
     static const std::string text = markupDocument(kMarkups, 7);
@@ -111,21 +104,6 @@ private:
     std::unique_ptr<DevServerProcess> server_;
     std::string error_;
 };
-
-services::AppDefaults appDefaults(const QString& serverUrl) {
-    return {serverUrl, QStringLiteral("drawings.kestrin.test"),
-            QStringLiteral("offline@kestrin.test")};
-}
-
-std::unique_ptr<services::KestrinApiClient> clientOver(const QString& folder,
-                                                       const QString& serverUrl) {
-    auto client =
-        std::make_unique<services::KestrinApiClient>(std::make_unique<services::DeviceStorage>(
-            services::AppPaths::under(folder), appDefaults(serverUrl),
-            std::make_shared<NoSecrets>()));
-    QCoro::waitFor(client->storesReady());
-    return client;
-}
 
 // The engineer's device, signed in to the server and synced once.
 struct Device {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchApp.h"
+#include "BenchClient.h"
 #include "BenchDocuments.h"
 #include "ScriptedHttpServer.h"
 #include "app/DrawingsViewModel.h"
@@ -38,14 +39,6 @@ namespace {
 
 constexpr int kDrawings = 500;
 constexpr int kModifiedEvery = 10;  // 50 of the 500
-
-// Secrets are not what is measured.
-class NoSecrets final : public services::SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString) override { co_return true; }
-    QCoro::Task<bool> remove(QString) override { co_return true; }
-};
 
 // 200 markups on one page: pins, texts and lines spread over the sheet.
 PageMap markups(int drawing, int extraPins) {
@@ -115,21 +108,6 @@ User engineer() {
     user.email = "robin@site.test";
     user.companyId = 1;
     return user;
-}
-
-services::AppDefaults appDefaults(const QString& serverUrl) {
-    return {serverUrl, QStringLiteral("drawings.kestrin.test"),
-            QStringLiteral("offline@kestrin.test")};
-}
-
-std::unique_ptr<services::KestrinApiClient> clientOver(const QString& folder,
-                                                       const QString& serverUrl) {
-    auto client =
-        std::make_unique<services::KestrinApiClient>(std::make_unique<services::DeviceStorage>(
-            services::AppPaths::under(folder), appDefaults(serverUrl),
-            std::make_shared<NoSecrets>()));
-    QCoro::waitFor(client->storesReady());
-    return client;
 }
 
 QByteArray projectDataAnswer() {
